@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace qm {
+
+// The per-user data folder where the files that once lay beside the program are kept
+// ("RFInt.ini", "quillmere.ini", the outdoor rainwater scratch file). Created when first asked for.
+QString userDataDir();
+// Tests point the folder somewhere of their own.
+void setUserDataDirForTests(const QString& dir);
+// A file of that folder.
+QString userDataFile(const QString& fileName);
+
+} // namespace qm

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace qm {
+
+// Decodes a text file's bytes: UTF-8 (with or without BOM) when they are valid UTF-8, else GB18030.
+QString decodeText(const QByteArray& bytes);
+
+// Reads and decodes a whole text file; nothing when it cannot be read (`error` says why).
+std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
+
+// Writes the bytes whole or not at all: on failure the old file is left as it was and `error` says why.
+bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace qm

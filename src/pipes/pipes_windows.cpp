@@ -1,0 +1,11 @@
+#include "pipes/pipes_windows.h"
+
+#include "common/form_registry.h"
+
+namespace qm {
+
+void registerPipesWindows(FormRegistry& registry) {
+    Q_UNUSED(registry);
+}
+
+} // namespace qm

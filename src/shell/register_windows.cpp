@@ -1,0 +1,17 @@
+#include "shell/register_windows.h"
+
+#include "common/form_registry.h"
+#include "pipes/pipes_windows.h"
+#include "rain/rain_windows.h"
+#include "storm/storm_windows.h"
+
+namespace qm {
+
+void registerAllWindows() {
+    FormRegistry& registry = forms();
+    registerPipesWindows(registry);
+    registerStormWindows(registry);
+    registerRainWindows(registry);
+}
+
+} // namespace qm

@@ -1,0 +1,71 @@
+#include "support/window_test.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+void WindowTest::SetUp() {
+    qm::forms().destroyAll();
+    qm::setMessageInterceptor([this](const qm::MessageRequest& request) {
+        messages_.push_back(request);
+        if (!answers_.empty()) {
+            const auto answer = answers_.front();
+            answers_.pop_front();
+            return answer;
+        }
+        if (request.buttons & QMessageBox::Ok)
+            return QMessageBox::Ok;
+        if (request.buttons & QMessageBox::Yes)
+            return QMessageBox::Yes;
+        return QMessageBox::NoButton;
+    });
+    qm::forms().setEndProgramHandler([this] { ++programEnds_; });
+}
+
+void WindowTest::TearDown() {
+    qm::forms().destroyAll();
+    settle();
+    qm::setMessageInterceptor({});
+    qm::forms().setEndProgramHandler({});
+}
+
+FormBase* WindowTest::startProgram() {
+    qm::forms().load(QStringLiteral("Logo1"));
+    FormBase* main = qm::forms().load(QStringLiteral("Home"));
+    main->Show();
+    return main;
+}
+
+FormBase* WindowTest::open(const QString& name) {
+    FormBase* main = startProgram();
+    const bool newWindow = main->findChild<QCheckBox*>(QStringLiteral("Check1")) &&
+                           main->findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked();
+    if (newWindow)
+        main->setWindowStateValue(1);
+    else
+        main->Hide();
+    FormBase* window = qm::forms().load(name);
+    EXPECT_NE(window, nullptr) << "no window " << name.toStdString();
+    if (window)
+        window->Show();
+    return window;
+}
+
+void WindowTest::type(QLineEdit* box, const QString& text, bool replace) {
+    box->setFocus(Qt::TabFocusReason);
+    if (replace)
+        box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+void WindowTest::click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void WindowTest::settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

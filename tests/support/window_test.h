@@ -1,0 +1,59 @@
+#pragma once
+
+#include "common/form_base.h"
+#include "common/form_registry.h"
+#include "common/message_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+// A window test: every window registered, none loaded at the start, message boxes recorded instead
+// of shown, and ending the program recorded instead of quitting.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Loads the splash and the main window as the start-up does, without waiting for the timer.
+    FormBase* startProgram();
+
+    // Opens a window as the main menu does and returns it.
+    FormBase* open(const QString& name);
+
+    template <class T = QWidget>
+    static T* control(QWidget* window, const QString& name) {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << "no control " << name.toStdString() << " in " << window->objectName().toStdString();
+        return found;
+    }
+
+    // Types into a box as a user would: focus, select all, keys (through the box's key filter).
+    static void type(QLineEdit* box, const QString& text, bool replace = true);
+    static void click(QPushButton* button);
+
+    // Answer the next message box with `button` (default: OK / the first button).
+    void answerNext(QMessageBox::StandardButton button) { answers_.push_back(button); }
+    const std::vector<qm::MessageRequest>& messages() const { return messages_; }
+    QString lastMessage() const { return messages_.empty() ? QString() : messages_.back().text; }
+    void clearMessages() { messages_.clear(); }
+    int programEnds() const { return programEnds_; }
+
+    // Lets deferred deletes and single-shot timers run.
+    static void settle();
+
+private:
+    std::vector<qm::MessageRequest> messages_;
+    std::deque<QMessageBox::StandardButton> answers_;
+    int programEnds_ = 0;
+};
+
+// Printing QString in test failures.
+void PrintTo(const QString& s, std::ostream* os);
