@@ -1,8 +1,18 @@
+#include "common/form_base.h"
+#include "common/form_registry.h"
 #include "shell/register_windows.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("quillmere"));
+    QApplication::setOrganizationName(QStringLiteral("quillmere"));
+    // The program ends when the main window closes, not when the last window happens to go.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qm::registerAllWindows();
+    qm::forms().load(QStringLiteral("Logo1"))->Show();
+    const int rc = QApplication::exec();
+    qm::forms().destroyAll();
+    return rc;
 }

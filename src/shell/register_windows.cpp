@@ -3,6 +3,10 @@
 #include "common/form_registry.h"
 #include "pipes/pipes_windows.h"
 #include "rain/rain_windows.h"
+#include "shell/main_window.h"
+#include "shell/menu_tree.h"
+#include "shell/placeholder_window.h"
+#include "shell/splash_window.h"
 #include "shell/tool_windows.h"
 #include "storm/storm_windows.h"
 
@@ -10,6 +14,11 @@ namespace qm {
 
 void registerAllWindows() {
     FormRegistry& registry = forms();
+    registry.registerFactory(QStringLiteral("Logo1"), [] { return new Logo1; });
+    registry.registerFactory(QStringLiteral("Home"), [] { return new Home; });
+    // Every menu window first gets a placeholder; each subsystem then registers what it has built.
+    for (const WindowInfo& info : menuWindows())
+        registry.registerFactory(QString::fromUtf8(info.name), [&info] { return new PlaceholderWindow(info); });
     registerToolWindows(registry);
     registerPipesWindows(registry);
     registerStormWindows(registry);
