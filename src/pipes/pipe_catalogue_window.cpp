@@ -1,0 +1,88 @@
+#include "pipes/pipe_catalogue_window.h"
+
+#include "common/fonts.h"
+#include "common/list_control.h"
+#include "common/twips.h"
+#include "pipes/pipe_catalogue.h"
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int top) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    qm::place(label, 240, top, 2400, 255);
+    return label;
+}
+
+QComboBox* makeList(QWidget* parent, const char* name, int top) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setEditable(false);
+    qm::place(list, 240, top, 2880, 300);
+    return list;
+}
+
+} // namespace
+
+Pipe::Pipe() : FormBase(QStringLiteral("Pipe"), QStringLiteral("管道数据"), 3600, 5160) {
+    setFont(qm::songti(9));
+
+    Frame1 = new QGroupBox(QStringLiteral("给水管道"), client());
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    qm::place(Frame1, 120, 60, 3360, 2880);
+    Label1 = makeLabel(Frame1, "Label1", QStringLiteral("请选择管材"), 300);
+    Combo1 = makeList(Frame1, "Combo1", 570);
+    Label2 = makeLabel(Frame1, "Label2", QStringLiteral("请选择管径"), 960);
+    Combo2 = makeList(Frame1, "Combo2", 1230);
+    Label3 = makeLabel(Frame1, "Label3", QStringLiteral("管道内径"), 1620);
+    Combo3 = makeList(Frame1, "Combo3", 1890);
+    Label7 = makeLabel(Frame1, "Label7", QStringLiteral("管道外径"), 2220);
+    Combo7 = makeList(Frame1, "Combo7", 2490);
+
+    Frame2 = new QGroupBox(QStringLiteral("排水管道"), client());
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    qm::place(Frame2, 120, 3000, 3360, 2100);
+    Label4 = makeLabel(Frame2, "Label4", QStringLiteral("请选择管材"), 300);
+    Combo4 = makeList(Frame2, "Combo4", 570);
+    Label5 = makeLabel(Frame2, "Label5", QStringLiteral("请选择管径"), 960);
+    Combo5 = makeList(Frame2, "Combo5", 1230);
+    Label6 = makeLabel(Frame2, "Label6", QStringLiteral("管道内径"), 1620);
+    Combo6 = makeList(Frame2, "Combo6", 1890);
+
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Pipe::Combo1_Click);
+    connect(Combo2, &QComboBox::currentIndexChanged, this, &Pipe::Combo2_Click);
+    connect(Combo4, &QComboBox::currentIndexChanged, this, &Pipe::Combo4_Click);
+}
+
+// Fills the two material lists; no list gets a selection and the caption stays the design caption.
+void Pipe::Form_Load() {
+    qm::Fill(Combo1, qm::WaterPipeMaterials());
+    qm::Fill(Combo4, qm::DrainPipeMaterials());
+}
+
+// The size lists are emptied first, so a name that matches no material leaves them empty.
+void Pipe::Combo1_Click() {
+    qm::Clear(Combo2);
+    qm::Clear(Combo3);
+    qm::Clear(Combo7);
+    const int material = qm::waterPipeMaterialIndex(qm::Text(Combo1));
+    if (material < 0)
+        return;
+    qm::Fill(Combo2, qm::waterPipeSizeLabels(material));
+    qm::Fill(Combo3, qm::waterPipeInnerDiameters(material));
+    qm::Fill(Combo7, qm::waterPipeOuterDiameters(material));
+}
+
+void Pipe::Combo2_Click() {
+    qm::setListIndex(Combo3, qm::ListIndex(Combo2));
+    qm::setListIndex(Combo7, qm::ListIndex(Combo2));
+}
+
+// Unlike the water-supply half, the drainage lists keep their rows when the name matches nothing.
+void Pipe::Combo4_Click() {
+    const int material = qm::drainPipeMaterialIndex(qm::Text(Combo4));
+    if (material < 0)
+        return;
+    qm::Fill(Combo5, qm::drainPipeSizes(material));
+    qm::Fill(Combo6, qm::drainPipeInnerDiameters(material));
+}
