@@ -7,8 +7,12 @@
 
 namespace qm {
 
-// Decodes a text file's bytes: UTF-8 (with or without BOM) when they are valid UTF-8, else GB18030.
+// Decodes a text file's bytes: UTF-8 (with or without BOM) when they are valid UTF-8, else GB18030,
+// the encoding of files written on older Chinese Windows machines.
 QString decodeText(const QByteArray& bytes);
+
+// Encodes text as GB18030, for files that older programs read.
+QByteArray encodeGb18030(const QString& text);
 
 // Reads and decodes a whole text file; nothing when it cannot be read (`error` says why).
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);

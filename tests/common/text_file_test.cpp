@@ -1,0 +1,123 @@
+#include "common/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// "给水排水" in GB18030 (two bytes a character) and "给水" in UTF-8 (three bytes a character).
+const QByteArray kGbWaterSupplyAndDrainage("\xB8\xF8\xCB\xAE\xC5\xC5\xCB\xAE");
+const QByteArray kUtf8WaterSupply("\xE7\xBB\x99\xE6\xB0\xB4");
+// U+3400, outside GBK: four bytes in GB18030.
+const QByteArray kGbFourByte("\x81\x39\xEE\x39");
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST(DecodeText, ReadsUtf8WithAndWithoutBom)
+{
+    EXPECT_EQ(qm::decodeText(kUtf8WaterSupply), QStringLiteral("给水"));
+    EXPECT_EQ(qm::decodeText("\xEF\xBB\xBF" + kUtf8WaterSupply + "\r\n1.5"),
+              QStringLiteral("给水\r\n1.5"));
+    EXPECT_EQ(qm::decodeText("plain 12.5"), QStringLiteral("plain 12.5"));
+    EXPECT_EQ(qm::decodeText(QByteArray()), QString());
+}
+
+TEST(DecodeText, FallsBackToGb18030WhenNotUtf8)
+{
+    EXPECT_EQ(qm::decodeText(kGbWaterSupplyAndDrainage), QStringLiteral("给水排水"));
+    EXPECT_EQ(qm::decodeText("DN" + kGbWaterSupplyAndDrainage + "," + kGbFourByte),
+              QStringLiteral("DN给水排水,\u3400"));
+}
+
+TEST(EncodeGb18030, WritesTheBytesOlderProgramsRead)
+{
+    EXPECT_EQ(qm::encodeGb18030(QStringLiteral("给水排水")), kGbWaterSupplyAndDrainage);
+    EXPECT_EQ(qm::encodeGb18030(QStringLiteral("\u3400")), kGbFourByte);
+    EXPECT_EQ(qm::encodeGb18030(QStringLiteral("Q=1.5")), QByteArray("Q=1.5"));
+}
+
+TEST(ReadTextFile, ReadsAndDecodesTheWholeFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString gbPath = dir.filePath("gb.txt");
+    writeBytes(gbPath, kGbWaterSupplyAndDrainage + "\r\n" + kGbWaterSupplyAndDrainage);
+    EXPECT_EQ(qm::readTextFile(gbPath), QStringLiteral("给水排水\r\n给水排水"));
+
+    QString error;
+    EXPECT_FALSE(qm::readTextFile(dir.filePath("missing.txt"), &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(WriteFileWhole, ReplacesTheOldFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("RFInt.ini");
+    writeBytes(path, "old contents that are longer than the new ones");
+    QString error;
+    ASSERT_TRUE(qm::writeFileWhole(path, "new\r\n", &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(path), QByteArray("new\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"RFInt.ini"});
+}
+
+TEST(WriteFileWhole, FailsWithAReasonWhereTheFolderCannotExist)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString notAFolder = dir.filePath("plain-file");
+    writeBytes(notAFolder, "kept");
+    for (const QString& path : {notAFolder + "/out.txt", dir.filePath("missing/out.txt")}) {
+        QString error;
+        EXPECT_FALSE(qm::writeFileWhole(path, "data", &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(readBytes(notAFolder), QByteArray("kept"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
+}
+
+// A write that fails part-way (here the process may write no file larger than 4 KiB) leaves the
+// old file as it was and no half-written file beside it.
+TEST(WriteFileWhole, FailureMidWayLeavesTheOldFileAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("segments.txt");
+    const QByteArray old("old segment list\r\n");
+    writeBytes(path, old);
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = qm::writeFileWhole(path, QByteArray(1 << 20, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"segments.txt"});
+}
+
+} // namespace
