@@ -1,0 +1,139 @@
+#include "storm/storm_override.h"
+
+#include "common/app_paths.h"
+#include "common/number_format.h"
+#include "common/text_file.h"
+
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace qm::storm {
+
+namespace {
+
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// The text as GBK (GB18030) bytes; nothing when the encoder is missing.
+std::optional<QByteArray> toGbk(const QString& text) {
+    QStringEncoder encoder("GB18030");
+    if (!encoder.isValid())
+        return std::nullopt;
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+QStringList linesOf(QStringView text) {
+    if (text.startsWith(QChar(0xFEFF)))
+        text = text.mid(1);
+    QStringList lines;
+    for (QStringView line : text.split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        lines << line.toString();
+    }
+    // A final line end closes the last line; it does not start another.
+    if (!lines.isEmpty() && text.endsWith(u'\n'))
+        lines.removeLast();
+    return lines;
+}
+
+std::optional<int> unitOf(const QString& line) {
+    const auto value = ParseNumber(line);
+    if (value && (*value == 0 || *value == 1 || *value == 2))
+        return static_cast<int>(*value);
+    return std::nullopt;
+}
+
+// The text of bytes that are UTF-8 with characters beyond ASCII (a file edited by hand in UTF-8).
+std::optional<QString> nonAsciiUtf8Text(const QByteArray& bytes) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+} // namespace
+
+QString overrideFilePath() {
+    return userDataFile(QStringLiteral("RFInt.ini"));
+}
+
+QByteArray encodeOverrideRecord(const OverrideRecord& record) {
+    const QStringList lines = {record.name, QStringLiteral(" %1 ").arg(record.unit), record.A, record.C, record.b,
+                               record.n};
+    return toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).value_or(QByteArray());
+}
+
+std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView name) {
+    const QStringList lines = linesOf(fileText);
+    std::optional<OverrideRecord> found;
+    qsizetype i = 0;
+    while (i < lines.size()) {
+        if (lines.at(i) != name) {
+            ++i;
+            continue;
+        }
+        if (i + 5 >= lines.size())
+            break; // cut short at the end of the file
+        if (const auto unit = unitOf(lines.at(i + 1)))
+            found = OverrideRecord{lines.at(i), *unit, lines.at(i + 2), lines.at(i + 3), lines.at(i + 4), lines.at(i + 5)};
+        i += 6;
+    }
+    return found;
+}
+
+std::optional<OverrideRecord> readOverride(const QString& path, QStringView name) {
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const auto text = readTextFile(path);
+    if (!text)
+        return std::nullopt;
+    return findOverride(*text, name);
+}
+
+bool appendOverride(const QString& path, const OverrideRecord& record, QString* error) {
+    QByteArray bytes;
+    if (QFile::exists(path)) {
+        QFile old(path);
+        if (!old.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = old.errorString();
+            return false; // never replace a file that could not be read
+        }
+        bytes = old.readAll();
+        // A file kept in UTF-8 by hand is carried over into GBK, so that the file stays in one encoding.
+        if (const auto text = nonAsciiUtf8Text(bytes)) {
+            const auto gbk = toGbk(*text);
+            if (!gbk) {
+                if (error)
+                    *error = QStringLiteral("GB18030 encoder unavailable");
+                return false;
+            }
+            bytes = *gbk;
+        }
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            bytes += kLineEnd;
+    }
+    const QByteArray recordBytes = encodeOverrideRecord(record);
+    if (recordBytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("GB18030 encoder unavailable");
+        return false;
+    }
+    bytes += recordBytes;
+    return writeFileWhole(path, bytes, error);
+}
+
+} // namespace qm::storm

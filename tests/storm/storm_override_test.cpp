@@ -1,0 +1,157 @@
+#include "common/app_paths.h"
+#include "storm/storm_override.h"
+#include "qstring_printer.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace qm::storm;
+
+namespace {
+
+class StormOverrideFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        qm::setUserDataDirForTests(dir_.path());
+    }
+    void TearDown() override { qm::setUserDataDirForTests({}); }
+
+    static QByteArray contents() {
+        QFile f(overrideFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QByteArray& bytes) {
+        QFile f(overrideFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+};
+
+const OverrideRecord kTianjin{QStringLiteral("天津市"), 0, QStringLiteral("3833.34"), QStringLiteral("0.85"),
+                              QStringLiteral("17"), QStringLiteral("0.85")};
+
+} // namespace
+
+TEST_F(StormOverrideFile, TianjinRecordIsThirtyEightGbkBytes) {
+    const QByteArray expected = QByteArray::fromHex("CCECBDF2CAD00D0A2030200D0A333833332E33340D0A302E38350D0A"
+                                                    "31370D0A302E38350D0A");
+    ASSERT_EQ(expected.size(), 38);
+    EXPECT_EQ(encodeOverrideRecord(kTianjin), expected);
+
+    EXPECT_EQ(overrideFilePath(), dir_.filePath("RFInt.ini"));
+    ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
+    EXPECT_EQ(contents(), expected);
+}
+
+TEST_F(StormOverrideFile, SecondSaveAppendsAndTheLaterRecordWins) {
+    OverrideRecord later = kTianjin;
+    later.A = QStringLiteral("4000");
+    later.unit = 2;
+    ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
+    ASSERT_TRUE(appendOverride(overrideFilePath(), later));
+    const QByteArray bytes = contents();
+    EXPECT_EQ(bytes.count("\r\n"), 12);
+    EXPECT_EQ(bytes.left(38), encodeOverrideRecord(kTianjin));
+
+    const auto found = readOverride(overrideFilePath(), u"天津市");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->A, "4000");
+    EXPECT_EQ(found->unit, 2);
+    EXPECT_FALSE(readOverride(overrideFilePath(), u"上海市"));
+}
+
+TEST_F(StormOverrideFile, NameMustMatchEveryCharacter) {
+    const QString text = QStringLiteral("天津市 \r\n 0 \r\n1\r\n2\r\n3\r\n4\r\n天津\r\n 0 \r\n1\r\n2\r\n3\r\n4\r\n");
+    EXPECT_FALSE(findOverride(text, u"天津市"));
+    EXPECT_TRUE(findOverride(text, u"天津"));
+}
+
+TEST_F(StormOverrideFile, EmptyValueLinesAreKept) {
+    const QString text = QStringLiteral("上海市\r\n 1 \r\n17.812\r\n0.82349\r\n\r\n0.796\r\n");
+    const auto found = findOverride(text, u"上海市");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->unit, 1);
+    EXPECT_TRUE(found->b.isEmpty());
+    EXPECT_EQ(found->n, "0.796");
+
+    const auto emptyLast = findOverride(QStringLiteral("乌苏\r\n 0 \r\n1135\r\n0.583\r\n4\r\n\r\n"), u"乌苏");
+    ASSERT_TRUE(emptyLast);
+    EXPECT_TRUE(emptyLast->n.isEmpty());
+}
+
+TEST_F(StormOverrideFile, IncompleteOrInvalidRecordsAreIgnored) {
+    // A record cut short at the end keeps the complete one before it.
+    const QString cut = QStringLiteral("南京\n 0 \n1\n2\n3\n4\n南京\n 0 \n9\n9\n");
+    const auto kept = findOverride(cut, u"南京");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->A, "1");
+    // A unit other than 0, 1 or 2 drops that record only.
+    const QString badUnit = QStringLiteral("南京\n 0 \n1\n2\n3\n4\n南京\n 3 \n9\n9\n9\n9\n南京\nx\n8\n8\n8\n8\n");
+    const auto stays = findOverride(badUnit, u"南京");
+    ASSERT_TRUE(stays);
+    EXPECT_EQ(stays->A, "1");
+    EXPECT_FALSE(findOverride(QStringLiteral("南京\n 0 \n1\n2\n3"), u"南京"));
+}
+
+TEST_F(StormOverrideFile, AValueLineEqualToTheNameStartsARecord) {
+    // The A line of the record for "X" reads "天津市": the scan takes it as a name line.
+    const QString text = QStringLiteral("X\n 0 \n天津市\n 1 \n5\n6\nY\n 0 \n1\n2\n3\n4\n");
+    const auto found = findOverride(text, u"天津市");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->unit, 1);
+    EXPECT_EQ(found->A, "5");
+    EXPECT_EQ(found->b, "Y");
+    // Lines consumed as values are not compared: the value "B" of a record for "B" starts nothing.
+    const auto inner = findOverride(QStringLiteral("B\n 0 \nB\n 1 \nx\ny\n"), u"B");
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->A, "B");
+    EXPECT_EQ(inner->C, " 1 ");
+}
+
+TEST_F(StormOverrideFile, ReadsGb18030AndUtf8WithEitherLineEnd) {
+    write(encodeOverrideRecord(kTianjin));
+    ASSERT_TRUE(readOverride(overrideFilePath(), u"天津市"));
+    EXPECT_EQ(readOverride(overrideFilePath(), u"天津市")->A, "3833.34");
+
+    write(QStringLiteral("\uFEFF长沙(P>10)\n 1 \n1\n2\n3\n4\n").toUtf8());
+    const auto utf8 = readOverride(overrideFilePath(), u"长沙(P>10)");
+    ASSERT_TRUE(utf8);
+    EXPECT_EQ(utf8->unit, 1);
+    EXPECT_EQ(utf8->n, "4");
+}
+
+TEST_F(StormOverrideFile, SavingAfterAHandEditedUtf8FileKeepsOneEncoding) {
+    write(QStringLiteral("上海市\n 1 \n20\n0.8\n10\n0.8").toUtf8()); // no final line end
+    ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
+    EXPECT_EQ(readOverride(overrideFilePath(), u"上海市")->A, "20");
+    EXPECT_EQ(readOverride(overrideFilePath(), u"天津市")->A, "3833.34");
+    EXPECT_TRUE(contents().endsWith(encodeOverrideRecord(kTianjin)));
+}
+
+TEST_F(StormOverrideFile, NoFileMeansNoOverride) {
+    EXPECT_FALSE(QFile::exists(overrideFilePath()));
+    EXPECT_FALSE(readOverride(overrideFilePath(), u"天津市"));
+}
+
+TEST_F(StormOverrideFile, FailedSaveSaysSoAndLeavesTheOldFile) {
+    ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
+    const QByteArray before = contents();
+    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(dir_.filePath("probe"));
+    if (probe.open(QIODevice::WriteOnly)) {
+        QFile::setPermissions(dir_.path(), writable);
+        GTEST_SKIP() << "folder permissions are not enforced for this user";
+    }
+    QString error;
+    const bool saved = appendOverride(overrideFilePath(), kTianjin, &error);
+    QFile::setPermissions(dir_.path(), writable);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(), before);
+}
