@@ -4,7 +4,19 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+namespace {
+// The headless platform warns about what it cannot do (raising a window); that is not a test failure.
+QtMessageHandler standardHandler = nullptr;
+
+void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.contains(QLatin1String("This plugin does not support")))
+        return;
+    standardHandler(type, context, message);
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    standardHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never touch the user's own settings files.

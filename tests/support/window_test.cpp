@@ -45,9 +45,16 @@ FormBase* WindowTest::open(const QString& name) {
         main->Hide();
     FormBase* window = qm::forms().load(name);
     EXPECT_NE(window, nullptr) << "no window " << name.toStdString();
-    if (window)
+    if (window) {
         window->Show();
+        activate(window);
+    }
     return window;
+}
+
+void WindowTest::activate(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 1000));
 }
 
 void WindowTest::type(QLineEdit* box, const QString& text, bool replace) {

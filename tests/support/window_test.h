@@ -36,6 +36,8 @@ protected:
     }
 
     // Types into a box as a user would: focus, select all, keys (through the box's key filter).
+    // Makes the window the active one, so that focus behaves as on a desktop.
+    static void activate(QWidget* window);
     static void type(QLineEdit* box, const QString& text, bool replace = true);
     static void click(QPushButton* button);
 

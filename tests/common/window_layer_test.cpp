@@ -1,0 +1,200 @@
+#include "common/box_behaviours.h"
+#include "common/list_control.h"
+#include "common/twips.h"
+#include "support/window_test.h"
+
+#include <QCheckBox>
+
+namespace {
+
+// A small calculator of the shape every window has: two boxes, a compute and a return button.
+class ProbeWindow : public FormBase {
+public:
+    ProbeWindow() : FormBase(QStringLiteral("ProbeWindow"), QStringLiteral("探针"), 3000, 2000) {
+        Text1 = new QLineEdit(client());
+        Text1->setObjectName(QStringLiteral("Text1"));
+        Combo1 = new QComboBox(client());
+        Combo1->setObjectName(QStringLiteral("Combo1"));
+        Command1 = new QPushButton(QStringLiteral("计  算"), client());
+        Command1->setObjectName(QStringLiteral("Command1"));
+        Command2 = new QPushButton(QStringLiteral("返  回"), client());
+        Command2->setObjectName(QStringLiteral("Command2"));
+        qm::place(Command2, 0, 5000, 1000, 400); // below the visible area
+        setDefaultButton(Command1);
+        setCancelButton(Command2);
+        connect(Command1, &QPushButton::clicked, this, [this] { ++computes; });
+        connect(Command2, &QPushButton::clicked, this, [this] { ReturnToHome(); });
+        connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { ++comboClicks; });
+    }
+    void Form_Load() override {
+        ++loads;
+        CaptionSuffix();
+    }
+    bool Form_Unload() override {
+        ++unloads;
+        return cancelUnload;
+    }
+    QLineEdit* Text1;
+    QComboBox* Combo1;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    int loads = 0, unloads = 0, computes = 0, comboClicks = 0;
+    bool cancelUnload = false;
+};
+
+class WindowLayer : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        qm::forms().registerFactory(QStringLiteral("ProbeWindow"), [] { return new ProbeWindow; });
+    }
+    ProbeWindow* probe() { return static_cast<ProbeWindow*>(open(QStringLiteral("ProbeWindow"))); }
+};
+
+TEST(Twips, FifteenToThePixelRoundedHalfAwayFromZero) {
+    EXPECT_EQ(qm::twips(1440), 96);
+    EXPECT_EQ(qm::twips(4200), 280);
+    EXPECT_EQ(qm::twips(7), 0);
+    EXPECT_EQ(qm::twips(8), 1);
+    EXPECT_EQ(qm::twips(-45), -3);
+}
+
+TEST_F(WindowLayer, LoadsOnceAndCaptionCarriesTheShortVersion) {
+    ProbeWindow* w = probe();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("探针_4.5.10"));
+    EXPECT_EQ(w, open(QStringLiteral("ProbeWindow")));
+    EXPECT_EQ(w->loads, 1);
+}
+
+TEST_F(WindowLayer, EnterPressesTheDefaultAndEscTheCancelButtonOutsideTheVisibleArea) {
+    ProbeWindow* w = probe();
+    QTest::keyClick(w->Text1, Qt::Key_Return);
+    QTest::keyClick(w->Text1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(w->computes, 2);
+    QTest::keyClick(w->Text1, Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("ProbeWindow")));
+}
+
+TEST_F(WindowLayer, ReturnToHomeRestoresTheMinimisedMainWindowAndUnloads) {
+    ProbeWindow* w = probe();
+    FormBase* main = qm::home();
+    EXPECT_EQ(main->WindowState(), 1);
+    click(w->Command2);
+    EXPECT_EQ(main->WindowState(), 0);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("ProbeWindow")));
+    settle();
+    ProbeWindow* again = probe();
+    EXPECT_EQ(again->loads, 1) << "a fresh instance after the unload";
+}
+
+TEST_F(WindowLayer, CloseBoxRunsUnloadOnceAndMayBeCancelled) {
+    ProbeWindow* w = probe();
+    w->cancelUnload = true;
+    w->close();
+    EXPECT_EQ(w->unloads, 1);
+    EXPECT_TRUE(qm::forms().isLoaded(QStringLiteral("ProbeWindow")));
+    w->cancelUnload = false;
+    w->close();
+    EXPECT_EQ(w->unloads, 2);
+    EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("ProbeWindow")));
+}
+
+TEST_F(WindowLayer, ListSemantics) {
+    ProbeWindow* w = probe();
+    qm::Fill(w->Combo1, {QStringLiteral("钢管"), QStringLiteral("铸铁管")});
+    EXPECT_EQ(qm::ListCount(w->Combo1), 2);
+    EXPECT_EQ(qm::ListIndex(w->Combo1), -1) << "a freshly filled list has no selection";
+    EXPECT_EQ(qm::Text(w->Combo1), QString());
+    EXPECT_EQ(w->comboClicks, 0);
+    qm::AddItem(w->Combo1, QStringLiteral("塑料管"));
+    EXPECT_EQ(qm::ListIndex(w->Combo1), -1);
+    qm::setListIndex(w->Combo1, 1);
+    EXPECT_EQ(w->comboClicks, 1) << "setting the selection runs the click handler";
+    qm::setListIndex(w->Combo1, 1);
+    EXPECT_EQ(w->comboClicks, 1) << "the item already shown runs nothing";
+    EXPECT_TRUE(qm::setText(w->Combo1, QStringLiteral("塑料管")));
+    EXPECT_EQ(qm::ListIndex(w->Combo1), 2);
+    EXPECT_EQ(w->comboClicks, 2);
+    EXPECT_FALSE(qm::setText(w->Combo1, QStringLiteral("铜管")));
+    EXPECT_EQ(qm::List(w->Combo1, 0), QStringLiteral("钢管"));
+    qm::Clear(w->Combo1);
+    EXPECT_EQ(w->comboClicks, 2) << "clearing runs no click handler";
+}
+
+TEST_F(WindowLayer, KeyFiltersLetThroughOnlyTheirCharacters) {
+    struct Case {
+        qm::BoxBehaviours filter;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {qm::NumericKeyFilter, "a1.5-e2.", "1.52."},
+        {qm::DigitKeyFilter, "1.5-x3", "153"},
+        {qm::SignedNumericKeyFilter, "-1.5+e", "-1.5"},
+        {{}, "ab 1", "ab 1"},
+    };
+    ProbeWindow* w = probe();
+    for (const Case& c : cases) {
+        auto* box = new QLineEdit(w->client());
+        qm::behave(box, c.filter);
+        box->show();
+        type(box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.kept)) << c.typed;
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.kept).chopped(1)) << "Backspace passes";
+    }
+}
+
+TEST_F(WindowLayer, BoxBehavioursOnFocusAndDoubleClick) {
+    ProbeWindow* w = probe();
+    qm::behave(w->Text1, qm::SelectAllText | qm::ClearOnDoubleClick | qm::EmptyToZero);
+    auto* other = new QLineEdit(w->client());
+    other->show();
+    w->activateWindow();
+    w->Text1->setText(QStringLiteral("12.5"));
+    other->setFocus();
+    w->Text1->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w->Text1->selectedText(), QStringLiteral("12.5"));
+    QTest::mouseDClick(w->Text1, Qt::LeftButton);
+    EXPECT_EQ(w->Text1->text(), QString());
+    other->setFocus();
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("0"));
+}
+
+TEST_F(WindowLayer, RequireInputStopsWithATitledMessageAndTheFocusBack) {
+    ProbeWindow* w = probe();
+    w->activateWindow();
+    w->Command1->setFocus();
+    EXPECT_FALSE(qm::RequireInput(w->Text1, QStringLiteral("请输入数据！")));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
+    EXPECT_EQ(messages()[0].text, QStringLiteral("请输入数据！"));
+    EXPECT_TRUE(w->Text1->hasFocus());
+    w->Text1->setText(QStringLiteral("1"));
+    EXPECT_TRUE(qm::RequireInput(w->Text1, QStringLiteral("请输入数据！")));
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(WindowLayer, CreditFooterCopiesTheSplashLines) {
+    startProgram();
+    auto* a = new QLabel;
+    auto* b = new QLabel;
+    auto* c = new QLabel;
+    ProbeWindow* w = probe();
+    w->setProperty("dummy", 0);
+    struct Footer : FormBase {
+        using FormBase::CreditFooter;
+    };
+    static_cast<Footer*>(static_cast<FormBase*>(w))->CreditFooter(a, b, c);
+    FormBase* splash = qm::forms().find(QStringLiteral("Logo1"));
+    EXPECT_EQ(a->text(), splash->findChild<QLabel*>(QStringLiteral("caption1"))->text());
+    EXPECT_EQ(c->text(), splash->findChild<QLabel*>(QStringLiteral("caption3"))->text());
+    EXPECT_FALSE(a->text().isEmpty());
+    delete a;
+    delete b;
+    delete c;
+}
+
+} // namespace
