@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace qm {
+
+// What a window asks of the file dialog, in the terms it sets the dialog up with.
+struct FileDialogRequest {
+    enum Mode { Save, Open };
+    Mode mode = Save;
+    QString title;
+    // Folder the dialog opens in (the user's documents folder when empty).
+    QString initialDir;
+    // Filter list as label|pattern pairs: "(*.txt)|*.txt|(*.dat)|*.dat" (a trailing "|" is allowed).
+    QString filter;
+    // Entry of the filter list selected at first, counted from 0.
+    int filterIndex = 0;
+    // Saving over an existing file asks first.
+    bool overwritePrompt = true;
+};
+
+// Shows the file dialog; the chosen path, or nothing when the user cancels. No default extension is
+// added: a name typed without one is used as typed.
+std::optional<QString> chooseFile(QWidget* parent, const FileDialogRequest& request);
+
+// The filter list as the dialog's name filters ("(*.txt)|*.txt" gives "(*.txt)"; "文本|*.txt" gives "文本 (*.txt)").
+QStringList nameFilters(const QString& filter);
+
+// The user's documents folder, where the dialogs open unless a window names another folder.
+QString documentsDir();
+
+// Tests stand in for the user: while set, the hook receives each request and returns the chosen path
+// (nothing for a cancel) instead of a dialog being shown.
+using FileDialogHook = std::function<std::optional<QString>(const FileDialogRequest&)>;
+void setFileDialogHook(FileDialogHook hook);
+
+// Whether an existing file is marked read-only (no write permission for its owner or for this user).
+bool isReadOnlyFile(const QString& path);
+
+// Writes a file the user chose, whole or not at all. A read-only file is left untouched. On failure a
+// message box (title "Quillmere") says what went wrong and false is returned.
+bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes);
+
+} // namespace qm

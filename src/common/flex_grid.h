@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QTableWidget;
+
+// The grid vocabulary the windows are written in. A grid is a QTableWidget whose first rows and
+// columns are fixed cells (headings, row numbers) held in the table itself, so that cell (row, col)
+// is addressed as the windows address it: row 0 is the heading row, column 0 the numbering column.
+// Fixed cells are grey, cannot be edited and never become the current cell.
+namespace qm {
+
+// Sets the grid up with `rows` × `cols` cells of which the first `fixedRows` and `fixedCols` are fixed;
+// the table's own headers are hidden and its own editing is off (cells are edited by GridCellEditor).
+void setupFlexGrid(QTableWidget* grid, int rows, int cols, int fixedRows = 1, int fixedCols = 1);
+
+int Rows(const QTableWidget* grid);
+int Cols(const QTableWidget* grid);
+int FixedRows(const QTableWidget* grid);
+int FixedCols(const QTableWidget* grid);
+// Adds empty rows at the bottom or removes rows from it; new rows are fixed in the fixed columns.
+void setRows(QTableWidget* grid, int rows);
+bool isFixedCell(const QTableWidget* grid, int row, int col);
+
+// The text of a cell; empty outside the grid.
+QString TextMatrix(const QTableWidget* grid, int row, int col);
+void setTextMatrix(QTableWidget* grid, int row, int col, const QString& text);
+
+// Explicit colours of one cell (CellBackColor / CellForeColor); they stay until set again.
+void setCellColours(QTableWidget* grid, int row, int col, const QColor& back, const QColor& fore);
+QColor CellBackColor(const QTableWidget* grid, int row, int col);
+QColor CellForeColor(const QTableWidget* grid, int row, int col);
+
+} // namespace qm

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+
+class QLineEdit;
+class QTableWidget;
+
+namespace qm {
+
+// GridCellEditor: a grid is edited through a text box that is kept out of sight. Clicking a cell makes
+// it the current cell, colours it white on blue and gives the hidden box the focus with the cell's
+// text in it, all selected; every change of the box's text is written into the current cell at once,
+// so the cell shows what is typed; leaving the cell makes it black on white; the arrow keys are
+// discarded in the box. Fixed cells never become current.
+class GridCellEditor : public QObject {
+    Q_OBJECT
+
+public:
+    // Moves `editor` out of sight (it stays enabled and can take the focus) and wires it to `grid`.
+    GridCellEditor(QTableWidget* grid, QLineEdit* editor);
+
+    QTableWidget* grid() const { return grid_; }
+    QLineEdit* editor() const { return editor_; }
+
+    static QColor editingBackColor() { return QColor(0, 0, 255); }
+    static QColor editingForeColor() { return QColor(255, 255, 255); }
+
+    // The grid's events, as the windows name them.
+    void EnterCell(int row, int col);
+    void LeaveCell(int row, int col);
+    void MouseDown();
+    void EditorChange(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTableWidget* grid_;
+    QLineEdit* editor_;
+};
+
+} // namespace qm
