@@ -43,6 +43,9 @@ void setupFlexGrid(QTableWidget* grid, int rows, int cols, int fixedRows, int fi
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setTabKeyNavigation(false);
     grid->setWordWrap(false);
+    // One line of the grid's font per row, as the grid control sized its rows.
+    grid->verticalHeader()->setMinimumSectionSize(0);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     grid->clear();
     grid->setColumnCount(cols);
     grid->setRowCount(rows);

@@ -57,9 +57,9 @@ Form20::Form20() : FormBase(QStringLiteral("Form20"), QStringLiteral("加权系�
     qm::place(Grid1, 120, 195, 3495, 3720);
     Grid1->setFont(qm::songti(10.5));
     qm::setupFlexGrid(Grid1, 20, 3, 1, 1);
-    Grid1->setColumnWidth(0, qm::twips(600));
-    Grid1->setColumnWidth(1, qm::twips(1300));
-    Grid1->setColumnWidth(2, qm::twips(1300));
+    Grid1->setColumnWidth(0, qm::twips(540));
+    Grid1->setColumnWidth(1, qm::twips(1260));
+    Grid1->setColumnWidth(2, qm::twips(1260));
 
     Frame2 = frame(c, "Frame2", QStringLiteral("数据输入"), 3870, 45, 1250, 2175);
     Label2 = label(Frame2, "Label2", QStringLiteral("系数"), 100, 250, 1000, 240);

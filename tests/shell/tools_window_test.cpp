@@ -7,6 +7,7 @@
 #include "shell/elevation_window.h"
 #include "shell/weighted_mean_window.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +25,25 @@ QStringList entries(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         all << list->item(i)->text();
     return all;
+}
+
+TEST_F(WindowTest, MenuOpensTheToolsAndTheChangeLog) {
+    FormBase* main = startProgram();
+    const std::pair<const char*, const char*> items[] = {
+        {"加权计算器", "Form20"}, {"高程计算器", "Form24"}, {"坐标计算器", "Form33"}};
+    for (const auto& [item, window] : items) {
+        auto* action = main->findChild<QAction*>(QString::fromUtf8(item));
+        ASSERT_NE(action, nullptr) << item;
+        action->trigger();
+        FormBase* opened = qm::forms().find(QLatin1String(window));
+        ASSERT_NE(opened, nullptr) << window;
+        EXPECT_EQ(QString::fromLatin1(opened->metaObject()->className()), QLatin1String(window));
+        EXPECT_TRUE(opened->isVisible());
+    }
+    main->findChild<QAction*>(QStringLiteral("更新日志"))->trigger();
+    FormBase* viewer = qm::forms().find(QStringLiteral("Form9"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->windowTitle().endsWith(QStringLiteral("(更新日志)")));
 }
 
 // ---- Weighted coefficient calculator -------------------------------------------------------------
