@@ -7,7 +7,6 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillmere"));
-    QApplication::setOrganizationName(QStringLiteral("quillmere"));
     // The program ends when the main window closes, not when the last window happens to go.
     QApplication::setQuitOnLastWindowClosed(false);
     qm::registerAllWindows();
