@@ -22,7 +22,8 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editor) : QObject(
             EnterCell(row, col);
     });
     connect(editor_, &QLineEdit::textChanged, this, &GridCellEditor::EditorChange);
-    grid_->viewport()->installEventFilter(this);
+    viewport_ = grid_->viewport();
+    viewport_->installEventFilter(this);
     editor_->installEventFilter(this);
 }
 
@@ -54,7 +55,8 @@ void GridCellEditor::EditorChange(const QString& text) {
 }
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // Compared by address only: the filter also sees events while the grid is being destroyed.
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
         // Any button, anywhere in the grid; the grid then makes the clicked cell current.
         MouseDown();
         return false;

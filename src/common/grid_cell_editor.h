@@ -38,6 +38,7 @@ protected:
 private:
     QTableWidget* grid_;
     QLineEdit* editor_;
+    QObject* viewport_ = nullptr;
 };
 
 } // namespace qm
