@@ -104,10 +104,7 @@ void FormBase::closeEvent(QCloseEvent* event) {
 }
 
 void FormBase::ReturnToHome() {
-    if (FormBase* main = qm::home()) {
-        main->Show();
-        main->setWindowStateValue(0);
-    }
+    qm::showHome(true);
     Unload();
 }
 
@@ -171,6 +168,14 @@ namespace qm {
 
 FormBase* home() {
     return forms().load(QStringLiteral("Home"));
+}
+
+void showHome(bool normalState) {
+    if (FormBase* main = home()) {
+        main->Show();
+        if (normalState)
+            main->setWindowStateValue(0);
+    }
 }
 
 QString verShort() {

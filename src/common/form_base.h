@@ -93,6 +93,8 @@ private:
 namespace qm {
 // The main window, through the registry.
 FormBase* home();
+// Shows the main window; with `normalState` also restores it from minimised (the ReturnToHome half).
+void showHome(bool normalState);
 // The short version text ("4.5.10") of the main window.
 QString verShort();
 } // namespace qm

@@ -260,9 +260,8 @@ bool Form1::Form_Unload() {
         // Shown by the rainwater window: close quietly, leaving the main window as it is.
         Check1->setChecked(false);
         Hide();
-    } else if (FormBase* main = home()) {
-        main->Show();
-        main->setWindowStateValue(0);
+    } else {
+        showHome(true);
     }
     return false;
 }

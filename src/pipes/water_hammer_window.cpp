@@ -168,7 +168,6 @@ void Form0b::Command2_Click() {
 
 bool Form0b::Form_Unload() {
     // The main window comes back in whatever state it is in: a minimised main window stays minimised.
-    if (FormBase* main = home())
-        main->Show();
+    showHome(false);
     return false;
 }

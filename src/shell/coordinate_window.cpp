@@ -176,9 +176,6 @@ void Form33::Command2_Click() {
 }
 
 bool Form33::Form_Unload() {
-    if (FormBase* main = qm::home()) {
-        main->Show();
-        main->setWindowStateValue(0);
-    }
+    qm::showHome(true);
     return false;
 }

@@ -203,8 +203,7 @@ void Form24::Command6_Click() {
 
 void Form24::Command7_Click() {
     Hide();
-    if (FormBase* main = qm::home())
-        main->Show();
+    qm::showHome(false);
 }
 
 void Form24::Option1_Click() {
@@ -226,9 +225,6 @@ void Form24::Check2_Click() {
 }
 
 bool Form24::Form_Unload() {
-    if (FormBase* main = qm::home()) {
-        main->Show();
-        main->setWindowStateValue(0);
-    }
+    qm::showHome(true);
     return false;
 }

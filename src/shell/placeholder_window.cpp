@@ -28,10 +28,7 @@ void PlaceholderWindow::Form_Load() {
 
 bool PlaceholderWindow::Form_Unload() {
     if (!leavesHomeAlone_) {
-        if (FormBase* main = qm::home()) {
-            main->Show();
-            main->setWindowStateValue(0);
-        }
+        qm::showHome(true);
     }
     return false;
 }

@@ -162,8 +162,7 @@ void Form20::Command3_Click() {
 
 bool Form20::Form_QueryUnload(bool closeBox) {
     Q_UNUSED(closeBox);
-    if (FormBase* main = qm::home())
-        main->Show();
+    qm::showHome(false);
     Hide();
     return false;
 }
