@@ -48,8 +48,10 @@ std::optional<QString> readTextFile(const QString& path, QString* error)
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()
-        && file.commit();
+    // Unbuffered and flushed before the commit: a buffered write that fails on the final flush would
+    // otherwise go unnoticed and the short file would replace the old one.
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                         file.write(bytes) == bytes.size() && file.flush() && file.commit();
     if (!written) {
         if (error)
             *error = file.errorString();

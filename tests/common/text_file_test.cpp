@@ -1,4 +1,5 @@
 #include "common/text_file.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -93,31 +92,34 @@ TEST(WriteFileWhole, FailsWithAReasonWhereTheFolderCannotExist)
     EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
 }
 
-// A write that fails part-way (here the process may write no file larger than 4 KiB) leaves the
-// old file as it was and no half-written file beside it.
+// A write that fails part-way (the process may write no file larger than the limit) leaves the
+// old file as it was and no half-written file beside it, for a large write and for a small one that
+// only fails when the last bytes go out.
 TEST(WriteFileWhole, FailureMidWayLeavesTheOldFileAsItWas)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath("segments.txt");
-    const QByteArray old("old segment list\r\n");
-    writeBytes(path, old);
+    struct Case {
+        rlim_t limit;
+        qsizetype size;
+    };
+    for (const Case c : {Case{4096, 1 << 20}, Case{24, 40}}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath("segments.txt");
+        const QByteArray old("old segment list\r\n");
+        writeBytes(path, old);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    QString error;
-    const bool written = qm::writeFileWhole(path, QByteArray(1 << 20, 'x'), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+        QString error;
+        bool written = true;
+        {
+            const FileSizeLimit limit(c.limit);
+            written = qm::writeFileWhole(path, QByteArray(c.size, 'x'), &error);
+        }
 
-    EXPECT_FALSE(written);
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(readBytes(path), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"segments.txt"});
+        EXPECT_FALSE(written) << c.size;
+        EXPECT_FALSE(error.isEmpty()) << c.size;
+        EXPECT_EQ(readBytes(path), old) << c.size;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"segments.txt"});
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "common/app_paths.h"
 #include "storm/storm_override.h"
+#include "support/file_size_limit.h"
 #include "qstring_printer.h"
 
 #include <QFile>
@@ -141,16 +142,13 @@ TEST_F(StormOverrideFile, NoFileMeansNoOverride) {
 TEST_F(StormOverrideFile, FailedSaveSaysSoAndLeavesTheOldFile) {
     ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
     const QByteArray before = contents();
-    const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile probe(dir_.filePath("probe"));
-    if (probe.open(QIODevice::WriteOnly)) {
-        QFile::setPermissions(dir_.path(), writable);
-        GTEST_SKIP() << "folder permissions are not enforced for this user";
-    }
     QString error;
-    const bool saved = appendOverride(overrideFilePath(), kTianjin, &error);
-    QFile::setPermissions(dir_.path(), writable);
+    bool saved = true;
+    {
+        // Room for the old record but not for the file with a second one.
+        const FileSizeLimit limit(before.size() + 10);
+        saved = appendOverride(overrideFilePath(), kTianjin, &error);
+    }
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contents(), before);
