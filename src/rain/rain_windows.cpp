@@ -1,11 +1,16 @@
 #include "rain/rain_windows.h"
 
 #include "common/form_registry.h"
+#include "rain/gutter_weir_window.h"
+#include "rain/rain_system_window.h"
+#include "rain/suspended_pipe_window.h"
 
 namespace qm {
 
 void registerRainWindows(FormRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form13a"), [] { return new Form13a; });
+    registry.registerFactory(QStringLiteral("Form13g"), [] { return new Form13g; });
+    registry.registerFactory(QStringLiteral("Form13f"), [] { return new Form13f; });
 }
 
 } // namespace qm

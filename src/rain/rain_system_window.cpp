@@ -1,0 +1,348 @@
+#include "rain/rain_system_window.h"
+
+#include "common/box_behaviours.h"
+#include "common/form_registry.h"
+#include "common/list_control.h"
+#include "common/twips.h"
+#include "pipes/pipe_catalogue.h"
+#include "rain/rain_tables.h"
+#include "rain/storm_city_frame.h"
+#include "rain/suspended_pipe_window.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+template <class T>
+T* named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+              int height = 255) {
+    auto* l = named(new QLabel(caption, parent), name);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    qm::place(l, left, top, width, height);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
+               int height = 315) {
+    auto* b = named(new QLineEdit(text, parent), name);
+    qm::place(b, left, top, width, height);
+    return b;
+}
+
+QComboBox* list(QWidget* parent, const char* name, int left, int top, int width, int height = 315) {
+    auto* c = named(new QComboBox(parent), name);
+    qm::place(c, left, top, width, height);
+    return c;
+}
+
+QRadioButton* option(QWidget* parent, const char* name, const QString& caption, int left, int top, int width) {
+    auto* o = named(new QRadioButton(caption, parent), name);
+    qm::place(o, left, top, width, 300);
+    return o;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height) {
+    auto* b = named(new QPushButton(caption, parent), name);
+    qm::place(b, left, top, width, height);
+    return b;
+}
+
+// Lets a drop-down list whose items are longer than the box show them whole.
+void widenPopup(QComboBox* combo) {
+    int widest = 0;
+    const QFontMetrics metrics(combo->font());
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + 40);
+}
+
+// Selects `index`, running the list's click handler also when the item is already selected.
+template <class Handler>
+void selectAndRun(QComboBox* combo, int index, Handler handler) {
+    if (qm::ListIndex(combo) == index)
+        handler();
+    else
+        qm::setListIndex(combo, index);
+}
+
+constexpr int kWidth = 4935;
+constexpr int kHeight = 7920;
+constexpr int kFrameLeft = 120;
+constexpr int kFrameWidth = 4695;
+
+} // namespace
+
+using namespace qm;
+using namespace qm::rain;
+
+Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水系统"), kWidth, kHeight) {
+    QWidget* c = client();
+
+    // City frame, shared in form with the detailed face.
+    cityFrame_ = new StormCityFrame(
+        c, {"Form13a", "Label10", "Label13", "Label18", "3841×(1+0.85lgP)", "(T+17)^0.85"}, kFrameLeft, 60,
+        kFrameWidth);
+    Frame3 = cityFrame_->Frame3;
+    Label10 = cityFrame_->provinceCaption;
+    Combo6 = cityFrame_->Combo6;
+    Label13 = cityFrame_->cityCaption;
+    Combo3 = cityFrame_->Combo3;
+    Label18 = cityFrame_->formulaCaption;
+    Label5 = cityFrame_->Label5;
+    Label6 = cityFrame_->Label6;
+    Line1 = cityFrame_->Line1;
+    Label29 = cityFrame_->Label29;
+    Check2 = cityFrame_->Check2;
+
+    // Mode frame.
+    Frame6 = named(new QGroupBox(QStringLiteral("计算方式"), c), "Frame6");
+    place(Frame6, kFrameLeft, 2040, kFrameWidth, 960);
+    Option1 = option(Frame6, "Option1", QStringLiteral("屋面单斗排水"), 240, 270, 1800);
+    Option2 = option(Frame6, "Option2", QStringLiteral("屋面多斗排水"), 240, 600, 1800);
+    Option3 = option(Frame6, "Option3", QStringLiteral("室外估算"), 2100, 270, 1380);
+    Option4 = option(Frame6, "Option4", QStringLiteral("室外详算"), 2100, 600, 1380);
+    Option1->setChecked(true);
+    Command7 = button(Frame6, "Command7", QStringLiteral("溢流口"), 3600, 300, 960, 480);
+
+    // Design parameters: three rows of three columns, each a caption over its control.
+    Frame4 = named(new QGroupBox(QStringLiteral("设计参数"), c), "Frame4");
+    place(Frame4, kFrameLeft, 3060, kFrameWidth, 2280);
+    const int col[] = {120, 1635, 3150};
+    const int colWidth = 1425;
+    const int row[] = {240, 900, 1560};
+    const int boxOffset = 255;
+    Label1 = label(Frame4, "Label1", QStringLiteral("汇水面积m2"), col[0], row[0], colWidth);
+    Text13 = box(Frame4, "Text13", QString(), col[0], row[0] + boxOffset, colWidth);
+    Label2 = label(Frame4, "Label2", QStringLiteral("重现期(年)"), col[1], row[0], colWidth);
+    Text12 = box(Frame4, "Text12", QStringLiteral("2"), col[1], row[0] + boxOffset, colWidth);
+    Label7 = label(Frame4, "Label7", QStringLiteral("重现期（参考）"), col[2], row[0], colWidth);
+    Combo10 = list(Frame4, "Combo10", col[2], row[0] + boxOffset, colWidth);
+    Label9 = label(Frame4, "Label9", QStringLiteral("历降雨时Min"), col[0], row[1], colWidth);
+    Text11 = box(Frame4, "Text11", QStringLiteral("5"), col[0], row[1] + boxOffset, colWidth);
+    Label11 = label(Frame4, "Label11", QStringLiteral("径流系数"), col[1], row[1], colWidth);
+    Text14 = box(Frame4, "Text14", QStringLiteral("1.0"), col[1], row[1] + boxOffset, colWidth);
+    Label12 = label(Frame4, "Label12", QStringLiteral("径流系数（参考）"), col[2], row[1], colWidth);
+    Combo4 = list(Frame4, "Combo4", col[2], row[1] + boxOffset, colWidth);
+    Label14 = label(Frame4, "Label14", QStringLiteral("安全系数"), col[0], row[2], colWidth);
+    Combo9 = list(Frame4, "Combo9", col[0], row[2] + boxOffset, colWidth);
+    Label33 = label(Frame4, "Label33", QStringLiteral("管道数量"), col[1], row[2], colWidth);
+    Combo8 = list(Frame4, "Combo8", col[1], row[2] + boxOffset, colWidth);
+    Label15 = label(Frame4, "Label15", QStringLiteral("管道材质"), col[2], row[2], colWidth);
+    Combo5 = list(Frame4, "Combo5", col[2], row[2] + boxOffset, colWidth);
+    behave(Text13, SelectAllText | NumericKeyFilter);
+    behave(Text12, SelectAllText | NumericKeyFilter | ClearOnDoubleClick);
+    behave(Text11, SelectAllText | NumericKeyFilter | ClearOnDoubleClick);
+    behave(Text14, SelectAllText | NumericKeyFilter);
+
+    // Results.
+    Frame1 = named(new QGroupBox(QStringLiteral("计算结果"), c), "Frame1");
+    place(Frame1, kFrameLeft, 5400, kFrameWidth, 1500);
+    Label4 = label(Frame1, "Label4", QStringLiteral("暴雨强度（L/s·ha）"), 120, 270, 1680);
+    Text2 = box(Frame1, "Text2", QString(), 120, 525, 1560);
+    Label22 = label(Frame1, "Label22", QStringLiteral("暴雨强度（mm/H）"), 1800, 270, 1560);
+    Text8 = box(Frame1, "Text8", QString(), 1800, 525, 1260);
+    Check1 = named(new QCheckBox(QStringLiteral("校核管径、流量"), Frame1), "Check1");
+    place(Check1, 3180, 525, 1455, 315);
+    Check1->setEnabled(false);
+    const int resultLeft[] = {120, 1245, 2370, 3495};
+    const int resultWidth = 1065;
+    Label34 = label(Frame1, "Label34", QStringLiteral("总流量L/s"), resultLeft[0], 900, resultWidth);
+    Text10 = box(Frame1, "Text10", QString(), resultLeft[0], 1155, resultWidth);
+    Label3 = label(Frame1, "Label3", QStringLiteral("分区流量L/s"), resultLeft[1], 900, resultWidth);
+    Text4 = box(Frame1, "Text4", QString(), resultLeft[1], 1155, resultWidth);
+    Label8 = label(Frame1, "Label8", QStringLiteral("雨水管径"), resultLeft[2], 900, resultWidth);
+    Text3 = box(Frame1, "Text3", QString(), resultLeft[2], 1155, resultWidth);
+    Label20 = label(Frame1, "Label20", QStringLiteral("水力坡降‰"), resultLeft[3], 900, resultWidth);
+    Text5 = box(Frame1, "Text5", QString(), resultLeft[3], 1155, resultWidth);
+    for (QLineEdit* result : {Text2, Text8, Text10, Text4, Text3, Text5})
+        result->setReadOnly(true);
+    Text5->hide();
+    Label20->hide();
+
+    // Footer: credit lines, and the three buttons at its right.
+    Frame7 = named(new QGroupBox(c), "Frame7");
+    place(Frame7, kFrameLeft, 6960, 3240, 900);
+    caption1 = label(Frame7, "caption1", QString(), 120, 150, 3000, 240);
+    caption2 = label(Frame7, "caption2", QString(), 120, 390, 3000, 240);
+    caption3 = label(Frame7, "caption3", QString(), 120, 630, 3000, 240);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 3480, 6990, 630, 390);
+    Command3 = button(c, "Command3", QStringLiteral("查  看"), 4185, 6990, 630, 390);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 3480, 7470, 1335, 390);
+
+    // Working controls of the roof calculation, never shown.
+    Combo1 = list(c, "Combo1", 120, 8040, 1320);
+    Combo2 = list(c, "Combo2", 1560, 8040, 1320);
+    Combo7 = list(c, "Combo7", 3000, 8040, 1320);
+    Text15 = box(c, "Text15", QStringLiteral("i"), 120, 8460, 1320);
+    for (QWidget* working : std::initializer_list<QWidget*>{Combo1, Combo2, Combo7, Text15})
+        working->hide();
+
+    CalculatorMenu = addCalculatorMenu();
+    StormCalculatorMenu = menuBar()->addAction(QStringLiteral("暴雨强度计算器"));
+    StormCalculatorMenu->setObjectName(QStringLiteral("暴雨强度计算器"));
+
+    connect(Combo4, &QComboBox::currentIndexChanged, this, &Form13a::Combo4_Click);
+    connect(Combo10, &QComboBox::currentIndexChanged, this, &Form13a::Combo10_Click);
+    connect(Combo5, &QComboBox::currentIndexChanged, this, &Form13a::Combo5_Click);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option2_Click();
+    });
+    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Option3_Click();
+    });
+    Option2->installEventFilter(this);
+    connect(Check1, &QCheckBox::toggled, this, &Form13a::Check1_Click);
+    connect(Command1, &QPushButton::clicked, this, &Form13a::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form13a::Command3_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form13a::Command2_Click);
+    connect(Command7, &QPushButton::clicked, this, &Form13a::Command7_Click);
+    connect(StormCalculatorMenu, &QAction::triggered, this, &Form13a::StormCalculatorMenu_Click);
+}
+
+void Form13a::Form_Load() {
+    cityFrame_->clearCustomFormula();
+    CaptionSuffix();
+    CreditFooter(caption1, caption2, caption3);
+    Fill(Combo4, surfaceItems());
+    Fill(Combo5, roofPipeMaterials());
+    setListIndex(Combo5, 0);
+    cityFrame_->copyProvinces();
+    Fill(Combo8, pipeCountItems());
+    Fill(Combo9, safetyFactorItems());
+    Fill(Combo10, returnPeriodItems());
+    widenPopup(Combo4);
+    widenPopup(Combo10);
+    setListIndex(Combo4, 1);
+    setListIndex(Combo8, 0);
+    setListIndex(Combo9, 0);
+    setListIndex(Combo10, 0);
+}
+
+void Form13a::ensureOwnCity() {
+    cityFrame_->ensureOwnCity();
+}
+
+// --- City frame ---
+
+void Form13a::Combo6_Click() {
+    cityFrame_->Combo6_Click();
+}
+
+void Form13a::Combo3_Click() {
+    cityFrame_->Combo3_Click();
+}
+
+void Form13a::Check2_Click() {
+    cityFrame_->Check2_Click();
+}
+
+// --- Presets ---
+
+void Form13a::Combo4_Click() {
+    Text14->setText(runoffCoefficientFor(Text(Combo4)));
+}
+
+void Form13a::Combo10_Click() {
+    if (ListIndex(Combo10) >= 0)
+        Text12->setText(returnPeriodFor(Text(Combo10)));
+}
+
+// --- Modes ---
+
+void Form13a::applyMode(RainMode mode) {
+    const ModePreset& preset = modePreset(mode);
+    Check1->setEnabled(preset.checkEnabled);
+    Text11->setText(QString::fromUtf8(preset.duration));
+    Text12->setText(QString::fromUtf8(preset.returnYears));
+    Text14->setText(QString::fromUtf8(preset.psi));
+    setListIndex(Combo4, preset.surface);
+    Text5->setVisible(preset.gradientShown);
+    Label20->setVisible(preset.gradientShown);
+    Clear(Combo5);
+    for (const QString& material : preset.drainMaterials ? DrainPipeMaterials() : roofPipeMaterials())
+        AddItem(Combo5, material);
+    setListIndex(Combo5, 0);
+    // The preset list writes P again, also when it already shows the preset.
+    selectAndRun(Combo10, preset.returnPreset, [this] { Combo10_Click(); });
+    if (preset.showsSuspendedPipe)
+        showSuspendedPipe();
+}
+
+void Form13a::Option1_Click() {
+    applyMode(RainMode::SingleOutlet);
+}
+
+void Form13a::Option2_Click() {
+    applyMode(RainMode::MultiOutlet);
+}
+
+void Form13a::Option2_DblClick() {
+    showSuspendedPipe();
+}
+
+void Form13a::Option3_Click() {
+    applyMode(RainMode::OutdoorEstimate);
+}
+
+void Form13a::showSuspendedPipe() {
+    form<Form13g>()->Show();
+}
+
+bool Form13a::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Option2 && event->type() == QEvent::MouseButtonDblClick)
+        Option2_DblClick();
+    return FormBase::eventFilter(watched, event);
+}
+
+// --- Buttons and menus ---
+
+void Form13a::Command7_Click() {
+    if (FormBase* weir = forms().load(QStringLiteral("Form13f")))
+        weir->Show();
+}
+
+void Form13a::StormCalculatorMenu_Click() {
+    setWindowStateValue(1);
+    if (FormBase* calculator = forms().load(QStringLiteral("Form13J")))
+        calculator->Show();
+}
+
+void Form13a::Command2_Click() {
+    if (FormBase* main = home()) {
+        main->Show();
+        main->setWindowStateValue(0);
+    }
+    Check2->setChecked(false);
+    Unload();
+}
+
+bool Form13a::Form_Unload() {
+    if (FormBase* main = home()) {
+        main->Show();
+        main->setWindowStateValue(0);
+    }
+    return false;
+}
