@@ -1,5 +1,6 @@
 #include "pipes/drainage_pipe_window.h"
 
+#include "common/controls.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -25,16 +26,6 @@ namespace {
 const QString kFull = QStringLiteral("满流");
 const QString kPartFull = QStringLiteral("非满流");
 
-template <class T>
-T* named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption) {
-    return named(new QLabel(caption, parent), name);
-}
-
 } // namespace
 
 Form1::Form1() : FormBase(QStringLiteral("Form1"), QStringLiteral("排水管道"), 6240, 3960) {
@@ -42,20 +33,20 @@ Form1::Form1() : FormBase(QStringLiteral("Form1"), QStringLiteral("排水管道"
 
     Frame1 = named(new QGroupBox(QStringLiteral("设计参数"), c), "Frame1");
     place(Frame1, 120, 60, 6000, 1620);
-    Label1 = label(Frame1, "Label1", QStringLiteral("管道材质"));
+    Label1 = named(new QLabel(QStringLiteral("管道材质"), Frame1), "Label1");
     place(Label1, 120, 300, 2760, 240);
     Combo6 = named(new QComboBox(Frame1), "Combo6");
     place(Combo6, 120, 540, 2880, 300);
-    Label2 = label(Frame1, "Label2", QStringLiteral("流态"));
+    Label2 = named(new QLabel(QStringLiteral("流态"), Frame1), "Label2");
     place(Label2, 3120, 300, 1320, 240);
     Combo5 = named(new QComboBox(Frame1), "Combo5");
     place(Combo5, 3120, 540, 1320, 300);
-    Label3 = label(Frame1, "Label3", QStringLiteral("粗糙系数"));
+    Label3 = named(new QLabel(QStringLiteral("粗糙系数"), Frame1), "Label3");
     place(Label3, 4560, 300, 1320, 240);
     Combo4 = named(new QComboBox(Frame1), "Combo4");
     place(Combo4, 4560, 540, 1320, 300);
 
-    Label4 = label(Frame1, "Label4", QStringLiteral("管径"));
+    Label4 = named(new QLabel(QStringLiteral("管径"), Frame1), "Label4");
     place(Label4, 120, 960, 1320, 240);
     Combo1 = named(new QComboBox(Frame1), "Combo1");
     place(Combo1, 120, 1200, 1320, 300);
@@ -64,33 +55,33 @@ Form1::Form1() : FormBase(QStringLiteral("Form1"), QStringLiteral("排水管道"
     Text3 = named(new QLineEdit(Frame1), "Text3");
     place(Text3, 1560, 1200, 1320, 300);
     Text3->setEnabled(false);
-    Label5 = label(Frame1, "Label5", QStringLiteral("坡度(‰)"));
+    Label5 = named(new QLabel(QStringLiteral("坡度(‰)"), Frame1), "Label5");
     place(Label5, 3000, 960, 1320, 240);
     Combo2 = named(new QComboBox(Frame1), "Combo2");
     place(Combo2, 3000, 1200, 1320, 300);
-    Label6 = label(Frame1, "Label6", QStringLiteral("充满度"));
+    Label6 = named(new QLabel(QStringLiteral("充满度"), Frame1), "Label6");
     place(Label6, 4440, 960, 1320, 240);
     Combo3 = named(new QComboBox(Frame1), "Combo3");
     place(Combo3, 4440, 1200, 1320, 300);
 
     Frame2 = named(new QGroupBox(QStringLiteral("计算结果"), c), "Frame2");
     place(Frame2, 120, 1800, 6000, 1020);
-    Label7 = label(Frame2, "Label7", QStringLiteral("流速m/s"));
+    Label7 = named(new QLabel(QStringLiteral("流速m/s"), Frame2), "Label7");
     place(Label7, 240, 300, 2400, 240);
     Text1 = named(new QLineEdit(Frame2), "Text1");
     place(Text1, 240, 540, 2400, 300);
-    Label8 = label(Frame2, "Label8", QStringLiteral("流量L/s"));
+    Label8 = named(new QLabel(QStringLiteral("流量L/s"), Frame2), "Label8");
     place(Label8, 3120, 300, 2400, 240);
     Text2 = named(new QLineEdit(Frame2), "Text2");
     place(Text2, 3120, 540, 2400, 300);
 
     Frame3 = named(new QGroupBox(c), "Frame3");
     place(Frame3, 120, 2940, 4560, 960);
-    caption1 = label(Frame3, "caption1", QString());
+    caption1 = named(new QLabel(QString(), Frame3), "caption1");
     place(caption1, 120, 180, 4320, 240);
-    caption2 = label(Frame3, "caption2", QString());
+    caption2 = named(new QLabel(QString(), Frame3), "caption2");
     place(caption2, 120, 410, 4320, 240);
-    caption3 = label(Frame3, "caption3", QString());
+    caption3 = named(new QLabel(QString(), Frame3), "caption3");
     place(caption3, 120, 640, 4320, 240);
 
     Command1 = named(new QPushButton(QStringLiteral("计  算"), c), "Command1");

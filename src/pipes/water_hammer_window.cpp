@@ -1,5 +1,6 @@
 #include "pipes/water_hammer_window.h"
 
+#include "common/controls.h"
 #include "common/box_behaviours.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -19,42 +20,32 @@ using namespace qm;
 
 namespace {
 
-template <class T>
-T* named(T* control, const char* name) {
-    control->setObjectName(QString::fromLatin1(name));
-    return control;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption) {
-    return named(new QLabel(caption, parent), name);
-}
-
 } // namespace
 
 Form0b::Form0b() : FormBase(QStringLiteral("Form0b"), QStringLiteral("水锤压力"), 4920, 3900) {
     QWidget* c = client();
 
-    Label1 = label(c, "Label1", QStringLiteral("管材"));
+    Label1 = named(new QLabel(QStringLiteral("管材"), c), "Label1");
     place(Label1, 240, 180, 1500, 240);
     Combo1 = named(new QComboBox(c), "Combo1");
     place(Combo1, 240, 420, 3000, 300);
-    Label2 = label(c, "Label2", QStringLiteral("管径"));
+    Label2 = named(new QLabel(QStringLiteral("管径"), c), "Label2");
     place(Label2, 3480, 180, 1200, 240);
     Combo2 = named(new QComboBox(c), "Combo2");
     place(Combo2, 3480, 420, 1200, 300);
 
-    Label4 = label(c, "Label4", QStringLiteral("水流参数"));
+    Label4 = named(new QLabel(QStringLiteral("水流参数"), c), "Label4");
     place(Label4, 240, 900, 1500, 240);
     Combo6 = named(new QComboBox(c), "Combo6");
     place(Combo6, 240, 1140, 1560, 300);
-    Label3 = label(c, "Label3", QString());
+    Label3 = named(new QLabel(QString(), c), "Label3");
     place(Label3, 2040, 900, 1200, 240);
     Text1 = named(new QLineEdit(QStringLiteral("0"), c), "Text1");
     place(Text1, 2040, 1140, 1200, 300);
 
     Frame1 = named(new QGroupBox(QStringLiteral("计算结果"), c), "Frame1");
     place(Frame1, 240, 1620, 3000, 960);
-    Label15 = label(Frame1, "Label15", QStringLiteral("水锤压力MPa"));
+    Label15 = named(new QLabel(QStringLiteral("水锤压力MPa"), Frame1), "Label15");
     place(Label15, 120, 300, 1500, 240);
     Text2 = named(new QLineEdit(Frame1), "Text2");
     place(Text2, 120, 540, 1500, 300);
@@ -66,11 +57,11 @@ Form0b::Form0b() : FormBase(QStringLiteral("Form0b"), QStringLiteral("水锤压�
 
     Frame2 = named(new QGroupBox(c), "Frame2");
     place(Frame2, 240, 2760, 4440, 960);
-    caption1 = label(Frame2, "caption1", QString());
+    caption1 = named(new QLabel(QString(), Frame2), "caption1");
     place(caption1, 120, 180, 4200, 240);
-    caption2 = label(Frame2, "caption2", QString());
+    caption2 = named(new QLabel(QString(), Frame2), "caption2");
     place(caption2, 120, 410, 4200, 240);
-    caption3 = label(Frame2, "caption3", QString());
+    caption3 = named(new QLabel(QString(), Frame2), "caption3");
     place(caption3, 120, 640, 4200, 240);
 
     // Below the visible area.

@@ -1,5 +1,6 @@
 #include "shell/coordinate_window.h"
 
+#include "common/controls.h"
 #include "common/box_behaviours.h"
 #include "common/file_dialog.h"
 #include "common/list_control.h"
@@ -16,23 +17,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-namespace {
-
-template <class T>
-T* made(T* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QLatin1String(name));
-    qm::place(widget, left, top, width, height);
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                    int height) {
-    auto* b = made(new QPushButton(caption, parent), name, left, top, width, height);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using qm::made;
+using qm::button;
 
 Form33::Form33() : FormBase(QStringLiteral("Form33"), QStringLiteral("坐标计算器"), 7005, 3855) {
     QWidget* c = client();

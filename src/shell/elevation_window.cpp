@@ -1,5 +1,6 @@
 #include "shell/elevation_window.h"
 
+#include "common/controls.h"
 #include "common/box_behaviours.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -17,23 +18,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
-namespace {
-
-template <class T>
-T* made(T* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QLatin1String(name));
-    qm::place(widget, left, top, width, height);
-    return widget;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                    int height) {
-    auto* b = made(new QPushButton(caption, parent), name, left, top, width, height);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
+using qm::made;
+using qm::button;
 
 Form24::Form24() : FormBase(QStringLiteral("Form24"), QStringLiteral("高程计算器"), 3105, 3990) {
     QWidget* c = client();

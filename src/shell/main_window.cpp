@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "common/controls.h"
 #include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/twips.h"
@@ -16,20 +17,6 @@
 #include <QSvgRenderer>
 
 namespace {
-
-QGroupBox* frame(const QString& name, const QString& title, QWidget* parent, int l, int t, int w, int h) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(name);
-    qm::place(box, l, t, w, h);
-    return box;
-}
-
-QLabel* label(const QString& name, const QString& text, QWidget* parent, int l, int t, int w, int h) {
-    auto* lbl = new QLabel(text, parent);
-    lbl->setObjectName(name);
-    qm::place(lbl, l, t, w, h);
-    return lbl;
-}
 
 // The logo drawn from the resource SVG at the size of its box.
 QPixmap logoPixmap(QSize size) {
@@ -52,33 +39,34 @@ bool plainFilePresent(const QString& folder, const QString& name) {
 Home::Home() : FormBase(QStringLiteral("Home"), QStringLiteral("Quillmere"), 6255, 6330) {
     QWidget* c = client();
 
-    Frame1 = frame(QStringLiteral("Frame1"), QString(), c, 75, 100, 3000, 2700);
-    Image1 = label(QStringLiteral("Image1"), QString(), Frame1, 700, 300, 1600, 1600);
+    Frame1 = qm::frame(c, "Frame1", QString(), 75, 100, 3000, 2700);
+    Image1 = qm::label(Frame1, "Image1", QString(), 700, 300, 1600, 1600);
     Image1->setScaledContents(true);
     Image1->setPixmap(logoPixmap(Image1->size()));
-    SoftLogo = label(QStringLiteral("SoftLogo"), QStringLiteral("Quillmere"), Frame1, 0, 2100, 3000, 600);
+    SoftLogo = qm::label(Frame1, "SoftLogo", QStringLiteral("Quillmere"), 0, 2100, 3000, 600);
     SoftLogo->setAlignment(Qt::AlignCenter);
     SoftLogo->setFont(qm::timesNewRoman(21.75, true));
     SoftLogo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
 
-    Frame4 = frame(QStringLiteral("Frame4"), QStringLiteral("免责声明"), c, 3200, 100, 3000, 2700);
-    Label2 = label(QStringLiteral("Label2"), QString(), Frame4, 100, 250, 2800, 3495);
+    Frame4 = qm::frame(c, "Frame4", QStringLiteral("免责声明"), 3200, 100, 3000, 2700);
+    Label2 = qm::label(Frame4, "Label2", QString(), 100, 250, 2800, 3495);
     Label2->setWordWrap(true);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Frame3 = frame(QStringLiteral("Frame3"), QString(), c, 75, 2850, 3000, 950);
+    Frame3 = qm::frame(c, "Frame3", QString(), 75, 2850, 3000, 950);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
+    const char* names[] = {"caption1", "caption2", "caption3"};
     const int tops[] = {220, 440, 660};
     for (int i = 0; i < 3; ++i) {
-        *credits[i] = label(QStringLiteral("caption%1").arg(i + 1), QString(), Frame3, 100, tops[i], 4260, 240);
+        *credits[i] = qm::label(Frame3, names[i], QString(), 100, tops[i], 4260, 240);
         (*credits[i])->setFont(qm::songti(9));
     }
 
-    Frame5 = frame(QStringLiteral("Frame5"), QStringLiteral("版本信息"), c, 3200, 2850, 3000, 950);
-    SoftName = label(QStringLiteral("SoftName"), QStringLiteral("Quillmere（给排水计算工具集）"), Frame5, 100, 220, 3000, 240);
+    Frame5 = qm::frame(c, "Frame5", QStringLiteral("版本信息"), 3200, 2850, 3000, 950);
+    SoftName = qm::label(Frame5, "SoftName", QStringLiteral("Quillmere（给排水计算工具集）"), 100, 220, 3000, 240);
     SoftName->setFont(qm::timesNewRoman(9));
-    VerNum = label(QStringLiteral("VerNum"), QStringLiteral("版本号"), Frame5, 100, 440, 2800, 240);
-    BuildDate = label(QStringLiteral("BuildDate"), QStringLiteral("BuildDate"), Frame5, 100, 660, 2800, 240);
+    VerNum = qm::label(Frame5, "VerNum", QStringLiteral("版本号"), 100, 440, 2800, 240);
+    BuildDate = qm::label(Frame5, "BuildDate", QStringLiteral("BuildDate"), 100, 660, 2800, 240);
     for (QLabel* line : {SoftName, VerNum, BuildDate})
         line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -87,8 +75,8 @@ Home::Home() : FormBase(QStringLiteral("Home"), QStringLiteral("Quillmere"), 625
     Check1->setChecked(true);
     qm::place(Check1, 90, 3820, 6000, 240);
 
-    VerShort = label(QStringLiteral("VerShort"), QString(), c, 135, 5130, 3000, 285);
-    Update = label(QStringLiteral("Update"), QStringLiteral("更新日志"), c, 90, 4800, 3000, 240);
+    VerShort = qm::label(c, "VerShort", QString(), 135, 5130, 3000, 285);
+    Update = qm::label(c, "Update", QStringLiteral("更新日志"), 90, 4800, 3000, 240);
     Update->setVisible(false);
 
     buildMenus();

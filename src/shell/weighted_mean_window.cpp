@@ -1,5 +1,6 @@
 #include "shell/weighted_mean_window.h"
 
+#include "common/controls.h"
 #include "common/box_behaviours.h"
 #include "common/flex_grid.h"
 #include "common/fonts.h"
@@ -14,41 +15,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-namespace {
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
-    auto* l = named(new QLabel(caption, parent), name);
-    qm::place(l, left, top, width, height);
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height) {
-    auto* b = named(new QLineEdit(text, parent), name);
-    qm::place(b, left, top, width, height);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                    int height) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    qm::place(b, left, top, width, height);
-    return b;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height) {
-    auto* f = named(new QGroupBox(caption, parent), name);
-    qm::place(f, left, top, width, height);
-    return f;
-}
-
-} // namespace
+using qm::named;
+using qm::label;
+using qm::box;
+using qm::button;
+using qm::frame;
 
 Form20::Form20() : FormBase(QStringLiteral("Form20"), QStringLiteral("加权系数计算器"), 5145, 4185) {
     QWidget* c = client();

@@ -1,5 +1,6 @@
 #include "storm/storm_calculator_window.h"
 
+#include "common/controls.h"
 #include "common/box_behaviours.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -15,26 +16,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using qm::named;
+using qm::frame;
+
 namespace {
 
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
+QLabel* centredLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
               Qt::Alignment align = Qt::AlignHCenter | Qt::AlignVCenter) {
-    auto* l = named(new QLabel(caption, parent), name);
-    l->setAlignment(align);
-    qm::place(l, left, top, width, height);
-    return l;
+    return qm::label(parent, name, caption, left, top, width, height, align);
 }
 
 QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* b = named(new QLineEdit(parent), name);
-    qm::place(b, left, top, width, height);
-    return b;
+    return qm::box(parent, name, QString(), left, top, width, height);
 }
 
 QFrame* rule(QWidget* parent, const char* name, int left, int top, int width) {
@@ -42,13 +35,6 @@ QFrame* rule(QWidget* parent, const char* name, int left, int top, int width) {
     r->setFrameShape(QFrame::HLine);
     qm::place(r, left, top, width, 30);
     return r;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                 int height) {
-    auto* f = named(new QGroupBox(caption, parent), name);
-    qm::place(f, left, top, width, height);
-    return f;
 }
 
 } // namespace
@@ -63,38 +49,38 @@ Form13J::Form13J() : FormBase(QStringLiteral("Form13J"), QStringLiteral("暴雨�
     place(Combo1, 240, 300, 4215, 330);
     Option1 = named(new QRadioButton(QStringLiteral("公式1"), Frame1), "Option1");
     place(Option1, 240, 900, 900, 330);
-    Label1 = label(Frame1, "Label1", QStringLiteral("A + CLgP"), 1260, 750, 3000, 285);
+    Label1 = centredLabel(Frame1, "Label1", QStringLiteral("A + CLgP"), 1260, 750, 3000, 285);
     Line1 = rule(Frame1, "Line1", 1560, 1050, 2400);
-    Label2 = label(Frame1, "Label2", QStringLiteral("(T + b)^n"), 1260, 1095, 3000, 285);
+    Label2 = centredLabel(Frame1, "Label2", QStringLiteral("(T + b)^n"), 1260, 1095, 3000, 285);
     Option2 = named(new QRadioButton(QStringLiteral("公式2"), Frame1), "Option2");
     place(Option2, 240, 1560, 900, 330);
-    Label3 = label(Frame1, "Label3", QStringLiteral("A×（1 + CLgP）"), 1260, 1410, 3000, 285);
+    Label3 = centredLabel(Frame1, "Label3", QStringLiteral("A×（1 + CLgP）"), 1260, 1410, 3000, 285);
     Line2 = rule(Frame1, "Line2", 1560, 1710, 2400);
-    Label4 = label(Frame1, "Label4", QStringLiteral("(T + b)^n"), 1260, 1755, 3000, 285);
+    Label4 = centredLabel(Frame1, "Label4", QStringLiteral("(T + b)^n"), 1260, 1755, 3000, 285);
     Option1->setChecked(true);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("设计参数"), 120, 2160, 4695, 1680);
-    Label5 = label(Frame2, "Label5", QStringLiteral("A"), 240, 300, 990, 255);
+    Label5 = centredLabel(Frame2, "Label5", QStringLiteral("A"), 240, 300, 990, 255);
     Text7 = box(Frame2, "Text7", 240, 570, 990, 330);
-    Label6 = label(Frame2, "Label6", QStringLiteral("C"), 1350, 300, 990, 255);
+    Label6 = centredLabel(Frame2, "Label6", QStringLiteral("C"), 1350, 300, 990, 255);
     Text8 = box(Frame2, "Text8", 1350, 570, 990, 330);
-    Label7 = label(Frame2, "Label7", QStringLiteral("b"), 2460, 300, 990, 255);
+    Label7 = centredLabel(Frame2, "Label7", QStringLiteral("b"), 2460, 300, 990, 255);
     Text9 = box(Frame2, "Text9", 2460, 570, 990, 330);
-    Label8 = label(Frame2, "Label8", QStringLiteral("n"), 3570, 300, 990, 255);
+    Label8 = centredLabel(Frame2, "Label8", QStringLiteral("n"), 3570, 300, 990, 255);
     Text10 = box(Frame2, "Text10", 3570, 570, 990, 330);
-    Label9 = label(Frame2, "Label9", QStringLiteral("P(a)"), 240, 1020, 990, 255);
+    Label9 = centredLabel(Frame2, "Label9", QStringLiteral("P(a)"), 240, 1020, 990, 255);
     Text2 = box(Frame2, "Text2", 240, 1290, 990, 330);
-    Label10 = label(Frame2, "Label10", QStringLiteral("T(min)"), 1350, 1020, 990, 255);
+    Label10 = centredLabel(Frame2, "Label10", QStringLiteral("T(min)"), 1350, 1020, 990, 255);
     Text1 = box(Frame2, "Text1", 1350, 1290, 990, 330);
     for (QLineEdit* input : {Text1, Text2, Text7, Text8, Text9, Text10})
         behave(input, SelectAllText | NumericKeyFilter);
 
     Frame3 = frame(c, "Frame3", QStringLiteral("设计参数"), 120, 3900, 4695, 1140);
-    Label11 = label(Frame3, "Label11", QStringLiteral("暴雨强度L/s·ha"), 180, 300, 1440, 255);
+    Label11 = centredLabel(Frame3, "Label11", QStringLiteral("暴雨强度L/s·ha"), 180, 300, 1440, 255);
     Text3 = box(Frame3, "Text3", 180, 600, 1440, 330);
-    Label12 = label(Frame3, "Label12", QStringLiteral("暴雨强度mm/min"), 1680, 300, 1440, 255);
+    Label12 = centredLabel(Frame3, "Label12", QStringLiteral("暴雨强度mm/min"), 1680, 300, 1440, 255);
     Text4 = box(Frame3, "Text4", 1680, 600, 1440, 330);
-    Label13 = label(Frame3, "Label13", QStringLiteral("暴雨强度mm/H"), 3180, 300, 1440, 255);
+    Label13 = centredLabel(Frame3, "Label13", QStringLiteral("暴雨强度mm/H"), 3180, 300, 1440, 255);
     Text5 = box(Frame3, "Text5", 3180, 600, 1440, 330);
 
     Command1 = named(new QPushButton(QStringLiteral("计  算"), c), "Command1");
@@ -103,9 +89,9 @@ Form13J::Form13J() : FormBase(QStringLiteral("Form13J"), QStringLiteral("暴雨�
     place(Command2, 2760, 5160, 1200, 450);
 
     Frame4 = frame(c, "Frame4", QString(), 120, 5700, 4695, 900);
-    caption1 = label(Frame4, "caption1", QString(), 120, 150, 4455, 240);
-    caption2 = label(Frame4, "caption2", QString(), 120, 390, 4455, 240);
-    caption3 = label(Frame4, "caption3", QString(), 120, 630, 4455, 240);
+    caption1 = centredLabel(Frame4, "caption1", QString(), 120, 150, 4455, 240);
+    caption2 = centredLabel(Frame4, "caption2", QString(), 120, 390, 4455, 240);
+    caption3 = centredLabel(Frame4, "caption3", QString(), 120, 630, 4455, 240);
 
     addCalculatorMenu();
 

@@ -1,5 +1,6 @@
 #include "storm/storm_service_window.h"
 
+#include "common/controls.h"
 #include "common/box_behaviours.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -19,6 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using qm::named;
+using qm::label;
+using qm::box;
+using qm::button;
+using qm::frame;
+
 namespace {
 
 constexpr int kWidth = 4800;
@@ -31,40 +38,6 @@ const QString kUnitItems[] = {
     QStringLiteral("暴雨强度i（mm/Min）"),
     QStringLiteral("暴雨强度i（mm/H）"),
 };
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = named(new QLabel(caption, parent), name);
-    l->setAlignment(align);
-    qm::place(l, left, top, width, height);
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height) {
-    auto* b = named(new QLineEdit(text, parent), name);
-    qm::place(b, left, top, width, height);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                    int height) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    qm::place(b, left, top, width, height);
-    return b;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                 int height) {
-    auto* f = named(new QGroupBox(caption, parent), name);
-    qm::place(f, left, top, width, height);
-    return f;
-}
 
 } // namespace
 

@@ -1,0 +1,29 @@
+#include "common/controls.h"
+
+namespace qm {
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
+              Qt::Alignment align) {
+    auto* l = made(new QLabel(caption, parent), name, left, top, width, height);
+    l->setAlignment(align);
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height) {
+    return made(new QLineEdit(text, parent), name, left, top, width, height);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height) {
+    auto* b = made(new QPushButton(caption, parent), name, left, top, width, height);
+    // Enter belongs to the window's default button, whichever button has the focus.
+    b->setAutoDefault(false);
+    return b;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                 int height) {
+    return made(new QGroupBox(caption, parent), name, left, top, width, height);
+}
+
+} // namespace qm

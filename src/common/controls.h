@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+// Making a window's controls: each control gets its own name as objectName() and its place in twips.
+namespace qm {
+
+template <class T>
+T* named(T* control, const char* name) {
+    control->setObjectName(QString::fromUtf8(name));
+    return control;
+}
+
+// Names the control and places it at left, top, width × height twips inside its parent.
+template <class T>
+T* made(T* control, const char* name, int left, int top, int width, int height);
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
+              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+QLineEdit* box(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height);
+QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                 int height);
+
+} // namespace qm
+
+#include "common/twips.h"
+
+template <class T>
+T* qm::made(T* control, const char* name, int left, int top, int width, int height) {
+    named(control, name);
+    place(control, left, top, width, height);
+    return control;
+}
