@@ -116,9 +116,6 @@ void Form13f::Command2_Click() {
 }
 
 bool Form13f::Form_Unload() {
-    if (FormBase* main = home()) {
-        main->Show();
-        main->setWindowStateValue(0);
-    }
+    showHome(true);
     return false;
 }

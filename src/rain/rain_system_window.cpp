@@ -331,18 +331,12 @@ void Form13a::StormCalculatorMenu_Click() {
 }
 
 void Form13a::Command2_Click() {
-    if (FormBase* main = home()) {
-        main->Show();
-        main->setWindowStateValue(0);
-    }
+    showHome(true);
     Check2->setChecked(false);
     Unload();
 }
 
 bool Form13a::Form_Unload() {
-    if (FormBase* main = home()) {
-        main->Show();
-        main->setWindowStateValue(0);
-    }
+    showHome(true);
     return false;
 }
