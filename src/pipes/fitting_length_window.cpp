@@ -1,6 +1,7 @@
 #include "pipes/fitting_length_window.h"
 
 #include "common/box_behaviours.h"
+#include "common/controls.h"
 #include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -13,30 +14,11 @@
 
 namespace {
 
-template <class T>
-T* make(QWidget* parent, const char* name, int l, int t, int w, int h) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    qm::place(widget, l, t, w, h);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
-    auto* lbl = make<QLabel>(parent, name, l, t, w, 255);
-    lbl->setText(text);
-    return lbl;
-}
-
+// Select-only list, 300 twips high.
 QComboBox* list(QWidget* parent, const char* name, int l, int t, int w) {
-    auto* combo = make<QComboBox>(parent, name, l, t, w, 300);
+    auto* combo = qm::made(new QComboBox(parent), name, l, t, w, 300);
     combo->setEditable(false);
     return combo;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int l, int t, int w, int h) {
-    auto* b = make<QPushButton>(parent, name, l, t, w, h);
-    b->setText(caption);
-    return b;
 }
 
 int storedIndex(const QComboBox* c, int row) {
@@ -59,44 +41,40 @@ Form0a::Form0a() : FormBase(QStringLiteral("Form0a"), QStringLiteral("管件当�
     setFont(qm::songti(9));
     QWidget* c = client();
 
-    Label1 = label(c, "Label1", QStringLiteral("请选择管件"), 120, 120, 2520);
+    Label1 = qm::label(c, "Label1", QStringLiteral("请选择管件"), 120, 120, 2520, 255);
     Combo1 = list(c, "Combo1", 120, 380, 2520);
-    Label2 = label(c, "Label2", QStringLiteral("请管件连接方式"), 120, 800, 2520);
+    Label2 = qm::label(c, "Label2", QStringLiteral("请管件连接方式"), 120, 800, 2520, 255);
     Combo3 = list(c, "Combo3", 120, 1060, 2520);
-    Label3 = label(c, "Label3", QStringLiteral("请选择管径"), 120, 1480, 2520);
+    Label3 = qm::label(c, "Label3", QStringLiteral("请选择管径"), 120, 1480, 2520, 255);
     Combo2 = list(c, "Combo2", 120, 1740, 2520);
-    Label4 = label(c, "Label4", QStringLiteral("当量长度m"), 120, 2160, 1200);
-    Text2 = make<QLineEdit>(c, "Text2", 120, 2420, 1200, 300);
+    Label4 = qm::label(c, "Label4", QStringLiteral("当量长度m"), 120, 2160, 1200, 255);
+    Text2 = qm::box(c, "Text2", QString(), 120, 2420, 1200, 300);
     Text2->setReadOnly(true);
-    Label5 = label(c, "Label5", QStringLiteral("管件数量"), 1440, 2160, 1200);
-    Text1 = make<QLineEdit>(c, "Text1", 1440, 2420, 1200, 300);
-    Text1->setText(QStringLiteral("0"));
-    Check1 = make<QCheckBox>(c, "Check1", 120, 2900, 1200, 300);
-    Check1->setText(QStringLiteral("多配件"));
-    Command3 = button(c, "Command3", QStringLiteral(" 添  加"), 1440, 2850, 1200, 400);
+    Label5 = qm::label(c, "Label5", QStringLiteral("管件数量"), 1440, 2160, 1200, 255);
+    Text1 = qm::box(c, "Text1", QStringLiteral("0"), 1440, 2420, 1200, 300);
+    Check1 = qm::made(new QCheckBox(QStringLiteral("多配件"), c), "Check1", 120, 2900, 1200, 300);
+    Command3 = qm::button(c, "Command3", QStringLiteral(" 添  加"), 1440, 2850, 1200, 400);
 
-    Frame2 = make<QGroupBox>(c, "Frame2", 2880, 60, 3720, 3900);
-    Frame2->setTitle(QStringLiteral("计算结果"));
-    Label6 = label(Frame2, "Label6", QStringLiteral("管件统计"), 150, 300, 3000);
-    List1 = make<QListWidget>(Frame2, "List1", 150, 560, 3420, 2160);
-    Command4 = button(Frame2, "Command4", QStringLiteral("修  改"), 150, 2820, 1020, 400);
-    Command6 = button(Frame2, "Command6", QStringLiteral("删  除"), 1350, 2820, 1020, 400);
-    Command5 = button(Frame2, "Command5", QStringLiteral("清  空"), 2550, 2820, 1020, 400);
-    Label7 = label(Frame2, "Label7", QStringLiteral("总当量长度m"), 150, 3420, 1500);
-    Text3 = make<QLineEdit>(Frame2, "Text3", 1800, 3380, 1770, 300);
+    Frame2 = qm::frame(c, "Frame2", QStringLiteral("计算结果"), 2880, 60, 3720, 3900);
+    Label6 = qm::label(Frame2, "Label6", QStringLiteral("管件统计"), 150, 300, 3000, 255);
+    List1 = qm::made(new QListWidget(Frame2), "List1", 150, 560, 3420, 2160);
+    Command4 = qm::button(Frame2, "Command4", QStringLiteral("修  改"), 150, 2820, 1020, 400);
+    Command6 = qm::button(Frame2, "Command6", QStringLiteral("删  除"), 1350, 2820, 1020, 400);
+    Command5 = qm::button(Frame2, "Command5", QStringLiteral("清  空"), 2550, 2820, 1020, 400);
+    Label7 = qm::label(Frame2, "Label7", QStringLiteral("总当量长度m"), 150, 3420, 1500, 255);
+    Text3 = qm::box(Frame2, "Text3", QStringLiteral("0"), 1800, 3380, 1770, 300);
     Text3->setReadOnly(true);
-    Text3->setText(QStringLiteral("0"));
 
-    Command1 = button(c, "Command1", QStringLiteral("计  算"), 120, 3480, 1200, 420);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 1440, 3480, 1200, 420);
+    Command1 = qm::button(c, "Command1", QStringLiteral("计  算"), 120, 3480, 1200, 420);
+    Command2 = qm::button(c, "Command2", QStringLiteral("返  回"), 1440, 3480, 1200, 420);
     setDefaultButton(Command1);
     setCancelButton(Command2);
 
-    Frame3 = make<QGroupBox>(c, "Frame3", 120, 4080, 6480, 960);
+    Frame3 = qm::frame(c, "Frame3", QString(), 120, 4080, 6480, 960);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* creditNames[] = {"caption1", "caption2", "caption3"};
     for (int i = 0; i < 3; ++i) {
-        *credits[i] = make<QLabel>(Frame3, creditNames[i], 150, 180 + 240 * i, 6180, 240);
+        *credits[i] = qm::label(Frame3, creditNames[i], QString(), 150, 180 + 240 * i, 6180, 240);
     }
 
     QComboBox** hidden[] = {&Combo4, &Combo5, &Combo6, &Combo7, &Combo8, &Combo9, &Combo10};
@@ -113,7 +91,7 @@ Form0a::Form0a() : FormBase(QStringLiteral("Form0a"), QStringLiteral("管件当�
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form0a::Combo1_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &Form0a::Combo2_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form0a::Combo3_Click);
-    connect(Check1, &QCheckBox::clicked, this, &Form0a::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &Form0a::Check1_Click);
     connect(Command3, &QPushButton::clicked, this, &Form0a::Command3_Click);
     connect(Command4, &QPushButton::clicked, this, &Form0a::Command4_Click);
     connect(Command6, &QPushButton::clicked, this, &Form0a::Command6_Click);

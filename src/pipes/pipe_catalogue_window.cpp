@@ -1,5 +1,6 @@
 #include "pipes/pipe_catalogue_window.h"
 
+#include "common/controls.h"
 #include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/twips.h"
@@ -8,17 +9,12 @@
 namespace {
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int top) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    qm::place(label, 240, top, 2400, 255);
-    return label;
+    return qm::label(parent, name, caption, 240, top, 2400, 255);
 }
 
 QComboBox* makeList(QWidget* parent, const char* name, int top) {
-    auto* list = new QComboBox(parent);
-    list->setObjectName(QString::fromLatin1(name));
+    auto* list = qm::made(new QComboBox(parent), name, 240, top, 2880, 300);
     list->setEditable(false);
-    qm::place(list, 240, top, 2880, 300);
     return list;
 }
 
@@ -27,9 +23,7 @@ QComboBox* makeList(QWidget* parent, const char* name, int top) {
 Pipe::Pipe() : FormBase(QStringLiteral("Pipe"), QStringLiteral("管道数据"), 3600, 5160) {
     setFont(qm::songti(9));
 
-    Frame1 = new QGroupBox(QStringLiteral("给水管道"), client());
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    qm::place(Frame1, 120, 60, 3360, 2880);
+    Frame1 = qm::frame(client(), "Frame1", QStringLiteral("给水管道"), 120, 60, 3360, 2880);
     Label1 = makeLabel(Frame1, "Label1", QStringLiteral("请选择管材"), 300);
     Combo1 = makeList(Frame1, "Combo1", 570);
     Label2 = makeLabel(Frame1, "Label2", QStringLiteral("请选择管径"), 960);
@@ -39,9 +33,7 @@ Pipe::Pipe() : FormBase(QStringLiteral("Pipe"), QStringLiteral("管道数据"), 
     Label7 = makeLabel(Frame1, "Label7", QStringLiteral("管道外径"), 2220);
     Combo7 = makeList(Frame1, "Combo7", 2490);
 
-    Frame2 = new QGroupBox(QStringLiteral("排水管道"), client());
-    Frame2->setObjectName(QStringLiteral("Frame2"));
-    qm::place(Frame2, 120, 3000, 3360, 2100);
+    Frame2 = qm::frame(client(), "Frame2", QStringLiteral("排水管道"), 120, 3000, 3360, 2100);
     Label4 = makeLabel(Frame2, "Label4", QStringLiteral("请选择管材"), 300);
     Combo4 = makeList(Frame2, "Combo4", 570);
     Label5 = makeLabel(Frame2, "Label5", QStringLiteral("请选择管径"), 960);

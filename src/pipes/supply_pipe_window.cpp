@@ -1,6 +1,7 @@
 #include "pipes/supply_pipe_window.h"
 
 #include "common/box_behaviours.h"
+#include "common/controls.h"
 #include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -18,30 +19,11 @@
 
 namespace {
 
-template <class T>
-T* make(QWidget* parent, const char* name, int l, int t, int w, int h) {
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    qm::place(widget, l, t, w, h);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int l, int t, int w, int h = 255) {
-    auto* lbl = make<QLabel>(parent, name, l, t, w, h);
-    lbl->setText(text);
-    return lbl;
-}
-
+// Select-only list: 300 twips high, as every list of the window.
 QComboBox* list(QWidget* parent, const char* name, int l, int t, int w) {
-    auto* combo = make<QComboBox>(parent, name, l, t, w, 300);
+    auto* combo = qm::made(new QComboBox(parent), name, l, t, w, 300);
     combo->setEditable(false);
     return combo;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QString& text, int l, int t, int w) {
-    auto* edit = make<QLineEdit>(parent, name, l, t, w, 300);
-    edit->setText(text);
-    return edit;
 }
 
 // A box this window wrote itself always holds a number.
@@ -61,26 +43,23 @@ Form0::Form0() : FormBase(QStringLiteral("Form0"), QStringLiteral("给水管道"
     setFont(qm::songti(9));
     QWidget* c = client();
 
-    Frame1 = make<QGroupBox>(c, "Frame1", 120, 60, 3480, 3300);
-    Frame1->setTitle(QStringLiteral("设计参数"));
-    Label1 = label(Frame1, "Label1", QStringLiteral("管道材质"), 150, 300, 3000);
+    Frame1 = qm::frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3480, 3300);
+    Label1 = qm::label(Frame1, "Label1", QStringLiteral("管道材质"), 150, 300, 3000, 255);
     Combo1 = list(Frame1, "Combo1", 150, 560, 3180);
-    Label2 = label(Frame1, "Label2", QStringLiteral("管径"), 150, 1000, 1400);
+    Label2 = qm::label(Frame1, "Label2", QStringLiteral("管径"), 150, 1000, 1400, 255);
     Combo2 = list(Frame1, "Combo2", 150, 1260, 1440);
-    Check1 = make<QCheckBox>(Frame1, "Check1", 1890, 980, 1440, 300);
-    Check1->setText(QStringLiteral("计算内径"));
-    Text12 = box(Frame1, "Text12", QString(), 1890, 1260, 1440);
-    Label4 = label(Frame1, "Label4", QStringLiteral("请选择单位"), 150, 1700, 1400);
+    Check1 = qm::made(new QCheckBox(QStringLiteral("计算内径"), Frame1), "Check1", 1890, 980, 1440, 300);
+    Text12 = qm::box(Frame1, "Text12", QString(), 1890, 1260, 1440, 300);
+    Label4 = qm::label(Frame1, "Label4", QStringLiteral("请选择单位"), 150, 1700, 1400, 255);
     Combo6 = list(Frame1, "Combo6", 150, 1960, 1440);
-    Label3 = label(Frame1, "Label3", QString(), 1890, 1700, 1440);
-    Text8 = box(Frame1, "Text8", QStringLiteral("0"), 1890, 1960, 1440);
-    Label5 = label(Frame1, "Label5", QStringLiteral("管段长度m"), 150, 2400, 1400);
-    Text3 = box(Frame1, "Text3", QStringLiteral("0"), 150, 2660, 1440);
-    Label6 = label(Frame1, "Label6", QStringLiteral("水温℃"), 1890, 2400, 1440);
+    Label3 = qm::label(Frame1, "Label3", QString(), 1890, 1700, 1440, 255);
+    Text8 = qm::box(Frame1, "Text8", QStringLiteral("0"), 1890, 1960, 1440, 300);
+    Label5 = qm::label(Frame1, "Label5", QStringLiteral("管段长度m"), 150, 2400, 1400, 255);
+    Text3 = qm::box(Frame1, "Text3", QStringLiteral("0"), 150, 2660, 1440, 300);
+    Label6 = qm::label(Frame1, "Label6", QStringLiteral("水温℃"), 1890, 2400, 1440, 255);
     Combo4 = list(Frame1, "Combo4", 1890, 2660, 1440);
 
-    Frame2 = make<QGroupBox>(c, "Frame2", 3720, 60, 3360, 3300);
-    Frame2->setTitle(QStringLiteral("计算结果"));
+    Frame2 = qm::frame(c, "Frame2", QStringLiteral("计算结果"), 3720, 60, 3360, 3300);
     struct ResultRow {
         QLabel** caption;
         const char* captionName;
@@ -100,24 +79,22 @@ Form0::Form0() : FormBase(QStringLiteral("Form0"), QStringLiteral("给水管道"
     };
     int top = 330;
     for (const ResultRow& row : rows) {
-        *row.caption = label(Frame2, row.captionName, QString::fromUtf8(row.captionText), 150, top + 30, 1950);
-        *row.value = box(Frame2, row.valueName, QString::fromUtf8(row.initial), 2100, top, 1110);
+        *row.caption = qm::label(Frame2, row.captionName, QString::fromUtf8(row.captionText), 150, top + 30, 1950, 255);
+        *row.value = qm::box(Frame2, row.valueName, QString::fromUtf8(row.initial), 2100, top, 1110, 300);
         top += 400;
     }
     Text7->setEnabled(false);
 
-    Command1 = make<QPushButton>(c, "Command1", 1800, 3480, 1200, 420);
-    Command1->setText(QStringLiteral("计  算"));
-    Command2 = make<QPushButton>(c, "Command2", 4200, 3480, 1200, 420);
-    Command2->setText(QStringLiteral("返  回"));
+    Command1 = qm::button(c, "Command1", QStringLiteral("计  算"), 1800, 3480, 1200, 420);
+    Command2 = qm::button(c, "Command2", QStringLiteral("返  回"), 4200, 3480, 1200, 420);
     setDefaultButton(Command1);
     setCancelButton(Command2);
 
-    Frame3 = make<QGroupBox>(c, "Frame3", 120, 4020, 6960, 960);
+    Frame3 = qm::frame(c, "Frame3", QString(), 120, 4020, 6960, 960);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* creditNames[] = {"caption1", "caption2", "caption3"};
     for (int i = 0; i < 3; ++i)
-        *credits[i] = label(Frame3, creditNames[i], QString(), 150, 180 + 240 * i, 6660, 240);
+        *credits[i] = qm::label(Frame3, creditNames[i], QString(), 150, 180 + 240 * i, 6660, 240);
 
     Combo3 = list(c, "Combo3", 7500, 600, 1200);
     Combo5 = list(c, "Combo5", 7500, 1200, 1200);
@@ -147,7 +124,7 @@ Form0::Form0() : FormBase(QStringLiteral("Form0"), QStringLiteral("给水管道"
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form0::Combo1_Click);
     connect(Combo2, &QComboBox::currentIndexChanged, this, &Form0::Combo2_Click);
-    connect(Check1, &QCheckBox::clicked, this, &Form0::Check1_Click);
+    connect(Check1, &QCheckBox::toggled, this, &Form0::Check1_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form0::Combo6_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &Form0::Combo4_Click);
     connect(Combo5, &QComboBox::currentTextChanged, this, &Form0::Combo5_Change);
