@@ -52,10 +52,10 @@ Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟�
     QWidget* c = client();
 
     Frame2 = named(new QGroupBox(QStringLiteral("计算公式"), c), "Frame2");
-    place(Frame2, 120, 60, 3345, 1260);
-    Label2 = label(Frame2, "Label2", QStringLiteral("Q=385×B×(2×g)^0.5×H^(3/2)"), 120, 300, 3105);
-    Label1 = label(Frame2, "Label1", QStringLiteral("Q：溢流量（L/s）"), 120, 600, 3105);
-    Label7 = label(Frame2, "Label7", QStringLiteral("B：溢流口宽度(m)    H：溢流口高度(m)"), 120, 900, 3105);
+    place(Frame2, 45, 60, 3495, 1260);
+    Label2 = label(Frame2, "Label2", QStringLiteral("Q=385×B×(2×g)^0.5×H^(3/2)"), 60, 300, 3405);
+    Label1 = label(Frame2, "Label1", QStringLiteral("Q：溢流量（L/s）"), 60, 600, 3405);
+    Label7 = label(Frame2, "Label7", QStringLiteral("B：溢流口宽度(m)    H：溢流口高度(m)"), 60, 900, 3405);
 
     Frame1 = named(new QGroupBox(QStringLiteral("设计参数"), c), "Frame1");
     place(Frame1, 120, 1380, 3345, 1440);

@@ -156,10 +156,10 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
     place(Frame1, kFrameLeft, 5400, kFrameWidth, 1500);
     Label4 = label(Frame1, "Label4", QStringLiteral("暴雨强度（L/s·ha）"), 120, 270, 1680);
     Text2 = box(Frame1, "Text2", QString(), 120, 525, 1560);
-    Label22 = label(Frame1, "Label22", QStringLiteral("暴雨强度（mm/H）"), 1800, 270, 1560);
-    Text8 = box(Frame1, "Text8", QString(), 1800, 525, 1260);
+    Label22 = label(Frame1, "Label22", QStringLiteral("暴雨强度（mm/H）"), 1860, 270, 1620);
+    Text8 = box(Frame1, "Text8", QString(), 1860, 525, 840);
     Check1 = named(new QCheckBox(QStringLiteral("校核管径、流量"), Frame1), "Check1");
-    place(Check1, 3180, 525, 1455, 315);
+    place(Check1, 2820, 525, 1755, 315);
     Check1->setEnabled(false);
     const int resultLeft[] = {120, 1245, 2370, 3495};
     const int resultWidth = 1065;
