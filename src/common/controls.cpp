@@ -26,4 +26,10 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
     return made(new QGroupBox(caption, parent), name, left, top, width, height);
 }
 
+QComboBox* list(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* combo = made(new QComboBox(parent), name, left, top, width, height);
+    combo->setEditable(false);
+    return combo;
+}
+
 } // namespace qm

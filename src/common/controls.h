@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
                     int height);
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                  int height);
+// A select-only drop-down list, 300 twips high unless said otherwise.
+QComboBox* list(QWidget* parent, const char* name, int left, int top, int width, int height = 300);
 
 } // namespace qm
 

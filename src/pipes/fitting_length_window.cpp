@@ -14,13 +14,6 @@
 
 namespace {
 
-// Select-only list, 300 twips high.
-QComboBox* list(QWidget* parent, const char* name, int l, int t, int w) {
-    auto* combo = qm::made(new QComboBox(parent), name, l, t, w, 300);
-    combo->setEditable(false);
-    return combo;
-}
-
 int storedIndex(const QComboBox* c, int row) {
     return qm::List(c, row).toInt();
 }
@@ -42,11 +35,11 @@ Form0a::Form0a() : FormBase(QStringLiteral("Form0a"), QStringLiteral("管件当�
     QWidget* c = client();
 
     Label1 = qm::label(c, "Label1", QStringLiteral("请选择管件"), 120, 120, 2520, 255);
-    Combo1 = list(c, "Combo1", 120, 380, 2520);
+    Combo1 = qm::list(c, "Combo1", 120, 380, 2520);
     Label2 = qm::label(c, "Label2", QStringLiteral("请管件连接方式"), 120, 800, 2520, 255);
-    Combo3 = list(c, "Combo3", 120, 1060, 2520);
+    Combo3 = qm::list(c, "Combo3", 120, 1060, 2520);
     Label3 = qm::label(c, "Label3", QStringLiteral("请选择管径"), 120, 1480, 2520, 255);
-    Combo2 = list(c, "Combo2", 120, 1740, 2520);
+    Combo2 = qm::list(c, "Combo2", 120, 1740, 2520);
     Label4 = qm::label(c, "Label4", QStringLiteral("当量长度m"), 120, 2160, 1200, 255);
     Text2 = qm::box(c, "Text2", QString(), 120, 2420, 1200, 300);
     Text2->setReadOnly(true);
@@ -80,7 +73,7 @@ Form0a::Form0a() : FormBase(QStringLiteral("Form0a"), QStringLiteral("管件当�
     QComboBox** hidden[] = {&Combo4, &Combo5, &Combo6, &Combo7, &Combo8, &Combo9, &Combo10};
     const char* hiddenNames[] = {"Combo4", "Combo5", "Combo6", "Combo7", "Combo8", "Combo9", "Combo10"};
     for (int i = 0; i < 7; ++i)
-        *hidden[i] = list(c, hiddenNames[i], 7000, 120 + 400 * i, 1200);
+        *hidden[i] = qm::list(c, hiddenNames[i], 7000, 120 + 400 * i, 1200);
 
     计算器 = addCalculatorMenu();
 

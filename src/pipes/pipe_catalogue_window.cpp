@@ -13,9 +13,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int
 }
 
 QComboBox* makeList(QWidget* parent, const char* name, int top) {
-    auto* list = qm::made(new QComboBox(parent), name, 240, top, 2880, 300);
-    list->setEditable(false);
-    return list;
+    return qm::list(parent, name, 240, top, 2880);
 }
 
 } // namespace

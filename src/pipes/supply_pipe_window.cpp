@@ -19,13 +19,6 @@
 
 namespace {
 
-// Select-only list: 300 twips high, as every list of the window.
-QComboBox* list(QWidget* parent, const char* name, int l, int t, int w) {
-    auto* combo = qm::made(new QComboBox(parent), name, l, t, w, 300);
-    combo->setEditable(false);
-    return combo;
-}
-
 // A box this window wrote itself always holds a number.
 double number(const QLineEdit* box) {
     return qm::ParseNumber(box->text()).value_or(0);
@@ -45,19 +38,19 @@ Form0::Form0() : FormBase(QStringLiteral("Form0"), QStringLiteral("给水管道"
 
     Frame1 = qm::frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3480, 3300);
     Label1 = qm::label(Frame1, "Label1", QStringLiteral("管道材质"), 150, 300, 3000, 255);
-    Combo1 = list(Frame1, "Combo1", 150, 560, 3180);
+    Combo1 = qm::list(Frame1, "Combo1", 150, 560, 3180);
     Label2 = qm::label(Frame1, "Label2", QStringLiteral("管径"), 150, 1000, 1400, 255);
-    Combo2 = list(Frame1, "Combo2", 150, 1260, 1440);
+    Combo2 = qm::list(Frame1, "Combo2", 150, 1260, 1440);
     Check1 = qm::made(new QCheckBox(QStringLiteral("计算内径"), Frame1), "Check1", 1890, 980, 1440, 300);
     Text12 = qm::box(Frame1, "Text12", QString(), 1890, 1260, 1440, 300);
     Label4 = qm::label(Frame1, "Label4", QStringLiteral("请选择单位"), 150, 1700, 1400, 255);
-    Combo6 = list(Frame1, "Combo6", 150, 1960, 1440);
+    Combo6 = qm::list(Frame1, "Combo6", 150, 1960, 1440);
     Label3 = qm::label(Frame1, "Label3", QString(), 1890, 1700, 1440, 255);
     Text8 = qm::box(Frame1, "Text8", QStringLiteral("0"), 1890, 1960, 1440, 300);
     Label5 = qm::label(Frame1, "Label5", QStringLiteral("管段长度m"), 150, 2400, 1400, 255);
     Text3 = qm::box(Frame1, "Text3", QStringLiteral("0"), 150, 2660, 1440, 300);
     Label6 = qm::label(Frame1, "Label6", QStringLiteral("水温℃"), 1890, 2400, 1440, 255);
-    Combo4 = list(Frame1, "Combo4", 1890, 2660, 1440);
+    Combo4 = qm::list(Frame1, "Combo4", 1890, 2660, 1440);
 
     Frame2 = qm::frame(c, "Frame2", QStringLiteral("计算结果"), 3720, 60, 3360, 3300);
     struct ResultRow {
@@ -96,8 +89,8 @@ Form0::Form0() : FormBase(QStringLiteral("Form0"), QStringLiteral("给水管道"
     for (int i = 0; i < 3; ++i)
         *credits[i] = qm::label(Frame3, creditNames[i], QString(), 150, 180 + 240 * i, 6660, 240);
 
-    Combo3 = list(c, "Combo3", 7500, 600, 1200);
-    Combo5 = list(c, "Combo5", 7500, 1200, 1200);
+    Combo3 = qm::list(c, "Combo3", 7500, 600, 1200);
+    Combo5 = qm::list(c, "Combo5", 7500, 1200, 1200);
 
     管件当量 = menuBar()->addAction(QStringLiteral("管件当量长度"));
     管件当量->setObjectName(QStringLiteral("管件当量"));
