@@ -1,6 +1,7 @@
 #include "rain/gutter_weir_window.h"
 
 #include "common/box_behaviours.h"
+#include "common/controls.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "common/twips.h"
@@ -15,24 +16,6 @@
 #include <optional>
 
 namespace {
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width) {
-    auto* l = named(new QLabel(caption, parent), name);
-    qm::place(l, left, top, width, 255);
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* b = named(new QLineEdit(parent), name);
-    qm::place(b, left, top, width, 315);
-    return b;
-}
 
 // The non-negative number a box holds; otherwise the message, the focus back in the box, and nothing.
 std::optional<double> nonNegative(QWidget* window, QLineEdit* input, const QString& message) {
@@ -51,25 +34,21 @@ using namespace qm;
 Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟溢流口"), 3585, 3540) {
     QWidget* c = client();
 
-    Frame2 = named(new QGroupBox(QStringLiteral("计算公式"), c), "Frame2");
-    place(Frame2, 45, 60, 3495, 1260);
-    Label2 = label(Frame2, "Label2", QStringLiteral("Q=385×B×(2×g)^0.5×H^(3/2)"), 60, 300, 3405);
-    Label1 = label(Frame2, "Label1", QStringLiteral("Q：溢流量（L/s）"), 60, 600, 3405);
-    Label7 = label(Frame2, "Label7", QStringLiteral("B：溢流口宽度(m)    H：溢流口高度(m)"), 60, 900, 3405);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算公式"), 45, 60, 3495, 1260);
+    Label2 = label(Frame2, "Label2", QStringLiteral("Q=385×B×(2×g)^0.5×H^(3/2)"), 60, 300, 3405, 255);
+    Label1 = label(Frame2, "Label1", QStringLiteral("Q：溢流量（L/s）"), 60, 600, 3405, 255);
+    Label7 = label(Frame2, "Label7", QStringLiteral("B：溢流口宽度(m)    H：溢流口高度(m)"), 60, 900, 3405, 255);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("设计参数"), c), "Frame1");
-    place(Frame1, 120, 1380, 3345, 1440);
-    Label5 = label(Frame1, "Label5", QStringLiteral("溢流高度H(m)"), 120, 270, 1500);
-    Text3 = box(Frame1, "Text3", 120, 525, 1500);
-    Label4 = label(Frame1, "Label4", QStringLiteral("溢流宽度B(m)"), 1725, 270, 1500);
-    Text2 = box(Frame1, "Text2", 1725, 525, 1500);
-    Label6 = label(Frame1, "Label6", QStringLiteral("溢流量Q(L/s)"), 120, 900, 1500);
-    Text4 = box(Frame1, "Text4", 120, 1155, 3105);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 1380, 3345, 1440);
+    Label5 = label(Frame1, "Label5", QStringLiteral("溢流高度H(m)"), 120, 270, 1500, 255);
+    Text3 = box(Frame1, "Text3", QString(), 120, 525, 1500, 315);
+    Label4 = label(Frame1, "Label4", QStringLiteral("溢流宽度B(m)"), 1725, 270, 1500, 255);
+    Text2 = box(Frame1, "Text2", QString(), 1725, 525, 1500, 315);
+    Label6 = label(Frame1, "Label6", QStringLiteral("溢流量Q(L/s)"), 120, 900, 1500, 255);
+    Text4 = box(Frame1, "Text4", QString(), 120, 1155, 3105, 315);
 
-    Command1 = named(new QPushButton(QStringLiteral("计  算"), c), "Command1");
-    place(Command1, 360, 2970, 1200, 420);
-    Command2 = named(new QPushButton(QStringLiteral("返  回"), c), "Command2");
-    place(Command2, 2025, 2970, 1200, 420);
+    Command1 = button(c, "Command1", QStringLiteral("计  算"), 360, 2970, 1200, 420);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 2025, 2970, 1200, 420);
 
     for (QLineEdit* input : {Text2, Text3, Text4})
         behave(input, SelectAllText);

@@ -1,6 +1,7 @@
 #include "rain/rain_system_window.h"
 
 #include "common/box_behaviours.h"
+#include "common/controls.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/twips.h"
@@ -24,45 +25,12 @@
 
 namespace {
 
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-              int height = 255) {
-    auto* l = named(new QLabel(caption, parent), name);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    qm::place(l, left, top, width, height);
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QString& text, int left, int top, int width,
-               int height = 315) {
-    auto* b = named(new QLineEdit(text, parent), name);
-    qm::place(b, left, top, width, height);
-    return b;
-}
-
-QComboBox* list(QWidget* parent, const char* name, int left, int top, int width, int height = 315) {
-    auto* c = named(new QComboBox(parent), name);
-    qm::place(c, left, top, width, height);
-    return c;
-}
-
 QRadioButton* option(QWidget* parent, const char* name, const QString& caption, int left, int top, int width) {
-    auto* o = named(new QRadioButton(caption, parent), name);
-    qm::place(o, left, top, width, 300);
-    return o;
+    return qm::made(new QRadioButton(caption, parent), name, left, top, width, 300);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                    int height) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    qm::place(b, left, top, width, height);
-    return b;
-}
+constexpr int kCaptionHeight = 255;
+constexpr int kBoxHeight = 315;
 
 // Lets a drop-down list whose items are longer than the box show them whole.
 void widenPopup(QComboBox* combo) {
@@ -112,8 +80,7 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
     Check2 = cityFrame_->Check2;
 
     // Mode frame.
-    Frame6 = named(new QGroupBox(QStringLiteral("计算方式"), c), "Frame6");
-    place(Frame6, kFrameLeft, 2040, kFrameWidth, 960);
+    Frame6 = frame(c, "Frame6", QStringLiteral("计算方式"), kFrameLeft, 2040, kFrameWidth, 960);
     Option1 = option(Frame6, "Option1", QStringLiteral("屋面单斗排水"), 240, 270, 1800);
     Option2 = option(Frame6, "Option2", QStringLiteral("屋面多斗排水"), 240, 600, 1800);
     Option3 = option(Frame6, "Option3", QStringLiteral("室外估算"), 2100, 270, 1380);
@@ -122,63 +89,59 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
     Command7 = button(Frame6, "Command7", QStringLiteral("溢流口"), 3600, 300, 960, 480);
 
     // Design parameters: three rows of three columns, each a caption over its control.
-    Frame4 = named(new QGroupBox(QStringLiteral("设计参数"), c), "Frame4");
-    place(Frame4, kFrameLeft, 3060, kFrameWidth, 2280);
+    Frame4 = frame(c, "Frame4", QStringLiteral("设计参数"), kFrameLeft, 3060, kFrameWidth, 2280);
     const int col[] = {120, 1635, 3150};
     const int colWidth = 1425;
     const int row[] = {240, 900, 1560};
     const int boxOffset = 255;
-    Label1 = label(Frame4, "Label1", QStringLiteral("汇水面积m2"), col[0], row[0], colWidth);
-    Text13 = box(Frame4, "Text13", QString(), col[0], row[0] + boxOffset, colWidth);
-    Label2 = label(Frame4, "Label2", QStringLiteral("重现期(年)"), col[1], row[0], colWidth);
-    Text12 = box(Frame4, "Text12", QStringLiteral("2"), col[1], row[0] + boxOffset, colWidth);
-    Label7 = label(Frame4, "Label7", QStringLiteral("重现期（参考）"), col[2], row[0], colWidth);
-    Combo10 = list(Frame4, "Combo10", col[2], row[0] + boxOffset, colWidth);
-    Label9 = label(Frame4, "Label9", QStringLiteral("历降雨时Min"), col[0], row[1], colWidth);
-    Text11 = box(Frame4, "Text11", QStringLiteral("5"), col[0], row[1] + boxOffset, colWidth);
-    Label11 = label(Frame4, "Label11", QStringLiteral("径流系数"), col[1], row[1], colWidth);
-    Text14 = box(Frame4, "Text14", QStringLiteral("1.0"), col[1], row[1] + boxOffset, colWidth);
-    Label12 = label(Frame4, "Label12", QStringLiteral("径流系数（参考）"), col[2], row[1], colWidth);
-    Combo4 = list(Frame4, "Combo4", col[2], row[1] + boxOffset, colWidth);
-    Label14 = label(Frame4, "Label14", QStringLiteral("安全系数"), col[0], row[2], colWidth);
-    Combo9 = list(Frame4, "Combo9", col[0], row[2] + boxOffset, colWidth);
-    Label33 = label(Frame4, "Label33", QStringLiteral("管道数量"), col[1], row[2], colWidth);
-    Combo8 = list(Frame4, "Combo8", col[1], row[2] + boxOffset, colWidth);
-    Label15 = label(Frame4, "Label15", QStringLiteral("管道材质"), col[2], row[2], colWidth);
-    Combo5 = list(Frame4, "Combo5", col[2], row[2] + boxOffset, colWidth);
+    Label1 = label(Frame4, "Label1", QStringLiteral("汇水面积m2"), col[0], row[0], colWidth, kCaptionHeight);
+    Text13 = box(Frame4, "Text13", QString(), col[0], row[0] + boxOffset, colWidth, kBoxHeight);
+    Label2 = label(Frame4, "Label2", QStringLiteral("重现期(年)"), col[1], row[0], colWidth, kCaptionHeight);
+    Text12 = box(Frame4, "Text12", QStringLiteral("2"), col[1], row[0] + boxOffset, colWidth, kBoxHeight);
+    Label7 = label(Frame4, "Label7", QStringLiteral("重现期（参考）"), col[2], row[0], colWidth, kCaptionHeight);
+    Combo10 = list(Frame4, "Combo10", col[2], row[0] + boxOffset, colWidth, kBoxHeight);
+    Label9 = label(Frame4, "Label9", QStringLiteral("历降雨时Min"), col[0], row[1], colWidth, kCaptionHeight);
+    Text11 = box(Frame4, "Text11", QStringLiteral("5"), col[0], row[1] + boxOffset, colWidth, kBoxHeight);
+    Label11 = label(Frame4, "Label11", QStringLiteral("径流系数"), col[1], row[1], colWidth, kCaptionHeight);
+    Text14 = box(Frame4, "Text14", QStringLiteral("1.0"), col[1], row[1] + boxOffset, colWidth, kBoxHeight);
+    Label12 = label(Frame4, "Label12", QStringLiteral("径流系数（参考）"), col[2], row[1], colWidth, kCaptionHeight);
+    Combo4 = list(Frame4, "Combo4", col[2], row[1] + boxOffset, colWidth, kBoxHeight);
+    Label14 = label(Frame4, "Label14", QStringLiteral("安全系数"), col[0], row[2], colWidth, kCaptionHeight);
+    Combo9 = list(Frame4, "Combo9", col[0], row[2] + boxOffset, colWidth, kBoxHeight);
+    Label33 = label(Frame4, "Label33", QStringLiteral("管道数量"), col[1], row[2], colWidth, kCaptionHeight);
+    Combo8 = list(Frame4, "Combo8", col[1], row[2] + boxOffset, colWidth, kBoxHeight);
+    Label15 = label(Frame4, "Label15", QStringLiteral("管道材质"), col[2], row[2], colWidth, kCaptionHeight);
+    Combo5 = list(Frame4, "Combo5", col[2], row[2] + boxOffset, colWidth, kBoxHeight);
     behave(Text13, SelectAllText | NumericKeyFilter);
     behave(Text12, SelectAllText | NumericKeyFilter | ClearOnDoubleClick);
     behave(Text11, SelectAllText | NumericKeyFilter | ClearOnDoubleClick);
     behave(Text14, SelectAllText | NumericKeyFilter);
 
     // Results.
-    Frame1 = named(new QGroupBox(QStringLiteral("计算结果"), c), "Frame1");
-    place(Frame1, kFrameLeft, 5400, kFrameWidth, 1500);
-    Label4 = label(Frame1, "Label4", QStringLiteral("暴雨强度（L/s·ha）"), 120, 270, 1680);
-    Text2 = box(Frame1, "Text2", QString(), 120, 525, 1560);
-    Label22 = label(Frame1, "Label22", QStringLiteral("暴雨强度（mm/H）"), 1860, 270, 1620);
-    Text8 = box(Frame1, "Text8", QString(), 1860, 525, 840);
-    Check1 = named(new QCheckBox(QStringLiteral("校核管径、流量"), Frame1), "Check1");
-    place(Check1, 2820, 525, 1755, 315);
+    Frame1 = frame(c, "Frame1", QStringLiteral("计算结果"), kFrameLeft, 5400, kFrameWidth, 1500);
+    Label4 = label(Frame1, "Label4", QStringLiteral("暴雨强度（L/s·ha）"), 120, 270, 1680, kCaptionHeight);
+    Text2 = box(Frame1, "Text2", QString(), 120, 525, 1560, kBoxHeight);
+    Label22 = label(Frame1, "Label22", QStringLiteral("暴雨强度（mm/H）"), 1860, 270, 1620, kCaptionHeight);
+    Text8 = box(Frame1, "Text8", QString(), 1860, 525, 840, kBoxHeight);
+    Check1 = made(new QCheckBox(QStringLiteral("校核管径、流量"), Frame1), "Check1", 2820, 525, 1755, kBoxHeight);
     Check1->setEnabled(false);
     const int resultLeft[] = {120, 1245, 2370, 3495};
     const int resultWidth = 1065;
-    Label34 = label(Frame1, "Label34", QStringLiteral("总流量L/s"), resultLeft[0], 900, resultWidth);
-    Text10 = box(Frame1, "Text10", QString(), resultLeft[0], 1155, resultWidth);
-    Label3 = label(Frame1, "Label3", QStringLiteral("分区流量L/s"), resultLeft[1], 900, resultWidth);
-    Text4 = box(Frame1, "Text4", QString(), resultLeft[1], 1155, resultWidth);
-    Label8 = label(Frame1, "Label8", QStringLiteral("雨水管径"), resultLeft[2], 900, resultWidth);
-    Text3 = box(Frame1, "Text3", QString(), resultLeft[2], 1155, resultWidth);
-    Label20 = label(Frame1, "Label20", QStringLiteral("水力坡降‰"), resultLeft[3], 900, resultWidth);
-    Text5 = box(Frame1, "Text5", QString(), resultLeft[3], 1155, resultWidth);
+    Label34 = label(Frame1, "Label34", QStringLiteral("总流量L/s"), resultLeft[0], 900, resultWidth, kCaptionHeight);
+    Text10 = box(Frame1, "Text10", QString(), resultLeft[0], 1155, resultWidth, kBoxHeight);
+    Label3 = label(Frame1, "Label3", QStringLiteral("分区流量L/s"), resultLeft[1], 900, resultWidth, kCaptionHeight);
+    Text4 = box(Frame1, "Text4", QString(), resultLeft[1], 1155, resultWidth, kBoxHeight);
+    Label8 = label(Frame1, "Label8", QStringLiteral("雨水管径"), resultLeft[2], 900, resultWidth, kCaptionHeight);
+    Text3 = box(Frame1, "Text3", QString(), resultLeft[2], 1155, resultWidth, kBoxHeight);
+    Label20 = label(Frame1, "Label20", QStringLiteral("水力坡降‰"), resultLeft[3], 900, resultWidth, kCaptionHeight);
+    Text5 = box(Frame1, "Text5", QString(), resultLeft[3], 1155, resultWidth, kBoxHeight);
     for (QLineEdit* result : {Text2, Text8, Text10, Text4, Text3, Text5})
         result->setReadOnly(true);
     Text5->hide();
     Label20->hide();
 
     // Footer: credit lines, and the three buttons at its right.
-    Frame7 = named(new QGroupBox(c), "Frame7");
-    place(Frame7, kFrameLeft, 6960, 3240, 900);
+    Frame7 = frame(c, "Frame7", QString(), kFrameLeft, 6960, 3240, 900);
     caption1 = label(Frame7, "caption1", QString(), 120, 150, 3000, 240);
     caption2 = label(Frame7, "caption2", QString(), 120, 390, 3000, 240);
     caption3 = label(Frame7, "caption3", QString(), 120, 630, 3000, 240);
@@ -187,10 +150,10 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 3480, 7470, 1335, 390);
 
     // Working controls of the roof calculation, never shown.
-    Combo1 = list(c, "Combo1", 120, 8040, 1320);
-    Combo2 = list(c, "Combo2", 1560, 8040, 1320);
-    Combo7 = list(c, "Combo7", 3000, 8040, 1320);
-    Text15 = box(c, "Text15", QStringLiteral("i"), 120, 8460, 1320);
+    Combo1 = list(c, "Combo1", 120, 8040, 1320, kBoxHeight);
+    Combo2 = list(c, "Combo2", 1560, 8040, 1320, kBoxHeight);
+    Combo7 = list(c, "Combo7", 3000, 8040, 1320, kBoxHeight);
+    Text15 = box(c, "Text15", QStringLiteral("i"), 120, 8460, 1320, kBoxHeight);
     for (QWidget* working : std::initializer_list<QWidget*>{Combo1, Combo2, Combo7, Text15})
         working->hide();
 

@@ -1,5 +1,6 @@
 #include "rain/storm_city_frame.h"
 
+#include "common/controls.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/twips.h"
@@ -13,36 +14,15 @@
 
 namespace qm::rain {
 
-namespace {
-
-template <class T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height,
-              Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = named(new QLabel(caption, parent), name);
-    l->setAlignment(align);
-    place(l, left, top, width, height);
-    return l;
-}
-
-} // namespace
-
 StormCityFrame::StormCityFrame(QWidget* parent, const CityFrameNames& names, int left, int top, int width)
     : QObject(parent), faceName_(QLatin1String(names.faceName)) {
     const int inner = width - 240;
-    Frame3 = named(new QGroupBox(QStringLiteral("城市选择"), parent), "Frame3");
-    place(Frame3, left, top, width, 1920);
+    Frame3 = frame(parent, "Frame3", QStringLiteral("城市选择"), left, top, width, 1920);
 
     provinceCaption = label(Frame3, names.provinceCaptionName, QStringLiteral("请选择省份"), 120, 300, 1320, 330);
-    Combo6 = named(new QComboBox(Frame3), "Combo6");
-    place(Combo6, 1500, 300, inner - 1380, 330);
+    Combo6 = list(Frame3, "Combo6", 1500, 300, inner - 1380, 330);
     cityCaption = label(Frame3, names.cityCaptionName, QStringLiteral("请选择城市"), 120, 720, 1320, 330);
-    Combo3 = named(new QComboBox(Frame3), "Combo3");
-    place(Combo3, 1500, 720, inner - 1380, 330);
+    Combo3 = list(Frame3, "Combo3", 1500, 720, inner - 1380, 330);
 
     formulaCaption = label(Frame3, names.formulaCaptionName, QStringLiteral("城市暴雨强度公式："), 120, 1170, 1860, 300);
     Label5 = label(Frame3, "Label5", QStringLiteral("q="), 1980, 1290, 420, 300, Qt::AlignRight | Qt::AlignVCenter);
@@ -50,13 +30,11 @@ StormCityFrame::StormCityFrame(QWidget* parent, const CityFrameNames& names, int
     const int fractionWidth = inner + 120 - fractionLeft;
     Label6 = label(Frame3, "Label6", QString::fromUtf8(names.numeratorDesignText), fractionLeft, 1140, fractionWidth,
                    270, Qt::AlignHCenter | Qt::AlignVCenter);
-    Line1 = named(new QFrame(Frame3), "Line1");
+    Line1 = made(new QFrame(Frame3), "Line1", fractionLeft + 120, 1425, fractionWidth - 240, 30);
     Line1->setFrameShape(QFrame::HLine);
-    place(Line1, fractionLeft + 120, 1425, fractionWidth - 240, 30);
     Label29 = label(Frame3, "Label29", QString::fromUtf8(names.denominatorDesignText), fractionLeft, 1470,
                     fractionWidth, 270, Qt::AlignHCenter | Qt::AlignVCenter);
-    Check2 = named(new QCheckBox(QStringLiteral("自定义暴雨强度"), Frame3), "Check2");
-    place(Check2, 120, 1500, 1860, 300);
+    Check2 = made(new QCheckBox(QStringLiteral("自定义暴雨强度"), Frame3), "Check2", 120, 1500, 1860, 300);
 
     connect(Combo6, &QComboBox::currentIndexChanged, this, &StormCityFrame::Combo6_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &StormCityFrame::Combo3_Click);
