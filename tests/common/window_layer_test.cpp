@@ -26,6 +26,7 @@ public:
         connect(Command2, &QPushButton::clicked, this, [this] { ReturnToHome(); });
         connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { ++comboClicks; });
     }
+    using FormBase::CreditFooter;
     void Form_Load() override {
         ++loads;
         CaptionSuffix();
@@ -182,12 +183,7 @@ TEST_F(WindowLayer, CreditFooterCopiesTheSplashLines) {
     auto* a = new QLabel;
     auto* b = new QLabel;
     auto* c = new QLabel;
-    ProbeWindow* w = probe();
-    w->setProperty("dummy", 0);
-    struct Footer : FormBase {
-        using FormBase::CreditFooter;
-    };
-    static_cast<Footer*>(static_cast<FormBase*>(w))->CreditFooter(a, b, c);
+    probe()->CreditFooter(a, b, c);
     FormBase* splash = qm::forms().find(QStringLiteral("Logo1"));
     EXPECT_EQ(a->text(), splash->findChild<QLabel*>(QStringLiteral("caption1"))->text());
     EXPECT_EQ(c->text(), splash->findChild<QLabel*>(QStringLiteral("caption3"))->text());
