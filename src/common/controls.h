@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 
 // Making a window's controls: each control gets its own name as objectName() and its place in twips.
@@ -29,6 +30,15 @@ QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int 
                  int height);
 // A select-only drop-down list, 300 twips high unless said otherwise.
 QComboBox* list(QWidget* parent, const char* name, int left, int top, int width, int height = 300);
+
+// Runs `handler` when the option button becomes the chosen one (its Click), not when it is left.
+template <class Handler>
+void onOptionClick(QRadioButton* option, QObject* context, Handler handler) {
+    QObject::connect(option, &QRadioButton::toggled, context, [handler](bool chosen) {
+        if (chosen)
+            handler();
+    });
+}
 
 } // namespace qm
 

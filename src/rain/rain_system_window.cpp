@@ -164,18 +164,9 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
     connect(Combo4, &QComboBox::currentIndexChanged, this, &Form13a::Combo4_Click);
     connect(Combo10, &QComboBox::currentIndexChanged, this, &Form13a::Combo10_Click);
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form13a::Combo5_Click);
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option1_Click();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option2_Click();
-    });
-    connect(Option3, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option3_Click();
-    });
+    qm::onOptionClick(Option1, this, [this] { Option1_Click(); });
+    qm::onOptionClick(Option2, this, [this] { Option2_Click(); });
+    qm::onOptionClick(Option3, this, [this] { Option3_Click(); });
     Option2->installEventFilter(this);
     connect(Check1, &QCheckBox::toggled, this, &Form13a::Check1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form13a::Command1_Click);

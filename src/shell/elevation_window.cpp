@@ -79,14 +79,8 @@ Form24::Form24() : FormBase(QStringLiteral("Form24"), QStringLiteral("高程计�
     connect(Command6, &QPushButton::clicked, this, &Form24::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form24::Command7_Click);
     // A direction that is chosen (not the one left) marks the switch in the records.
-    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option1_Click();
-    });
-    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
-        if (on)
-            Option2_Click();
-    });
+    qm::onOptionClick(Option1, this, [this] { Option1_Click(); });
+    qm::onOptionClick(Option2, this, [this] { Option2_Click(); });
     connect(Check2, &QCheckBox::toggled, this, &Form24::Check2_Click);
 }
 
