@@ -25,54 +25,33 @@ namespace {
 Form0b::Form0b() : FormBase(QStringLiteral("Form0b"), QStringLiteral("水锤压力"), 4920, 3900) {
     QWidget* c = client();
 
-    Label1 = named(new QLabel(QStringLiteral("管材"), c), "Label1");
-    place(Label1, 240, 180, 1500, 240);
-    Combo1 = named(new QComboBox(c), "Combo1");
-    place(Combo1, 240, 420, 3000, 300);
-    Label2 = named(new QLabel(QStringLiteral("管径"), c), "Label2");
-    place(Label2, 3480, 180, 1200, 240);
-    Combo2 = named(new QComboBox(c), "Combo2");
-    place(Combo2, 3480, 420, 1200, 300);
+    Label1 = made(new QLabel(QStringLiteral("管材"), c), "Label1", 240, 180, 1500, 240);
+    Combo1 = made(new QComboBox(c), "Combo1", 240, 420, 3000, 300);
+    Label2 = made(new QLabel(QStringLiteral("管径"), c), "Label2", 3480, 180, 1200, 240);
+    Combo2 = made(new QComboBox(c), "Combo2", 3480, 420, 1200, 300);
 
-    Label4 = named(new QLabel(QStringLiteral("水流参数"), c), "Label4");
-    place(Label4, 240, 900, 1500, 240);
-    Combo6 = named(new QComboBox(c), "Combo6");
-    place(Combo6, 240, 1140, 1560, 300);
-    Label3 = named(new QLabel(QString(), c), "Label3");
-    place(Label3, 2040, 900, 1200, 240);
-    Text1 = named(new QLineEdit(QStringLiteral("0"), c), "Text1");
-    place(Text1, 2040, 1140, 1200, 300);
+    Label4 = made(new QLabel(QStringLiteral("水流参数"), c), "Label4", 240, 900, 1500, 240);
+    Combo6 = made(new QComboBox(c), "Combo6", 240, 1140, 1560, 300);
+    Label3 = made(new QLabel(QString(), c), "Label3", 2040, 900, 1200, 240);
+    Text1 = made(new QLineEdit(QStringLiteral("0"), c), "Text1", 2040, 1140, 1200, 300);
 
-    Frame1 = named(new QGroupBox(QStringLiteral("计算结果"), c), "Frame1");
-    place(Frame1, 240, 1620, 3000, 960);
-    Label15 = named(new QLabel(QStringLiteral("水锤压力MPa"), Frame1), "Label15");
-    place(Label15, 120, 300, 1500, 240);
-    Text2 = named(new QLineEdit(Frame1), "Text2");
-    place(Text2, 120, 540, 1500, 300);
+    Frame1 = made(new QGroupBox(QStringLiteral("计算结果"), c), "Frame1", 240, 1620, 3000, 960);
+    Label15 = made(new QLabel(QStringLiteral("水锤压力MPa"), Frame1), "Label15", 120, 300, 1500, 240);
+    Text2 = made(new QLineEdit(Frame1), "Text2", 120, 540, 1500, 300);
 
-    Command1 = named(new QPushButton(QStringLiteral("计  算"), c), "Command1");
-    place(Command1, 3480, 1740, 1200, 375);
-    Command2 = named(new QPushButton(QStringLiteral("返  回"), c), "Command2");
-    place(Command2, 3480, 2220, 1200, 375);
+    Command1 = made(new QPushButton(QStringLiteral("计  算"), c), "Command1", 3480, 1740, 1200, 375);
+    Command2 = made(new QPushButton(QStringLiteral("返  回"), c), "Command2", 3480, 2220, 1200, 375);
 
-    Frame2 = named(new QGroupBox(c), "Frame2");
-    place(Frame2, 240, 2760, 4440, 960);
-    caption1 = named(new QLabel(QString(), Frame2), "caption1");
-    place(caption1, 120, 180, 4200, 240);
-    caption2 = named(new QLabel(QString(), Frame2), "caption2");
-    place(caption2, 120, 410, 4200, 240);
-    caption3 = named(new QLabel(QString(), Frame2), "caption3");
-    place(caption3, 120, 640, 4200, 240);
+    Frame2 = made(new QGroupBox(c), "Frame2", 240, 2760, 4440, 960);
+    caption1 = made(new QLabel(QString(), Frame2), "caption1", 120, 180, 4200, 240);
+    caption2 = made(new QLabel(QString(), Frame2), "caption2", 120, 410, 4200, 240);
+    caption3 = made(new QLabel(QString(), Frame2), "caption3", 120, 640, 4200, 240);
 
     // Below the visible area.
-    Combo3 = named(new QComboBox(c), "Combo3");
-    place(Combo3, 240, 4200, 1200, 300);
-    Combo5 = named(new QComboBox(c), "Combo5");
-    place(Combo5, 1560, 4200, 1200, 300);
-    Combo4 = named(new QComboBox(c), "Combo4");
-    place(Combo4, 2880, 4200, 1800, 300);
-    Text3 = named(new QLineEdit(c), "Text3");
-    place(Text3, 240, 4620, 1200, 300);
+    Combo3 = made(new QComboBox(c), "Combo3", 240, 4200, 1200, 300);
+    Combo5 = made(new QComboBox(c), "Combo5", 1560, 4200, 1200, 300);
+    Combo4 = made(new QComboBox(c), "Combo4", 2880, 4200, 1800, 300);
+    Text3 = made(new QLineEdit(c), "Text3", 240, 4620, 1200, 300);
 
     behave(Text1, SelectAllText | NumericKeyFilter);
     setDefaultButton(Command1);
