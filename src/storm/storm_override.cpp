@@ -64,6 +64,24 @@ std::optional<QString> nonAsciiUtf8Text(const QByteArray& bytes) {
     return text;
 }
 
+// A value kept on one line: a line end pasted with it (a copied spreadsheet cell ends in CR LF) is
+// dropped at its ends and becomes a blank inside, so that the record keeps its six lines.
+QString oneLine(const QString& value) {
+    const auto isLineEnd = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    qsizetype first = 0;
+    qsizetype last = value.size();
+    while (first < last && isLineEnd(value.at(first)))
+        ++first;
+    while (last > first && isLineEnd(value.at(last - 1)))
+        --last;
+    QString line = value.mid(first, last - first);
+    for (QChar& c : line) {
+        if (isLineEnd(c))
+            c = u' ';
+    }
+    return line;
+}
+
 } // namespace
 
 QString overrideFilePath() {
@@ -71,8 +89,8 @@ QString overrideFilePath() {
 }
 
 QByteArray encodeOverrideRecord(const OverrideRecord& record) {
-    const QStringList lines = {record.name, QStringLiteral(" %1 ").arg(record.unit), record.A, record.C, record.b,
-                               record.n};
+    const QStringList lines = {oneLine(record.name), QStringLiteral(" %1 ").arg(record.unit), oneLine(record.A),
+                               oneLine(record.C),    oneLine(record.b),                     oneLine(record.n)};
     return toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).value_or(QByteArray());
 }
 

@@ -19,7 +19,7 @@ struct OverrideRecord {
 // The file in the per-user data folder.
 QString overrideFilePath();
 
-// The bytes of one record as the file keeps it.
+// The bytes of one record as the file keeps it; a line end inside a value does not make it a line of its own.
 QByteArray encodeOverrideRecord(const OverrideRecord& record);
 
 // The last record for `name` in the file's text. Every line not consumed as a value line is compared

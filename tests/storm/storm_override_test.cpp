@@ -1,4 +1,5 @@
 #include "common/app_paths.h"
+#include "common/text_file.h"
 #include "storm/storm_override.h"
 #include "support/file_size_limit.h"
 #include "qstring_printer.h"
@@ -47,6 +48,26 @@ TEST_F(StormOverrideFile, TianjinRecordIsThirtyEightGbkBytes) {
     EXPECT_EQ(overrideFilePath(), dir_.filePath("RFInt.ini"));
     ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
     EXPECT_EQ(contents(), expected);
+}
+
+TEST_F(StormOverrideFile, PastedLineEndsDoNotSplitARecord) {
+    // A copied spreadsheet cell ends in CR LF: the record still holds six lines, the value its number.
+    OverrideRecord pasted = kTianjin;
+    pasted.C = QStringLiteral("0.85\r\n");
+    pasted.b = QStringLiteral("\n17");
+    EXPECT_EQ(encodeOverrideRecord(pasted), encodeOverrideRecord(kTianjin));
+
+    // A line end inside a value becomes a blank: the value stays one line and is no number.
+    pasted.b = QStringLiteral("1\r\n7");
+    ASSERT_TRUE(appendOverride(overrideFilePath(), pasted));
+    ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
+    const QByteArray bytes = contents();
+    EXPECT_EQ(bytes.count("\r\n"), 12);
+    const auto first = findOverride(qm::decodeText(bytes.left(bytes.size() - 38)), u"天津市");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->b, "1  7");
+    EXPECT_EQ(first->n, "0.85");
+    EXPECT_EQ(readOverride(overrideFilePath(), u"天津市")->b, "17");
 }
 
 TEST_F(StormOverrideFile, SecondSaveAppendsAndTheLaterRecordWins) {
