@@ -19,9 +19,9 @@
 
 namespace {
 
-// A box this window wrote itself always holds a number.
-double number(const QLineEdit* box) {
-    return qm::ParseNumber(box->text()).value_or(0);
+// A text this window wrote itself always holds a number.
+double valueOf(const QString& text) {
+    return qm::ParseNumber(text).value_or(0);
 }
 
 void setTextColour(QLineEdit* box, const QColor& colour) {
@@ -219,31 +219,47 @@ void Form0::Command1_Click() {
         return;
     }
 
+    // Each step reads the texts the steps before it produced; they are written to the boxes only once
+    // every one is a number, so an input far out of range leaves the previous results standing.
+    QString flowLps, flowTph, velocity, unitLoss;
     switch (qm::ListIndex(Combo6)) {
     case 1: // 流量T/h
-        Text2->setText(Text8->text());
-        Text1->setText(qm::Format(number(Text2) / 3.6, u"0.0##"));
-        Text6->setText(qm::Format(qm::HazenWilliamsUnitLoss(*kt, *c, *dj, number(Text2)), u"0.0#####"));
-        Text4->setText(qm::Format(qm::SupplyVelocity(number(Text2), *dj), u"0.0##"));
+        flowTph = Text8->text();
+        flowLps = qm::Format(valueOf(flowTph) / 3.6, u"0.0##");
+        unitLoss = qm::Format(qm::HazenWilliamsUnitLoss(*kt, *c, *dj, valueOf(flowTph)), u"0.0#####");
+        velocity = qm::Format(qm::SupplyVelocity(valueOf(flowTph), *dj), u"0.0##");
         break;
     case 2: // 流速m/s: the typed velocity stands
-        Text4->setText(Text8->text());
-        Text1->setText(qm::Format(qm::SupplyFlowFromVelocity(number(Text4), *dj), u"0.0##"));
-        Text2->setText(qm::Format(number(Text1) * 3.6, u"0.0##"));
-        Text6->setText(qm::Format(qm::HazenWilliamsUnitLoss(*kt, *c, *dj, number(Text2)), u"0.0#####"));
+        velocity = Text8->text();
+        flowLps = qm::Format(qm::SupplyFlowFromVelocity(valueOf(velocity), *dj), u"0.0##");
+        flowTph = qm::Format(valueOf(flowLps) * 3.6, u"0.0##");
+        unitLoss = qm::Format(qm::HazenWilliamsUnitLoss(*kt, *c, *dj, valueOf(flowTph)), u"0.0#####");
         break;
     default: // 流量L/s; i and v follow from the rounded T/h text
-        Text1->setText(Text8->text());
-        Text2->setText(qm::Format(number(Text1) * 3.6, u"0.0##"));
-        Text6->setText(qm::Format(qm::HazenWilliamsUnitLoss(*kt, *c, *dj, number(Text2)), u"0.0#####"));
-        Text4->setText(qm::Format(qm::SupplyVelocity(number(Text2), *dj), u"0.0##"));
+        flowLps = Text8->text();
+        flowTph = qm::Format(valueOf(flowLps) * 3.6, u"0.0##");
+        unitLoss = qm::Format(qm::HazenWilliamsUnitLoss(*kt, *c, *dj, valueOf(flowTph)), u"0.0#####");
+        velocity = qm::Format(qm::SupplyVelocity(valueOf(flowTph), *dj), u"0.0##");
         break;
     }
-
     // The segment loss takes i as displayed.
-    Text5->setText(length ? qm::Format(number(Text6) * *length, u"0.0#####") : QStringLiteral("0"));
+    const QString segmentLoss =
+        length ? qm::Format(valueOf(unitLoss) * *length, u"0.0#####") : QStringLiteral("0");
 
-    const bool tooFast = number(Text4) > qm::SupplyVelocityLimit(qm::Text(Combo2));
+    // A value beyond the range of a double formats as an empty text.
+    for (const QString& result : {flowLps, flowTph, velocity, unitLoss, segmentLoss}) {
+        if (result.isEmpty()) {
+            refuse(Text8, QStringLiteral("请输入正确的数据！"));
+            return;
+        }
+    }
+    Text1->setText(flowLps);
+    Text2->setText(flowTph);
+    Text4->setText(velocity);
+    Text6->setText(unitLoss);
+    Text5->setText(segmentLoss);
+
+    const bool tooFast = valueOf(Text4->text()) > qm::SupplyVelocityLimit(qm::Text(Combo2));
     setTextColour(Text4, tooFast ? QColor(255, 0, 0) : QColor(0, 0, 0));
 }
 

@@ -177,6 +177,37 @@ TEST_F(SupplyPipeWindowTest, UnusableInputsAreRefusedBeforeAnyResultChanges) {
     }
 }
 
+// A flow or bore so far out of range that the loss overflows is refused like any unusable input,
+// rather than leaving an empty loss and a zero segment loss.
+TEST_F(SupplyPipeWindowTest, InputsWhoseLossOverflowsAreRefusedBeforeAnyResultChanges) {
+    Form0* w = openForm0();
+    compute(w, 5, QStringLiteral("2"));
+    ASSERT_EQ(w->Text6->text(), QStringLiteral("0.025498"));
+    const struct {
+        const char* input;
+        const char* diameter;
+        const char* c;
+    } cases[] = {
+        {"1e300", "49.7", "140"},
+        {"2", "1e-80", "140"},
+        {"2", "49.7", "1e-200"},
+    };
+    w->Check1->click();
+    for (const auto& c : cases) {
+        clearMessages();
+        w->Text8->setText(QString::fromUtf8(c.input));
+        w->Text12->setText(QString::fromUtf8(c.diameter));
+        w->Text9->setText(QString::fromUtf8(c.c));
+        click(w->Command1);
+        ASSERT_EQ(messages().size(), 1u) << c.input << " " << c.diameter << " " << c.c;
+        EXPECT_EQ(lastMessage(), QStringLiteral("请输入正确的数据！"));
+        EXPECT_EQ(w->Text2->text(), QStringLiteral("7.2"));
+        EXPECT_EQ(w->Text4->text(), QStringLiteral("1.031"));
+        EXPECT_EQ(w->Text6->text(), QStringLiteral("0.025498"));
+        EXPECT_EQ(w->Text5->text(), QStringLiteral("2.5498"));
+    }
+}
+
 TEST_F(SupplyPipeWindowTest, EmptyLengthGivesZeroLossAndAClickEmptiesTheBox) {
     Form0* w = openForm0();
     QTest::mouseClick(w->Text3, Qt::LeftButton);
