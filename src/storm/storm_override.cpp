@@ -90,7 +90,7 @@ QString overrideFilePath() {
 
 QByteArray encodeOverrideRecord(const OverrideRecord& record) {
     const QStringList lines = {oneLine(record.name), QStringLiteral(" %1 ").arg(record.unit), oneLine(record.A),
-                               oneLine(record.C),    oneLine(record.b),                     oneLine(record.n)};
+                               oneLine(record.C), oneLine(record.b), oneLine(record.n)};
     return toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).value_or(QByteArray());
 }
 
