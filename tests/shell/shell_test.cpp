@@ -17,6 +17,9 @@ TEST(ChangeLog, HasTheFixedFormNewestFirst) {
     EXPECT_FALSE(log.contains(QRegularExpression(QStringLiteral("[^\\r]\\n"))));
     const QStringList entries = log.split(QStringLiteral("\r\n\r\n"));
     ASSERT_EQ(entries.size(), 57);
+    // 57 headers, 169 change lines and 56 empty lines.
+    EXPECT_EQ(log.split(QStringLiteral("\r\n")).size(), 282);
+    EXPECT_EQ(log.size(), 6126);
     EXPECT_TRUE(entries.first().startsWith(QStringLiteral("版本号：4.5.10  Build_2015_03_15\r\n")));
     const QRegularExpression header(QStringLiteral("^版本号：\\S.*\\S {2,3}Build[_-]\\d{4}[_-]\\d{2}[_-]\\d{1,2}$"));
     for (const QString& entry : entries) {
