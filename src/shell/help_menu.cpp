@@ -125,4 +125,9 @@ void 我的微博_Click(FormBase* home) {
     openHomePage(home);
 }
 
+void 退出_Click(FormBase* home) {
+    Q_UNUSED(home);
+    forms().endProgram();
+}
+
 } // namespace qm::help

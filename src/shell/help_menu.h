@@ -21,6 +21,8 @@ void 表格控件_Click(FormBase* home);
 void 对话框控件_Click(FormBase* home);
 void 我的网盘_Click(FormBase* home);
 void 我的微博_Click(FormBase* home);
+// Ends the program at once, as closing the main window does.
+void 退出_Click(FormBase* home);
 
 // The texts the commands show.
 QString disclaimerText();

@@ -8,7 +8,6 @@
 #include "shell/help_menu.h"
 #include "shell/menu_tree.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -130,9 +129,7 @@ void Home::buildMenus() {
     update->menuAction()->setObjectName(QStringLiteral("检查更新"));
     add(update, "我的网盘", "我的网盘", &qm::help::我的网盘_Click);
     add(update, "我的微博", "我的微博", &qm::help::我的微博_Click);
-    QAction* quit = help->addAction(QStringLiteral("退出"));
-    quit->setObjectName(QStringLiteral("退出"));
-    connect(quit, &QAction::triggered, this, [] { qm::forms().endProgram(); });
+    add(help, "退出", "退出", &qm::help::退出_Click);
 }
 
 void Home::Form_Load() {
@@ -186,8 +183,8 @@ void Home::OpenCalculator(const QString& target) {
         window->Show();
 }
 
-void Home::closeEvent(QCloseEvent* event) {
+bool Home::Form_Unload() {
     // Closing the main window ends the program at once; no other window's closing code runs.
-    event->accept();
     qm::forms().endProgram();
+    return true;
 }

@@ -48,7 +48,8 @@ public:
     QAction* 对话框控件;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // The close box, Alt+F4 or the system closing the window: ends the program.
+    bool Form_Unload() override;
 
 private:
     void buildMenus();
