@@ -136,8 +136,10 @@ void Form24::Command1_Click() {
     appendRecord(Text4->text());
     Command4->show();
     Command5->show();
+    // The focus ends in the length box with its text selected, ready for the next length.
     Text3->setFocus(Qt::OtherFocusReason);
     Text2->setFocus(Qt::OtherFocusReason);
+    Text2->selectAll();
 }
 
 void Form24::Command2_Click() {

@@ -95,7 +95,9 @@ void Form20::Command1_Click() {
         }
         break;
     }
+    // The focus goes back to the coefficient box with its text selected, also when it had the focus.
     Text1->setFocus(Qt::OtherFocusReason);
+    Text1->selectAll();
 }
 
 void Form20::Command2_Click() {
