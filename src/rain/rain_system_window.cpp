@@ -167,6 +167,7 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
     qm::onOptionClick(Option1, this, [this] { Option1_Click(); });
     qm::onOptionClick(Option2, this, [this] { Option2_Click(); });
     qm::onOptionClick(Option3, this, [this] { Option3_Click(); });
+    qm::onOptionClick(Option4, this, [this] { Option4_Click(); });
     Option2->installEventFilter(this);
     connect(Check1, &QCheckBox::toggled, this, &Form13a::Check1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form13a::Command1_Click);
@@ -259,6 +260,17 @@ void Form13a::Option2_DblClick() {
 
 void Form13a::Option3_Click() {
     applyMode(RainMode::OutdoorEstimate);
+}
+
+void Form13a::Option4_Click() {
+    // The detailed face keeps its own position; its first use loads it (and its segment input window).
+    FormBase* detailed = forms().load(QStringLiteral("Form13b"));
+    if (!detailed)
+        return;
+    if (auto* mode = detailed->findChild<QRadioButton*>(QStringLiteral("Option4")))
+        mode->setChecked(true);
+    detailed->Show();
+    Hide();
 }
 
 void Form13a::showSuspendedPipe() {

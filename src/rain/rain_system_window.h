@@ -45,6 +45,7 @@ public:
     void Option2_Click(); // 屋面多斗排水
     void Option2_DblClick();
     void Option3_Click(); // 室外估算
+    void Option4_Click(); // 室外详算: the detailed face takes this face's place
     void Command2_Click(); // 返  回
     void Command7_Click(); // 溢流口
     void StormCalculatorMenu_Click();

@@ -338,6 +338,31 @@ TEST_F(RainFace, CustomFormulaDialogOpensOnThisFacesCity) {
     EXPECT_EQ(service()->Func_167A->text(), "17.812");
 }
 
+namespace {
+
+// Stands in for the detailed face where a test needs no more of it than its mode option.
+class DetailedFaceStandIn : public FormBase {
+public:
+    DetailedFaceStandIn() : FormBase(QStringLiteral("Form13b"), QStringLiteral("雨水系统"), 4935, 5115) {
+        auto* option = new QRadioButton(QStringLiteral("室外详算"), client());
+        option->setObjectName(QStringLiteral("Option4"));
+    }
+};
+
+} // namespace
+
+TEST_F(RainFace, DetailedModeHandsTheScreenToTheDetailedFace) {
+    qm::forms().registerFactory(QStringLiteral("Form13b"), [] { return new DetailedFaceStandIn; });
+    Form13a* f = face();
+    f->Option4->click();
+    FormBase* detailed = qm::forms().find(QStringLiteral("Form13b"));
+    ASSERT_NE(detailed, nullptr);
+    EXPECT_TRUE(detailed->isVisible());
+    EXPECT_TRUE(control<QRadioButton>(detailed, QStringLiteral("Option4"))->isChecked());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(qm::forms().isLoaded(QStringLiteral("Form13a"))) << "the hidden face stays loaded";
+}
+
 TEST_F(RainFace, WeirButtonShowsTheWeirBesideTheFace) {
     Form13a* f = face();
     f->Command7->click();
