@@ -264,13 +264,21 @@ void Form13::Command2_Click() {
 }
 
 void Form13::Command3_Click() {
-    if (FormBase* caller = markedCaller(true)) {
+    FormBase* caller = markedCaller(true);
+    // The service stays loaded on the caller's selection; only the edited parameters are dropped.
+    Combo2_Click();
+    if (caller) {
+        // The caller may still show a formula confirmed earlier: it shows the reloaded one again.
+        if (auto* prefix = caller->findChild<QLabel*>(QStringLiteral("Label5")))
+            prefix->setText(formulaPrefix());
+        if (auto* numerator = caller->findChild<QLabel*>(QStringLiteral("Label6")))
+            numerator->setText(formulaNumerator());
+        if (auto* denominator = caller->findChild<QLabel*>(QStringLiteral("Label29")))
+            denominator->setText(formulaDenominator());
         if (auto* check = caller->findChild<QCheckBox*>(QStringLiteral("Check2")))
             check->setChecked(false);
     }
     customFormulaOff();
-    // The service stays loaded on the caller's selection; only the edited parameters are dropped.
-    Combo2_Click();
     Hide();
 }
 

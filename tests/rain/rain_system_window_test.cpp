@@ -303,6 +303,24 @@ TEST_F(RainFace, CancelledDialogLeavesTheServiceOnThisFacesCity) {
     EXPECT_EQ(f->Label6->text(), "1378×(1+1.047LgP)");
 }
 
+TEST_F(RainFace, CancelAfterAConfirmedFormulaShowsTheCitysOwnFormulaAgain) {
+    Form13a* f = face();
+    Form13* s = service();
+    chooseCity(f, "上海市", "上海市");
+    f->Check2->click();
+    type(s->Func_167A, "2000");
+    s->Command2->click();
+    EXPECT_EQ(f->Label6->text(), "2000×(1+0.82349LgP)");
+    f->Check2->click();
+    f->Check2->click();
+    s->Command3->click();
+
+    EXPECT_EQ(s->Func_167A->text(), "17.812");
+    EXPECT_EQ(f->Label5->text(), "i=");
+    EXPECT_EQ(f->Label6->text(), "17.812×(1+0.82349LgP)") << "the face shows what the service computes with";
+    EXPECT_EQ(f->Label29->text(), "(T+10.472)^0.796");
+}
+
 TEST_F(RainFace, ServiceReturnsToThisFacesCityAfterAnotherWindowChoseOne) {
     Form13a* f = face();
     chooseCity(f, "北京市", "II区(P>10，T≤120Min)");
