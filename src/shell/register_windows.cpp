@@ -1,6 +1,11 @@
 #include "shell/register_windows.h"
 
 #include "common/form_registry.h"
+#include "drainage/drainage_windows.h"
+#include "fire/fire_windows.h"
+#include "hotwater/hotwater_windows.h"
+#include "hydraulics/hydraulics_windows.h"
+#include "insulation/insulation_windows.h"
 #include "pipes/pipes_windows.h"
 #include "rain/rain_windows.h"
 #include "shell/main_window.h"
@@ -9,6 +14,7 @@
 #include "shell/splash_window.h"
 #include "shell/tool_windows.h"
 #include "storm/storm_windows.h"
+#include "supply/supply_windows.h"
 
 namespace qm {
 
@@ -23,6 +29,12 @@ void registerAllWindows() {
     registerPipesWindows(registry);
     registerStormWindows(registry);
     registerRainWindows(registry);
+    registerSupplyWindows(registry);
+    registerDrainageWindows(registry);
+    registerHotWaterWindows(registry);
+    registerFireWindows(registry);
+    registerHydraulicsWindows(registry);
+    registerInsulationWindows(registry);
 }
 
 } // namespace qm
