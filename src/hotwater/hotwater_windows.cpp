@@ -1,11 +1,14 @@
 #include "hotwater/hotwater_windows.h"
 
 #include "common/form_registry.h"
+#include "hotwater/heat_calculator_window.h"
+#include "hotwater/quota_conversion_window.h"
 
 namespace qm {
 
 void registerHotWaterWindows(FormRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form23d"), [] { return new Form23d; });
+    registry.registerFactory(QStringLiteral("Form23f"), [] { return new Form23f; });
 }
 
 } // namespace qm
