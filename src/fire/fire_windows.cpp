@@ -1,11 +1,17 @@
 #include "fire/fire_windows.h"
 
 #include "common/form_registry.h"
+#include "fire/sprinkler_window.h"
+#include "fire/orifice_plate_window.h"
+#include "fire/throttle_pipe_window.h"
 
 namespace qm {
 
 void registerFireWindows(FormRegistry& registry) {
     Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form22"), [] { return new Form22; });
+    registry.registerFactory(QStringLiteral("Form27"), [] { return new Form27; });
+    registry.registerFactory(QStringLiteral("Form14"), [] { return new Form14; });
 }
 
 } // namespace qm
