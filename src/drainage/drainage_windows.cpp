@@ -1,11 +1,15 @@
 #include "drainage/drainage_windows.h"
 
 #include "common/form_registry.h"
+#include "drainage/channel_window.h"
 
 namespace qm {
 
 void registerDrainageWindows(FormRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form1_a"), [] { return new Form1_a; });
+    registry.registerFactory(QStringLiteral("Form12"), [] { return new Form12; });
+    registry.registerFactory(QStringLiteral("Form12a"), [] { return new Form12a; });
+    registry.registerFactory(QStringLiteral("Form12b"), [] { return new Form12b; });
 }
 
 } // namespace qm
