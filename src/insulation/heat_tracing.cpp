@@ -1,0 +1,53 @@
+#include "insulation/heat_tracing.h"
+
+#include "common/number_format.h"
+
+#include <cmath>
+
+namespace qm::insulation {
+
+namespace {
+
+double kept(double value) {
+    return ParseNumber(FullPrecision(value)).value_or(0);
+}
+
+} // namespace
+
+TracingResult tracingPower(const TracingInputs& in) {
+    TracingResult result;
+    const std::optional<double> ambient = ParseNumber(in.ambient);
+    if (!ambient)
+        return result;
+    const double lambda = in.conductivityAtZero + in.conductivityRise * ((in.medium + *ambient) / 2);
+    if (!std::isfinite(lambda))
+        return result;
+    const QString lambdaText = FullPrecision(lambda);
+    const double conductivity = kept(lambda);
+    result.conductivity = lambdaText;
+
+    const double difference = in.medium - *ambient;
+    double divisor = 0;
+    double factor = 0;
+    if (conductivity != 0) {
+        if (in.pipe) {
+            const double d1 = in.outsideDiameter + 2 * in.thickness;
+            divisor = std::log(d1 / in.outsideDiameter) / conductivity + 2000 / (in.surfaceCoefficient * d1);
+            factor = 8.168134; // 2 × 3.14159 × 1.3, as the design method writes it
+        } else {
+            divisor = 0.001 * in.thickness / conductivity + 1 / in.surfaceCoefficient;
+            factor = 1.3;
+        }
+    }
+    if (divisor == 0 || !std::isfinite(divisor) || !std::isfinite(difference))
+        return result;
+    const double power = factor * difference / divisor;
+    if (!std::isfinite(power))
+        return result;
+    result.ok = true;
+    result.conductivity = Format(conductivity, u"0.0000");
+    result.power = Format(kept(power), u"0.0000");
+    return result;
+}
+
+} // namespace qm::insulation

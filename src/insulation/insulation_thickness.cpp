@@ -1,0 +1,170 @@
+#include "insulation/insulation_thickness.h"
+
+#include "common/number_format.h"
+
+#include <cmath>
+
+namespace qm::insulation {
+
+namespace {
+
+// A value as a result box keeps it: rounded to 15 significant digits.
+double kept(double value) {
+    return ParseNumber(FullPrecision(value)).value_or(0);
+}
+
+double number(const QString& text) {
+    return ParseNumber(text).value_or(0);
+}
+
+QString masked(const QString& text, const char* mask) {
+    if (text.isEmpty())
+        return text;
+    return Format(number(text), QString::fromLatin1(mask));
+}
+
+// Applies the closing masks to the boxes that carried full-precision texts.
+ThicknessResult finished(ThicknessResult result) {
+    result.outerSurfaceTemperature = masked(result.outerSurfaceTemperature, "0.00");
+    result.insulationConductivity = masked(result.insulationConductivity, "0.0000");
+    result.surfaceTemperature = masked(result.surfaceTemperature, "0.00");
+    return result;
+}
+
+// The medium's temperature carried through the pipe wall to the air: the bare pipe's surface.
+double bareSurfaceTemperature(const ThicknessInputs& in, double t, double ta) {
+    const double d0 = in.outerDiameter;
+    const double alpha = in.surfaceCoefficient;
+    return ta + (t - ta) / (alpha * (1 / alpha + d0 * 0.001 * std::log(d0 / in.innerDiameter) / (2 * in.wallConductivity)));
+}
+
+// The resistance term D1·ln(D1/D0) of a cylindrical layer, in m.
+double layerTerm(double d1, double d0) {
+    return d1 * 0.001 * std::log(d1 / d0);
+}
+
+ThicknessResult notNeeded(ThicknessResult result) {
+    result.outcome = ThicknessOutcome::NotNeeded;
+    result.thickness = QStringLiteral("0");
+    result.heatLoss.clear();
+    result.outerSurfaceTemperature.clear();
+    result.insulatedDiameter.clear();
+    return finished(result);
+}
+
+// The search found nothing: no thickness, heat loss or insulated diameter is shown.
+ThicknessResult noCandidate(ThicknessResult result) {
+    result.outcome = ThicknessOutcome::NoCandidate;
+    result.thickness.clear();
+    result.heatLoss.clear();
+    result.insulatedDiameter.clear();
+    return finished(result);
+}
+
+ThicknessResult pipeHeatLoss(const ThicknessInputs& in) {
+    ThicknessResult r;
+    const double t = number(in.medium);
+    const double ta = number(in.ambient);
+    const double alpha = in.surfaceCoefficient;
+    const double q = in.allowedLoss;
+    const double ts = kept(bareSurfaceTemperature(in, t, ta));
+    r.surfaceTemperature = FullPrecision(ts);
+    r.outerSurfaceTemperature = FullPrecision(ta + q / alpha);
+    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + number(r.outerSurfaceTemperature)));
+    r.insulationConductivity = FullPrecision(lambda);
+    if (r.surfaceTemperature == in.ambient)
+        return notNeeded(r);
+    if (q <= 0)
+        return {ThicknessOutcome::NoAllowedLoss, {}, {}, {}, {}, {}, {}};
+    const double d0 = in.outerDiameter;
+    for (const QString& candidate : in.candidates) {
+        const double d1 = kept(d0 + 2 * number(candidate));
+        r.insulatedDiameter = FullPrecision(d1);
+        const double provided = layerTerm(d1, d0);
+        const double required = 2 * lambda * ((ts - ta) * 1.25 / q - 1 / alpha);
+        if (required <= provided) {
+            r.thickness = candidate;
+            const double loss = kept((ts - ta) / (1 / alpha + layerTerm(d1, d0) / (2 * lambda)));
+            r.outerSurfaceTemperature = FullPrecision(ta + loss / alpha);
+            r.heatLoss = Format(loss, u"0.00");
+            return finished(r);
+        }
+    }
+    return noCandidate(r);
+}
+
+ThicknessResult equipmentHeatLoss(const ThicknessInputs& in) {
+    ThicknessResult r;
+    const double ts = number(in.medium);
+    const double ta = number(in.ambient);
+    const double alpha = in.surfaceCoefficient;
+    const double q = in.allowedLoss;
+    r.surfaceTemperature = in.medium;
+    r.outerSurfaceTemperature = FullPrecision(ta + q / alpha);
+    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + number(r.outerSurfaceTemperature)));
+    r.insulationConductivity = FullPrecision(lambda);
+    if (r.surfaceTemperature == in.ambient)
+        return notNeeded(r);
+    if (q <= 0)
+        return {ThicknessOutcome::NoAllowedLoss, {}, {}, {}, {}, {}, {}};
+    for (const QString& candidate : in.candidates) {
+        const double thickness = number(candidate);
+        const double required = lambda * 1000 * ((ts - ta) * 1.25 / q - 1 / alpha);
+        if (required <= thickness) {
+            r.thickness = candidate;
+            const double loss = kept((ts - ta) / (1 / alpha + thickness * 0.001 / lambda));
+            r.heatLoss = Format(loss, u"0.00");
+            return finished(r);
+        }
+    }
+    return noCandidate(r);
+}
+
+// Anti-condensation: the thinnest layer whose outer surface stays above the dew point.
+ThicknessResult antiCondensation(const ThicknessInputs& in, bool pipe) {
+    ThicknessResult r;
+    const double t = number(in.medium);
+    const double ta = number(in.ambient);
+    const double td = number(in.dewPoint);
+    const double alpha = in.surfaceCoefficient;
+    const double k = in.condensationFactor;
+    const double ts = pipe ? kept(bareSurfaceTemperature(in, t, ta)) : t;
+    r.surfaceTemperature = pipe ? FullPrecision(ts) : in.medium;
+    r.outerSurfaceTemperature = in.ambient;
+    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + ta));
+    r.insulationConductivity = FullPrecision(lambda);
+    if (in.dewPoint == in.ambient)
+        return notNeeded(r);
+    const double d0 = in.outerDiameter;
+    for (const QString& candidate : in.candidates) {
+        double provided = 0;
+        double required = 0;
+        if (pipe) {
+            const double d1 = kept(d0 + 2 * number(candidate));
+            r.insulatedDiameter = FullPrecision(d1);
+            provided = layerTerm(d1, d0);
+            required = (td - ts) * 2 * k * lambda / (alpha * (ta - td));
+        } else {
+            provided = number(candidate);
+            required = (td - ts) * k * lambda * 1000 / (alpha * (ta - td));
+        }
+        if (required <= provided) {
+            // A surface already warmer than the dew point needs no layer.
+            r.thickness = td - ts < 0 ? QStringLiteral("0") : candidate;
+            return finished(r);
+        }
+    }
+    return noCandidate(r);
+}
+
+} // namespace
+
+ThicknessResult insulationThickness(const ThicknessInputs& in) {
+    if (in.insulationCase < 2)
+        return pipeHeatLoss(in);
+    if (in.insulationCase < 4)
+        return equipmentHeatLoss(in);
+    return antiCondensation(in, in.insulationCase == 4);
+}
+
+} // namespace qm::insulation
