@@ -22,14 +22,6 @@ QLabel* captionAbove(QWidget* frame, const char* name, const QString& text, int 
     return label(frame, name, text, left, top - 250, width, 240);
 }
 
-template <class Row, class Field>
-QStringList column(std::span<const Row> rows, Field field) {
-    QStringList texts;
-    for (const Row& row : rows)
-        texts << QString::fromUtf8(row.*field);
-    return texts;
-}
-
 } // namespace
 
 Form26a::Form26a() : FormBase(QStringLiteral("Form26a"), QStringLiteral("管道/设备电伴热"), 4860, 3570) {
@@ -99,14 +91,14 @@ void Form26a::Form_Load() {
     };
     fill(Combo1, materialNames());
     fill(Combo2, TracingThicknessList());
-    fill(Combo3, column(TracingPipeSizeTable(), &TracingPipeSize::size));
+    fill(Combo3, tracingPipeSizes());
     fill(Combo4, temperatureRange(-25, 150, 1));
-    fill(Combo5, column(TracingEnvironmentTable(), &TracingEnvironment::name));
+    fill(Combo5, environmentNames());
     fill(Combo6, {QStringLiteral("管道"), QStringLiteral("设备")});
-    fill(Combo8, column(TracingPipeSizeTable(), &TracingPipeSize::outsideDiameter));
+    fill(Combo8, tracingOutsideDiameters());
     fill(Combo9, materialConductivitiesAtZero());
     fill(Combo10, materialConductivityRises());
-    fill(Combo11, column(TracingEnvironmentTable(), &TracingEnvironment::surfaceCoefficient));
+    fill(Combo11, environmentSurfaceCoefficients());
 
     setListIndex(Combo1, 12);
     setListIndex(Combo2, 0);

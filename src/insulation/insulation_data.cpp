@@ -209,5 +209,11 @@ QStringList materialCondensationFactors() {
 }
 QStringList mediumTemperatures() { return column(MaxHeatLossTable(), &MaxHeatLoss::mediumTemperature); }
 QStringList allowedHeatLosses() { return column(MaxHeatLossTable(), &MaxHeatLoss::allowedLoss); }
+QStringList environmentNames() { return column(TracingEnvironmentTable(), &TracingEnvironment::name); }
+QStringList environmentSurfaceCoefficients() {
+    return column(TracingEnvironmentTable(), &TracingEnvironment::surfaceCoefficient);
+}
+QStringList tracingPipeSizes() { return column(TracingPipeSizeTable(), &TracingPipeSize::size); }
+QStringList tracingOutsideDiameters() { return column(TracingPipeSizeTable(), &TracingPipeSize::outsideDiameter); }
 
 } // namespace qm::insulation

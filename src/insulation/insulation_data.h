@@ -77,5 +77,9 @@ QStringList materialConductivityRises();
 QStringList materialCondensationFactors();
 QStringList mediumTemperatures();
 QStringList allowedHeatLosses();
+QStringList environmentNames();
+QStringList environmentSurfaceCoefficients();
+QStringList tracingPipeSizes();
+QStringList tracingOutsideDiameters();
 
 } // namespace qm::insulation
