@@ -1,6 +1,7 @@
 #include "fire/fire_windows.h"
 
 #include "common/form_registry.h"
+#include "fire/dry_powder_window.h"
 #include "fire/extinguisher_window.h"
 #include "fire/gas_extinguishing_window.h"
 #include "fire/relief_vent_window.h"
@@ -12,6 +13,7 @@ namespace qm {
 
 void registerFireWindows(FormRegistry& registry) {
     Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form10"), [] { return new Form10; });
     registry.registerFactory(QStringLiteral("Form5"), [] { return new Form5; });
     registry.registerFactory(QStringLiteral("Form28"), [] { return new Form28; });
     registry.registerFactory(QStringLiteral("Form28a"), [] { return new Form28a; });
