@@ -21,6 +21,8 @@ QComboBox* editableList(QWidget* parent, const char* name, int left, int top, in
     QComboBox* combo = qm::list(parent, name, left, top, width);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types stays as typed: no completion to a longer item ("1" is not turned into "1.0").
+    combo->setCompleter(nullptr);
     return combo;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
@@ -138,6 +139,14 @@ TEST_F(ExtinguisherWindow, TypedFactorsAreUsedAsTheyStand) {
     click(w->Command1);
     EXPECT_EQ(w->Text10->text(), "8.66666666666667");
     EXPECT_EQ(w->Text8->text(), "5");
+
+    // A typed prefix of an item is not completed to that item.
+    w->Combo8->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo8->lineEdit(), QStringLiteral("0"));
+    EXPECT_EQ(w->Combo8->currentText(), "0");
+    click(w->Command1);
+    EXPECT_EQ(w->Text10->text(), "0");
+    EXPECT_EQ(w->Text8->text(), "2");
 }
 
 TEST_F(ExtinguisherWindow, FireClassBSwitchesCaptionsRatingsAndWarnsOfUnsuitableTypes) {
