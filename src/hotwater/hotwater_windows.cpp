@@ -1,7 +1,9 @@
 #include "hotwater/hotwater_windows.h"
 
 #include "common/form_registry.h"
+#include "hotwater/all_day_window.h"
 #include "hotwater/heat_calculator_window.h"
+#include "hotwater/kh_interpolation_window.h"
 #include "hotwater/quota_conversion_window.h"
 
 namespace qm {
@@ -9,6 +11,8 @@ namespace qm {
 void registerHotWaterWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form23d"), [] { return new Form23d; });
     registry.registerFactory(QStringLiteral("Form23f"), [] { return new Form23f; });
+    registry.registerFactory(QStringLiteral("Form23"), [] { return new Form23; });
+    registry.registerFactory(QStringLiteral("Form3"), [] { return new Form3; });
 }
 
 } // namespace qm
