@@ -8,6 +8,7 @@
 #include "fire/sprinkler_window.h"
 #include "fire/orifice_plate_window.h"
 #include "fire/throttle_pipe_window.h"
+#include "fire/hydrant_window.h"
 
 namespace qm {
 
@@ -20,6 +21,7 @@ void registerFireWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form22"), [] { return new Form22; });
     registry.registerFactory(QStringLiteral("Form27"), [] { return new Form27; });
     registry.registerFactory(QStringLiteral("Form14"), [] { return new Form14; });
+    registry.registerFactory(QStringLiteral("Form11"), [] { return new Form11; });
 }
 
 } // namespace qm
