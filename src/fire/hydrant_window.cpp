@@ -60,8 +60,9 @@ Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓�
     Text13 = box(Frame1, "Text13", QStringLiteral("0.02"), 3240, 2160, 3270, 300);
     // B is shown shaded and only the nozzle list writes it; A only the hose lists.
     Text3->setReadOnly(true);
-    Text3->setBackgroundRole(QPalette::Button);
-    Text3->setAutoFillBackground(true);
+    QPalette shaded = Text3->palette();
+    shaded.setColor(QPalette::Base, shaded.color(QPalette::Button));
+    Text3->setPalette(shaded);
     Text6->setEnabled(false);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2640, 6660, 1260);

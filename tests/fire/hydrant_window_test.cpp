@@ -35,6 +35,7 @@ TEST_F(HydrantWindow, OpensWithThe19mmNozzleAnd65mmRubberHose) {
     EXPECT_EQ(w->Combo3->itemText(1), "麻织水带");
     EXPECT_EQ(w->Text3->text(), "0.1577");
     EXPECT_TRUE(w->Text3->isReadOnly());
+    EXPECT_NE(w->Text3->palette().color(QPalette::Base), w->Text4->palette().color(QPalette::Base)) << "B is shaded";
     EXPECT_EQ(w->Text6->text(), "0.0172");
     EXPECT_FALSE(w->Text6->isEnabled());
     EXPECT_EQ(w->Text4->text(), "10");
