@@ -2,6 +2,8 @@
 
 #include "common/form_registry.h"
 #include "rain/gutter_weir_window.h"
+#include "rain/infiltration_window.h"
+#include "rain/rain_reuse_window.h"
 #include "rain/rain_system_window.h"
 #include "rain/suspended_pipe_window.h"
 
@@ -11,6 +13,8 @@ void registerRainWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form13a"), [] { return new Form13a; });
     registry.registerFactory(QStringLiteral("Form13g"), [] { return new Form13g; });
     registry.registerFactory(QStringLiteral("Form13f"), [] { return new Form13f; });
+    registry.registerFactory(QStringLiteral("Form13h"), [] { return new Form13h; });
+    registry.registerFactory(QStringLiteral("Form13I"), [] { return new Form13I; });
 }
 
 } // namespace qm

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "common/controls.h"
+#include "common/list_control.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+// The common arrangement of the infiltration and reuse windows: an input frame and a result frame of
+// rows of three columns, each a caption over its control; positions in twips.
+namespace qm::rain::volume_layout {
+
+constexpr int kWidth = 6540;
+constexpr int kFrameLeft = 120;
+constexpr int kFrameWidth = 6300;
+constexpr int kInputLeft[] = {120, 2940, 4620};
+constexpr int kInputWidth[] = {2700, 1560, 1560};
+constexpr int kRowPitch = 660;
+constexpr int kFirstRow = 270;
+constexpr int kResultLeft[] = {120, 2160, 4200};
+constexpr int kResultWidth = 1920;
+constexpr int kCaptionHeight = 255;
+constexpr int kBoxOffset = 255;
+constexpr int kBoxHeight = 315;
+
+// The height of a frame of `rows` rows.
+constexpr int frameHeight(int rows) {
+    return kFirstRow + (rows - 1) * kRowPitch + kBoxOffset + kBoxHeight + 150;
+}
+
+inline int rowTop(int row) {
+    return kFirstRow + row * kRowPitch;
+}
+
+inline QLabel* inputCaption(QWidget* frame, const char* name, const QString& caption, int col, int row) {
+    return label(frame, name, caption, kInputLeft[col], rowTop(row), kInputWidth[col], kCaptionHeight);
+}
+
+template <class T>
+T* inputControl(T* control, const char* name, int col, int row) {
+    return made(control, name, kInputLeft[col], rowTop(row) + kBoxOffset, kInputWidth[col], kBoxHeight);
+}
+
+inline QLabel* resultCaption(QWidget* frame, const char* name, const QString& caption, int col, int row) {
+    return label(frame, name, caption, kResultLeft[col], rowTop(row), kResultWidth, kCaptionHeight);
+}
+
+// A read-only result box, empty at the start.
+inline QLineEdit* resultBox(QWidget* frame, const char* name, int col, int row) {
+    QLineEdit* result =
+        box(frame, name, QString(), kResultLeft[col], rowTop(row) + kBoxOffset, kResultWidth, kBoxHeight);
+    result->setReadOnly(true);
+    return result;
+}
+
+// Lets a drop-down list whose items are longer than the box show them whole.
+inline void widenPopup(QComboBox* combo) {
+    int widest = 0;
+    const QFontMetrics metrics(combo->font());
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + 40);
+}
+
+// Selects `row` in a one-line combo and shows that row's text, also over a value typed before.
+inline void showRow(QComboBox* combo, int row) {
+    setListIndex(combo, row);
+    combo->setEditText(List(combo, row));
+}
+
+} // namespace qm::rain::volume_layout
