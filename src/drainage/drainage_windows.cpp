@@ -4,6 +4,7 @@
 #include "drainage/channel_window.h"
 #include "drainage/cooling_tank_window.h"
 #include "drainage/grease_interceptor_window.h"
+#include "drainage/indoor_drainage_window.h"
 #include "drainage/septic_atlas_window.h"
 #include "drainage/septic_code_window.h"
 #include "drainage/septic_dimension_window.h"
@@ -17,6 +18,7 @@ void registerDrainageWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form12b"), [] { return new Form12b; });
     registry.registerFactory(QStringLiteral("Form12c"), [] { return new Form12c; });
     registry.registerFactory(QStringLiteral("Form12d"), [] { return new Form12d; });
+    registry.registerFactory(QStringLiteral("Form16"), [] { return new Form16; });
 }
 
 } // namespace qm
