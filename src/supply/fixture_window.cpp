@@ -68,6 +68,8 @@ Fixture::Fixture() : FormBase(QStringLiteral("Fixture"), QStringLiteral("卫生�
         }
         Text1[i]->setText(QString::number(i + 1));
         Text1[i]->setAlignment(Qt::AlignCenter);
+        // A long fixture name shows from its start, as the column is narrower than some names.
+        connect(Text2[i], &QLineEdit::textChanged, Text2[i], [box = Text2[i]] { box->setCursorPosition(0); });
         Text4[i]->setEnabled(false);
         Text5[i]->setText(QStringLiteral("0.00"));
         Text6[i]->setText(QStringLiteral("1.00"));

@@ -96,14 +96,14 @@ Form17a::Form17a() : FormBase(QStringLiteral("Form17a"), QStringLiteral("住宅�
     Frame2->setEnabled(false);
 
     Frame3 = frame(c, "Frame3", QStringLiteral("计算结果"), 120, 4380, 4350, 1080);
-    Label7 = label(Frame3, "Label7", QStringLiteral("出流概率U0"), 120, 270, 1000, 255);
-    Text6 = box(Frame3, "Text6", QString(), 1140, 240, 900, 300);
-    Label8 = label(Frame3, "Label8", QStringLiteral("系数α"), 2220, 270, 1000, 255);
-    Text7 = box(Frame3, "Text7", QString(), 3300, 240, 900, 300);
-    Label10 = label(Frame3, "Label10", QStringLiteral("当量Ng"), 120, 660, 1000, 255);
-    Text12 = box(Frame3, "Text12", QString(), 1140, 630, 900, 300);
-    Label9 = label(Frame3, "Label9", QStringLiteral("设计秒流量L/s"), 2220, 660, 1100, 255);
-    Text8 = box(Frame3, "Text8", QString(), 3300, 630, 900, 300);
+    Label7 = label(Frame3, "Label7", QStringLiteral("出流概率U0"), 120, 270, 1020, 255);
+    Text6 = box(Frame3, "Text6", QString(), 1140, 240, 860, 300);
+    Label8 = label(Frame3, "Label8", QStringLiteral("系数α"), 2060, 270, 1400, 255);
+    Text7 = box(Frame3, "Text7", QString(), 3480, 240, 760, 300);
+    Label10 = label(Frame3, "Label10", QStringLiteral("当量Ng"), 120, 660, 1020, 255);
+    Text12 = box(Frame3, "Text12", QString(), 1140, 630, 860, 300);
+    Label9 = label(Frame3, "Label9", QStringLiteral("设计秒流量L/s"), 2060, 660, 1400, 255);
+    Text8 = box(Frame3, "Text8", QString(), 3480, 630, 760, 300);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 720, 5560, 1200, 420);
     Command5 = button(c, "Command5", QStringLiteral("返  回"), 2640, 5560, 1200, 420);
