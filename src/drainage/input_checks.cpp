@@ -1,5 +1,6 @@
 #include "drainage/input_checks.h"
 
+#include "common/controls.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 
@@ -37,12 +38,6 @@ void setEditableText(QComboBox* combo, const QString& text) {
         combo->setCurrentIndex(i);
     combo->setEditText(text);
 }
-
-} // namespace qm::drainage
-
-#include "common/controls.h"
-
-namespace qm::drainage {
 
 QComboBox* editableList(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* combo = made(new QComboBox(parent), name, left, top, width, height);

@@ -23,9 +23,7 @@ void refuse(QWidget* window, QWidget* input, const QString& message);
 // Sets the shown text of an editable drop-down, selecting the item of that text when there is one.
 void setEditableText(QComboBox* combo, const QString& text);
 
-} // namespace qm::drainage
-
-namespace qm::drainage {
 // An editable drop-down: the user may type its text as well as pick an item; typing adds no item.
 QComboBox* editableList(QWidget* parent, const char* name, int left, int top, int width, int height = 300);
+
 } // namespace qm::drainage
