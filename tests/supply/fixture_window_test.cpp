@@ -189,6 +189,24 @@ TEST_F(FixtureWindowTest, ClearingKeepsWhatEachButtonDoesNotOwn) {
     EXPECT_EQ(f->Text6[1]->text(), QStringLiteral("1.00"));
 }
 
+TEST_F(FixtureWindowTest, AccessKeysReachTheButtonsOutOfView) {
+    Fixture* f = fillSupply(QStringLiteral("1"));
+    activate(f);
+    f->Text5[0]->setText(QStringLiteral("2"));
+    f->Text6[0]->setText(QStringLiteral("0.5"));
+    f->Text8->setFocus();
+    // An access key presses its button the way a click shows it, a moment later.
+    QTest::keyClick(f->Text8, Qt::Key_C, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_EQ(f->Text5[0]->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(f->Text6[0]->text(), QStringLiteral("1.00"));
+    f->Text5[0]->setText(QStringLiteral("3"));
+    QTest::keyClick(f->Text8, Qt::Key_R, Qt::AltModifier);
+    QTest::qWait(250);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(drainage()->Text1->text(), QStringLiteral("3"));
+}
+
 TEST_F(FixtureWindowTest, CloseBoxOnlyHidesTheTable) {
     Fixture* f = fillSupply(QStringLiteral("1"));
     f->Text5[2]->setText(QStringLiteral("5"));
