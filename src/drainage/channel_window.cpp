@@ -18,37 +18,37 @@
 using namespace qm;
 using namespace qm::drainage;
 
-Form1_a::Form1_a() : FormBase(QStringLiteral("Form1_a"), QStringLiteral("排水沟渠"), 5040, 3300) {
+Form1_a::Form1_a() : FormBase(QStringLiteral("Form1_a"), QStringLiteral("排水沟渠"), 5400, 3480) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("排水形式"), 120, 60, 4800, 660);
-    Option1 = made(new QRadioButton(QStringLiteral("矩形暗沟满流"), Frame1), "Option1", 120, 300, 1500, 255);
-    Option2 = made(new QRadioButton(QStringLiteral("矩形暗沟非满流"), Frame1), "Option2", 1680, 300, 1560, 255);
-    Option3 = made(new QRadioButton(QStringLiteral("梯形明沟非满流"), Frame1), "Option3", 3240, 300, 1500, 255);
+    Frame1 = frame(c, "Frame1", QStringLiteral("排水形式"), 120, 60, 5160, 660);
+    Option1 = made(new QRadioButton(QStringLiteral("矩形暗沟满流"), Frame1), "Option1", 120, 300, 1560, 270);
+    Option2 = made(new QRadioButton(QStringLiteral("矩形暗沟非满流"), Frame1), "Option2", 1740, 300, 1680, 270);
+    Option3 = made(new QRadioButton(QStringLiteral("梯形明沟非满流"), Frame1), "Option3", 3480, 300, 1620, 270);
     Option1->setChecked(true);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("设计参数"), 120, 780, 4800, 1380);
+    Frame2 = frame(c, "Frame2", QStringLiteral("设计参数"), 120, 780, 5160, 1560);
     Label1 = label(Frame2, "Label1", QStringLiteral("坡度 i"), 120, 270, 1440, 240);
     Text1 = box(Frame2, "Text1", QStringLiteral("0.003"), 120, 510, 1440, 300);
     Label3 = label(Frame2, "Label3", QStringLiteral("边坡 m"), 1680, 270, 1440, 240);
     Text3 = box(Frame2, "Text3", QStringLiteral("0"), 1680, 510, 1440, 300);
     Label5 = label(Frame2, "Label5", QStringLiteral("粗糙系数 n"), 3240, 270, 1440, 240);
     Text5 = box(Frame2, "Text5", QStringLiteral("0.013"), 3240, 510, 1440, 300);
-    Label2 = label(Frame2, "Label2", QStringLiteral("沟宽 B(m)"), 120, 870, 1440, 240);
-    Text2 = box(Frame2, "Text2", QStringLiteral("0"), 120, 1020, 1440, 300);
-    Label4 = label(Frame2, "Label4", QStringLiteral("水深 H(m)"), 1680, 870, 1440, 240);
-    Text4 = box(Frame2, "Text4", QStringLiteral("0"), 1680, 1020, 1440, 300);
+    Label2 = label(Frame2, "Label2", QStringLiteral("沟宽 B(m)"), 120, 900, 1440, 240);
+    Text2 = box(Frame2, "Text2", QStringLiteral("0"), 120, 1140, 1440, 300);
+    Label4 = label(Frame2, "Label4", QStringLiteral("水深 H(m)"), 1680, 900, 1440, 240);
+    Text4 = box(Frame2, "Text4", QStringLiteral("0"), 1680, 1140, 1440, 300);
 
-    Frame3 = frame(c, "Frame3", QStringLiteral("计算结果"), 120, 2220, 3360, 960);
+    Frame3 = frame(c, "Frame3", QStringLiteral("计算结果"), 120, 2400, 3600, 960);
     Label6 = label(Frame3, "Label6", QStringLiteral("流速 V(m/s)"), 120, 270, 1500, 240);
     Text6 = box(Frame3, "Text6", QString(), 120, 510, 1500, 300);
     Label7 = label(Frame3, "Label7", QStringLiteral("流量 Q(T/s)"), 1740, 270, 1500, 240);
     Text7 = box(Frame3, "Text7", QString(), 1740, 510, 1500, 300);
 
-    Command1 = button(c, "Command1", QStringLiteral("计  算"), 3600, 2310, 1320, 375);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 3600, 2760, 1320, 375);
+    Command1 = button(c, "Command1", QStringLiteral("计  算"), 3960, 2490, 1320, 375);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 3960, 2940, 1320, 375);
 
-    Frame4 = frame(c, "Frame4", QString(), 120, 3420, 4800, 960);
+    Frame4 = frame(c, "Frame4", QString(), 120, 3600, 5160, 960);
     caption1 = label(Frame4, "caption1", QString(), 120, 180, 4560, 240);
     caption2 = label(Frame4, "caption2", QString(), 120, 410, 4560, 240);
     caption3 = label(Frame4, "caption3", QString(), 120, 640, 4560, 240);

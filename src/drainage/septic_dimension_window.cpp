@@ -13,28 +13,31 @@
 using namespace qm;
 using namespace qm::drainage;
 
-Form12b::Form12b() : FormBase(QStringLiteral("Form12b"), QStringLiteral("化粪池规格（国标图集）"), 4680, 2460) {
+Form12b::Form12b() : FormBase(QStringLiteral("Form12b"), QStringLiteral("化粪池规格（国标图集）"), 5640, 2400) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4440, 1740);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5400, 1620);
     Label1 = label(Frame1, "Label1", QStringLiteral("化粪池材质"), 120, 270, 1320, 240);
     Combo1 = list(Frame1, "Combo1", 120, 510, 1320);
-    Label2 = label(Frame1, "Label2", QStringLiteral("环境情况"), 1560, 270, 2760, 240);
-    Combo2 = list(Frame1, "Combo2", 1560, 510, 1320);
-    Combo3 = list(Frame1, "Combo3", 3000, 510, 1320);
-    Combo4 = list(Frame1, "Combo4", 1560, 900, 1320);
-    Label3 = label(Frame1, "Label3", QStringLiteral("化粪池规格"), 120, 1050, 1320, 240);
-    Combo5 = list(Frame1, "Combo5", 120, 1290, 1320);
-    Label4 = label(Frame1, "Label4", QStringLiteral("化粪池规格"), 1560, 1050, 1320, 240);
+    Label2 = label(Frame1, "Label2", QStringLiteral("环境情况"), 1560, 270, 3720, 240);
+    Combo2 = list(Frame1, "Combo2", 1560, 510, 1200);
+    Combo3 = list(Frame1, "Combo3", 2820, 510, 1200);
+    Combo4 = list(Frame1, "Combo4", 4080, 510, 1200);
+    Label3 = label(Frame1, "Label3", QStringLiteral("化粪池规格"), 120, 900, 1320, 240);
+    Combo5 = list(Frame1, "Combo5", 120, 1140, 1320);
+    Label4 = label(Frame1, "Label4", QStringLiteral("化粪池规格"), 1560, 900, 2460, 240);
     // A one-line box that shows the chosen item of the current size list, without a drop-down button.
-    Combo8 = made(new QComboBox(Frame1), "Combo8", 1560, 1290, 2760, 300);
+    Combo8 = made(new QComboBox(Frame1), "Combo8", 1560, 1140, 2460, 300);
     Combo8->setEditable(true);
     Combo8->setInsertPolicy(QComboBox::NoInsert);
-    Combo8->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    Combo8->setStyleSheet(
+        QStringLiteral("QComboBox { border: 1px solid gray; padding: 1px 2px; background: white; }"
+                       "QComboBox::drop-down { width: 0px; border: none; }"
+                       "QComboBox::down-arrow { image: none; }"));
 
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 3240, 1920, 1320, 375);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 4200, 1860, 1320, 375);
 
-    Frame2 = frame(c, "Frame2", QString(), 120, 2700, 4440, 960);
+    Frame2 = frame(c, "Frame2", QString(), 120, 2640, 5400, 960);
     caption1 = label(Frame2, "caption1", QString(), 120, 180, 4200, 240);
     caption2 = label(Frame2, "caption2", QString(), 120, 410, 4200, 240);
     caption3 = label(Frame2, "caption3", QString(), 120, 640, 4200, 240);
