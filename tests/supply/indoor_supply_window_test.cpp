@@ -182,6 +182,19 @@ TEST_F(IndoorSupplyWindowTest, FlushValveClosetsPartlyInUseDrawOneClosetsFlow) {
     EXPECT_EQ(w->Text3->text(), QStringLiteral("1.86")); // 0.2·9.3
 }
 
+TEST_F(IndoorSupplyWindowTest, PercentageFlowWithoutFixtureFlowHasNoFlushValveRuleNorBound) {
+    Form17* w = openForm17();
+    setListIndex(w->Combo1, 13);
+    Fixture* table = form<Fixture>();
+    table->Text5[kFlushValveRow]->setText(QStringLiteral("5"));
+    table->Command4->click();
+    table->Command5->click();
+    w->Text1->setText(QStringLiteral("10"));
+    w->Text2->setText(QStringLiteral("0"));
+    click(w->Command1);
+    EXPECT_EQ(w->Text3->text(), QStringLiteral("2.00"));
+}
+
 TEST_F(IndoorSupplyWindowTest, DoubleClickShowsTheTableAgainWithItsQuantities) {
     Form17* w = openForm17();
     setListIndex(w->Combo1, 12);
