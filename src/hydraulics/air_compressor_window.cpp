@@ -30,21 +30,21 @@ Form29::Form29() : FormBase(QStringLiteral("Form29"), QStringLiteral("空压机�
 
     Frame4 = frame(c, "Frame4", QStringLiteral("设计参数"), 60, 60, 2820, 2400);
     Label14 = label(Frame4, "Label14", QStringLiteral("管道容积m3"), 120, 270, 1260, 255);
-    Text1 = box(Frame4, "Text1", QStringLiteral("0"), 120, 520, 1260, 300);
+    Text1 = box(Frame4, "Text1", QStringLiteral("0"), 120, 550, 1260, 300);
     Label15 = label(Frame4, "Label15", QStringLiteral("初始压力MPa"), 1440, 270, 1260, 255);
-    Text2 = box(Frame4, "Text2", QStringLiteral("0"), 1440, 520, 1260, 300);
+    Text2 = box(Frame4, "Text2", QStringLiteral("0"), 1440, 550, 1260, 300);
     Label2 = label(Frame4, "Label2", QStringLiteral("终止压力MPa"), 120, 930, 1260, 255);
-    Text3 = box(Frame4, "Text3", QStringLiteral("0.04"), 120, 1180, 1260, 300);
+    Text3 = box(Frame4, "Text3", QStringLiteral("0.04"), 120, 1210, 1260, 300);
     Label10 = label(Frame4, "Label10", QStringLiteral("充气时间min"), 1440, 930, 1260, 255);
-    Text4 = box(Frame4, "Text4", QStringLiteral("10"), 1440, 1180, 1260, 300);
+    Text4 = box(Frame4, "Text4", QStringLiteral("10"), 1440, 1210, 1260, 300);
     Label4 = label(Frame4, "Label4", QStringLiteral("大气压力MPa"), 120, 1590, 1260, 255);
-    Text5 = box(Frame4, "Text5", QStringLiteral("0.1"), 120, 1840, 1260, 300);
+    Text5 = box(Frame4, "Text5", QStringLiteral("0.1"), 120, 1870, 1260, 300);
     Option1 = made(new QRadioButton(QStringLiteral("手写"), Frame4), "Option1", 1440, 1620, 1260, 300);
     Option2 = made(new QRadioButton(QStringLiteral("表格"), Frame4), "Option2", 1440, 1920, 1260, 300);
 
     Frame1 = frame(c, "Frame1", QStringLiteral("计算结果"), 60, 2520, 2820, 900);
     Label6 = label(Frame1, "Label6", QStringLiteral("排气量m3/min"), 120, 330, 1260, 255);
-    Text15 = box(Frame1, "Text15", QString(), 1440, 300, 1260, 300);
+    Text15 = box(Frame1, "Text15", QString(), 1440, 330, 1260, 300);
     Text15->setReadOnly(true);
 
     Command3 = button(c, "Command3", QStringLiteral("计  算"), 240, 3540, 1080, 420);
@@ -71,7 +71,7 @@ Form29::Form29() : FormBase(QStringLiteral("Form29"), QStringLiteral("空压机�
         const int left = 120 + (i % 3) * 930;
         const int top = 300 + (i / 3) * 1000;
         *lengths[i].caption = label(Frame2, lengths[i].captionName, QString::fromUtf8(sizes[i].label), left, top, 840, 255);
-        *lengths[i].value = box(Frame2, lengths[i].valueName, QStringLiteral("0"), left, top + 250, 840, 300);
+        *lengths[i].value = box(Frame2, lengths[i].valueName, QStringLiteral("0"), left, top + 290, 840, 300);
     }
 
     for (QLineEdit* input : {Text1, Text2, Text3, Text4, Text5, Text6, Text7, Text8, Text9, Text10, Text11, Text12,

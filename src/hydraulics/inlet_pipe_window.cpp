@@ -31,21 +31,21 @@ Form21::Form21() : FormBase(QStringLiteral("Form21"), QStringLiteral("水压/流
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3960, 1560);
     Label1 = label(Frame1, "Label1", QStringLiteral("管径"), 180, 280, 1700, 255);
-    Combo2 = list(Frame1, "Combo2", 180, 540, 1700);
+    Combo2 = list(Frame1, "Combo2", 180, 570, 1700);
     Label2 = label(Frame1, "Label2", QStringLiteral("水压mH2O"), 2080, 280, 1700, 255);
-    Text1 = box(Frame1, "Text1", QStringLiteral("0"), 2080, 540, 1700, 300);
+    Text1 = box(Frame1, "Text1", QStringLiteral("0"), 2080, 570, 1700, 300);
     Label3 = label(Frame1, "Label3", QStringLiteral("管长（m）"), 180, 920, 1700, 255);
-    Text3 = box(Frame1, "Text3", QStringLiteral("0"), 180, 1180, 1700, 300);
+    Text3 = box(Frame1, "Text3", QStringLiteral("0"), 180, 1210, 1700, 300);
     Label4 = label(Frame1, "Label4", QStringLiteral("局部阻力系数"), 2080, 920, 1700, 255);
-    Text2 = box(Frame1, "Text2", QStringLiteral("30"), 2080, 1180, 1700, 300);
+    Text2 = box(Frame1, "Text2", QStringLiteral("30"), 2080, 1210, 1700, 300);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 1700, 3960, 1560);
     Label5 = label(Frame2, "Label5", QStringLiteral("流速m/s"), 180, 280, 1700, 255);
-    Text4 = box(Frame2, "Text4", QStringLiteral("0"), 180, 540, 1700, 300);
+    Text4 = box(Frame2, "Text4", QStringLiteral("0"), 180, 570, 1700, 300);
     Label6 = label(Frame2, "Label6", QStringLiteral("流量L/s"), 2080, 280, 1700, 255);
-    Text6 = box(Frame2, "Text6", QStringLiteral("0"), 2080, 540, 1700, 300);
+    Text6 = box(Frame2, "Text6", QStringLiteral("0"), 2080, 570, 1700, 300);
     Label7 = label(Frame2, "Label7", QStringLiteral("水头损失mH2O"), 180, 920, 1700, 255);
-    Text5 = box(Frame2, "Text5", QStringLiteral("0"), 180, 1180, 3600, 300);
+    Text5 = box(Frame2, "Text5", QStringLiteral("0"), 180, 1210, 3600, 300);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 240, 3360, 1080, 420);
     Command2 = button(c, "Command2", QStringLiteral("查  看"), 1560, 3360, 1080, 420);

@@ -15,19 +15,19 @@ Form2::Form2() : FormBase(QStringLiteral("Form2"), QStringLiteral("流量/射程
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3660, 1560);
     Label1 = label(Frame1, "Label1", QStringLiteral("额定压力MPa"), 150, 280, 1560, 255);
-    Text1 = box(Frame1, "Text1", QString(), 150, 540, 1560, 300);
+    Text1 = box(Frame1, "Text1", QString(), 150, 570, 1560, 300);
     Label2 = label(Frame1, "Label2", QStringLiteral("额定流量L/s"), 1920, 280, 1560, 255);
-    Text2 = box(Frame1, "Text2", QString(), 1920, 540, 1560, 300);
+    Text2 = box(Frame1, "Text2", QString(), 1920, 570, 1560, 300);
     Label3 = label(Frame1, "Label3", QStringLiteral("额定射程m"), 150, 920, 1560, 255);
-    Text3 = box(Frame1, "Text3", QString(), 150, 1180, 1560, 300);
+    Text3 = box(Frame1, "Text3", QString(), 150, 1210, 1560, 300);
     Label4 = label(Frame1, "Label4", QStringLiteral("设计压力MPa"), 1920, 920, 1560, 255);
-    Text4 = box(Frame1, "Text4", QString(), 1920, 1180, 1560, 300);
+    Text4 = box(Frame1, "Text4", QString(), 1920, 1210, 1560, 300);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 1680, 3660, 900);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 1680, 3660, 960);
     Label5 = label(Frame2, "Label5", QStringLiteral("设计流量L/s"), 150, 280, 1560, 255);
-    Text5 = box(Frame2, "Text5", QString(), 150, 540, 1560, 300);
+    Text5 = box(Frame2, "Text5", QString(), 150, 570, 1560, 300);
     Label6 = label(Frame2, "Label6", QStringLiteral("设计射程m"), 1920, 280, 1560, 255);
-    Text6 = box(Frame2, "Text6", QString(), 1920, 540, 1560, 300);
+    Text6 = box(Frame2, "Text6", QString(), 1920, 570, 1560, 300);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 480, 2680, 1200, 420);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 2220, 2680, 1200, 420);
