@@ -1,5 +1,7 @@
 #include "shell/register_windows.h"
 
+#include "airdefence/airdefence_windows.h"
+#include "catalogues/catalogues_windows.h"
 #include "common/form_registry.h"
 #include "drainage/drainage_windows.h"
 #include "fire/fire_windows.h"
@@ -13,6 +15,7 @@
 #include "shell/placeholder_window.h"
 #include "shell/splash_window.h"
 #include "shell/tool_windows.h"
+#include "solar/solar_windows.h"
 #include "storm/storm_windows.h"
 #include "supply/supply_windows.h"
 
@@ -35,6 +38,9 @@ void registerAllWindows() {
     registerFireWindows(registry);
     registerHydraulicsWindows(registry);
     registerInsulationWindows(registry);
+    registerSolarWindows(registry);
+    registerCataloguesWindows(registry);
+    registerAirDefenceWindows(registry);
 }
 
 } // namespace qm
