@@ -6,6 +6,7 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "fire/orifice_plate.h"
+#include "pipes/pipe_catalogue.h"
 
 #include <cmath>
 #include <optional>
@@ -79,9 +80,9 @@ Form27::Form27() : FormBase(QStringLiteral("Form27"), QStringLiteral("减压孔�
 void Form27::Form_Load() {
     CaptionSuffix();
     CreditFooter(caption1, caption2, caption3);
-    for (const fire::OrificePipeSize& size : fire::kOrificePipeSizes) {
-        AddItem(Combo2, QString::fromUtf8(size.sizeLabel));
-        AddItem(Combo3, QString::fromUtf8(size.innerDiameter));
+    for (const PipeSizeRow& size : SteelPipeSizeTable()) {
+        AddItem(Combo2, sizeLabel(size));
+        AddItem(Combo3, innerDiameter(size));
     }
     setListIndex(Combo2, fire::kOrificeDefaultSizeRow);
     Option1->setChecked(true);

@@ -1,19 +1,21 @@
 #include "fire/orifice_plate.h"
+#include "pipes/pipe_catalogue.h"
 
 #include <gtest/gtest.h>
 
 using namespace qm::fire;
 
 TEST(OrificePlate, SizeTableRunsFromDN15ToDN2000WithoutDN1100OrDN1700) {
-    EXPECT_STREQ(kOrificePipeSizes.front().sizeLabel, "DN15");
-    EXPECT_STREQ(kOrificePipeSizes.front().innerDiameter, "14.75");
-    EXPECT_STREQ(kOrificePipeSizes[kOrificeDefaultSizeRow].sizeLabel, "DN100");
-    EXPECT_STREQ(kOrificePipeSizes[kOrificeDefaultSizeRow].innerDiameter, "105.00");
-    EXPECT_STREQ(kOrificePipeSizes[16].innerDiameter, "458");
-    EXPECT_STREQ(kOrificePipeSizes[23].sizeLabel, "DN1200");
-    EXPECT_STREQ(kOrificePipeSizes[28].sizeLabel, "DN1800");
-    EXPECT_STREQ(kOrificePipeSizes.back().sizeLabel, "DN2000");
-    EXPECT_STREQ(kOrificePipeSizes.back().innerDiameter, "2000");
+    const auto sizes = qm::SteelPipeSizeTable();
+    EXPECT_STREQ(sizes.front().sizeLabel, "DN15");
+    EXPECT_STREQ(sizes.front().innerDiameter, "14.75");
+    EXPECT_STREQ(sizes[kOrificeDefaultSizeRow].sizeLabel, "DN100");
+    EXPECT_STREQ(sizes[kOrificeDefaultSizeRow].innerDiameter, "105.00");
+    EXPECT_STREQ(sizes[16].innerDiameter, "458");
+    EXPECT_STREQ(sizes[23].sizeLabel, "DN1200");
+    EXPECT_STREQ(sizes[28].sizeLabel, "DN1800");
+    EXPECT_STREQ(sizes.back().sizeLabel, "DN2000");
+    EXPECT_STREQ(sizes.back().innerDiameter, "2000");
 }
 
 TEST(OrificePlate, VelocityCoefficientAndLossOfAGivenBore) {
