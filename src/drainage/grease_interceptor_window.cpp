@@ -6,6 +6,7 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "drainage/input_checks.h"
+#include "drainage/table_text.h"
 #include "drainage/treatment_tanks.h"
 
 #include <QComboBox>
@@ -20,14 +21,6 @@
 
 using namespace qm;
 using namespace qm::drainage;
-
-namespace {
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 Form12c::Form12c() : FormBase(QStringLiteral("Form12c"), QStringLiteral("隔油（器）池选型"), 5400, 5520) {
     QWidget* c = client();

@@ -10,6 +10,7 @@
 #include "drainage/drainage_fixtures.h"
 #include "drainage/input_checks.h"
 #include "drainage/stack_flow.h"
+#include "drainage/table_text.h"
 #include "supply/fixture_window.h"
 
 #include <QComboBox>
@@ -28,10 +29,6 @@ using namespace qm;
 using namespace qm::drainage;
 
 namespace {
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A result list: it shows what the calculation chose, and the user cannot change it.
 void resultOnly(QComboBox* combo) {

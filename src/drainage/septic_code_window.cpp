@@ -12,6 +12,7 @@
 #include "drainage/septic_report.h"
 #include "drainage/septic_tank.h"
 #include "drainage/septic_tank_choices.h"
+#include "drainage/table_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,14 +26,6 @@
 
 using namespace qm;
 using namespace qm::drainage;
-
-namespace {
-
-QString utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 Form12::Form12() : FormBase(QStringLiteral("Form12"), QStringLiteral("化粪池选型（2009建排版）"), 6960, 5040) {
     QWidget* c = client();
