@@ -1,11 +1,12 @@
 #include "airdefence/airdefence_windows.h"
 
+#include "airdefence/shelter_water_window.h"
 #include "common/form_registry.h"
 
 namespace qm {
 
 void registerAirDefenceWindows(FormRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form32"), [] { return new Form32; });
 }
 
 } // namespace qm
