@@ -2,12 +2,14 @@
 
 #include "common/form_registry.h"
 #include "catalogues/valve_window.h"
+#include "catalogues/chamber_window.h"
 
 namespace qm {
 
 void registerCataloguesWindows(FormRegistry& registry) {
     Q_UNUSED(registry);
     registry.registerFactory("Form4", [] { return new Form4; });
+    registry.registerFactory("Form12e", [] { return new Form12e; });
 }
 
 } // namespace qm
