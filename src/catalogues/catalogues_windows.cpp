@@ -3,6 +3,7 @@
 #include "common/form_registry.h"
 #include "catalogues/valve_window.h"
 #include "catalogues/chamber_window.h"
+#include "catalogues/wall_sleeve_window.h"
 
 namespace qm {
 
@@ -10,6 +11,7 @@ void registerCataloguesWindows(FormRegistry& registry) {
     Q_UNUSED(registry);
     registry.registerFactory("Form4", [] { return new Form4; });
     registry.registerFactory("Form12e", [] { return new Form12e; });
+    registry.registerFactory("Form7", [] { return new Form7; });
 }
 
 } // namespace qm
