@@ -1,19 +1,11 @@
 #include "fire/extinguisher_config.h"
 
 #include "common/number_format.h"
+#include "fire/number_texts.h"
 
 #include <cmath>
 
 namespace qm::fire {
-
-namespace {
-
-// A result as the next step reads it back from its full-precision text.
-double shown(double value) {
-    return ParseNumber(FullPrecision(value)).value_or(value);
-}
-
-} // namespace
 
 double unitMinimumRating(double areaM2, double buildingFactor, double installationFactor, double basis) {
     return areaM2 * (buildingFactor * installationFactor) / basis;

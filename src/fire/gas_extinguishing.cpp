@@ -2,6 +2,7 @@
 
 #include "common/number_format.h"
 #include "fire/gas_agents.h"
+#include "fire/number_texts.h"
 #include "fire/relief_vent.h"
 
 #include <cmath>
@@ -12,11 +13,6 @@ namespace {
 
 double tableNumber(const char* text) {
     return ParseNumber(QString::fromUtf8(text)).value_or(0);
-}
-
-// A result as a later step reads it back from its full-precision text.
-double shown(double value) {
-    return ParseNumber(FullPrecision(value)).value_or(value);
 }
 
 double shown(double value, QStringView mask) {

@@ -7,16 +7,12 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "fire/hydrant_jet.h"
+#include "fire/number_texts.h"
 
 #include <cmath>
 #include <optional>
 
 namespace {
-
-// A text this window wrote itself holds a number.
-double valueOf(const QString& text) {
-    return qm::ParseNumber(text).value_or(NAN);
-}
 
 void setTextColour(QLineEdit* box, const QColor& colour) {
     QPalette palette = box->palette();
@@ -29,6 +25,7 @@ const QString kSteepJet = QStringLiteral("倾角过大，请调整消火栓设�
 } // namespace
 
 using namespace qm;
+using fire::valueOf;
 
 Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓系统"), 6900, 5700) {
     setFont(songti(9));

@@ -5,22 +5,15 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "fire/number_texts.h"
 #include "fire/orifice_plate.h"
 #include "pipes/pipe_catalogue.h"
 
 #include <cmath>
 #include <optional>
 
-namespace {
-
-// A text this window wrote itself holds a number.
-double valueOf(const QString& text) {
-    return qm::ParseNumber(text).value_or(NAN);
-}
-
-} // namespace
-
 using namespace qm;
+using fire::valueOf;
 
 Form27::Form27() : FormBase(QStringLiteral("Form27"), QStringLiteral("减压孔板"), 6180, 4200) {
     setFont(songti(9));

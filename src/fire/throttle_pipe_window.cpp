@@ -6,6 +6,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "fire/number_texts.h"
 #include "fire/orifice_plate.h"
 #include "fire/throttle_pipe.h"
 #include "pipes/pipe_catalogue_window.h"
@@ -18,16 +19,8 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-// A text this window wrote itself holds a number.
-double valueOf(const QString& text) {
-    return qm::ParseNumber(text).value_or(NAN);
-}
-
-} // namespace
-
 using namespace qm;
+using fire::valueOf;
 
 Form14::Form14() : FormBase(QStringLiteral("Form14"), QStringLiteral("节流管"), 6180, 4200) {
     setFont(songti(9));
