@@ -109,24 +109,16 @@ void Form1_a::Command1_Click() {
         return refuse(this, Text5, QStringLiteral("请输入粗糙系数"));
 
     // Beyond the presence tests: every value must be a number, and none may be negative.
-    const auto nonNegative = [this](QLineEdit* input, const QString& message) -> std::optional<double> {
-        const std::optional<double> value = numberOrRefuse(this, input, message);
-        if (value && *value < 0) {
-            refuse(this, input, message);
-            return std::nullopt;
-        }
-        return value;
-    };
-    const auto slope = nonNegative(Text1, QStringLiteral("坡度应为不小于0的数字，请重新输入"));
+    const auto slope = nonNegativeOrRefuse(this, Text1, QStringLiteral("坡度应为不小于0的数字，请重新输入"));
     if (!slope)
         return;
-    const auto width = nonNegative(Text2, QStringLiteral("沟宽应为大于0的数字，请重新输入"));
+    const auto width = nonNegativeOrRefuse(this, Text2, QStringLiteral("沟宽应为大于0的数字，请重新输入"));
     if (!width)
         return;
-    const auto depth = nonNegative(Text4, QStringLiteral("水深应为大于0的数字，请重新输入"));
+    const auto depth = nonNegativeOrRefuse(this, Text4, QStringLiteral("水深应为大于0的数字，请重新输入"));
     if (!depth)
         return;
-    const auto roughness = nonNegative(Text5, QStringLiteral("粗糙系数应为大于0的数字，请重新输入"));
+    const auto roughness = nonNegativeOrRefuse(this, Text5, QStringLiteral("粗糙系数应为大于0的数字，请重新输入"));
     if (!roughness)
         return;
 
@@ -136,7 +128,7 @@ void Form1_a::Command1_Click() {
         form = ChannelForm::RectangularPartFull;
     } else if (Option3->isChecked()) {
         form = ChannelForm::TrapezoidPartFull;
-        const auto m = nonNegative(Text3, QStringLiteral("边坡应为不小于0的数字，请重新输入"));
+        const auto m = nonNegativeOrRefuse(this, Text3, QStringLiteral("边坡应为不小于0的数字，请重新输入"));
         if (!m)
             return;
         sideSlope = *m;

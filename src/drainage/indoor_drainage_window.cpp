@@ -221,18 +221,10 @@ void Form16::Option2_DblClick() {
 
 void Form16::Command1_Click() {
     // Np and qmax must be numbers that are not negative (no square root of a negative load).
-    const auto nonNegative = [this](QLineEdit* input, const QString& message) -> std::optional<double> {
-        const std::optional<double> value = numberOrRefuse(this, input, message);
-        if (value && *value < 0) {
-            refuse(this, input, message);
-            return std::nullopt;
-        }
-        return value;
-    };
-    const auto equivalents = nonNegative(Text1, QStringLiteral("请输入正确的排水当量！"));
+    const auto equivalents = nonNegativeOrRefuse(this, Text1, QStringLiteral("请输入正确的排水当量！"));
     if (!equivalents)
         return;
-    const auto largest = nonNegative(Text2, QStringLiteral("请输入正确的器具流量！"));
+    const auto largest = nonNegativeOrRefuse(this, Text2, QStringLiteral("请输入正确的器具流量！"));
     if (!largest)
         return;
     const double np = *equivalents;

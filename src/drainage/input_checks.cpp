@@ -32,6 +32,15 @@ std::optional<double> numberOrRefuse(QWidget* window, QComboBox* input, const QS
     return numberOrRefuse(window, input, input->currentText(), message);
 }
 
+std::optional<double> nonNegativeOrRefuse(QWidget* window, QLineEdit* input, const QString& message) {
+    const std::optional<double> value = numberOrRefuse(window, input, message);
+    if (value && *value < 0) {
+        refuse(window, input, message);
+        return std::nullopt;
+    }
+    return value;
+}
+
 void setEditableText(QComboBox* combo, const QString& text) {
     const int i = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (i >= 0)

@@ -17,6 +17,9 @@ std::optional<double> numberOrRefuse(QWidget* window, QWidget* input, const QStr
 std::optional<double> numberOrRefuse(QWidget* window, QLineEdit* input, const QString& message);
 std::optional<double> numberOrRefuse(QWidget* window, QComboBox* input, const QString& message);
 
+// The same for a number that must not be negative: a negative one is refused with the same message.
+std::optional<double> nonNegativeOrRefuse(QWidget* window, QLineEdit* input, const QString& message);
+
 // Shows `message` and gives the focus to `input`.
 void refuse(QWidget* window, QWidget* input, const QString& message);
 
