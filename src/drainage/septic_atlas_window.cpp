@@ -8,6 +8,7 @@
 #include "common/number_format.h"
 #include "drainage/input_checks.h"
 #include "drainage/septic_code_window.h"
+#include "drainage/septic_controls.h"
 #include "drainage/septic_dimension_window.h"
 #include "drainage/septic_report.h"
 #include "drainage/septic_tank.h"
@@ -121,14 +122,7 @@ void Form12a::Form_Load() {
     for (const char* hours : SewageStayHours)
         AddItem(Combo6, utf8(hours));
     setEditableText(Combo6, QStringLiteral("12"));
-    for (const SepticTankType& type : SepticTankTypeTable) {
-        AddItem(Combo9, QString::number(type.number));
-        AddItem(Combo10, QString::number(type.volume));
-    }
-    AddItem(Combo8, QStringLiteral(" "));
-    for (int i = 0; i < ListCount(Combo9); ++i)
-        AddItem(Combo8, List(Combo9, i) + QStringLiteral("-") + List(Combo10, i));
-    setListIndex(Combo8, 0);
+    fillTankTypes(Combo8, Combo9, Combo10);
     setListIndex(Combo1, 0);
     setListIndex(Combo2, 0);
 }
@@ -153,20 +147,12 @@ void Form12a::showPersonsServed() {
     const int chosen = ListIndex(Combo8);
     if (chosen <= 0 || Combo8->currentText() != List(Combo8, chosen))
         return;
-    const auto alpha = numberOrRefuse(this, Combo5, QStringLiteral("请输入正确的使用系数α！"));
-    if (!alpha)
-        return Text7->setText(QString());
-    const auto quota = numberOrRefuse(this, Combo3, QStringLiteral("请输入正确的污水定额！"));
-    if (!quota)
-        return Text7->setText(QString());
-    const auto hours = numberOrRefuse(this, Combo6, QStringLiteral("请输入正确的污水停留时间！"));
-    if (!hours)
+    const std::optional<SepticInputs> in = readSepticInputs(this, Combo5, Combo3, Combo6, Combo4);
+    if (!in)
         return Text7->setText(QString());
     const double sludgeFactor = Val(Text2->text());
-    const auto days = numberOrRefuse(this, Combo4, QStringLiteral("请输入正确的清掏周期！"));
-    if (!days)
-        return Text7->setText(QString());
-    const double perPerson = atlasVolumePerPerson(*alpha, *quota, *hours, sludgeFactor, *days);
+    const double perPerson =
+        atlasVolumePerPerson(in->alpha, in->sewageQuota, in->stayHours, sludgeFactor, in->cleaningDays);
     const std::optional<double> persons = personsServed(Val(List(Combo10, chosen - 1)), perPerson);
     if (!persons) {
         Text7->setText(QString());
@@ -203,22 +189,13 @@ bool Form12a::computeVolumes() {
     const auto users = numberOrRefuse(this, Text1, QStringLiteral("请输入正确的设计人数！"));
     if (!users)
         return false;
-    const auto alpha = numberOrRefuse(this, Combo5, QStringLiteral("请输入正确的使用系数α！"));
-    if (!alpha)
-        return false;
-    const auto quota = numberOrRefuse(this, Combo3, QStringLiteral("请输入正确的污水定额！"));
-    if (!quota)
-        return false;
-    const auto hours = numberOrRefuse(this, Combo6, QStringLiteral("请输入正确的污水停留时间！"));
-    if (!hours)
-        return false;
-    const auto days = numberOrRefuse(this, Combo4, QStringLiteral("请输入正确的清掏周期！"));
-    if (!days)
+    const std::optional<SepticInputs> in = readSepticInputs(this, Combo5, Combo3, Combo6, Combo4);
+    if (!in)
         return false;
     const double sludgeFactor = Val(Text2->text());
 
-    const double sewage = septicSewageVolume(*users, *alpha, *quota, *hours);
-    const double sludge = atlasSludgeVolume(sludgeFactor, *users, *alpha, *days);
+    const double sewage = septicSewageVolume(*users, in->alpha, in->sewageQuota, in->stayHours);
+    const double sludge = atlasSludgeVolume(sludgeFactor, *users, in->alpha, in->cleaningDays);
     if (!std::isfinite(sewage) || !std::isfinite(sludge) || !std::isfinite(sewage + sludge)) {
         refuse(this, Text1, QStringLiteral("计算结果超出范围，请检查输入数据"));
         return false;

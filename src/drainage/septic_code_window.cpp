@@ -8,6 +8,7 @@
 #include "common/number_format.h"
 #include "drainage/input_checks.h"
 #include "drainage/septic_atlas_window.h"
+#include "drainage/septic_controls.h"
 #include "drainage/septic_dimension_window.h"
 #include "drainage/septic_report.h"
 #include "drainage/septic_tank.h"
@@ -129,14 +130,7 @@ void Form12::Form_Load() {
         AddItem(Combo6, utf8(hours));
     setEditableText(Combo6, QStringLiteral("12"));
     setEditableText(Combo7, QStringLiteral("0.3"));
-    for (const SepticTankType& type : SepticTankTypeTable) {
-        AddItem(Combo9, QString::number(type.number));
-        AddItem(Combo10, QString::number(type.volume));
-    }
-    AddItem(Combo8, QStringLiteral(" "));
-    for (int i = 0; i < ListCount(Combo9); ++i)
-        AddItem(Combo8, List(Combo9, i) + QStringLiteral("-") + List(Combo10, i));
-    setListIndex(Combo8, 0);
+    fillTankTypes(Combo8, Combo9, Combo10);
     setListIndex(Combo1, 0);
 }
 
@@ -174,20 +168,11 @@ void Form12::Combo2_Click() {
 }
 
 std::optional<double> Form12::volumePerPerson() {
-    const auto alpha = numberOrRefuse(this, Combo5, QStringLiteral("请输入正确的使用系数α！"));
-    if (!alpha)
-        return std::nullopt;
-    const auto quota = numberOrRefuse(this, Combo3, QStringLiteral("请输入正确的污水定额！"));
-    if (!quota)
-        return std::nullopt;
-    const auto hours = numberOrRefuse(this, Combo6, QStringLiteral("请输入正确的污水停留时间！"));
-    if (!hours)
+    const std::optional<SepticInputs> in = readSepticInputs(this, Combo5, Combo3, Combo6, Combo4);
+    if (!in)
         return std::nullopt;
     const double sludgeQuota = Val(Combo7->currentText());
-    const auto days = numberOrRefuse(this, Combo4, QStringLiteral("请输入正确的清掏周期！"));
-    if (!days)
-        return std::nullopt;
-    return codeVolumePerPerson(*alpha, *quota, *hours, sludgeQuota, *days);
+    return codeVolumePerPerson(in->alpha, in->sewageQuota, in->stayHours, sludgeQuota, in->cleaningDays);
 }
 
 void Form12::Combo8_Click() {
@@ -226,22 +211,13 @@ void Form12::Command1_Click() {
     const auto users = numberOrRefuse(this, Text1, QStringLiteral("请输入正确的设计人数！"));
     if (!users)
         return;
-    const auto alpha = numberOrRefuse(this, Combo5, QStringLiteral("请输入正确的使用系数α！"));
-    if (!alpha)
-        return;
-    const auto quota = numberOrRefuse(this, Combo3, QStringLiteral("请输入正确的污水定额！"));
-    if (!quota)
-        return;
-    const auto hours = numberOrRefuse(this, Combo6, QStringLiteral("请输入正确的污水停留时间！"));
-    if (!hours)
+    const std::optional<SepticInputs> in = readSepticInputs(this, Combo5, Combo3, Combo6, Combo4);
+    if (!in)
         return;
     const double sludgeQuota = Val(Combo7->currentText());
-    const auto days = numberOrRefuse(this, Combo4, QStringLiteral("请输入正确的清掏周期！"));
-    if (!days)
-        return;
 
-    const double sewage = septicSewageVolume(*users, *alpha, *quota, *hours);
-    const double sludge = codeSludgeVolume(*users, *alpha, sludgeQuota, *days);
+    const double sewage = septicSewageVolume(*users, in->alpha, in->sewageQuota, in->stayHours);
+    const double sludge = codeSludgeVolume(*users, in->alpha, sludgeQuota, in->cleaningDays);
     if (!std::isfinite(sewage) || !std::isfinite(sludge))
         return refuse(this, Text1, QStringLiteral("计算结果超出范围，请检查输入数据"));
     Text9->setText(Format(sewage, u"0.0"));
