@@ -6,16 +6,14 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "hydraulics/centrifugal_pump.h"
+#include "hydraulics/number_texts.h"
 
 #include <optional>
 
 using namespace qm;
+using hydraulics::valueOf;
 
 namespace {
-
-double valueOf(const QString& text) {
-    return ParseNumber(text).value_or(0);
-}
 
 // Two decimals of a computed value, rounded first to 15 significant digits so that a product such as
 // 2.63 × 1.25 shows as it works out by hand (3.29), not as its binary neighbour just below.

@@ -7,21 +7,18 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "hydraulics/inlet_pipe.h"
+#include "hydraulics/number_texts.h"
 
 #include <cmath>
 
 using namespace qm;
+using hydraulics::valueOf;
 
 namespace {
 
 const QString kNeedHead = QStringLiteral("请输入水压！");
 const QString kNeedLength = QStringLiteral("请输入管长！");
 const QString kNeedCoefficient = QStringLiteral("请输入局部阻力系数！");
-
-// A text this window wrote itself always holds a number.
-double valueOf(const QString& text) {
-    return ParseNumber(text).value_or(0);
-}
 
 } // namespace
 

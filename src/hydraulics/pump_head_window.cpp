@@ -7,6 +7,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "hydraulics/number_texts.h"
 #include "hydraulics/pump_head.h"
 #include "pipes/friction_row_controls.h"
 #include "pipes/hazen_williams.h"
@@ -18,15 +19,11 @@
 #include <cmath>
 
 using namespace qm;
+using hydraulics::valueOf;
 
 namespace {
 
 const QString kNeedInput = QStringLiteral("请输入数据！");
-
-// A text this window wrote itself, or one already checked, always holds a number.
-double valueOf(const QString& text) {
-    return ParseNumber(text).value_or(0);
-}
 
 } // namespace
 
