@@ -11,6 +11,7 @@
 #include "drainage/input_checks.h"
 #include "drainage/stack_flow.h"
 #include "drainage/table_text.h"
+#include "supply/fixture_table_fill.h"
 #include "supply/fixture_window.h"
 
 #include <QComboBox>
@@ -174,27 +175,13 @@ void Form16::Combo3_Click() {
 
 void Form16::Option1_Click() {
     Text1->setText(QStringLiteral("0"));
-    Fixture* table = form<Fixture>();
-    for (int i = 0; i < kDrainageFixtureRows; ++i) {
-        table->Text5[i]->setText(QStringLiteral("0.00"));
-        table->Text6[i]->setText(QStringLiteral("1.00"));
-    }
+    form<Fixture>()->Command2_Click();
 }
 
 // 表格: fills the fixture table with the drainage rows (and the building type's fractions) and shows it.
 void Form16::Option2_Click() {
     Fixture* table = form<Fixture>();
-    table->Text7->setText(QStringLiteral("1"));
-    table->Command8_Click();
-    for (int i = 0; i < kDrainageFixtureRows; ++i) {
-        table->Text2[i]->setText(utf8(DrainageFixtureTable[i].name));
-        table->Text3[i]->setText(utf8(DrainageFixtureTable[i].equivalent));
-    }
-    for (int i = 0; i < kDrainageFixtureRows; ++i)
-        table->Text4[i]->setText(Format(Val(table->Text3[i]->text()) * kDischargePerEquivalent, u"0.00"));
-    table->Command2_Click();
-    for (QLineEdit* fraction : table->Text6)
-        fraction->setEnabled(false);
+    fillFixtureTable(table, FixtureCaller::IndoorDrainage, DrainageFixtureTable, kDischargePerEquivalent);
     const int type = ListIndex(Combo1);
     if (type < kFirstDischargeFractionType) {
         table->setWidthTwips(Fixture::kNarrowWidth);
@@ -209,10 +196,7 @@ void Form16::Option2_Click() {
             table->Text6[i]->setText(utf8(DrainageFixtureTable[i].fractions[type - kFirstDischargeFractionType]));
         }
     }
-    table->Show();
-    table->Command3->setEnabled(false);
-    table->Command5->setEnabled(false);
-    table->Command6->setEnabled(false);
+    showFixtureTable(table);
 }
 
 void Form16::Option2_DblClick() {

@@ -8,6 +8,7 @@
 #include "common/number_format.h"
 #include "pipes/hazen_williams.h"
 #include "pipes/pipe_catalogue_window.h"
+#include "supply/fixture_table_fill.h"
 #include "supply/fixture_window.h"
 #include "supply/input_checks.h"
 #include "supply/supply_fixtures.h"
@@ -195,27 +196,13 @@ void Form17::Combo8_Change() {
 // 手写: the equivalent is typed; the fixture table's quantities and coefficients start afresh.
 void Form17::Option1_Click() {
     Text1->setText(QStringLiteral("0"));
-    Fixture* table = form<Fixture>();
-    for (int i = 0; i < kFixtureRows; ++i) {
-        table->Text5[i]->setText(QStringLiteral("0.00"));
-        table->Text6[i]->setText(QStringLiteral("1.00"));
-    }
+    form<Fixture>()->Command2_Click();
 }
 
 // 表格: fills the fixture table with the supply rows (and the type's simultaneous-use column) and shows it.
 void Form17::Option2_Click() {
     Fixture* table = form<Fixture>();
-    table->Text7->setText(QStringLiteral("0"));
-    table->Command8_Click();
-    for (int i = 0; i < kFixtureRows; ++i) {
-        table->Text2[i]->setText(QString::fromUtf8(SupplyFixtureTable()[i].name));
-        table->Text3[i]->setText(QString::fromUtf8(SupplyFixtureTable()[i].equivalent));
-    }
-    for (int i = 0; i < kFixtureRows; ++i)
-        table->Text4[i]->setText(Format(Val(table->Text3[i]->text()) * kFlowPerEquivalent, u"0.00"));
-    table->Command2_Click();
-    for (QLineEdit* coefficient : table->Text6)
-        coefficient->setEnabled(false);
+    fillFixtureTable(table, FixtureCaller::IndoorSupply, SupplyFixtureTable(), kFlowPerEquivalent);
     const int type = ListIndex(Combo1);
     if (type < kFirstPercentageType) {
         table->setWidthTwips(Fixture::kNarrowWidth);
@@ -228,10 +215,7 @@ void Form17::Option2_Click() {
             for (int i = 0; i < kFixtureRows; ++i)
                 table->Text6[i]->setText(QString::fromUtf8((*column)[i]));
     }
-    table->Show();
-    table->Command3->setEnabled(false);
-    table->Command5->setEnabled(false);
-    table->Command6->setEnabled(false);
+    showFixtureTable(table);
 }
 
 void Form17::Option2_DblClick() {

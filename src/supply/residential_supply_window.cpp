@@ -9,6 +9,7 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "common/text_file.h"
+#include "supply/fixture_table_fill.h"
 #include "supply/fixture_window.h"
 #include "supply/indoor_supply_window.h"
 #include "supply/input_checks.h"
@@ -250,26 +251,13 @@ void Form17a::Option1_Click() {
 void Form17a::Option2_Click() {
     Text5->setText(QStringLiteral("0"));
     Fixture* table = form<Fixture>();
-    table->Text7->setText(QStringLiteral("2"));
-    table->Command8_Click();
-    for (int i = 0; i < kFixtureRows; ++i) {
-        table->Text2[i]->setText(QString::fromUtf8(SupplyFixtureTable()[i].name));
-        table->Text3[i]->setText(QString::fromUtf8(SupplyFixtureTable()[i].equivalent));
-    }
-    for (int i = 0; i < kFixtureRows; ++i)
-        table->Text4[i]->setText(Format(Val(table->Text3[i]->text()) * kFlowPerEquivalent, u"0.00"));
-    table->Command2_Click();
-    for (QLineEdit* coefficient : table->Text6)
-        coefficient->setEnabled(false);
+    fillFixtureTable(table, FixtureCaller::ResidentialSupply, SupplyFixtureTable(), kFlowPerEquivalent);
     table->setWidthTwips(Fixture::kNarrowWidth);
     const int k = ListIndex(List1);
     if (k >= 0)
         for (int j = 0; j < kFixtureRows; ++j)
             table->Text5[j]->setText(List(Combo10[j], k));
-    table->Show();
-    table->Command3->setEnabled(false);
-    table->Command5->setEnabled(false);
-    table->Command6->setEnabled(false);
+    showFixtureTable(table);
 }
 
 void Form17a::Option2_DblClick() {
