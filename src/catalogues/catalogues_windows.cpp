@@ -4,6 +4,7 @@
 #include "catalogues/valve_window.h"
 #include "catalogues/chamber_window.h"
 #include "catalogues/wall_sleeve_window.h"
+#include "catalogues/steel_fitting_window.h"
 
 namespace qm {
 
@@ -12,6 +13,7 @@ void registerCataloguesWindows(FormRegistry& registry) {
     registry.registerFactory("Form4", [] { return new Form4; });
     registry.registerFactory("Form12e", [] { return new Form12e; });
     registry.registerFactory("Form7", [] { return new Form7; });
+    registry.registerFactory("Form6", [] { return new Form6; });
 }
 
 } // namespace qm
