@@ -11,6 +11,7 @@
 #include "supply/fixture_table_fill.h"
 #include "supply/fixture_window.h"
 #include "supply/input_checks.h"
+#include "supply/number_texts.h"
 #include "supply/supply_fixtures.h"
 #include "supply/supply_flow.h"
 #include "supply/supply_friction.h"
@@ -20,13 +21,9 @@
 #include <cmath>
 
 using namespace qm;
+using qm::supply::valueOf;
 
 namespace {
-
-// A text this window or the fixture table wrote holds a number; others count from their leading digits.
-double valueOf(const QString& text) {
-    return Val(text);
-}
 
 void setTextColour(QLineEdit* box, const QColor& colour) {
     QPalette palette = box->palette();

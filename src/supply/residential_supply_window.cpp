@@ -13,6 +13,7 @@
 #include "supply/fixture_window.h"
 #include "supply/indoor_supply_window.h"
 #include "supply/input_checks.h"
+#include "supply/number_texts.h"
 #include "supply/supply_flow.h"
 
 #include <QEvent>
@@ -22,14 +23,11 @@
 #include <cmath>
 
 using namespace qm;
+using qm::supply::valueOf;
 
 namespace {
 
 constexpr int kHiddenTop = 7200;
-
-double valueOf(const QString& text) {
-    return Val(text);
-}
 
 struct ResidentialType {
     const char* name;
