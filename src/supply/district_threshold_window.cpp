@@ -69,19 +69,14 @@ void Form17b::Form_Load() {
 }
 
 void Form17b::Command1_Click() {
-    const struct {
-        QLineEdit* box;
-        const char* message;
-    } inputs[] = {
-        {Text1, "请输入用水定额"},
-        {Text2, "请输入用水时数"},
-        {Text3, "请输入小时系数"},
-        {Text4, "请输入户均人数"},
-        {Text5, "请输入每户当量"},
-    };
-    for (const auto& input : inputs)
-        if (!RequireInput(input.box, QString::fromUtf8(input.message)))
-            return;
+    if (!requireAll({
+            {Text1, "请输入用水定额"},
+            {Text2, "请输入用水时数"},
+            {Text3, "请输入小时系数"},
+            {Text4, "请输入户均人数"},
+            {Text5, "请输入每户当量"},
+        }))
+        return;
     if (Val(Text5->text()) == 0) {
         refuseInput(this, Text5, QStringLiteral("请输入每户当量"));
         return;

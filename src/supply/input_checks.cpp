@@ -17,6 +17,13 @@ std::optional<double> numberIn(QWidget* window, QLineEdit* box, const QString& m
     return std::nullopt;
 }
 
+bool requireAll(std::initializer_list<RequiredBox> boxes) {
+    for (const RequiredBox& required : boxes)
+        if (!RequireInput(required.box, QString::fromUtf8(required.message)))
+            return false;
+    return true;
+}
+
 void refuseInput(QWidget* window, QWidget* box, const QString& message) {
     TitledMessageBox(window, message);
     box->setFocus(Qt::OtherFocusReason);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 class QLineEdit;
@@ -15,6 +16,16 @@ enum class NumberRule { Any, NotNegative, Positive };
 // the box, and nothing.
 std::optional<double> numberIn(QWidget* window, QLineEdit* box, const QString& message,
                                NumberRule rule = NumberRule::Any);
+
+// A box that must not be empty, and what to say when it is (UTF-8).
+struct RequiredBox {
+    QLineEdit* box;
+    const char* message;
+};
+
+// Each box in turn must hold text: the first empty one is asked for with its message (RequireInput)
+// and false returned.
+bool requireAll(std::initializer_list<RequiredBox> boxes);
 
 // Shows `message` and gives `box` the focus; for results that cannot be computed from the inputs.
 void refuseInput(QWidget* window, QWidget* box, const QString& message);

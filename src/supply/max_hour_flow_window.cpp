@@ -58,18 +58,13 @@ void Form17c::Form_Load() {
 }
 
 void Form17c::Command1_Click() {
-    const struct {
-        QLineEdit* box;
-        const char* message;
-    } inputs[] = {
-        {Text1, "请输入用水定额"},
-        {Text2, "请输入用水时数"},
-        {Text3, "请输入小时系数"},
-        {Text4, "请输入用水单位数"},
-    };
-    for (const auto& input : inputs)
-        if (!RequireInput(input.box, QString::fromUtf8(input.message)))
-            return;
+    if (!requireAll({
+            {Text1, "请输入用水定额"},
+            {Text2, "请输入用水时数"},
+            {Text3, "请输入小时系数"},
+            {Text4, "请输入用水单位数"},
+        }))
+        return;
     // A "." or zero hours of use would give no number: the box is asked for again.
     const auto quota = numberIn(this, Text1, QStringLiteral("请输入用水定额"));
     if (!quota)
