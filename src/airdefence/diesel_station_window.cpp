@@ -24,8 +24,8 @@ using namespace qm::airdefence;
 
 namespace {
 
-constexpr int kColumn[] = {120, 2700};
-constexpr int kFieldWidth = 2460;
+constexpr int kColumn[] = {120, 3000};
+constexpr int kFieldWidth = 2760;
 constexpr int labelTop(int row) { return 270 + 600 * row; }
 constexpr int fieldTop(int row) { return 510 + 600 * row; }
 
@@ -33,10 +33,10 @@ const QString kFuelCaption = QStringLiteral("柴油机耗油量");
 
 } // namespace
 
-Form32a::Form32a() : FormBase(QStringLiteral("Form32a"), QStringLiteral("人防柴油电站"), 5520, 8040) {
+Form32a::Form32a() : FormBase(QStringLiteral("Form32a"), QStringLiteral("人防柴油电站"), 6120, 8040) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5280, 4530);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5880, 4530);
     auto caption = [](QWidget* parent, const char* name, const QString& text, int row, int column) {
         return label(parent, name, text, kColumn[column], labelTop(row), kFieldWidth, 240);
     };
@@ -75,7 +75,7 @@ Form32a::Form32a() : FormBase(QStringLiteral("Form32a"), QStringLiteral("人防�
     Label14 = caption(Frame1, "Label14", QStringLiteral("储油时间d"), 6, 1);
     Text8 = field(Frame1, "Text8", 6, 1);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 4680, 5280, 2130);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 4680, 5880, 2130);
     Label15 = caption(Frame2, "Label15", QStringLiteral("柴油机冷却水量m3/h"), 0, 0);
     Text12 = field(Frame2, "Text12", 0, 0);
     Label16 = caption(Frame2, "Label16", QStringLiteral("冷却水补水量m3"), 0, 1);
@@ -87,13 +87,13 @@ Form32a::Form32a() : FormBase(QStringLiteral("Form32a"), QStringLiteral("人防�
     Label19 = caption(Frame2, "Label19", QStringLiteral("储油量m3"), 2, 0);
     Text11 = field(Frame2, "Text11", 2, 0);
 
-    Frame3 = frame(c, "Frame3", QStringLiteral("说明"), 120, 6900, 2880, 1020);
-    caption1 = label(Frame3, "caption1", QString(), 120, 240, 2640, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 480, 2640, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 720, 2640, 240);
-    Command1 = button(c, "Command1", QStringLiteral("计 算"), 3120, 6960, 1080, 960);
-    Command3 = button(c, "Command3", QStringLiteral("查  看"), 4320, 6960, 1080, 450);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 4320, 7470, 1080, 450);
+    Frame3 = frame(c, "Frame3", QStringLiteral("说明"), 120, 6900, 3480, 1020);
+    caption1 = label(Frame3, "caption1", QString(), 120, 240, 3300, 240);
+    caption2 = label(Frame3, "caption2", QString(), 120, 480, 3300, 240);
+    caption3 = label(Frame3, "caption3", QString(), 120, 720, 3300, 240);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 3720, 6960, 1080, 960);
+    Command3 = button(c, "Command3", QStringLiteral("查  看"), 4920, 6960, 1080, 450);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 4920, 7470, 1080, 450);
 
     // Below the client area, disabled: design values the user neither sees nor changes.
     Combo7 = list(c, "Combo7", 120, 8220, 1200);
