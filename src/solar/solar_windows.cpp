@@ -1,11 +1,14 @@
 #include "solar/solar_windows.h"
 
 #include "common/form_registry.h"
+#include "solar/heat_pump_window.h"
+#include "solar/solar_window.h"
 
 namespace qm {
 
 void registerSolarWindows(FormRegistry& registry) {
-    Q_UNUSED(registry);
+    registry.registerFactory(QStringLiteral("Form23c"), [] { return new Form23c; });
+    registry.registerFactory(QStringLiteral("Form23g"), [] { return new Form23g; });
 }
 
 } // namespace qm
