@@ -5,6 +5,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "hotwater/heat_calc.h"
 #include "hotwater/water_density.h"
 
@@ -16,19 +17,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-
-// The number a box holds; otherwise the message, the focus back in the box, and nothing.
-std::optional<double> numberIn(QLineEdit* input, const QString& message) {
-    if (const std::optional<double> value = qm::ParseNumber(input->text()))
-        return value;
-    qm::TitledMessageBox(input->window(), message);
-    input->setFocus(Qt::OtherFocusReason);
-    return std::nullopt;
-}
-
-} // namespace
 
 using namespace qm;
 
@@ -88,14 +76,14 @@ void Form23d::Command1_Click() {
         return;
     if (!RequireInput(Text2, QStringLiteral("请输入热水用量")))
         return;
-    const auto cold = numberIn(Text1, QStringLiteral("冷水温度应为数字，请重新输入"));
+    const auto cold = RequireNumber(Text1, QStringLiteral("冷水温度应为数字，请重新输入"));
     if (!cold)
         return;
-    const auto volume = numberIn(Text2, QStringLiteral("热水用量应为数字，请重新输入"));
+    const auto volume = RequireNumber(Text2, QStringLiteral("热水用量应为数字，请重新输入"));
     if (!volume)
         return;
     const QString heatingTimeMessage = QStringLiteral("加热时间应为大于0的数字，请重新输入");
-    const auto hours = numberIn(Text4, heatingTimeMessage);
+    const auto hours = RequireNumber(Text4, heatingTimeMessage);
     if (!hours)
         return;
     if (*hours <= 0) {

@@ -7,6 +7,7 @@
 #include "common/form_registry.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "hotwater/kh_interpolation.h"
 
 #include <QGroupBox>
@@ -62,12 +63,9 @@ void Form3::Form_Load() {
 void Form3::Command1_Click() {
     if (!RequireInput(Text5, QStringLiteral("请输入设计人数")))
         return;
-    const std::optional<double> users = ParseNumber(Text5->text());
-    if (!users) {
-        TitledMessageBox(this, QStringLiteral("设计人数应为数字，请重新输入"));
-        Text5->setFocus(Qt::OtherFocusReason);
+    const std::optional<double> users = RequireNumber(Text5, QStringLiteral("设计人数应为数字，请重新输入"));
+    if (!users)
         return;
-    }
     const double lowerUsers = Val(Text1->text());
     const double upperUsers = Val(Text2->text());
     const double kh = hotwater::interpolateKh(Val(Text4->text()), Val(Text3->text()), *users, lowerUsers, upperUsers);

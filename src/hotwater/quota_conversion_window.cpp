@@ -5,6 +5,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "hotwater/heat_calc.h"
 #include "hotwater/water_density.h"
 
@@ -16,19 +17,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-
-// The number a box holds; otherwise the message, the focus back in the box, and nothing.
-std::optional<double> numberIn(QLineEdit* input, const QString& message) {
-    if (const std::optional<double> value = qm::ParseNumber(input->text()))
-        return value;
-    qm::TitledMessageBox(input->window(), message);
-    input->setFocus(Qt::OtherFocusReason);
-    return std::nullopt;
-}
-
-} // namespace
 
 using namespace qm;
 
@@ -76,10 +64,10 @@ void Form23f::Command1_Click() {
         return;
     if (!RequireInput(Text2, QStringLiteral("请输入热水定额")))
         return;
-    const auto cold = numberIn(Text1, QStringLiteral("冷水温度应为数字，请重新输入"));
+    const auto cold = RequireNumber(Text1, QStringLiteral("冷水温度应为数字，请重新输入"));
     if (!cold)
         return;
-    const auto quota = numberIn(Text2, QStringLiteral("热水定额应为数字，请重新输入"));
+    const auto quota = RequireNumber(Text2, QStringLiteral("热水定额应为数字，请重新输入"));
     if (!quota)
         return;
     const double hot = Val(Text(Combo1));

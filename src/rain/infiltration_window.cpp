@@ -6,6 +6,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "rain/one_line_combo.h"
 #include "rain/rain_volumes.h"
 #include "rain/site_tables.h"
@@ -171,20 +172,20 @@ void Form13h::Command1_Click() {
     // Every input that this run reads must be a number before anything is written.
     const bool areaGiven = !Text9->text().isEmpty();
     const bool infiltrationGiven = !Text11->text().isEmpty() && !Text14->text().isEmpty();
-    if (!requireNumber(Text12, Text12->text(), QStringLiteral("重现期不是有效的数字，请重新输入！")))
+    if (!RequireNumber(Text12, QStringLiteral("重现期不是有效的数字，请重新输入！")))
         return;
-    if (areaGiven && !requireNumber(Text9, Text9->text(), QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
+    if (areaGiven && !RequireNumber(Text9, QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
         return;
-    const auto duration = requireNumber(Text13, Text13->text(), QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
+    const auto duration = RequireNumber(Text13, QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
     if (!duration)
         return;
     if (areaGiven &&
-        !requireNumber(Combo4, Combo4->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
+        !RequireNumber(Combo4, Combo4->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
         return;
     if (infiltrationGiven) {
-        if (!requireNumber(Combo7, Combo7->currentText(), QStringLiteral("渗透系数不是有效的数字，请重新输入！")) ||
-            !requireNumber(Text11, Text11->text(), QStringLiteral("渗透面积不是有效的数字，请重新输入！")) ||
-            !requireNumber(Text14, Text14->text(), QStringLiteral("渗透时间不是有效的数字，请重新输入！")))
+        if (!RequireNumber(Combo7, Combo7->currentText(), QStringLiteral("渗透系数不是有效的数字，请重新输入！")) ||
+            !RequireNumber(Text11, QStringLiteral("渗透面积不是有效的数字，请重新输入！")) ||
+            !RequireNumber(Text14, QStringLiteral("渗透时间不是有效的数字，请重新输入！")))
             return;
     }
     const bool inHours = ListIndex(Combo10) == 1;

@@ -6,6 +6,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "rain/one_line_combo.h"
 #include "rain/rain_volumes.h"
 #include "rain/site_tables.h"
@@ -143,18 +144,18 @@ void Form13I::Command1_Click() {
     // Every input that this run reads must be a number before anything is written.
     const bool areaGiven = !Text9->text().isEmpty();
     const bool useGiven = !Text11->text().isEmpty();
-    if (!requireNumber(Text12, Text12->text(), QStringLiteral("重现期不是有效的数字，请重新输入！")))
+    if (!RequireNumber(Text12, QStringLiteral("重现期不是有效的数字，请重新输入！")))
         return;
-    if (areaGiven && !requireNumber(Text9, Text9->text(), QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
+    if (areaGiven && !RequireNumber(Text9, QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
         return;
-    const auto hours = requireNumber(Text13, Text13->text(), QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
+    const auto hours = RequireNumber(Text13, QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
     if (!hours)
         return;
     if (areaGiven &&
-        !requireNumber(Combo4, Combo4->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
+        !RequireNumber(Combo4, Combo4->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
         return;
     if (useGiven &&
-        !requireNumber(Text11, Text11->text(), QStringLiteral("最高日用水量不是有效的数字，请重新输入！")))
+        !RequireNumber(Text11, QStringLiteral("最高日用水量不是有效的数字，请重新输入！")))
         return;
 
     // The 24-hour storm from the shared service, for this window's city.

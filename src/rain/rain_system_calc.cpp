@@ -4,6 +4,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "pipes/drainage_capacity.h"
 #include "pipes/drainage_pipe_window.h"
 #include "rain/rain_outlets.h"
@@ -26,15 +27,6 @@ using namespace qm::rain;
 namespace {
 
 const QString kAreaTooLarge = QStringLiteral("汇水面积过大，请重新划分汇水区域！");
-
-// Stops the calculation on a box whose text is no number: says so and gives the box the focus.
-bool RequireNumber(QLineEdit* box, const QString& message) {
-    if (ParseNumber(box->text()))
-        return true;
-    TitledMessageBox(box->window(), message);
-    box->setFocus(Qt::OtherFocusReason);
-    return false;
-}
 
 // Asks for a suspended-pipe value in its own window, shown with the focus in the box.
 void askSuspendedPipe(QWidget* parent, Form13g* pipe, QLineEdit* box, const QString& message) {

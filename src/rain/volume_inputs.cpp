@@ -13,15 +13,6 @@ QString resultOutOfRange() {
     return QStringLiteral("计算结果超出计算范围，请检查输入数据！");
 }
 
-std::optional<double> requireNumber(QWidget* control, const QString& text, const QString& message) {
-    const std::optional<double> value = ParseNumber(text);
-    if (value)
-        return value;
-    TitledMessageBox(control->window(), message);
-    control->setFocus(Qt::OtherFocusReason);
-    return std::nullopt;
-}
-
 std::optional<double> shownNumber(const QLineEdit* box) {
     return ParseNumber(box->text());
 }

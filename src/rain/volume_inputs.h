@@ -6,17 +6,12 @@
 #include <optional>
 
 class QLineEdit;
-class QWidget;
 
 // Reading and writing the numbers of the infiltration and reuse windows.
 namespace qm::rain {
 
 // The message shown when a result would not be a finite number.
 QString resultOutOfRange();
-
-// The number `text` holds; otherwise the message (titled as every message), the focus in `control`,
-// and nothing.
-std::optional<double> requireNumber(QWidget* control, const QString& text, const QString& message);
 
 // The number a box shows now, for a later step to compute with; nothing when it shows none.
 std::optional<double> shownNumber(const QLineEdit* box);
