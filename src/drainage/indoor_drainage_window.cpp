@@ -2,6 +2,7 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
+#include "common/double_click.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -15,7 +16,6 @@
 #include "supply/fixture_window.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,7 +99,7 @@ Form16::Form16() : FormBase(QStringLiteral("Form16"), QStringLiteral("室内排�
     setCancelButton(Command2);
     addCalculatorMenu();
 
-    Option2->installEventFilter(this);
+    onDoubleClick(Option2, [this] { Option2_DblClick(); });
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form16::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form16::Combo3_Click);
     onOptionClick(Option1, this, [this] { Option1_Click(); });
@@ -125,14 +125,6 @@ void Form16::Form_Load() {
     setListIndex(Combo3, 0);
     setListIndex(Combo6, 0);
     selectManual();
-}
-
-bool Form16::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Option2 && event->type() == QEvent::MouseButtonDblClick) {
-        Option2_DblClick();
-        return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }
 
 // Selecting 手写 from code runs its handler also when it is selected already.

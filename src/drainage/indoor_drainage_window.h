@@ -62,7 +62,6 @@ public:
 
 protected:
     bool Form_Unload() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void selectManual();

@@ -2,6 +2,7 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
+#include "common/double_click.h"
 #include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -15,8 +16,6 @@
 #include "supply/supply_fixtures.h"
 #include "supply/supply_flow.h"
 #include "supply/supply_friction.h"
-
-#include <QEvent>
 
 #include <cmath>
 
@@ -115,7 +114,7 @@ Form17::Form17() : FormBase(QStringLiteral("Form17"), QStringLiteral("室内给�
     for (QLineEdit* numeric : {Text1, Text2, Text7, Text13})
         behave(numeric, SelectAllText | NumericKeyFilter);
     behave(Text2, SelectAllText | NumericKeyFilter | EmptyToZero);
-    Option2->installEventFilter(this);
+    onDoubleClick(Option2, [this] { Option2_DblClick(); });
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form17::Combo1_Click);
     connect(Combo8, &QComboBox::currentTextChanged, this, &Form17::Combo8_Change);
@@ -149,14 +148,6 @@ void Form17::Form_Load() {
     setListIndex(Combo1, 2);
     setListIndex(Combo3, 0);
     setListIndex(Combo2, 1);
-}
-
-bool Form17::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Option2 && event->type() == QEvent::MouseButtonDblClick) {
-        Option2_DblClick();
-        return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }
 
 void Form17::selectManual() {

@@ -92,7 +92,6 @@ public:
 
 protected:
     bool Form_Unload() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Selects 手写; its handler runs also when it was selected already.

@@ -3,6 +3,7 @@
 #include "common/app_paths.h"
 #include "common/box_behaviours.h"
 #include "common/controls.h"
+#include "common/double_click.h"
 #include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -16,7 +17,6 @@
 #include "supply/number_texts.h"
 #include "supply/supply_flow.h"
 
-#include <QEvent>
 #include <QMenuBar>
 #include <QSignalBlocker>
 
@@ -168,7 +168,7 @@ Form17a::Form17a() : FormBase(QStringLiteral("Form17a"), QStringLiteral("住宅�
         behave(result, NumericKeyFilter);
     behave(Text10, SelectAllText);
     Option1->setChecked(true);
-    Option2->installEventFilter(this);
+    onDoubleClick(Option2, [this] { Option2_DblClick(); });
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form17a::Combo1_Click);
     onOptionClick(Option1, this, [this] { Option1_Click(); });
@@ -200,14 +200,6 @@ void Form17a::Form_Load() {
         AddItem(Combo1, QString::fromUtf8(type.name));
     setListIndex(Combo1, 1);
     Text11->setText(QStringLiteral("0"));
-}
-
-bool Form17a::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Option2 && event->type() == QEvent::MouseButtonDblClick) {
-        Option2_DblClick();
-        return true;
-    }
-    return FormBase::eventFilter(watched, event);
 }
 
 std::vector<QComboBox*> Form17a::segmentLists() const {

@@ -114,9 +114,6 @@ public:
     QAction* BIESHU;
     QAction* 计算器;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // The stored segments' lists, List1 aside.
     std::vector<QComboBox*> segmentLists() const;
