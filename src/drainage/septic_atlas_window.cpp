@@ -173,13 +173,7 @@ void Form12a::Combo8_Click() {
 
 // A typed text that names no type leaves no type chosen; one that names a type chooses it.
 void Form12a::Combo8_EditTextChanged(const QString& text) {
-    const int named = Combo8->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (named >= 0) {
-        setListIndex(Combo8, named);
-        return;
-    }
-    setListIndex(Combo9, -1);
-    setListIndex(Combo10, -1);
+    followTypedType(Combo8, Combo9, Combo10, text);
 }
 
 bool Form12a::computeVolumes() {

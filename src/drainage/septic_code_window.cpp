@@ -195,14 +195,8 @@ void Form12::Combo8_Click() {
 
 // A typed text that names no type leaves no type chosen; one that names a type chooses it.
 void Form12::Combo8_EditTextChanged(const QString& text) {
-    const int named = Combo8->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (named >= 0) {
-        setListIndex(Combo8, named);
-        return;
-    }
-    setListIndex(Combo9, -1);
-    setListIndex(Combo10, -1);
-    Text8->setText(QString());
+    if (!followTypedType(Combo8, Combo9, Combo10, text))
+        Text8->setText(QString());
 }
 
 void Form12::Command1_Click() {

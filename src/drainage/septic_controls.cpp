@@ -36,4 +36,15 @@ void fillTankTypes(QComboBox* choice, QComboBox* numbers, QComboBox* volumes) {
     setListIndex(choice, 0);
 }
 
+bool followTypedType(QComboBox* choice, QComboBox* numbers, QComboBox* volumes, const QString& text) {
+    const int named = choice->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (named >= 0) {
+        setListIndex(choice, named);
+        return true;
+    }
+    setListIndex(numbers, -1);
+    setListIndex(volumes, -1);
+    return false;
+}
+
 } // namespace qm::drainage

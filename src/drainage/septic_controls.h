@@ -26,4 +26,8 @@ std::optional<SepticInputs> readSepticInputs(QWidget* window, QComboBox* alpha, 
 // (a blank item, then "number-volume"), which is left on the blank item.
 void fillTankTypes(QComboBox* choice, QComboBox* numbers, QComboBox* volumes);
 
+// A text typed into the type choice that names a type chooses it (true); one that names none leaves no
+// type chosen in the parallel lists (false).
+bool followTypedType(QComboBox* choice, QComboBox* numbers, QComboBox* volumes, const QString& text);
+
 } // namespace qm::drainage
