@@ -1,6 +1,7 @@
 #include "fire/throttle_pipe.h"
 
 #include "common/number_format.h"
+#include "fire/number_texts.h"
 #include "fire/orifice_plate.h"
 
 #include <cmath>
@@ -16,8 +17,7 @@ double throttlePipeLoss(double lengthM, double innerDiameterMm, double velocity)
 std::optional<ThrottlePipeChoice> smallestThrottlePipe(double flowLps, double lengthM, double reduction,
                                                        std::span<const double> innerDiametersMm) {
     for (std::size_t row = 0; row < innerDiametersMm.size(); ++row) {
-        const double velocity =
-            ParseNumber(FullPrecision(firePipeVelocity(flowLps, innerDiametersMm[row]))).value_or(NAN);
+        const double velocity = valueOf(FullPrecision(firePipeVelocity(flowLps, innerDiametersMm[row])));
         if (throttlePipeLoss(lengthM, innerDiametersMm[row], velocity) < reduction)
             return ThrottlePipeChoice{static_cast<int>(row), velocity};
     }
