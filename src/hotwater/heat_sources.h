@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/table_texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -65,22 +67,8 @@ inline constexpr const char* kHeatValueReferenceCaption = "热源发热量参考
 inline constexpr const char* kInitialMediumTemperatureCaption = "热媒初温℃";
 inline constexpr const char* kInitialMediumTemperatureText = "120";
 
-template <std::size_t N>
-QStringList toStringList(const std::array<const char*, N>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(N));
-    for (const char* text : texts)
-        list << QString::fromUtf8(text);
-    return list;
-}
-
-inline QStringList HeatSourceTable() {
-    QStringList list;
-    for (const HeatSourceRow& row : kHeatSourceTable)
-        list << QString::fromUtf8(row.name);
-    return list;
-}
-inline QStringList HeatValueReferenceList() { return toStringList(kHeatValueReferenceTexts); }
-inline QStringList SteamEnthalpyList() { return toStringList(kSteamEnthalpyTexts); }
+inline QStringList HeatSourceTable() { return ColumnTexts(kHeatSourceTable, &HeatSourceRow::name); }
+inline QStringList HeatValueReferenceList() { return TableTexts(kHeatValueReferenceTexts); }
+inline QStringList SteamEnthalpyList() { return TableTexts(kSteamEnthalpyTexts); }
 
 } // namespace qm::hotwater

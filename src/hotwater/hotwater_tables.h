@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/table_texts.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -76,48 +78,13 @@ inline constexpr std::array<HeaterType, 4> kHeaterTypes = {{
     {"自然循环导流容积式（立式）", "0.875"},
 }};
 
-inline QStringList AllDayBuildingTypeNames() {
-    QStringList list;
-    for (const AllDayBuildingType& row : kAllDayBuildingTypes)
-        list << QString::fromUtf8(row.name);
-    return list;
-}
-inline QStringList AllDayQuotas() {
-    QStringList list;
-    for (const AllDayBuildingType& row : kAllDayBuildingTypes)
-        list << QString::fromUtf8(row.quotaLitres);
-    return list;
-}
-inline QStringList AllDayUseHours() {
-    QStringList list;
-    for (const AllDayBuildingType& row : kAllDayBuildingTypes)
-        list << QString::fromUtf8(row.useHours);
-    return list;
-}
-inline QStringList KhReferenceList() {
-    QStringList list;
-    for (const char* text : kKhReferenceTexts)
-        list << QString::fromUtf8(text);
-    return list;
-}
-inline QStringList TimedBuildingTypeTable() {
-    QStringList list;
-    for (const char* text : kTimedBuildingTypes)
-        list << QString::fromUtf8(text);
-    return list;
-}
-inline QStringList HeaterTypeNames() {
-    QStringList list;
-    for (const HeaterType& row : kHeaterTypes)
-        list << QString::fromUtf8(row.name);
-    return list;
-}
-inline QStringList HeaterStorageFactors() {
-    QStringList list;
-    for (const HeaterType& row : kHeaterTypes)
-        list << QString::fromUtf8(row.storageFactor);
-    return list;
-}
+inline QStringList AllDayBuildingTypeNames() { return ColumnTexts(kAllDayBuildingTypes, &AllDayBuildingType::name); }
+inline QStringList AllDayQuotas() { return ColumnTexts(kAllDayBuildingTypes, &AllDayBuildingType::quotaLitres); }
+inline QStringList AllDayUseHours() { return ColumnTexts(kAllDayBuildingTypes, &AllDayBuildingType::useHours); }
+inline QStringList KhReferenceList() { return TableTexts(kKhReferenceTexts); }
+inline QStringList TimedBuildingTypeTable() { return TableTexts(kTimedBuildingTypes); }
+inline QStringList HeaterTypeNames() { return ColumnTexts(kHeaterTypes, &HeaterType::name); }
+inline QStringList HeaterStorageFactors() { return ColumnTexts(kHeaterTypes, &HeaterType::storageFactor); }
 
 // The Kh a reference text gives: its last four characters, as they stand.
 inline QString khOfReference(const QString& referenceText) { return referenceText.right(4); }

@@ -1,6 +1,7 @@
 #include "insulation/insulation_data.h"
 
 #include "common/number_format.h"
+#include "common/table_texts.h"
 
 namespace qm::insulation {
 
@@ -137,14 +138,6 @@ constexpr TracingPipeSize kTracingSizes[] = {
     {"DN2000", "2020"},
 };
 
-template <class Row, class Field>
-QStringList column(std::span<const Row> rows, Field field) {
-    QStringList texts;
-    for (const Row& row : rows)
-        texts << QString::fromUtf8(row.*field);
-    return texts;
-}
-
 QStringList wholeNumbers(int first, int last, int step) {
     QStringList texts;
     for (int value = first; value <= last; value += step)
@@ -195,25 +188,25 @@ QStringList TracingThicknessList() {
     return wholeNumbers(5, 100, 5);
 }
 
-QStringList caseNames() { return column(InsulationCaseTable(), &InsulationCase::name); }
-QStringList caseSurfaceCoefficients() { return column(InsulationCaseTable(), &InsulationCase::surfaceCoefficient); }
-QStringList materialNames() { return column(InsulationMaterialTable(), &InsulationMaterial::name); }
+QStringList caseNames() { return ColumnTexts(InsulationCaseTable(), &InsulationCase::name); }
+QStringList caseSurfaceCoefficients() { return ColumnTexts(InsulationCaseTable(), &InsulationCase::surfaceCoefficient); }
+QStringList materialNames() { return ColumnTexts(InsulationMaterialTable(), &InsulationMaterial::name); }
 QStringList materialConductivitiesAtZero() {
-    return column(InsulationMaterialTable(), &InsulationMaterial::conductivityAtZero);
+    return ColumnTexts(InsulationMaterialTable(), &InsulationMaterial::conductivityAtZero);
 }
 QStringList materialConductivityRises() {
-    return column(InsulationMaterialTable(), &InsulationMaterial::conductivityRise);
+    return ColumnTexts(InsulationMaterialTable(), &InsulationMaterial::conductivityRise);
 }
 QStringList materialCondensationFactors() {
-    return column(InsulationMaterialTable(), &InsulationMaterial::condensationFactor);
+    return ColumnTexts(InsulationMaterialTable(), &InsulationMaterial::condensationFactor);
 }
-QStringList mediumTemperatures() { return column(MaxHeatLossTable(), &MaxHeatLoss::mediumTemperature); }
-QStringList allowedHeatLosses() { return column(MaxHeatLossTable(), &MaxHeatLoss::allowedLoss); }
-QStringList environmentNames() { return column(TracingEnvironmentTable(), &TracingEnvironment::name); }
+QStringList mediumTemperatures() { return ColumnTexts(MaxHeatLossTable(), &MaxHeatLoss::mediumTemperature); }
+QStringList allowedHeatLosses() { return ColumnTexts(MaxHeatLossTable(), &MaxHeatLoss::allowedLoss); }
+QStringList environmentNames() { return ColumnTexts(TracingEnvironmentTable(), &TracingEnvironment::name); }
 QStringList environmentSurfaceCoefficients() {
-    return column(TracingEnvironmentTable(), &TracingEnvironment::surfaceCoefficient);
+    return ColumnTexts(TracingEnvironmentTable(), &TracingEnvironment::surfaceCoefficient);
 }
-QStringList tracingPipeSizes() { return column(TracingPipeSizeTable(), &TracingPipeSize::size); }
-QStringList tracingOutsideDiameters() { return column(TracingPipeSizeTable(), &TracingPipeSize::outsideDiameter); }
+QStringList tracingPipeSizes() { return ColumnTexts(TracingPipeSizeTable(), &TracingPipeSize::size); }
+QStringList tracingOutsideDiameters() { return ColumnTexts(TracingPipeSizeTable(), &TracingPipeSize::outsideDiameter); }
 
 } // namespace qm::insulation

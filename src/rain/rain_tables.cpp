@@ -1,5 +1,7 @@
 #include "rain/rain_tables.h"
 
+#include "common/table_texts.h"
+
 #include <array>
 
 namespace qm::rain {
@@ -61,24 +63,15 @@ QString returnPeriodFor(const QString& preset) {
 }
 
 QStringList surfaceItems() {
-    QStringList items;
-    for (const SurfaceRunoff& row : kSurfaces)
-        items << QString::fromUtf8(row.surface);
-    return items;
+    return ColumnTexts(kSurfaces, &SurfaceRunoff::surface);
 }
 
 QStringList returnPeriodItems() {
-    QStringList items;
-    for (const ReturnPeriodPreset& row : kReturnPeriods)
-        items << QString::fromUtf8(row.item);
-    return items;
+    return ColumnTexts(kReturnPeriods, &ReturnPeriodPreset::item);
 }
 
 QStringList roofPipeMaterials() {
-    QStringList items;
-    for (const char* name : kRoofMaterials)
-        items << QString::fromUtf8(name);
-    return items;
+    return TableTexts(kRoofMaterials);
 }
 
 QStringList pipeCountItems() {

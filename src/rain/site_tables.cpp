@@ -1,5 +1,7 @@
 #include "rain/site_tables.h"
 
+#include "common/table_texts.h"
+
 namespace qm::rain {
 
 namespace {
@@ -36,14 +38,6 @@ constexpr SoilPermeability kSoils[] = {
 
 constexpr const char* kSafetyFactors[] = {"0.50", "0.55", "0.60", "0.65", "0.70", "0.75", "0.80"};
 
-template <class Row, class Field>
-QStringList column(std::span<const Row> rows, Field field) {
-    QStringList items;
-    for (const Row& row : rows)
-        items << QString::fromUtf8(row.*field);
-    return items;
-}
-
 } // namespace
 
 std::span<const SiteRunoff> SiteRunoffTable() {
@@ -55,23 +49,23 @@ std::span<const SoilPermeability> SoilPermeabilityTable() {
 }
 
 QStringList siteItems() {
-    return column(SiteRunoffTable(), &SiteRunoff::site);
+    return ColumnTexts(SiteRunoffTable(), &SiteRunoff::site);
 }
 
 QStringList volumetricRunoffItems() {
-    return column(SiteRunoffTable(), &SiteRunoff::volumetric);
+    return ColumnTexts(SiteRunoffTable(), &SiteRunoff::volumetric);
 }
 
 QStringList flowRunoffItems() {
-    return column(SiteRunoffTable(), &SiteRunoff::flow);
+    return ColumnTexts(SiteRunoffTable(), &SiteRunoff::flow);
 }
 
 QStringList soilItems() {
-    return column(SoilPermeabilityTable(), &SoilPermeability::soil);
+    return ColumnTexts(SoilPermeabilityTable(), &SoilPermeability::soil);
 }
 
 QStringList permeabilityItems() {
-    return column(SoilPermeabilityTable(), &SoilPermeability::permeability);
+    return ColumnTexts(SoilPermeabilityTable(), &SoilPermeability::permeability);
 }
 
 QStringList firstFlushDepthItems() {
@@ -82,10 +76,7 @@ QStringList firstFlushDepthItems() {
 }
 
 QStringList infiltrationSafetyFactorItems() {
-    QStringList items;
-    for (const char* factor : kSafetyFactors)
-        items << QString::fromUtf8(factor);
-    return items;
+    return TableTexts(kSafetyFactors);
 }
 
 QStringList durationUnitItems() {
