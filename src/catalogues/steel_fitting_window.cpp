@@ -83,7 +83,7 @@ QPixmap elbowDrawing() {
     p.drawLine(QPointF(36, 46), QPointF(100, 46));
     // La from the axis of one leg to the end face of the other, on both legs.
     d.dimension(QPointF(46, 16), QPointF(100, 16), QStringLiteral("La"), QPointF(64, 13));
-    d.dimension(QPointF(16, 46), QPointF(16, 100), QStringLiteral("La"), QPointF(2, 124));
+    d.dimension(QPointF(16, 46), QPointF(16, 100), QStringLiteral("La"), QPointF(20, 80));
     return d.done();
 }
 
@@ -154,17 +154,17 @@ constexpr int kRowTop = 300;
 constexpr int kRowPitch = 360;
 
 QLabel* rowName(QWidget* frame, const QString& name, const QString& caption, int row) {
-    QLabel* l = label(frame, "", caption, 60, kRowTop + row * kRowPitch, 420, 285);
+    QLabel* l = label(frame, "", caption, 60, kRowTop + row * kRowPitch, 390, 285);
     l->setObjectName(name);
     return l;
 }
 QLineEdit* rowBox(QWidget* frame, const QString& name, int row) {
-    QLineEdit* b = box(frame, "", QString(), 480, kRowTop + row * kRowPitch, 580, 285);
+    QLineEdit* b = box(frame, "", QString(), 450, kRowTop + row * kRowPitch, 540, 285);
     b->setObjectName(name);
     return b;
 }
 QLabel* rowUnit(QWidget* frame, const QString& name, int row) {
-    QLabel* l = label(frame, "", QStringLiteral("mm"), 1100, kRowTop + row * kRowPitch, 270, 285);
+    QLabel* l = label(frame, "", QStringLiteral("mm"), 1020, kRowTop + row * kRowPitch, 360, 285);
     l->setObjectName(name);
     return l;
 }

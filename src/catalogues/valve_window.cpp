@@ -43,7 +43,7 @@ constexpr GroupDesign kDesign[12] = {
 };
 
 QLineEdit* readOnlyBox(QWidget* parent, const char* name, const QString& text, int left, int top) {
-    QLineEdit* b = box(parent, name, text, left, top, 780, 315);
+    QLineEdit* b = box(parent, name, text, left, top, 1065, 315);
     b->setReadOnly(true);
     return b;
 }
@@ -58,11 +58,14 @@ Form4::Form4() : FormBase(QStringLiteral("Form4"), QStringLiteral("阀门选型"
     for (int g = 0; g < 12; ++g) {
         const GroupDesign& d = kDesign[g];
         QGroupBox* outer = frame(c, d.frame, QString(), lefts[g % 4], tops[g / 4], 1815, 1900);
-        QGroupBox* inner = frame(outer, d.subFrame, QStringLiteral("管件参数"), 60, 90, 1695, 1050);
-        label(inner, "", QStringLiteral("L1(mm)"), 90, 300, 700, 315);
-        QLineEdit* length = readOnlyBox(inner, d.lengthBox, QString(), 840, 300);
-        label(inner, "", QStringLiteral("型号"), 90, 660, 700, 315);
-        QLineEdit* model = readOnlyBox(inner, d.modelBox, QString::fromUtf8(d.modelText), 840, 660);
+        QGroupBox* inner = frame(outer, d.subFrame, QStringLiteral("管件参数"), 45, 90, 1725, 1050);
+        QLabel* lengthName = label(inner, "", QStringLiteral("L1(mm)"), 45, 300, 600, 315);
+        QFont narrow = lengthName->font();
+        narrow.setPixelSize(10); // the name fits the narrow column whole
+        lengthName->setFont(narrow);
+        QLineEdit* length = readOnlyBox(inner, d.lengthBox, QString(), 630, 300);
+        label(inner, "", QStringLiteral("型号"), 45, 660, 600, 315);
+        QLineEdit* model = readOnlyBox(inner, d.modelBox, QString::fromUtf8(d.modelText), 630, 660);
         QLabel* caption =
             label(outer, d.caption, catalogues::valvePlainCaption(g + 1), 60, 1200, 1695, 285, Qt::AlignCenter);
         QComboBox* sizes = list(outer, d.list, 180, 1515, 1455, 300);
@@ -121,8 +124,10 @@ void Form4::sizeChosen(int group) {
     const QString size = Text(g.sizes);
 
     const catalogues::ValveModelChoice choice = catalogues::valveModel(group, position, size);
-    if (choice.writesModel)
+    if (choice.writesModel) {
         g.model->setText(choice.model);
+        g.model->setCursorPosition(0); // show the code from its start
+    }
     if (choice.writesCaption)
         g.caption->setText(choice.caption);
 

@@ -108,12 +108,18 @@ Form7::Form7() : FormBase(QStringLiteral("Form7"), QStringLiteral("防水套管"
     Text8 = sizeBox(Frame2, "Text8", 1130, 1410);
     for (QLineEdit* d2 : {Text2, Text6})
         d2->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-    Label14 = label(Frame2, "Label14", QStringLiteral("mm"), 1880, 510, 255, 240);
-    Label13 = label(Frame2, "Label13", QStringLiteral("mm"), 1880, 825, 255, 240);
-    Label12 = label(Frame2, "Label12", QStringLiteral("mm"), 1880, 1140, 255, 240);
-    Label15 = label(Frame2, "Label15", QStringLiteral("mm"), 1880, 1455, 255, 240);
+    Label14 = label(Frame2, "Label14", QStringLiteral("mm"), 1880, 510, 270, 240);
+    Label13 = label(Frame2, "Label13", QStringLiteral("mm"), 1880, 825, 270, 240);
+    Label12 = label(Frame2, "Label12", QStringLiteral("mm"), 1880, 1140, 270, 240);
+    Label15 = label(Frame2, "Label15", QStringLiteral("mm"), 1880, 1455, 270, 240);
     for (QWidget* second : std::initializer_list<QWidget*>{Label4, Text5, Text6, Text7, Text8})
         second->setVisible(false);
+    // The row and unit labels are narrow: a slightly smaller type keeps "D1=" and "mm" whole.
+    for (QLabel* small : {Label1, Label3, Label5, Label11, Label12, Label13, Label14, Label15}) {
+        QFont font = small->font();
+        font.setPixelSize(10);
+        small->setFont(font);
+    }
 
     // Below the client area: the footer is out of sight at the window's size.
     Frame3 = frame(c, "Frame3", QString(), 120, 3600, 3400, 915);
