@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -13,7 +12,6 @@
 #include "rain/storm_lists.h"
 #include "rain/volume_inputs.h"
 #include "rain/volume_layout.h"
-#include "storm/storm_service_window.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -191,17 +189,11 @@ void Form13h::Command1_Click() {
     const bool inHours = ListIndex(Combo10) == 1;
 
     // Storm intensity from the shared service, for this window's city.
-    holdStormCity(Combo1, Combo2);
     const QString minutes = inHours ? FullPrecision(*duration * 60) : Text13->text();
-    const std::optional<double> q = form<Form13>()->computeIntensity(Text12->text(), minutes);
-    if (!q)
-        return; // the service has told the user why; no earlier intensity is computed on
-    if (!writeResult(Text2, *q, u"0.000"))
+    const std::optional<double> shownQ = writeStormIntensity(Combo1, Combo2, Text12->text(), minutes, Text2, Text16);
+    if (!shownQ)
         return;
-    const double shownQ = *shownNumber(Text2);
-    if (!writeResult(Text16, intensityMmPerHour(shownQ), u"0.0"))
-        return;
-    const double depth = inHours ? rainDepthOverHours(shownQ, *duration) : rainDepthOverMinutes(shownQ, *duration);
+    const double depth = inHours ? rainDepthOverHours(*shownQ, *duration) : rainDepthOverMinutes(*shownQ, *duration);
     if (!writeResult(Text8, depth, u"0.0"))
         return;
 

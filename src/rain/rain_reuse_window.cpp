@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -13,7 +12,6 @@
 #include "rain/storm_lists.h"
 #include "rain/volume_inputs.h"
 #include "rain/volume_layout.h"
-#include "storm/storm_service_window.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -159,15 +157,9 @@ void Form13I::Command1_Click() {
         return;
 
     // The 24-hour storm from the shared service, for this window's city.
-    holdStormCity(Combo1, Combo2);
-    const std::optional<double> q = form<Form13>()->computeIntensity(Text12->text(), FullPrecision(*hours * 60));
-    if (!q)
-        return; // the service has told the user why; no earlier intensity is computed on
-    if (!writeResult(Text2, *q, u"0.000"))
-        return;
-    const double shownQ = *shownNumber(Text2);
-    if (!writeResult(Text16, intensityMmPerHour(shownQ), u"0.0") ||
-        !writeResult(Text8, rainDepthOverHours(shownQ, *hours), u"0.0"))
+    const std::optional<double> shownQ =
+        writeStormIntensity(Combo1, Combo2, Text12->text(), FullPrecision(*hours * 60), Text2, Text16);
+    if (!shownQ || !writeResult(Text8, rainDepthOverHours(*shownQ, *hours), u"0.0"))
         return;
 
     // Runoff, its reusable part, the first flush and the collection tank.

@@ -1,7 +1,11 @@
 #include "rain/volume_inputs.h"
 
 #include "common/message_box.h"
+#include "common/form_registry.h"
 #include "common/number_format.h"
+#include "rain/rain_volumes.h"
+#include "rain/storm_lists.h"
+#include "storm/storm_service_window.h"
 
 #include <QLineEdit>
 
@@ -24,6 +28,20 @@ bool writeResult(QLineEdit* box, double value, QStringView mask) {
     }
     box->setText(mask.isEmpty() ? FullPrecision(value) : Format(value, mask));
     return true;
+}
+
+std::optional<double> writeStormIntensity(const QComboBox* provinces, const QComboBox* cities, const QString& period,
+                                          const QString& minutes, QLineEdit* intensity, QLineEdit* mmPerHour) {
+    holdStormCity(provinces, cities);
+    const std::optional<double> q = form<Form13>()->computeIntensity(period, minutes);
+    if (!q)
+        return std::nullopt; // the service has told the user why; no earlier intensity is computed on
+    if (!writeResult(intensity, *q, u"0.000"))
+        return std::nullopt;
+    const double shownQ = *shownNumber(intensity);
+    if (!writeResult(mmPerHour, intensityMmPerHour(shownQ), u"0.0"))
+        return std::nullopt;
+    return shownQ;
 }
 
 } // namespace qm::rain

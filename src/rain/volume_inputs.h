@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QComboBox;
 class QLineEdit;
 
 // Reading and writing the numbers of the infiltration and reuse windows.
@@ -19,5 +20,11 @@ std::optional<double> shownNumber(const QLineEdit* box);
 // Writes `value` with `mask` (full precision for an empty mask). A value that is not finite writes
 // nothing, says so and gives false.
 bool writeResult(QLineEdit* box, double value, QStringView mask);
+
+// The storm of the window's province and city for `period` years over `minutes`, from the shared
+// storm service, written as q into `intensity` and in mm/h into `mmPerHour`. Gives q as shown, or
+// nothing once the service or a result box has told the user why not.
+std::optional<double> writeStormIntensity(const QComboBox* provinces, const QComboBox* cities, const QString& period,
+                                          const QString& minutes, QLineEdit* intensity, QLineEdit* mmPerHour);
 
 } // namespace qm::rain
