@@ -1,18 +1,11 @@
 #include "insulation/heat_tracing.h"
 
 #include "common/number_format.h"
+#include "insulation/number_texts.h"
 
 #include <cmath>
 
 namespace qm::insulation {
-
-namespace {
-
-double kept(double value) {
-    return ParseNumber(FullPrecision(value)).value_or(0);
-}
-
-} // namespace
 
 TracingResult tracingPower(const TracingInputs& in) {
     TracingResult result;

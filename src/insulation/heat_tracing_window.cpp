@@ -8,15 +8,12 @@
 #include "common/number_format.h"
 #include "insulation/heat_tracing.h"
 #include "insulation/insulation_data.h"
+#include "insulation/number_texts.h"
 
 using namespace qm;
 using namespace qm::insulation;
 
 namespace {
-
-double valueOf(const QString& text) {
-    return ParseNumber(text).value_or(0);
-}
 
 QLabel* captionAbove(QWidget* frame, const char* name, const QString& text, int left, int top, int width) {
     return label(frame, name, text, left, top - 250, width, 240);

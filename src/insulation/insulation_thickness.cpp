@@ -1,6 +1,7 @@
 #include "insulation/insulation_thickness.h"
 
 #include "common/number_format.h"
+#include "insulation/number_texts.h"
 
 #include <cmath>
 
@@ -8,19 +9,10 @@ namespace qm::insulation {
 
 namespace {
 
-// A value as a result box keeps it: rounded to 15 significant digits.
-double kept(double value) {
-    return ParseNumber(FullPrecision(value)).value_or(0);
-}
-
-double number(const QString& text) {
-    return ParseNumber(text).value_or(0);
-}
-
 QString masked(const QString& text, const char* mask) {
     if (text.isEmpty())
         return text;
-    return Format(number(text), QString::fromLatin1(mask));
+    return Format(valueOf(text), QString::fromLatin1(mask));
 }
 
 // Applies the closing masks to the boxes that carried full-precision texts.
@@ -63,14 +55,14 @@ ThicknessResult noCandidate(ThicknessResult result) {
 
 ThicknessResult pipeHeatLoss(const ThicknessInputs& in) {
     ThicknessResult r;
-    const double t = number(in.medium);
-    const double ta = number(in.ambient);
+    const double t = valueOf(in.medium);
+    const double ta = valueOf(in.ambient);
     const double alpha = in.surfaceCoefficient;
     const double q = in.allowedLoss;
     const double ts = kept(bareSurfaceTemperature(in, t, ta));
     r.surfaceTemperature = FullPrecision(ts);
     r.outerSurfaceTemperature = FullPrecision(ta + q / alpha);
-    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + number(r.outerSurfaceTemperature)));
+    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + valueOf(r.outerSurfaceTemperature)));
     r.insulationConductivity = FullPrecision(lambda);
     if (r.surfaceTemperature == in.ambient)
         return notNeeded(r);
@@ -78,7 +70,7 @@ ThicknessResult pipeHeatLoss(const ThicknessInputs& in) {
         return {ThicknessOutcome::NoAllowedLoss, {}, {}, {}, {}, {}, {}};
     const double d0 = in.outerDiameter;
     for (const QString& candidate : in.candidates) {
-        const double d1 = kept(d0 + 2 * number(candidate));
+        const double d1 = kept(d0 + 2 * valueOf(candidate));
         r.insulatedDiameter = FullPrecision(d1);
         const double provided = layerTerm(d1, d0);
         const double required = 2 * lambda * ((ts - ta) * 1.25 / q - 1 / alpha);
@@ -95,20 +87,20 @@ ThicknessResult pipeHeatLoss(const ThicknessInputs& in) {
 
 ThicknessResult equipmentHeatLoss(const ThicknessInputs& in) {
     ThicknessResult r;
-    const double ts = number(in.medium);
-    const double ta = number(in.ambient);
+    const double ts = valueOf(in.medium);
+    const double ta = valueOf(in.ambient);
     const double alpha = in.surfaceCoefficient;
     const double q = in.allowedLoss;
     r.surfaceTemperature = in.medium;
     r.outerSurfaceTemperature = FullPrecision(ta + q / alpha);
-    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + number(r.outerSurfaceTemperature)));
+    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + valueOf(r.outerSurfaceTemperature)));
     r.insulationConductivity = FullPrecision(lambda);
     if (r.surfaceTemperature == in.ambient)
         return notNeeded(r);
     if (q <= 0)
         return {ThicknessOutcome::NoAllowedLoss, {}, {}, {}, {}, {}, {}};
     for (const QString& candidate : in.candidates) {
-        const double thickness = number(candidate);
+        const double thickness = valueOf(candidate);
         const double required = lambda * 1000 * ((ts - ta) * 1.25 / q - 1 / alpha);
         if (required <= thickness) {
             r.thickness = candidate;
@@ -123,9 +115,9 @@ ThicknessResult equipmentHeatLoss(const ThicknessInputs& in) {
 // Anti-condensation: the thinnest layer whose outer surface stays above the dew point.
 ThicknessResult antiCondensation(const ThicknessInputs& in, bool pipe) {
     ThicknessResult r;
-    const double t = number(in.medium);
-    const double ta = number(in.ambient);
-    const double td = number(in.dewPoint);
+    const double t = valueOf(in.medium);
+    const double ta = valueOf(in.ambient);
+    const double td = valueOf(in.dewPoint);
     const double alpha = in.surfaceCoefficient;
     const double k = in.condensationFactor;
     const double ts = pipe ? kept(bareSurfaceTemperature(in, t, ta)) : t;
@@ -140,12 +132,12 @@ ThicknessResult antiCondensation(const ThicknessInputs& in, bool pipe) {
         double provided = 0;
         double required = 0;
         if (pipe) {
-            const double d1 = kept(d0 + 2 * number(candidate));
+            const double d1 = kept(d0 + 2 * valueOf(candidate));
             r.insulatedDiameter = FullPrecision(d1);
             provided = layerTerm(d1, d0);
             required = (td - ts) * 2 * k * lambda / (alpha * (ta - td));
         } else {
-            provided = number(candidate);
+            provided = valueOf(candidate);
             required = (td - ts) * k * lambda * 1000 / (alpha * (ta - td));
         }
         if (required <= provided) {

@@ -8,17 +8,13 @@
 #include "common/number_format.h"
 #include "insulation/insulation_data.h"
 #include "insulation/insulation_thickness.h"
+#include "insulation/number_texts.h"
 #include "pipes/pipe_catalogue_window.h"
 
 using namespace qm;
 using namespace qm::insulation;
 
 namespace {
-
-// Every list item of this window spells a number.
-double valueOf(const QString& text) {
-    return ParseNumber(text).value_or(0);
-}
 
 // A list with its caption 250 twips above it, at the same left edge.
 QComboBox* captionedList(QWidget* frame, QLabel*& caption, const char* captionName, const QString& text,
