@@ -9,6 +9,11 @@ namespace qm::insulation {
 
 namespace {
 
+// The conductivity of the insulation at the mean of its inner and outer surface temperatures, as kept.
+double layerConductivity(const ThicknessInputs& in, double inner, double outer) {
+    return kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (inner + outer));
+}
+
 QString masked(const QString& text, const char* mask) {
     if (text.isEmpty())
         return text;
@@ -62,7 +67,7 @@ ThicknessResult pipeHeatLoss(const ThicknessInputs& in) {
     const double ts = kept(bareSurfaceTemperature(in, t, ta));
     r.surfaceTemperature = FullPrecision(ts);
     r.outerSurfaceTemperature = FullPrecision(ta + q / alpha);
-    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + valueOf(r.outerSurfaceTemperature)));
+    const double lambda = layerConductivity(in, ts, valueOf(r.outerSurfaceTemperature));
     r.insulationConductivity = FullPrecision(lambda);
     if (r.surfaceTemperature == in.ambient)
         return notNeeded(r);
@@ -93,7 +98,7 @@ ThicknessResult equipmentHeatLoss(const ThicknessInputs& in) {
     const double q = in.allowedLoss;
     r.surfaceTemperature = in.medium;
     r.outerSurfaceTemperature = FullPrecision(ta + q / alpha);
-    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + valueOf(r.outerSurfaceTemperature)));
+    const double lambda = layerConductivity(in, ts, valueOf(r.outerSurfaceTemperature));
     r.insulationConductivity = FullPrecision(lambda);
     if (r.surfaceTemperature == in.ambient)
         return notNeeded(r);
@@ -123,7 +128,7 @@ ThicknessResult antiCondensation(const ThicknessInputs& in, bool pipe) {
     const double ts = pipe ? kept(bareSurfaceTemperature(in, t, ta)) : t;
     r.surfaceTemperature = pipe ? FullPrecision(ts) : in.medium;
     r.outerSurfaceTemperature = in.ambient;
-    const double lambda = kept(in.conductivityAtZero + in.conductivityRise * 0.5 * (ts + ta));
+    const double lambda = layerConductivity(in, ts, ta);
     r.insulationConductivity = FullPrecision(lambda);
     if (in.dewPoint == in.ambient)
         return notNeeded(r);
