@@ -143,11 +143,7 @@ void Form13h::Combo2_Click() {
 }
 
 void Form13h::Combo3_Click() {
-    const int row = ListIndex(Combo3);
-    if (row < 0)
-        return;
-    showRow(Combo4, row);
-    showRow(Combo5, row);
+    showSiteCoefficients(Combo3, Combo4, Combo5);
 }
 
 void Form13h::Combo6_Click() {

@@ -126,11 +126,7 @@ void Form13I::Combo2_Click() {
 }
 
 void Form13I::Combo3_Click() {
-    const int row = ListIndex(Combo3);
-    if (row < 0)
-        return;
-    showRow(Combo4, row);
-    showRow(Combo5, row);
+    showSiteCoefficients(Combo3, Combo4, Combo5);
 }
 
 // --- 计算 ---

@@ -73,4 +73,13 @@ inline void showRow(QComboBox* combo, int row) {
     combo->setEditText(List(combo, row));
 }
 
+// The chosen site type shows its volumetric and flow runoff coefficients; no choice changes nothing.
+inline void showSiteCoefficients(const QComboBox* site, QComboBox* volumetric, QComboBox* flow) {
+    const int row = ListIndex(site);
+    if (row < 0)
+        return;
+    showRow(volumetric, row);
+    showRow(flow, row);
+}
+
 } // namespace qm::rain::volume_layout
