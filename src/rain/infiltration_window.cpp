@@ -166,15 +166,8 @@ void Form13h::Command1_Click() {
     // Every input that this run reads must be a number before anything is written.
     const bool areaGiven = !Text9->text().isEmpty();
     const bool infiltrationGiven = !Text11->text().isEmpty() && !Text14->text().isEmpty();
-    if (!RequireNumber(Text12, QStringLiteral("重现期不是有效的数字，请重新输入！")))
-        return;
-    if (areaGiven && !RequireNumber(Text9, QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
-        return;
-    const auto duration = RequireNumber(Text13, QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
+    const auto duration = checkStormInputs(Text12, Text9, Text13, Combo4);
     if (!duration)
-        return;
-    if (areaGiven &&
-        !RequireNumber(Combo4, Combo4->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
         return;
     if (infiltrationGiven) {
         if (!RequireNumber(Combo7, Combo7->currentText(), QStringLiteral("渗透系数不是有效的数字，请重新输入！")) ||

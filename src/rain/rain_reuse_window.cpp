@@ -138,15 +138,8 @@ void Form13I::Command1_Click() {
     // Every input that this run reads must be a number before anything is written.
     const bool areaGiven = !Text9->text().isEmpty();
     const bool useGiven = !Text11->text().isEmpty();
-    if (!RequireNumber(Text12, QStringLiteral("重现期不是有效的数字，请重新输入！")))
-        return;
-    if (areaGiven && !RequireNumber(Text9, QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
-        return;
-    const auto hours = RequireNumber(Text13, QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
+    const auto hours = checkStormInputs(Text12, Text9, Text13, Combo4);
     if (!hours)
-        return;
-    if (areaGiven &&
-        !RequireNumber(Combo4, Combo4->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
         return;
     if (useGiven &&
         !RequireNumber(Text11, QStringLiteral("最高日用水量不是有效的数字，请重新输入！")))

@@ -3,10 +3,12 @@
 #include "common/message_box.h"
 #include "common/form_registry.h"
 #include "common/number_format.h"
+#include "common/required_number.h"
 #include "rain/rain_volumes.h"
 #include "rain/storm_lists.h"
 #include "storm/storm_service_window.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <cmath>
@@ -28,6 +30,21 @@ bool writeResult(QLineEdit* box, double value, QStringView mask) {
     }
     box->setText(mask.isEmpty() ? FullPrecision(value) : Format(value, mask));
     return true;
+}
+
+std::optional<double> checkStormInputs(QLineEdit* period, QLineEdit* area, QLineEdit* duration, QComboBox* volumetric) {
+    const bool areaGiven = !area->text().isEmpty();
+    if (!RequireNumber(period, QStringLiteral("重现期不是有效的数字，请重新输入！")))
+        return std::nullopt;
+    if (areaGiven && !RequireNumber(area, QStringLiteral("汇水面积不是有效的数字，请重新输入！")))
+        return std::nullopt;
+    const auto value = RequireNumber(duration, QStringLiteral("降雨历时不是有效的数字，请重新输入！"));
+    if (!value)
+        return std::nullopt;
+    if (areaGiven &&
+        !RequireNumber(volumetric, volumetric->currentText(), QStringLiteral("雨量径流系数不是有效的数字，请重新输入！")))
+        return std::nullopt;
+    return value;
 }
 
 std::optional<double> writeStormIntensity(const QComboBox* provinces, const QComboBox* cities, const QString& period,

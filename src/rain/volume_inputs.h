@@ -21,6 +21,11 @@ std::optional<double> shownNumber(const QLineEdit* box);
 // nothing, says so and gives false.
 bool writeResult(QLineEdit* box, double value, QStringView mask);
 
+// The inputs both windows read first, each of which must be a number: the return period, the
+// catchment area when one is given, the duration, and with an area the volumetric runoff coefficient,
+// in that order. Gives the duration, or nothing once one has been refused.
+std::optional<double> checkStormInputs(QLineEdit* period, QLineEdit* area, QLineEdit* duration, QComboBox* volumetric);
+
 // The storm of the window's province and city for `period` years over `minutes`, from the shared
 // storm service, written as q into `intensity` and in mm/h into `mmPerHour`. Gives q as shown, or
 // nothing once the service or a result box has told the user why not.
