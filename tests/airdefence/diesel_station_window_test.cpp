@@ -8,13 +8,6 @@
 
 namespace {
 
-QStringList items(const QComboBox* combo) {
-    QStringList texts;
-    for (int i = 0; i < qm::ListCount(combo); ++i)
-        texts << qm::List(combo, i);
-    return texts;
-}
-
 QString reportText() {
     auto* viewer = qobject_cast<Form9*>(qm::forms().find(QStringLiteral("Form9")));
     EXPECT_NE(viewer, nullptr);

@@ -9,13 +9,6 @@
 
 namespace {
 
-QStringList items(const QComboBox* combo) {
-    QStringList texts;
-    for (int i = 0; i < qm::ListCount(combo); ++i)
-        texts << qm::List(combo, i);
-    return texts;
-}
-
 Form9* reportWindow() {
     return qobject_cast<Form9*>(qm::forms().find(QStringLiteral("Form9")));
 }

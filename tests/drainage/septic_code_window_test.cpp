@@ -10,13 +10,6 @@
 
 namespace {
 
-QStringList items(const QComboBox* combo) {
-    QStringList texts;
-    for (int i = 0; i < qm::ListCount(combo); ++i)
-        texts << qm::List(combo, i);
-    return texts;
-}
-
 class SepticCodeWindow : public WindowTest {
 protected:
     void SetUp() override {

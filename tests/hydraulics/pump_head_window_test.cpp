@@ -22,12 +22,6 @@ protected:
         type(w->Text15, QStringLiteral("10"));
     }
 
-    static QStringList items(const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < ListCount(c); ++i)
-            out << List(c, i);
-        return out;
-    }
 };
 
 TEST_F(PumpHeadWindowTest, LoadSelectsTheDefaultsAndAnEmptyRunGivesZero) {

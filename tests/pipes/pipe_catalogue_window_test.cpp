@@ -8,12 +8,6 @@ using namespace qm;
 class PipeWindowTest : public WindowTest {
 protected:
     Pipe* pipe() { return form<Pipe>(); }
-    static QStringList items(const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < ListCount(c); ++i)
-            out << List(c, i);
-        return out;
-    }
 };
 
 TEST_F(PipeWindowTest, FirstAccessLoadsHiddenWithMaterialListsOnly) {

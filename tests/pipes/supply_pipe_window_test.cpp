@@ -21,12 +21,6 @@ protected:
     }
 
     static QColor velocityColour(const Form0* w) { return w->Text4->palette().color(QPalette::Text); }
-    static QStringList items(const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < ListCount(c); ++i)
-            out << List(c, i);
-        return out;
-    }
 };
 
 TEST_F(SupplyPipeWindowTest, LoadShowsFirstMaterialAndDefaults) {

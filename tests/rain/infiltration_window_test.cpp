@@ -13,13 +13,6 @@
 
 namespace {
 
-QStringList items(const QComboBox* combo) {
-    QStringList texts;
-    for (int i = 0; i < qm::ListCount(combo); ++i)
-        texts << qm::List(combo, i);
-    return texts;
-}
-
 class InfiltrationWindow : public WindowTest {
 protected:
     void SetUp() override {

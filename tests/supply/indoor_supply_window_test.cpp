@@ -13,12 +13,6 @@ class IndoorSupplyWindowTest : public WindowTest {
 protected:
     Form17* openForm17() { return static_cast<Form17*>(open(QStringLiteral("Form17"))); }
     static QColor velocityColour(const Form17* w) { return w->Text5->palette().color(QPalette::Text); }
-    static QStringList items(const QComboBox* c) {
-        QStringList out;
-        for (int i = 0; i < ListCount(c); ++i)
-            out << List(c, i);
-        return out;
-    }
     // Ng and qmax typed in 手写 mode, then 计 算.
     void computeManual(Form17* w, const QString& ng, const QString& qmax) {
         type(w->Text1, ng);

@@ -57,5 +57,8 @@ private:
     int programEnds_ = 0;
 };
 
+// The items of a drop-down list, in order.
+QStringList items(const QComboBox* combo);
+
 // Printing QString in test failures.
 void PrintTo(const QString& s, std::ostream* os);
