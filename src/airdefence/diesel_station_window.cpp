@@ -1,7 +1,7 @@
 #include "airdefence/diesel_station_window.h"
 
 #include "airdefence/diesel_station.h"
-#include "airdefence/input_checks.h"
+#include "common/input_checks.h"
 #include "common/box_behaviours.h"
 #include "common/controls.h"
 #include "common/list_control.h"

@@ -1,6 +1,6 @@
 #include "airdefence/shelter_water_window.h"
 
-#include "airdefence/input_checks.h"
+#include "common/input_checks.h"
 #include "airdefence/shelter_reference.h"
 #include "airdefence/shelter_water.h"
 #include "common/box_behaviours.h"

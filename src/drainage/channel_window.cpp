@@ -5,7 +5,7 @@
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "drainage/channel_flow.h"
-#include "drainage/input_checks.h"
+#include "common/input_checks.h"
 
 #include <QGroupBox>
 #include <QLabel>

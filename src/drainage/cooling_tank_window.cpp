@@ -4,7 +4,7 @@
 #include "common/controls.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
-#include "drainage/input_checks.h"
+#include "common/input_checks.h"
 #include "drainage/treatment_tanks.h"
 
 #include <QGroupBox>

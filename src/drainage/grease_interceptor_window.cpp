@@ -5,7 +5,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
-#include "drainage/input_checks.h"
+#include "common/input_checks.h"
 #include "drainage/table_text.h"
 #include "drainage/treatment_tanks.h"
 

@@ -9,7 +9,7 @@
 #include "common/number_format.h"
 #include "common/twips.h"
 #include "drainage/drainage_fixtures.h"
-#include "drainage/input_checks.h"
+#include "common/input_checks.h"
 #include "drainage/stack_flow.h"
 #include "drainage/table_text.h"
 #include "supply/fixture_table_fill.h"

@@ -6,7 +6,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
-#include "drainage/input_checks.h"
+#include "common/input_checks.h"
 #include "drainage/septic_atlas_window.h"
 #include "drainage/septic_controls.h"
 #include "drainage/septic_dimension_window.h"

@@ -1,7 +1,7 @@
 #include "drainage/septic_controls.h"
 
 #include "common/list_control.h"
-#include "drainage/input_checks.h"
+#include "common/input_checks.h"
 #include "drainage/septic_tank.h"
 
 #include <QComboBox>

@@ -10,7 +10,7 @@ class QWidget;
 
 // Reading the numbers a calculation needs from its boxes and editable lists: a text that is no
 // number stops the calculation with a message and gives the focus back to the control.
-namespace qm::drainage {
+namespace qm {
 
 // The number `input` holds (its text is `text`); otherwise `message`, the focus to `input`, nothing.
 std::optional<double> numberOrRefuse(QWidget* window, QWidget* input, const QString& text, const QString& message);
@@ -29,4 +29,4 @@ void setEditableText(QComboBox* combo, const QString& text);
 // An editable drop-down: the user may type its text as well as pick an item; typing adds no item.
 QComboBox* editableList(QWidget* parent, const char* name, int left, int top, int width, int height = 300);
 
-} // namespace qm::drainage
+} // namespace qm

@@ -1,4 +1,4 @@
-#include "airdefence/input_checks.h"
+#include "common/input_checks.h"
 
 #include "common/controls.h"
 #include "common/message_box.h"
@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-namespace qm::airdefence {
+namespace qm {
 
 void refuse(QWidget* window, QWidget* input, const QString& message) {
     TitledMessageBox(window, message);
@@ -32,13 +32,13 @@ std::optional<double> numberOrRefuse(QWidget* window, QComboBox* input, const QS
     return numberOrRefuse(window, input, input->currentText(), message);
 }
 
-QComboBox* editableList(QWidget* parent, const char* name, int left, int top, int width, int height) {
-    auto* combo = made(new QComboBox(parent), name, left, top, width, height);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    // A typed "3" stays "3": no inline completion to "30" from the list.
-    combo->setCompleter(nullptr);
-    return combo;
+std::optional<double> nonNegativeOrRefuse(QWidget* window, QLineEdit* input, const QString& message) {
+    const std::optional<double> value = numberOrRefuse(window, input, message);
+    if (value && *value < 0) {
+        refuse(window, input, message);
+        return std::nullopt;
+    }
+    return value;
 }
 
 void setEditableText(QComboBox* combo, const QString& text) {
@@ -48,4 +48,13 @@ void setEditableText(QComboBox* combo, const QString& text) {
     combo->setEditText(text);
 }
 
-} // namespace qm::airdefence
+QComboBox* editableList(QWidget* parent, const char* name, int left, int top, int width, int height) {
+    auto* combo = made(new QComboBox(parent), name, left, top, width, height);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    // A typed "3" stays "3": no inline completion to "30" from the list.
+    combo->setCompleter(nullptr);
+    return combo;
+}
+
+} // namespace qm
