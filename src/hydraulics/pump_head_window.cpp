@@ -160,14 +160,7 @@ void Form15::Form_Load() {
 // Copies the material's sizes from the catalogue, then applies its friction row.
 void Form15::Combo1_Click() {
     Text7->setText(QStringLiteral("1.0"));
-    Pipe* catalogue = form<Pipe>();
-    setListIndex(catalogue->Combo1, ListIndex(Combo1));
-    Clear(Combo2);
-    Clear(Combo3);
-    for (int i = 0; i < ListCount(catalogue->Combo2); ++i) {
-        AddItem(Combo2, List(catalogue->Combo2, i));
-        AddItem(Combo3, List(catalogue->Combo3, i));
-    }
+    form<Pipe>()->copyWaterSizes(ListIndex(Combo1), Combo2, Combo3);
     setListIndex(Combo2, 0);
     ApplyFrictionRow(Text(Combo1), Text9, Combo4, Combo5, Text7);
     Text7->setText(Text(Combo5));

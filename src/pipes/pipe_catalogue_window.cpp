@@ -76,3 +76,13 @@ void Pipe::Combo4_Click() {
     qm::Fill(Combo5, qm::drainPipeSizes(material));
     qm::Fill(Combo6, qm::drainPipeInnerDiameters(material));
 }
+
+void Pipe::copyWaterSizes(int material, QComboBox* sizes, QComboBox* innerDiameters) {
+    qm::setListIndex(Combo1, material);
+    qm::Clear(sizes);
+    qm::Clear(innerDiameters);
+    for (int i = 0; i < qm::ListCount(Combo2); ++i) {
+        qm::AddItem(sizes, qm::List(Combo2, i));
+        qm::AddItem(innerDiameters, qm::List(Combo3, i));
+    }
+}

@@ -20,6 +20,10 @@ public:
     void Combo2_Click();
     void Combo4_Click();
 
+    // Selects water-supply material `material` here and copies its size labels and inner diameters
+    // into a caller's two lists, which are left without a selection.
+    void copyWaterSizes(int material, QComboBox* sizes, QComboBox* innerDiameters);
+
     QGroupBox* Frame1;
     QLabel* Label1;
     QComboBox* Combo1; // water-supply materials

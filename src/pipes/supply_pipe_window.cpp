@@ -140,14 +140,7 @@ void Form0::Form_Load() {
 
 // Refills the size lists from the catalogue's rows of the chosen material, then applies its friction row.
 void Form0::Combo1_Click() {
-    Pipe* catalogue = form<Pipe>();
-    qm::setListIndex(catalogue->Combo1, qm::ListIndex(Combo1));
-    qm::Clear(Combo2);
-    qm::Clear(Combo3);
-    for (int i = 0; i < qm::ListCount(catalogue->Combo2); ++i) {
-        qm::AddItem(Combo2, qm::List(catalogue->Combo2, i));
-        qm::AddItem(Combo3, qm::List(catalogue->Combo3, i));
-    }
+    form<Pipe>()->copyWaterSizes(qm::ListIndex(Combo1), Combo2, Combo3);
     qm::setListIndex(Combo2, 0);
     qm::ApplyFrictionRow(qm::Text(Combo1), Text9, Combo4, Combo5, Text7);
 }

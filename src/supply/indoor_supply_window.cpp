@@ -212,14 +212,7 @@ void Form17::Option2_DblClick() {
 }
 
 void Form17::Combo3_Click() {
-    Pipe* catalogue = form<Pipe>();
-    setListIndex(catalogue->Combo1, ListIndex(Combo3));
-    Clear(Combo2);
-    Clear(Combo7);
-    for (int i = 0; i < ListCount(catalogue->Combo2); ++i) {
-        AddItem(Combo2, List(catalogue->Combo2, i));
-        AddItem(Combo7, List(catalogue->Combo3, i));
-    }
+    form<Pipe>()->copyWaterSizes(ListIndex(Combo3), Combo2, Combo7);
     setListIndex(Combo2, 0);
     const MaterialFrictionRow* row = supplyFrictionRowFor(Text(Combo3));
     if (!row)
