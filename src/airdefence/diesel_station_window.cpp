@@ -88,9 +88,7 @@ Form32a::Form32a() : FormBase(QStringLiteral("Form32a"), QStringLiteral("人防�
     Text11 = field(Frame2, "Text11", 2, 0);
 
     Frame3 = frame(c, "Frame3", QStringLiteral("说明"), 120, 6900, 3480, 1020);
-    caption1 = label(Frame3, "caption1", QString(), 120, 240, 3300, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 480, 3300, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 720, 3300, 240);
+    qm::creditLines(Frame3, 120, 240, 240, 3300, 240, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 3720, 6960, 1080, 960);
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 4920, 6960, 1080, 450);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 4920, 7470, 1080, 450);

@@ -119,9 +119,7 @@ Form32::Form32() : FormBase(QStringLiteral("Form32"), QStringLiteral("人防给�
     Text13 = result("Text13", 2, 0);
 
     Frame3 = frame(c, "Frame3", QStringLiteral("说明"), 120, 7080, 3900, 1020);
-    caption1 = label(Frame3, "caption1", QString(), 120, 240, 3660, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 480, 3660, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 720, 3660, 240);
+    qm::creditLines(Frame3, 120, 240, 240, 3660, 240, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 4140, 7140, 1200, 960);
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 5400, 7140, 1200, 450);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 5400, 7650, 1200, 450);

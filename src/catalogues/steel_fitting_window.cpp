@@ -248,9 +248,7 @@ Form6::Form6() : FormBase(QStringLiteral("Form6"), QStringLiteral("钢制管件"
 
     // Below the client area, never in sight: the footer and 返回 (reached by Esc).
     Frame7 = frame(c, "Frame7", QString(), 120, 6240, 3400, 915);
-    caption1 = label(Frame7, "caption1", QString(), 60, 120, 3280, 240);
-    caption2 = label(Frame7, "caption2", QString(), 60, 375, 3280, 240);
-    caption3 = label(Frame7, "caption3", QString(), 60, 630, 3280, 240);
+    qm::creditLines(Frame7, 60, 120, 255, 3280, 240, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("返回"), 7335, 6075, 645, 375);
     setCancelButton(Command1);
 

@@ -123,9 +123,7 @@ Form7::Form7() : FormBase(QStringLiteral("Form7"), QStringLiteral("防水套管"
 
     // Below the client area: the footer is out of sight at the window's size.
     Frame3 = frame(c, "Frame3", QString(), 120, 3600, 3400, 915);
-    caption1 = label(Frame3, "caption1", QString(), 60, 120, 3280, 240);
-    caption2 = label(Frame3, "caption2", QString(), 60, 375, 3280, 240);
-    caption3 = label(Frame3, "caption3", QString(), 60, 630, 3280, 240);
+    qm::creditLines(Frame3, 60, 120, 255, 3280, 240, caption1, caption2, caption3);
 
     setCancelButton(Command1);
     onOptionClick(Option4, this, [this] { Option4_Click(); });

@@ -32,4 +32,11 @@ QComboBox* list(QWidget* parent, const char* name, int left, int top, int width,
     return combo;
 }
 
+void creditLines(QWidget* frame, int left, int top, int step, int width, int height, QLabel*& caption1,
+                 QLabel*& caption2, QLabel*& caption3) {
+    caption1 = label(frame, "caption1", QString(), left, top, width, height);
+    caption2 = label(frame, "caption2", QString(), left, top + step, width, height);
+    caption3 = label(frame, "caption3", QString(), left, top + 2 * step, width, height);
+}
+
 } // namespace qm

@@ -28,6 +28,9 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, i
                     int height);
 QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                  int height);
+// The three credit-line labels "caption1" to "caption3" of a footer frame, `step` twips apart from `top`.
+void creditLines(QWidget* frame, int left, int top, int step, int width, int height, QLabel*& caption1,
+                 QLabel*& caption2, QLabel*& caption3);
 // A select-only drop-down list, 300 twips high unless said otherwise.
 QComboBox* list(QWidget* parent, const char* name, int left, int top, int width, int height = 300);
 

@@ -49,9 +49,7 @@ Form1_a::Form1_a() : FormBase(QStringLiteral("Form1_a"), QStringLiteral("排水�
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 3960, 2940, 1320, 375);
 
     Frame4 = frame(c, "Frame4", QString(), 120, 3600, 5160, 960);
-    caption1 = label(Frame4, "caption1", QString(), 120, 180, 4560, 240);
-    caption2 = label(Frame4, "caption2", QString(), 120, 410, 4560, 240);
-    caption3 = label(Frame4, "caption3", QString(), 120, 640, 4560, 240);
+    qm::creditLines(Frame4, 120, 180, 230, 4560, 240, caption1, caption2, caption3);
 
     for (QLineEdit* input : {Text1, Text2, Text3, Text4, Text5})
         behave(input, SelectAllText);

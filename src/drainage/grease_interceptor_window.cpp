@@ -59,9 +59,7 @@ Form12c::Form12c() : FormBase(QStringLiteral("Form12c"), QStringLiteral("隔油�
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 3960, 4020, 1320, 375);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 4440, 5160, 960);
-    caption1 = label(Frame3, "caption1", QString(), 120, 180, 4920, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 410, 4920, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 640, 4920, 240);
+    qm::creditLines(Frame3, 120, 180, 230, 4920, 240, caption1, caption2, caption3);
 
     behave(Text1, SelectAllText | NumericKeyFilter);
     setTabOrder(Combo1, Combo2);

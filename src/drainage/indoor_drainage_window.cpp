@@ -77,9 +77,7 @@ Form16::Form16() : FormBase(QStringLiteral("Form16"), QStringLiteral("室内排�
         resultOnly(result);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 3540, 5400, 1200);
-    caption1 = label(Frame3, "caption1", QString(), 120, 240, 5160, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 540, 5160, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 840, 5160, 240);
+    qm::creditLines(Frame3, 120, 240, 300, 5160, 240, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 5760, 3540, 1320, 375);
     Command3 = button(c, "Command3", QStringLiteral("清  零"), 5760, 3960, 1320, 375);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 5760, 4380, 1320, 375);

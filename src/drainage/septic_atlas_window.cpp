@@ -64,9 +64,7 @@ Form12a::Form12a() : FormBase(QStringLiteral("Form12a"), QStringLiteral("化粪�
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 5400, 3420, 1320, 375);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 3960, 6720, 960);
-    caption1 = label(Frame3, "caption1", QString(), 120, 180, 6480, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 410, 6480, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 640, 6480, 240);
+    qm::creditLines(Frame3, 120, 180, 230, 6480, 240, caption1, caption2, caption3);
 
     Text2 = box(c, "Text2", QStringLiteral("0.00028"), 120, 5400, 1500, 300);
     Text10 = box(c, "Text10", QString(), 1740, 5400, 1500, 300);

@@ -38,9 +38,7 @@ Form12b::Form12b() : FormBase(QStringLiteral("Form12b"), QStringLiteral("化粪�
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 4200, 1860, 1320, 375);
 
     Frame2 = frame(c, "Frame2", QString(), 120, 2640, 5400, 960);
-    caption1 = label(Frame2, "caption1", QString(), 120, 180, 4200, 240);
-    caption2 = label(Frame2, "caption2", QString(), 120, 410, 4200, 240);
-    caption3 = label(Frame2, "caption3", QString(), 120, 640, 4200, 240);
+    qm::creditLines(Frame2, 120, 180, 230, 4200, 240, caption1, caption2, caption3);
     Combo6 = list(c, "Combo6", 120, 3780, 900);
     Combo7 = list(c, "Combo7", 1080, 3780, 900);
     Combo9 = list(c, "Combo9", 2040, 3780, 1200);

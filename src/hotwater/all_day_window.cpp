@@ -147,9 +147,7 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     Text11 = result("Label19", Label19, QStringLiteral("热媒耗量"), "Text11", 3, 1);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 6240, 6540, 1200);
-    caption1 = label(Frame3, "caption1", QString(), 120, 180, 6300, 285);
-    caption2 = label(Frame3, "caption2", QString(), 120, 480, 6300, 285);
-    caption3 = label(Frame3, "caption3", QString(), 120, 780, 6300, 285);
+    qm::creditLines(Frame3, 120, 180, 300, 6300, 285, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 6780, 6600, 840, 420);
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 7710, 6600, 840, 420);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 8640, 6600, 840, 420);

@@ -52,9 +52,7 @@ Form25::Form25() : FormBase(QStringLiteral("Form25"), QStringLiteral("离心泵�
     setCancelButton(Command2);
 
     Frame4 = frame(c, "Frame4", QString(), 120, 4260, 4260, 960);
-    caption1 = label(Frame4, "caption1", QString(), 150, 180, 3960, 240);
-    caption2 = label(Frame4, "caption2", QString(), 150, 420, 3960, 240);
-    caption3 = label(Frame4, "caption3", QString(), 150, 660, 3960, 240);
+    qm::creditLines(Frame4, 150, 180, 240, 3960, 240, caption1, caption2, caption3);
 
     QS = label(c, "QS", QStringLiteral("水泵流量L/s"), 120, 5600, 1500, 255);
     QH = label(c, "QH", QStringLiteral("水泵流量m3/h"), 1680, 5600, 1500, 255);

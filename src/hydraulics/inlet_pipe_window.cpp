@@ -51,9 +51,7 @@ Form21::Form21() : FormBase(QStringLiteral("Form21"), QStringLiteral("水压/流
     setCancelButton(Command4);
 
     Combo3 = list(c, "Combo3", 4500, 540, 1200);
-    caption1 = label(c, "caption1", QString(), 4500, 1200, 6000, 240);
-    caption2 = label(c, "caption2", QString(), 4500, 1440, 6000, 240);
-    caption3 = label(c, "caption3", QString(), 4500, 1680, 6000, 240);
+    qm::creditLines(c, 4500, 1200, 240, 6000, 240, caption1, caption2, caption3);
 
     addCalculatorMenu();
 

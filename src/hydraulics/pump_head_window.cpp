@@ -71,9 +71,7 @@ Form15::Form15() : FormBase(QStringLiteral("Form15"), QStringLiteral("水泵扬�
     setCancelButton(Command2);
 
     Frame5 = frame(c, "Frame5", QString(), 120, 4380, 6960, 960);
-    caption1 = label(Frame5, "caption1", QString(), 150, 180, 6660, 240);
-    caption2 = label(Frame5, "caption2", QString(), 150, 420, 6660, 240);
-    caption3 = label(Frame5, "caption3", QString(), 150, 660, 6660, 240);
+    qm::creditLines(Frame5, 150, 180, 240, 6660, 240, caption1, caption2, caption3);
 
     Frame4 = frame(c, "Frame4", QStringLiteral("计算结果"), 7500, 60, 3360, 3300);
     struct WorkingRow {

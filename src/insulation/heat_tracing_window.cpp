@@ -48,9 +48,7 @@ Form26a::Form26a() : FormBase(QStringLiteral("Form26a"), QStringLiteral("管道/
     Text2 = box(Frame2, "Text2", QString(), 2500, 500, 2200, 300);
 
     Frame3 = frame(c, "Frame3", QString(), 45, 2610, 3700, 915);
-    caption1 = label(Frame3, "caption1", QString(), 100, 120, 3500, 240);
-    caption2 = label(Frame3, "caption2", QString(), 100, 370, 3500, 240);
-    caption3 = label(Frame3, "caption3", QString(), 100, 620, 3500, 240);
+    qm::creditLines(Frame3, 100, 120, 250, 3500, 240, caption1, caption2, caption3);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 3900, 2700, 900, 375);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 3900, 3150, 900, 375);

@@ -59,9 +59,7 @@ Form26::Form26() : FormBase(QStringLiteral("Form26"), QStringLiteral("管道/设
     Text6 = captionedBox(Frame2, Label21, "Label21", QStringLiteral("保温管道外径mm"), "Text6", QString(), 2500, 1800);
 
     Frame3 = frame(c, "Frame3", QString(), 50, 4500, 3750, 915);
-    caption1 = label(Frame3, "caption1", QString(), 100, 120, 3550, 240);
-    caption2 = label(Frame3, "caption2", QString(), 100, 370, 3550, 240);
-    caption3 = label(Frame3, "caption3", QString(), 100, 620, 3550, 240);
+    qm::creditLines(Frame3, 100, 120, 250, 3550, 240, caption1, caption2, caption3);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 3900, 4590, 900, 375);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 3900, 5040, 900, 375);

@@ -82,9 +82,7 @@ Form13I::Form13I() : FormBase(QStringLiteral("Form13I"), QStringLiteral("雨水�
 
     // Footer: credit lines on the left, a large square 计算 in the middle, 查看 above 返回 on the right.
     Frame3 = frame(c, "Frame3", QString(), kFrameLeft, kFooterTop, 3600, 900);
-    caption1 = label(Frame3, "caption1", QString(), 120, 150, 3360, 240);
-    caption2 = label(Frame3, "caption2", QString(), 120, 390, 3360, 240);
-    caption3 = label(Frame3, "caption3", QString(), 120, 630, 3360, 240);
+    qm::creditLines(Frame3, 120, 150, 240, 3360, 240, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 3900, kFooterTop + 30, 900, 840);
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 4980, kFooterTop + 30, 1440, 390);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 4980, kFooterTop + 480, 1440, 390);

@@ -142,9 +142,7 @@ Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水�
 
     // Footer: credit lines, and the three buttons at its right.
     Frame7 = frame(c, "Frame7", QString(), kFrameLeft, 6960, 3240, 900);
-    caption1 = label(Frame7, "caption1", QString(), 120, 150, 3000, 240);
-    caption2 = label(Frame7, "caption2", QString(), 120, 390, 3000, 240);
-    caption3 = label(Frame7, "caption3", QString(), 120, 630, 3000, 240);
+    qm::creditLines(Frame7, 120, 150, 240, 3000, 240, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 3480, 6990, 630, 390);
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 4185, 6990, 630, 390);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 3480, 7470, 1335, 390);

@@ -113,9 +113,7 @@ Form23g::Form23g() : FormBase(QStringLiteral("Form23g"), QStringLiteral("水源�
     Text19 = result("Label23", Label23, QStringLiteral("循环流量L/h"), "Text19", 3, 1);
 
     Frame3 = frame(c, "Frame3", QStringLiteral("说明"), 120, 4530, 6540, 1200);
-    caption1 = label(Frame3, "caption1", QString(), 120, 210, 6300, 285);
-    caption2 = label(Frame3, "caption2", QString(), 120, 510, 6300, 285);
-    caption3 = label(Frame3, "caption3", QString(), 120, 810, 6300, 285);
+    qm::creditLines(Frame3, 120, 210, 300, 6300, 285, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 6960, 4920, 1140, 480);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 8280, 4920, 1140, 480);
 

@@ -146,9 +146,7 @@ Form23c::Form23c() : FormBase(QStringLiteral("Form23c"), QStringLiteral("太阳�
     Text16 = result("Label21", Label21, QStringLiteral("循环流量(L/s)"), "Text16", 2);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 6420, 4680, 1200);
-    caption1 = label(Frame3, "caption1", QString(), 120, 180, 4440, 285);
-    caption2 = label(Frame3, "caption2", QString(), 120, 480, 4440, 285);
-    caption3 = label(Frame3, "caption3", QString(), 120, 780, 4440, 285);
+    qm::creditLines(Frame3, 120, 180, 300, 4440, 285, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 4920, 6660, 1080, 540);
     QFont larger = Command1->font();
     larger.setPointSize(12);
