@@ -4,6 +4,7 @@
 #include "hotwater/all_day_window.h"
 #include "hotwater/heat_calculator_window.h"
 #include "hotwater/kh_interpolation_window.h"
+#include "hotwater/pool_window.h"
 #include "hotwater/quota_conversion_window.h"
 
 namespace qm {
@@ -13,6 +14,7 @@ void registerHotWaterWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form23f"), [] { return new Form23f; });
     registry.registerFactory(QStringLiteral("Form23"), [] { return new Form23; });
     registry.registerFactory(QStringLiteral("Form3"), [] { return new Form3; });
+    registry.registerFactory(QStringLiteral("Form31"), [] { return new Form31; });
 }
 
 } // namespace qm
