@@ -2,6 +2,7 @@
 
 #include "common/form_registry.h"
 #include "hotwater/all_day_window.h"
+#include "hotwater/drinking_water_window.h"
 #include "hotwater/heat_calculator_window.h"
 #include "hotwater/kh_interpolation_window.h"
 #include "hotwater/pool_window.h"
@@ -15,6 +16,7 @@ void registerHotWaterWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form23"), [] { return new Form23; });
     registry.registerFactory(QStringLiteral("Form3"), [] { return new Form3; });
     registry.registerFactory(QStringLiteral("Form31"), [] { return new Form31; });
+    registry.registerFactory(QStringLiteral("Form18"), [] { return new Form18; });
 }
 
 } // namespace qm
