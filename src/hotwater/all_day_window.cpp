@@ -389,12 +389,7 @@ void Form23::HotWaterReferenceMenu_Click() {
 }
 
 void Form23::HeatCalculatorMenu_Click() {
-    auto* heat = form<Form23d>();
-    heat->Text4->setText(QStringLiteral("1"));
-    setText(heat->Combo1, QStringLiteral("60"));
-    heat->Text1->setText(QStringLiteral("5"));
-    heat->Text2->clear();
-    heat->Show();
+    form<Form23d>()->showWithDesignPresets();
 }
 
 void Form23::KhInterpolationMenu_Click() {

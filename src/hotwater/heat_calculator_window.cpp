@@ -105,3 +105,11 @@ void Form23d::Command1_Click() {
 void Form23d::Command2_Click() {
     Unload();
 }
+
+void Form23d::showWithDesignPresets() {
+    Text4->setText(QStringLiteral("1"));
+    qm::setText(Combo1, QStringLiteral("60"));
+    Text1->setText(QStringLiteral("5"));
+    Text2->clear();
+    Show();
+}

@@ -24,6 +24,9 @@ public:
     void Command1_Click(); // 计  算
     void Command2_Click(); // 返  回
 
+    // Shown from a design window's 耗热计算器 menu: 1 m³ heated from 5 to 60 ℃, time left open.
+    void showWithDesignPresets();
+
     QGroupBox* Frame1;
     QLabel* Label1;
     QComboBox* Combo1; // hot-water temperature, °C
