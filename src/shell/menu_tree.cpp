@@ -39,6 +39,7 @@ constexpr MenuItem kHotWater[] = {
     {"定时热水系统", "定时热水系统", "Form23a"},
     {"水源热泵系统", "水源热泵", "Form23g"},
     {"太阳能热水系统", "太阳能热水系统", "Form23c"},
+    {"建筑太阳能热水能耗", "建筑太阳能热水能耗", "Form23e"},
 };
 
 constexpr MenuItem kFire[] = {
@@ -106,6 +107,7 @@ constexpr WindowInfo kWindows[] = {
     {"Form23a", "定时热水系统", "Command2", "返  回", false},
     {"Form23g", "水源热泵系统", "Command2", "返  回", false},
     {"Form23c", "太阳能热水系统", "Command2", "返  回", false},
+    {"Form23e", "建筑太阳能热水能耗", "Command2", "返  回", false},
     {"Form14", "节流管", "Command2", "返  回", false},
     {"Form27", "减压孔板", "Command2", "返  回", false},
     {"Form5", "灭火器配置", "Command3", "返  回", false},
