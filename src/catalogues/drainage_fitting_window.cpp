@@ -21,6 +21,8 @@ using drainage_fittings::FittingMaterial;
 namespace {
 
 const QString kSizePrompt = QStringLiteral("请选择管件规格");
+// Where an entry of the fitting list keeps the texts of its own L1 and L2 boxes at appending.
+constexpr int kOwnValuesRole = Qt::UserRole;
 
 const QString kUsageText = QStringLiteral(
     "本程序以各管件纵向排列为基础设计。选定管件规格后双击图片，即添至列表，请按管件实际连接方式由上至下"
@@ -389,6 +391,12 @@ void Form8::Picture6_Click() {
 }
 
 void Form8::appendFitting(int kind) {
+    // The boxes hold the dimensions of the size chosen; a typed text that is not that size has none.
+    const QComboBox* sizes = sizeList(kind);
+    if (sizes->currentIndex() < 0 || sizes->itemText(sizes->currentIndex()) != sizes->currentText()) {
+        TitledMessageBox(this, QStringLiteral("请选择管件规格！"));
+        return;
+    }
     std::optional<QString> previous;
     if (ListCount(List1) > 0)
         previous = List(List1, ListCount(List1) - 1);
@@ -402,6 +410,8 @@ void Form8::appendFitting(int kind) {
     AddItem(List2, decision.l1);
     AddItem(List2, decision.l2);
     AddItem(List1, fitting_stack::entryText(kind, sizeList(kind)->currentText()));
+    // The fitting's own dimensions go with its entry, for when a removal gives it another neighbour.
+    List1->item(ListCount(List1) - 1)->setData(kOwnValuesRole, QStringList{l1Box(kind)->text(), l2Box(kind)->text()});
 }
 
 void Form8::List1_DblClick() {
@@ -411,6 +421,14 @@ void Form8::List1_DblClick() {
     delete List2->takeItem(2 * i + 1);
     delete List2->takeItem(2 * i);
     delete List1->takeItem(i);
+    // The entry that moved up no longer stands below the removed one: it takes its own values again.
+    if (i < ListCount(List1)) {
+        const QStringList own = List1->item(i)->data(kOwnValuesRole).toStringList();
+        if (own.size() == 2) {
+            List2->item(2 * i)->setText(own[0]);
+            List2->item(2 * i + 1)->setText(own[1]);
+        }
+    }
 }
 
 // A double click on an entry selects it and removes it, also when no press came before it.
@@ -458,13 +476,12 @@ void Form8::Command3_Click() {
     for (int i = 0; i < ListCount(List2); ++i)
         values << List(List2, i);
 
+    // The calculation zeroes values in its own copy: the list stays as the user built it.
     const fitting_stack::StackResult result = fitting_stack::calculateStack(entries, values);
     for (const QString& message : result.messages) {
         Text11->setText(QStringLiteral("0"));
         TitledMessageBox(this, message);
     }
-    for (int i = 0; i < values.size() && i < ListCount(List2); ++i)
-        List2->item(i)->setText(values[i]);
     Text11->setText(result.height);
     Text15->setText(QString::number(result.count));
 }

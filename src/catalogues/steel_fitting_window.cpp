@@ -308,8 +308,12 @@ void Form6::reducerChosen(QComboBox* list, int index) {
     if (ListIndex(list) < 0)
         return;
     const auto row = catalogues::steelReducer(list->currentText());
-    if (!row)
+    if (!row) {
+        // A size without a row empties the panel rather than showing the previous size's dimensions.
+        for (QLineEdit* box : {Text4[index], Text6[index], Text7[index], Text8[index]})
+            box->clear();
         return;
+    }
     Text4[index]->setText(FullPrecision(index == 1 ? row->concentricLength : row->eccentricLength));
     Text6[index]->setText(FullPrecision(row->wall));
     Text7[index]->setText(FullPrecision(row->largeOutside));

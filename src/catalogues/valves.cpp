@@ -52,9 +52,9 @@ struct ModelRule {
 };
 
 constexpr ModelRule kRules[kValveGroupCount] = {
-    {"弹性座封闸阀", false, false, 23, "", "", nullptr, nullptr, false},
+    {"弹性座封闸阀", true, false, 23, "RVHX-10", "RVHX-10", nullptr, nullptr, false},
     {"对夹式蝶阀", true, false, 13, "D71X-16", "D371X-16", nullptr, nullptr, false},
-    {"法兰式蝶阀", false, false, 23, "", "", nullptr, nullptr, false},
+    {"法兰式蝶阀", true, false, 23, "D341-16", "D341-16", nullptr, nullptr, false},
     {"遥控液位阀", true, false, 5, "100X-16", "F741X-16", "遥控液位阀-高能", "遥控液位阀-国威", true},
     {"Y型过滤器", true, false, 5, "", "SRY-1.6-F", "Y型过滤器", "Y型过滤器-多元", true},
     {"倒流防止器", true, false, 13, "HS21X -16", "HDF41X-16", "倒流防止器-高桥", "倒流防止器-株洲", true},

@@ -207,12 +207,17 @@ bool Form12a::computeVolumes() {
 
     const std::optional<int> type = smallestTypeHolding(Val(Text6->text()));
     const int index = type ? *type + 1 : 0;
-    if (!type)
+    if (!type) {
         TitledMessageBox(this, QStringLiteral("化粪池负担人数过多，建议分散设置！"));
-    if (ListIndex(Combo8) != index)
+        // No type is chosen, so no persons served belong to these inputs.
+        Text7->clear();
+    }
+    if (ListIndex(Combo8) != index) {
+        // Choosing the type runs Combo8_Click, which works out its persons served.
         setListIndex(Combo8, index);
-    else
-        Combo8->setEditText(List(Combo8, index));
+        return false;
+    }
+    Combo8->setEditText(List(Combo8, index));
     return true;
 }
 

@@ -77,7 +77,8 @@ protected:
 
 private:
     void Combo8_EditTextChanged(const QString& text);
-    // Steps up to the type choice; false when an input was refused.
+    // Steps up to the type choice; true when the persons served of the chosen type are still to be
+    // worked out (false when an input was refused or choosing a new type has worked them out already).
     bool computeVolumes();
     void showPersonsServed();
 };

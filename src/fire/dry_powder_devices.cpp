@@ -1,6 +1,7 @@
 #include "fire/dry_powder_devices.h"
 
 #include "common/number_format.h"
+#include "fire/number_texts.h"
 
 #include <cmath>
 
@@ -13,7 +14,9 @@ double wholeDevicesNotBelow(double x) {
 
 DryPowderDevices configureDryPowderDevices(double extentM, double chargeKg, double rate) {
     DryPowderDevices d;
-    const double count = wholeDevicesNotBelow(extentM * rate / chargeKg);
+    // The ratio at 15 significant digits, so that binary noise (100 × 0.55 / 5 = 11.000000000000002)
+    // does not add a device.
+    const double count = wholeDevicesNotBelow(shown(extentM * rate / chargeKg));
     const QString countText = FullPrecision(count);
     // The cover is computed from the count as written.
     const double shownCount = ParseNumber(countText).value_or(count);

@@ -278,18 +278,19 @@ void Form28::Command1_Click() {
         Text3->setText(design.specificVolume);
     Text4->setText(design.designQuantity);
     Text5->setText(design.agentQuantity);
-    if (ventedByRate) {
-        Text9->setText(design.dischargeRate);
-        Text8->setText(design.ventArea);
-    }
+    // The aerosol has no discharge rate or vent area: its boxes are emptied, not left from another agent.
+    Text9->setText(ventedByRate ? design.dischargeRate : QString());
+    Text8->setText(ventedByRate ? design.ventArea : QString());
 }
 
 void Form28::Command3_Click() {
+    // An empty vent area (the aerosol has none) leaves the vent out of the sentence.
+    const QString vent = Text8->text().isEmpty() ? QStringLiteral("。")
+                                                 : QStringLiteral("，泄压口面积") + Text8->text() + QStringLiteral("m2。");
     ReportToViewer(Label4->text() + QStringLiteral("：") + Text(Combo1) + QStringLiteral("，灭火浓度：") +
                    Text2->text() + QStringLiteral("%，防护区容积：") + Text1->text() + QStringLiteral("m3，环境温度：") +
                    Text6->text() + QStringLiteral("℃，管网余量：") + Text7->text() + QStringLiteral("%，设计用量：") +
-                   Text4->text() + QStringLiteral("kg，灭火剂量：") + Text5->text() + QStringLiteral("kg，泄压口面积") +
-                   Text8->text() + QStringLiteral("m2。"));
+                   Text4->text() + QStringLiteral("kg，灭火剂量：") + Text5->text() + QStringLiteral("kg") + vent);
 }
 
 void Form28::Command2_Click() {

@@ -45,8 +45,12 @@ void Form28a::Command1_Click() {
         refuse(Text1, QStringLiteral("请输入灭火剂填充量！"));
         return;
     }
-    // The gas extinguishing window's boxes as they stand now (loading it hidden if it was closed).
-    const Form28* design = form<Form28>();
+    // The gas extinguishing window's boxes as they stand now; a closed one holds no values to check with.
+    const auto* design = qobject_cast<const Form28*>(forms().find(QStringLiteral("Form28")));
+    if (!design) {
+        refuse(Text1, QStringLiteral("请先打开气体灭火系统窗口！"));
+        return;
+    }
     const std::optional<double> time = ParseNumber(Text(design->Combo3));
     const std::optional<double> surplus = ParseNumber(design->Text7->text());
     const std::optional<double> coefficient = ParseNumber(design->Text11->text());

@@ -355,8 +355,14 @@ void Form23::Command1_Click() {
     Text18->setText(results.supplyKjPerHour);
     Text19->setText(results.supplyW);
     Text20->setText(results.heaterOutput);
-    if (results.consumption)
+    if (results.consumption) {
         Text11->setText(*results.consumption);
+    } else {
+        // Without the medium's initial temperature the consumption has no value: empty, and say so.
+        Text11->clear();
+        TitledMessageBox(this, QStringLiteral("请输入热媒初温"));
+        Text12->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void Form23::Command2_Click() {

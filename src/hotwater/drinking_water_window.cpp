@@ -135,6 +135,8 @@ void Form18::Command1_Click() {
 
     Text10->setText(FullPrecision(*quota * *persons));
     if (fromTable) {
+        // The table needs no probability: none is left from an earlier run.
+        Text8->clear();
         Text6->setText(FullPrecision(*fromTable));
     } else {
         Text8->setText(probabilityText);

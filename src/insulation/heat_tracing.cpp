@@ -10,27 +10,28 @@ namespace qm::insulation {
 TracingResult tracingPower(const TracingInputs& in) {
     TracingResult result;
     const std::optional<double> ambient = ParseNumber(in.ambient);
-    if (!ambient)
+    // No air is colder than absolute zero.
+    if (!ambient || *ambient < kAbsoluteZeroC)
         return result;
     const double lambda = in.conductivityAtZero + in.conductivityRise * ((in.medium + *ambient) / 2);
     if (!std::isfinite(lambda))
         return result;
-    const QString lambdaText = FullPrecision(lambda);
+    // The power is computed from λ as its full-precision text reads back; a layer that does not
+    // conduct (λ ≤ 0) has no meaning.
     const double conductivity = kept(lambda);
-    result.conductivity = lambdaText;
+    if (!(conductivity > 0))
+        return result;
 
     const double difference = in.medium - *ambient;
     double divisor = 0;
     double factor = 0;
-    if (conductivity != 0) {
-        if (in.pipe) {
-            const double d1 = in.outsideDiameter + 2 * in.thickness;
-            divisor = std::log(d1 / in.outsideDiameter) / conductivity + 2000 / (in.surfaceCoefficient * d1);
-            factor = 8.168134; // 2 × 3.14159 × 1.3, as the design method writes it
-        } else {
-            divisor = 0.001 * in.thickness / conductivity + 1 / in.surfaceCoefficient;
-            factor = 1.3;
-        }
+    if (in.pipe) {
+        const double d1 = in.outsideDiameter + 2 * in.thickness;
+        divisor = std::log(d1 / in.outsideDiameter) / conductivity + 2000 / (in.surfaceCoefficient * d1);
+        factor = 8.168134; // 2 × 3.14159 × 1.3, as the design method writes it
+    } else {
+        divisor = 0.001 * in.thickness / conductivity + 1 / in.surfaceCoefficient;
+        factor = 1.3;
     }
     if (divisor == 0 || !std::isfinite(divisor) || !std::isfinite(difference))
         return result;

@@ -19,16 +19,20 @@ struct TracingInputs {
     double surfaceCoefficient = 0; // αs, W/(m²·℃)
 };
 
-// The texts of the two result boxes. Each is absent when the box keeps what it showed.
+// The lowest temperature there is, ℃.
+inline constexpr double kAbsoluteZeroC = -273.15;
+
+// The texts of the two result boxes; both absent when the calculation is refused and the boxes keep
+// what they showed.
 struct TracingResult {
     bool ok = false;
-    std::optional<QString> conductivity; // λ: "0.0000", or full precision when the power failed
+    std::optional<QString> conductivity; // λ: "0.0000"
     std::optional<QString> power;        // q: "0.0000"
 };
 
 // λ = λ0 + b·(T + Ta)/2; pipe: q = 8.168134·(T − Ta) / (ln(D1/D0)/λ + 2000/(αs·D1)) with D1 = D0 + 2δ;
-// equipment: q = 1.3·(T − Ta) / (0.001·δ/λ + 1/αs). An ambient text that is no number gives nothing;
-// a zero divisor or an overflow in the power leaves λ unformatted and gives no power.
+// equipment: q = 1.3·(T − Ta) / (0.001·δ/λ + 1/αs). An ambient that is no number or below absolute
+// zero, a λ at or below zero, a zero divisor or an overflow in the power give nothing.
 TracingResult tracingPower(const TracingInputs& in);
 
 } // namespace qm::insulation

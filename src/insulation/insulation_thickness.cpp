@@ -130,8 +130,12 @@ ThicknessResult antiCondensation(const ThicknessInputs& in, bool pipe) {
     r.outerSurfaceTemperature = in.ambient;
     const double lambda = layerConductivity(in, ts, ta);
     r.insulationConductivity = FullPrecision(lambda);
-    if (in.dewPoint == in.ambient)
-        return notNeeded(r);
+    if (td >= ta) {
+        // Air at or below its dew point: condensation is certain, and no thickness is given.
+        r.outcome = ThicknessOutcome::CondensationCertain;
+        r.outerSurfaceTemperature.clear();
+        return finished(r);
+    }
     const double d0 = in.outerDiameter;
     for (const QString& candidate : in.candidates) {
         double provided = 0;

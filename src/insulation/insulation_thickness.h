@@ -26,7 +26,8 @@ struct ThicknessInputs {
 
 enum class ThicknessOutcome {
     Found,         // a candidate meets the criterion
-    NotNeeded,     // medium (or dew point) at the ambient temperature: thickness "0"
+    NotNeeded,     // medium at the ambient temperature: thickness "0"
+    CondensationCertain, // dew point at or above the ambient temperature: no layer keeps the surface dry
     NoCandidate,   // even the thickest candidate falls short
     NoAllowedLoss, // the heat-loss method with [Q] = 0: nothing can be computed
 };

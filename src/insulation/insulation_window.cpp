@@ -202,6 +202,10 @@ void Form26::Command1_Click() {
     Text2->setText(result.outerSurfaceTemperature);
     Text4->setText(result.heatLoss);
     Text6->setText(result.insulatedDiameter);
+    if (result.outcome == ThicknessOutcome::CondensationCertain) {
+        TitledMessageBox(this, QStringLiteral("露点温度不低于环境温度，必然结露，请重新选择露点温度或环境温度！"));
+        Combo15->setFocus(Qt::OtherFocusReason);
+    }
     if (result.outcome == ThicknessOutcome::NoCandidate)
         TitledMessageBox(this, QStringLiteral("所需绝热层厚度超过%1mm，请调整设计参数！").arg(in.candidates.value(candidates - 1)));
 }

@@ -17,10 +17,10 @@ HeatPumpResults sizeHeatPumpPlant(const HeatPumpInputs& in) {
     r.unitHeatWatts = shown(r.unitHeat / 3.6);
     r.sourceHeat = shown(r.unitHeat * (1 - 1 / in.cop));
     r.sourceFlow = shown(r.sourceHeat / (in.sourceDifference * in.specificHeat * in.sourceDensity));
-    // The storage safety factor divides: a larger factor gives a smaller volume.
-    r.storage = shown(in.storageHours * (in.hourlyHeat - r.unitHeat) /
-                      (in.volumeFactor * in.storageSafety * (in.hotTemperature - in.coldTemperature) *
-                       in.specificHeat * in.hotDensity));
+    // The storage safety factor enlarges the volume, as the unit and exchange factors enlarge theirs.
+    r.storage = shown(in.storageHours * in.storageSafety * (in.hourlyHeat - r.unitHeat) /
+                      (in.volumeFactor * (in.hotTemperature - in.coldTemperature) * in.specificHeat *
+                       in.hotDensity));
     r.exchangerArea = shown(r.sourceHeat * in.exchangeSafety /
                             (in.exchangeEfficiency * 3.6 * in.transferCoefficient * in.sourceColdDifference));
     r.circulation = shown(r.sourceHeat * in.exchangeSafety / (in.heatedRise * in.specificHeat * in.coldDensity));

@@ -330,6 +330,12 @@ void Form23c::Command1_Click() {
     if (sizeStorage) {
         Text15->setText(Format(Val(Text9->text()) * yield, mask));
         Text16->setText(Format(loopFlow * Val(Text9->text()), mask));
+    } else {
+        // Without the yield per area neither storage nor loop flow follows from the inputs now shown.
+        Text15->clear();
+        Text16->clear();
+        TitledMessageBox(this, QStringLiteral("请输入集热器单位面积产水量！"));
+        Text13->setFocus();
     }
 }
 

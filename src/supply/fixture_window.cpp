@@ -4,6 +4,7 @@
 #include "common/controls.h"
 #include "common/fonts.h"
 #include "common/form_registry.h"
+#include "common/input_checks.h"
 #include "common/number_format.h"
 
 #include <QButtonGroup>
@@ -18,7 +19,7 @@ constexpr int kRowHeight = 285;
 // Controls that hold state only lie below the client area.
 constexpr int kHiddenTop = 9300;
 
-// Boxes take any text; what is not a number counts from its leading digits, as nothing else would.
+// The number a box holds; the inputs are checked to be numbers before a calculation reads them.
 double valueOf(const QLineEdit* box) {
     return qm::Val(box->text());
 }
@@ -182,8 +183,30 @@ void Fixture::enableResults(bool enabled) {
     Command6->setEnabled(enabled);
 }
 
+bool Fixture::inputsAreNumbers(bool withSegments) {
+    for (int i = 0; i < qm::kFixtureRows; ++i) {
+        const std::pair<QLineEdit*, const char*> columns[] = {
+            {Text3[i], "当量"}, {Text5[i], "数量"}, {Text6[i], "同时使用系数"}};
+        for (const auto& [box, column] : columns) {
+            if (!qm::ParseNumber(box->text())) {
+                qm::refuse(this, box, QStringLiteral("第%1行“%2”的%3不是数字，请重新输入！")
+                                          .arg(i + 1)
+                                          .arg(Text2[i]->text(), QString::fromUtf8(column)));
+                return false;
+            }
+        }
+    }
+    if (withSegments && !qm::ParseNumber(Text8->text())) {
+        qm::refuse(this, Text8, QStringLiteral("相同管段数不是数字，请重新输入！"));
+        return false;
+    }
+    return true;
+}
+
 // 当量计算: the weighted sum n·b·N·m of all rows through Text9, the rows' flows, and the largest flow present.
 void Fixture::Command4_Click() {
+    if (!inputsAreNumbers(true))
+        return;
     const bool drainage = caller() == qm::FixtureCaller::IndoorDrainage;
     const double flowPerEquivalent = drainage ? 0.3333334 : 0.2;
     Text9->setText(QStringLiteral("0"));
@@ -235,6 +258,8 @@ void Fixture::Command6_Click() {
 // 返回: brings the caller forward with the plain sum n·b·N (no identical-segment factor) and the largest
 // flow as the rows show it now.
 void Fixture::Command1_Click() {
+    if (!inputsAreNumbers(false))
+        return;
     const bool residential = caller() == qm::FixtureCaller::ResidentialSupply;
     FormBase* window = qm::forms().load(QString::fromLatin1(callerWindow(caller())));
     if (window)

@@ -88,6 +88,9 @@ private:
     // The text of the largest rated flow among rows with fixtures present, or "0".
     QString largestFlow() const;
     void enableResults(bool enabled);
+    // Whether every equivalent, quantity and coefficient (and, for 当量计算, the segment count) is a
+    // number; the first that is not is named with its row and gets the focus.
+    bool inputsAreNumbers(bool withSegments);
 
     int widthTwips_ = kNarrowWidth;
 };

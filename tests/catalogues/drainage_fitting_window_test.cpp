@@ -110,11 +110,20 @@ TEST_F(DrainageFittingWindow, ChoosingASizeFillsOnlyThatFittingsBoxes) {
     EXPECT_EQ(w->Text14->text(), "0");
     EXPECT_EQ(w->Text1->text(), "103"); // other fittings keep theirs
 
-    // Typing looks nothing up; the typed text is what the list takes.
-    w->Combo1->setEditText(QStringLiteral("110X50"));
-    EXPECT_EQ(w->Text1->text(), "103");
+    // Typing looks nothing up; a typed size is not the one the boxes show, so it is refused.
+    for (const char* typed : {"110X50", "110X100"}) {
+        SCOPED_TRACE(typed);
+        w->Combo1->setEditText(QString::fromUtf8(typed));
+        EXPECT_EQ(w->Text1->text(), "103");
+        clearMessages();
+        doubleClick(w->Picture1);
+        EXPECT_EQ(lastMessage(), "请选择管件规格！");
+        EXPECT_EQ(w->List1->count(), 0);
+        EXPECT_EQ(w->List2->count(), 0);
+    }
+    w->Combo1->setEditText(QStringLiteral("110X110"));
     doubleClick(w->Picture1);
-    EXPECT_EQ(items(w->List1), QStringList{"管件1&110X50"});
+    EXPECT_EQ(items(w->List1), QStringList{"管件1&110X110"});
     EXPECT_EQ(items(w->List2), (QStringList{"0", "116"}));
 }
 
@@ -160,14 +169,14 @@ TEST_F(DrainageFittingWindow, TwoStackedFittingsGiveTheirHeight) {
     EXPECT_EQ(items(w->List2), (QStringList{"0", "116", "103", "116"}));
     QTest::keyClick(w, Qt::Key_Return);
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(items(w->List2), (QStringList{"0", "116", "103", "0"}));
+    EXPECT_EQ(items(w->List2), (QStringList{"0", "116", "103", "116"})) << "the calculation leaves the list alone";
     EXPECT_EQ(w->Text11->text(), "219.000");
     EXPECT_EQ(w->Text15->text(), "2");
 
-    // A third fitting below: the former bottom keeps its L2 at 0.
+    // A third fitting below: the former bottom counts its L2 again, 116 + 103 + 116 + 103.
     doubleClick(w->Picture1);
     w->Command3->click();
-    EXPECT_EQ(w->Text11->text(), "322.000");
+    EXPECT_EQ(w->Text11->text(), "438.000");
     EXPECT_EQ(w->Text15->text(), "3");
 }
 
@@ -244,6 +253,29 @@ TEST_F(DrainageFittingWindow, DoubleClickingAnEntryRemovesItWithItsValues) {
     w->List1->setCurrentRow(-1);
     w->List1_DblClick();
     EXPECT_EQ(w->List1->count(), 2);
+}
+
+TEST_F(DrainageFittingWindow, AnEntryThatMovesUpTakesItsOwnValuesAgain) {
+    Form8* w = fittings();
+    pick(w->Combo1, "90X90");
+    pick(w->Combo4, "90X90");
+    doubleClick(w->Picture1);
+    doubleClick(w->Picture4);
+    doubleClick(w->Picture1);
+    ASSERT_EQ(items(w->List2).mid(4), (QStringList{"0", "102"})) << "below fitting 4 its L1 is not counted";
+    w->List1->setCurrentRow(1);
+    w->List1_DblClick();
+    EXPECT_EQ(items(w->List1), (QStringList{"管件1&90X90", "管件1&90X90"}));
+    EXPECT_EQ(items(w->List2), (QStringList{"0", "102", "93", "102"}));
+    w->Command3->click();
+    EXPECT_EQ(w->Text11->text(), "195.000"); // 102 + 93
+
+    // The top entry removed: the new top gets its own values, the calculation leaves out its L1.
+    w->List1->setCurrentRow(0);
+    w->List1_DblClick();
+    EXPECT_EQ(items(w->List2), (QStringList{"93", "102"}));
+    w->Command3->click();
+    EXPECT_EQ(w->Text11->text(), "0.000");
 }
 
 TEST_F(DrainageFittingWindow, ClearingTheListOrEverything) {

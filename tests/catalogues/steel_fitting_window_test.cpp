@@ -68,11 +68,21 @@ TEST_F(SteelFittingWindow, ReducerPanelsShowTheirOwnLength) {
     pick(w->Combo3, "DN150X125");
     EXPECT_EQ(reducer(w, 1), (QStringList{"330", "4.5", "159", "133"}));
     pick(w->Combo3, "DN400X350");
-    pick(w->Combo3, "DN450X150");
     EXPECT_EQ(reducer(w, 1), (QStringList{"410", "9", "426", "377"}));
     pick(w->Combo4, "DN300X250");
     EXPECT_EQ(w->Text4[2]->text(), "400");
     EXPECT_EQ(reducer(w, 1), (QStringList{"410", "9", "426", "377"}));
+}
+
+TEST_F(SteelFittingWindow, SizeWithoutARowEmptiesOnlyItsOwnPanel) {
+    Form6* w = fittings();
+    pick(w->Combo3, "DN400X350");
+    pick(w->Combo4, "DN400X350");
+    pick(w->Combo3, "DN450X150");
+    EXPECT_EQ(reducer(w, 1), kEmpty4);
+    EXPECT_EQ(reducer(w, 2), (QStringList{"405", "9", "426", "377"}));
+    pick(w->Combo4, "DN450X200");
+    EXPECT_EQ(reducer(w, 2), kEmpty4);
 }
 
 TEST_F(SteelFittingWindow, ElbowAndTeePanelsFillOnlyTheirOwnBoxes) {

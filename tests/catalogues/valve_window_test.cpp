@@ -86,9 +86,9 @@ TEST_F(ValveWindow, PicksFollowTheModelRuleAndTheNoDataRule) {
         {2, "DN32", "", "", "对夹式蝶阀"},
         {2, "DN40", "33", "D71X-16", "对夹式蝶阀"},
         {1, "DN15", "", "", "弹性座封闸阀"},
-        {1, "DN50", "178", "", "弹性座封闸阀"}, // the model box stays empty once emptied
+        {1, "DN100", "229", "RVHX-10", "弹性座封闸阀"}, // a size with a row shows its model again
         {3, "DN65", "", "", "法兰式蝶阀"},
-        {3, "DN80", "114", "", "法兰式蝶阀"},
+        {3, "DN80", "114", "D341-16", "法兰式蝶阀"},
         {4, "DN40", "240", "100X-16", "遥控液位阀-高能"},
         {4, "DN50", "256", "F741X-16", "遥控液位阀-国威"},
         {5, "DN50", "290", "SRY-1.6-F", "Y型过滤器-多元"},

@@ -44,10 +44,10 @@ TEST(ValveCatalogue, ModelAndMakerSwitchAtTheirListPosition) {
         const char* caption; // nullptr: caption untouched
     };
     const Case cases[] = {
-        {1, 5, "DN50", false, "", nullptr},
+        {1, 5, "DN50", true, "RVHX-10", nullptr},
         {2, 12, "DN250", true, "D71X-16", nullptr},
         {2, 13, "DN300", true, "D371X-16", nullptr},
-        {3, 7, "DN80", false, "", nullptr},
+        {3, 7, "DN80", true, "D341-16", nullptr},
         {4, 4, "DN40", true, "100X-16", "遥控液位阀-高能"},
         {4, 5, "DN50", true, "F741X-16", "遥控液位阀-国威"},
         {5, 4, "DN40", true, "", "Y型过滤器"},

@@ -135,14 +135,27 @@ TEST_F(SepticAtlasWindow, ATypePickedByHandDisablesTheReportUntilTheNextComputat
     EXPECT_EQ(w->Combo8->currentText(), "10-40");
 }
 
-TEST_F(SepticAtlasWindow, TooManyUsersKeepsThePersonsServed) {
+TEST_F(SepticAtlasWindow, TooManyUsersLeavesNoPersonsServedOfTheEarlierType) {
     click(w->Command1);
+    ASSERT_EQ(w->Text7->text(), "1169");
     type(w->Text1, "5000");
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "化粪池负担人数过多，建议分散设置！");
     // 50 + 120.96
-    EXPECT_EQ(results(), (QStringList{"50.00", "120.96", "170.96", " ", "1169"}));
+    EXPECT_EQ(results(), (QStringList{"50.00", "120.96", "170.96", " ", ""}));
     EXPECT_TRUE(w->Command3->isEnabled());
+}
+
+// α 0 gives no volume per person: one click says so once, also when it chooses a new type.
+TEST_F(SepticAtlasWindow, ZeroUsageCoefficientIsReportedOncePerClick) {
+    w->Combo5->setEditText("0");
+    click(w->Command1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().front().text, "每人所需容积为0，无法计算服务人数！");
+    EXPECT_EQ(w->Text7->text(), "");
+    clearMessages();
+    click(w->Command1); // the same type again
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(SepticAtlasWindow, ReportOfTheChosenType) {

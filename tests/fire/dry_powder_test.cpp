@@ -26,6 +26,9 @@ TEST(DryPowderDevices, CountAndCoverOfWorkedCases) {
         {50, 10, 0.5, "3", "60"},                 // x = 2.5, not 2
         {70, 10, 0.5, "4", "80"},                 // x = 3.5
         {0, 10, 0.5, "0", "0"},
+        // x is 11 and 7 in decimals; binary noise just above them adds no device
+        {100, 5, 0.55, "11", "100"},
+        {100, 1, 0.07, "7", "100"},
     };
     for (const Case& c : cases) {
         const DryPowderDevices d = configureDryPowderDevices(c.extent, c.charge, c.rate);

@@ -166,15 +166,29 @@ TEST_F(GasWindow, EachAgentKindThroughTheWindow) {
     click(w->Command1);
     EXPECT_EQ(w->Text4->text(), "1584.0000");
 
-    // The aerosol leaves the rate and the vent area of the previous calculation in place.
+    // The aerosol has no rate or vent area: the carbon-dioxide values before it are emptied.
     chooseAgent(3);
     type(w->Text6, QStringLiteral("5"));
     click(w->Command1);
-    EXPECT_EQ(results(), (QStringList{"156.0000", "159.1200", "26.40", "0.3475"}));
+    EXPECT_EQ(results(), (QStringList{"156.0000", "159.1200", "", ""}));
     type(w->Text1, QStringLiteral("600"));
     click(w->Command1);
     EXPECT_EQ(w->Text4->text(), "85.8000");
     EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(GasWindow, AerosolReportLeavesOutTheVentOfAnEarlierAgent) {
+    chooseAgent(4);
+    click(w->Command1);
+    EXPECT_EQ(w->Text8->text(), "0.2896");
+    chooseAgent(3);
+    click(w->Command1);
+    click(w->Command3);
+    auto* report = qobject_cast<Form9*>(qm::forms().find(QStringLiteral("Form9")));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->Text1->toPlainText(),
+              "防护区类型：固体表面火灾，灭火浓度：130%，防护区容积：1000m3，环境温度：5℃，"
+              "管网余量：2%，设计用量：156.0000kg，灭火剂量：159.1200kg。");
 }
 
 TEST_F(GasWindow, EmptyVolumeLeavesEveryBoxAsItWas) {
@@ -360,17 +374,20 @@ TEST_F(VentWindow, EmptyMassDoesNothingAndBadValuesAreRefused) {
     }
 }
 
-TEST_F(VentWindow, ClosedDesignWindowIsLoadedAgainHiddenWithItsOpeningValues) {
-    type(w->Text7, QStringLiteral("50"));
+TEST_F(VentWindow, ClosedDesignWindowIsNotReloadedAndNothingIsWritten) {
+    chooseAgent(4);
+    type(v->Text1, QStringLiteral("1346.4"));
+    click(v->Command1);
+    EXPECT_EQ(v->Text2->text(), "22.0000");
     click(w->Command2);
     settle();
     ASSERT_FALSE(qm::forms().isLoaded(QStringLiteral("Form28")));
     type(v->Text1, QStringLiteral("1000"));
     click(v->Command1);
-    EXPECT_EQ(v->Text2->text(), "98.0392");
-    FormBase* reloaded = qm::forms().find(QStringLiteral("Form28"));
-    ASSERT_NE(reloaded, nullptr);
-    EXPECT_FALSE(reloaded->isVisible());
+    EXPECT_EQ(lastMessage(), "请先打开气体灭火系统窗口！");
+    EXPECT_EQ(v->Text2->text(), "22.0000");
+    EXPECT_EQ(v->Text3->text(), "0.2896");
+    EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form28")));
 }
 
 TEST_F(VentWindow, CloseBoxUnloadsOnlyTheVentCheck) {

@@ -190,7 +190,7 @@ TEST_F(AllDayWindow, DesignCalculationWorkedByHand) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureSkipsOnlyTheConsumption) {
+TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureEmptiesTheConsumption) {
     Form23* w = allDay();
     w->Text1->setText(QStringLiteral("100"));
     w->Combo9->setEditText(QStringLiteral("10"));
@@ -203,8 +203,26 @@ TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureSkipsOnlyTheCons
     w->Text12->clear();
     w->Command1->click();
     EXPECT_EQ(w->Text9->text(), "102458.12");
-    EXPECT_EQ(w->Text11->text(), "256.15") << "the consumption keeps its earlier value";
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(w->Text11->text(), "") << "no consumption is left from the earlier run";
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().front().text, "请输入热媒初温");
+    EXPECT_EQ(w->focusWidget(), w->Text12);
+}
+
+TEST_F(AllDayWindow, WaterMediumWithoutInitialTemperatureLeavesNoEarlierConsumption) {
+    Form23* w = allDay();
+    qm::setText(w->Combo5, QStringLiteral("水-水加热机组"));
+    w->Text1->setText(QStringLiteral("100"));
+    w->Command1->click();
+    // G = 1.10 × 368849.22 / (4.187 × (120 − 70)) = 1938.07
+    EXPECT_EQ(w->Text11->text(), "1938.07");
+    w->Text12->clear();
+    w->Text1->setText(QStringLiteral("200"));
+    w->Command1->click();
+    // Qh' doubles with m: 2 × 368849.216 = 737698.432
+    EXPECT_EQ(w->Text5->text(), "737698.43");
+    EXPECT_EQ(w->Text11->text(), "");
+    EXPECT_EQ(lastMessage(), "请输入热媒初温");
 }
 
 // Inputs that are missing, not numbers or zero divisors: one message in field order, the focus in that

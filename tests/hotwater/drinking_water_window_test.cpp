@@ -114,14 +114,18 @@ TEST_F(DrinkingWaterWindow, SmallTapCountsTakeTapsInUseFromTheTable) {
     EXPECT_EQ(w->Text8->text(), "0.0489"); // 110 / (0.05·25·1800)
 }
 
-TEST_F(DrinkingWaterWindow, SmallTapCountLeavesTheEarlierProbability) {
+TEST_F(DrinkingWaterWindow, SmallTapCountEmptiesTheEarlierProbability) {
     Form18* w = drinking();
-    w->Text4->setText("30");
+    qm::setListIndex(w->Combo1, 1);
+    w->Text1->setText("1500");
+    w->Text4->setText("60");
+    w->Text5->setText("0.04");
     w->Command1->click();
-    ASSERT_EQ(w->Text8->text(), "0.0407");
-    w->Text4->setText("10");
+    // p = 0.27·1500·2 / (0.04·60·1800) = 810 / 4320 = 0.1875; m = 11.25 + 2.33·√9.140625 = 18.29
+    results(w, "3000", "0.1875", "19", "0.76");
+    w->Text4->setText("20");
     w->Command1->click();
-    results(w, "500", "0.0407", "4", "0.20");
+    results(w, "3000", "", "4", "0.16");
 }
 
 TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {

@@ -77,25 +77,44 @@ TEST(HeatTracing, AmbientThatIsNoNumberGivesNothing) {
     }
 }
 
-// λ0 0.5, b 0.125 and a mean temperature of −4 ℃ give λ = 0: a zero divisor. λ stays unformatted.
-TEST(HeatTracing, ZeroConductivityIsAnArithmeticFault) {
-    TracingInputs in = defaults("-8");
-    in.medium = 0;
-    in.conductivityAtZero = 0.5;
-    in.conductivityRise = 0.125;
-    for (bool pipe : {true, false}) {
-        in.pipe = pipe;
-        const TracingResult r = tracingPower(in);
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.conductivity.value_or("none"), "0");
-        EXPECT_FALSE(r.power);
+// λ0 0.5, b 0.125 and a mean temperature of −4 ℃ give λ = 0; a lower mean a negative λ: refused.
+TEST(HeatTracing, ConductivityAtOrBelowZeroGivesNothing) {
+    for (const char* ambient : {"-8", "-20"}) {
+        TracingInputs in = defaults(ambient);
+        in.medium = 0;
+        in.conductivityAtZero = 0.5;
+        in.conductivityRise = 0.125;
+        for (bool pipe : {true, false}) {
+            SCOPED_TRACE(std::string(ambient) + (pipe ? " pipe" : " equipment"));
+            in.pipe = pipe;
+            const TracingResult r = tracingPower(in);
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.conductivity);
+            EXPECT_FALSE(r.power);
+        }
     }
 }
 
+// Below −273.15 ℃ there is no air temperature: refused, also where λ would still be positive.
+TEST(HeatTracing, AmbientBelowAbsoluteZeroGivesNothing) {
+    for (const char* ambient : {"-273.16", "-300", "-1000"}) {
+        TracingInputs in = defaults(ambient);
+        in.medium = 80;
+        const TracingResult r = tracingPower(in);
+        EXPECT_FALSE(r.ok) << ambient;
+        EXPECT_FALSE(r.conductivity) << ambient;
+        EXPECT_FALSE(r.power) << ambient;
+    }
+    // At absolute zero itself: λ = 0.038 + 0.00012·(5 − 273.15)/2 = 0.021911 > 0.
+    const TracingResult r = tracingPower(defaults("-273.15"));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.conductivity.value_or(""), "0.0219");
+}
+
 TEST(HeatTracing, OverflowingPowerIsAnArithmeticFault) {
-    const QString huge = QStringLiteral("-17") + QString(307, QLatin1Char('0'));
+    const QString huge = QStringLiteral("17") + QString(307, QLatin1Char('0'));
     const TracingResult r = tracingPower(defaults(huge.toUtf8().constData()));
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.conductivity.has_value());
+    EXPECT_FALSE(r.conductivity);
     EXPECT_FALSE(r.power);
 }

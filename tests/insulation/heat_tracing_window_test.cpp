@@ -145,16 +145,38 @@ TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
     EXPECT_EQ(w->Text4->text(), "-1");
 }
 
-// A pasted temperature so far out that the power overflows: λ stays unformatted, the power unchanged.
-TEST_F(HeatTracingWindow, OverflowingPowerKeepsTheEarlierPower) {
+// Temperatures the formula cannot take (below absolute zero, a λ at or below zero, a power too large
+// to hold): the message, and both results as they were.
+TEST_F(HeatTracingWindow, TemperaturesOutsideTheFormulaAreRefused) {
     Form26a* w = tracing();
     w->Command1->click();
-    w->Text4->setText(QStringLiteral("-17") + QString(307, QLatin1Char('0')));
+    choose(w->Combo4, "80");
+    const QString huge = QStringLiteral("17") + QString(307, QLatin1Char('0'));
+    for (const QString& ambient : {QStringLiteral("-1000"), QStringLiteral("-300"), huge}) {
+        SCOPED_TRACE(ambient.left(10).toStdString());
+        clearMessages();
+        w->Text4->setText(ambient);
+        w->Command1->click();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages().front().text, "请确认数据准确性！");
+        EXPECT_EQ(w->Text1->text(), "10.4856");
+        EXPECT_EQ(w->Text2->text(), "0.0376");
+    }
+    // At absolute zero itself: λ = 0.038 + 0.00012·(80 − 273.15)/2 = 0.026411.
+    clearMessages();
+    w->Text4->setText(QStringLiteral("-273.15"));
     w->Command1->click();
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages().front().text, "请确认数据准确性！");
-    EXPECT_EQ(w->Text1->text(), "10.4856");
-    EXPECT_TRUE(w->Text2->text().startsWith("-102")) << w->Text2->text().left(20).toStdString();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(w->Text2->text(), "0.0264");
+
+    // 超细玻璃棉 at medium −25 and −200 ℃: λ = 0.025 + 0.00023·(−112.5) = −0.000875.
+    const QStringList before = {w->Text1->text(), w->Text2->text()};
+    choose(w->Combo1, "超细玻璃棉");
+    choose(w->Combo4, "-25");
+    w->Text4->setText(QStringLiteral("-200"));
+    w->Command1->click();
+    EXPECT_EQ(lastMessage(), "请确认数据准确性！");
+    EXPECT_EQ((QStringList{w->Text1->text(), w->Text2->text()}), before);
 }
 
 TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {

@@ -98,13 +98,6 @@ TEST(InsulationThickness, NoLayerWhenTheMediumOrDewPointIsAtTheAmbientTemperatur
         EXPECT_EQ(r.surfaceTemperature, "20.00");
         EXPECT_FALSE(r.insulationConductivity.isEmpty());
     }
-    for (int insulationCase : {4, 5}) {
-        const ThicknessResult r = insulationThickness(rubberFoam(insulationCase, "60", "25.5", "25.5"));
-        EXPECT_EQ(r.outcome, ThicknessOutcome::NotNeeded) << insulationCase;
-        EXPECT_EQ(r.thickness, "0");
-        EXPECT_EQ(r.outerSurfaceTemperature, "");
-        EXPECT_EQ(r.insulatedDiameter, "");
-    }
 }
 
 // A medium at 5 ℃ equal to the air still needs no division by its zero [Q].
@@ -155,10 +148,21 @@ TEST(InsulationThickness, SurfaceAboveTheDewPointNeedsNoLayer) {
     EXPECT_EQ(r.insulatedDiameter, "60.3");
 }
 
-// The load defaults (ambient 5, dew point 29) with a colder medium: Ta − Td < 0 and Td − Ts > 0, N < 0.
-TEST(InsulationThickness, AmbientBelowTheDewPointGivesNoLayer) {
-    EXPECT_EQ(insulationThickness(rubberFoam(4, "15", "5", "29")).thickness, "0");
-    EXPECT_EQ(insulationThickness(rubberFoam(5, "15", "5", "29")).thickness, "0");
+// Air at or below its dew point (the load defaults: ambient 5, dew point 29): condensation is certain,
+// so no thickness is given, whatever the medium.
+TEST(InsulationThickness, DewPointAtOrAboveTheAirGivesNoThickness) {
+    const char* cases[][3] = {{"15", "5", "29"}, {"60", "25.5", "25.5"}, {"5", "30", "30"}};
+    for (int insulationCase : {4, 5}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(insulationCase) + " " + c[0] + " " + c[1] + " " + c[2]);
+            const ThicknessResult r = insulationThickness(rubberFoam(insulationCase, c[0], c[1], c[2]));
+            EXPECT_EQ(r.outcome, ThicknessOutcome::CondensationCertain);
+            EXPECT_EQ(r.thickness, "");
+            EXPECT_EQ(r.outerSurfaceTemperature, "");
+            EXPECT_EQ(r.heatLoss, "");
+            EXPECT_EQ(r.insulatedDiameter, "");
+        }
+    }
 }
 
 // Medium colder than the air: N < 0, the first candidate passes and the heat loss is a gain.

@@ -211,13 +211,28 @@ TEST_F(InsulationWindow, NoLayerWhenTheMediumOrTheDewPointIsAtTheAirTemperature)
     EXPECT_EQ(w->Text5->text(), "50.00");
     EXPECT_FALSE(w->Text3->text().isEmpty());
 
-    rubberFoamExample(w, 4);
-    choose(w->Combo15, "30");
-    w->Command1->click();
-    EXPECT_EQ(w->Text1->text(), "0");
-    EXPECT_EQ(w->Text2->text(), "");
-    EXPECT_EQ(w->Text6->text(), "");
     EXPECT_TRUE(messages().empty());
+}
+
+// Air at or below its dew point condenses on any layer: a message and no thickness, not "0".
+TEST_F(InsulationWindow, DewPointAtOrAboveTheAirIsReportedWithNoThickness) {
+    Form26* w = insulation();
+    rubberFoamExample(w, 4);
+    w->Command1->click();
+    ASSERT_EQ(w->Text1->text(), "20");
+    for (const auto& [air, dewPoint] : {std::pair{"5", "29"}, std::pair{"30", "30"}}) {
+        SCOPED_TRACE(std::string(air) + " " + dewPoint);
+        clearMessages();
+        choose(w->Combo6, air);
+        choose(w->Combo15, dewPoint);
+        w->Command1->click();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages().front().text, "露点温度不低于环境温度，必然结露，请重新选择露点温度或环境温度！");
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_EQ(w->Text2->text(), "");
+        EXPECT_EQ(w->Text4->text(), "");
+        EXPECT_EQ(w->Text6->text(), "");
+    }
 }
 
 // A heat loss of an earlier heat-loss calculation is not left beside an anti-condensation thickness.

@@ -20,18 +20,19 @@ TEST(HeatPumpPlant, SizesThePlantStepByStep) {
     EXPECT_NEAR(r.unitHeatWatts, 46666.6666666667, 1e-9); // ÷ 3.6, 15 significant digits
     EXPECT_DOUBLE_EQ(r.sourceHeat, 126000);               // × (1 − 1/4)
     EXPECT_NEAR(r.sourceFlow, 4300.3152, 1e-4);           // 126000 / (7 × 4.187 × 0.999699)
-    EXPECT_NEAR(r.storage, 1259.7155, 1e-4);              // 3 × 82000 / (0.75 × 1.15 × 55 × 4.187 × 0.983191)
+    EXPECT_NEAR(r.storage, 1665.9737, 1e-4);              // 3 × 1.15 × 82000 / (0.75 × 55 × 4.187 × 0.983191)
     EXPECT_NEAR(r.exchangerArea, 1.3368056, 1e-7);        // 138600 / (0.8 × 3.6 × 7200 × 5)
     EXPECT_NEAR(r.circulation, 6620.7303, 1e-4);          // 138600 / (5 × 4.187 × 0.999964)
 }
 
-TEST(HeatPumpPlant, StorageFallsAsItsSafetyFactorRisesAndGoesNegativeBelowTheUnitOutput) {
+// 3 × s × 82000 / (0.75 × 55 × 4.187 × 0.983191) = s × 1448.6728
+TEST(HeatPumpPlant, StorageGrowsWithItsSafetyFactorAndGoesNegativeBelowTheUnitOutput) {
     HeatPumpInputs in = example();
     in.storageSafety = 1.10;
-    EXPECT_NEAR(sizeHeatPumpPlant(in).storage, 1316.975, 1e-3);
+    EXPECT_NEAR(sizeHeatPumpPlant(in).storage, 1593.540, 1e-3);
     in.storageSafety = 1.20;
-    EXPECT_NEAR(sizeHeatPumpPlant(in).storage, 1207.227, 1e-3);
+    EXPECT_NEAR(sizeHeatPumpPlant(in).storage, 1738.407, 1e-3);
     in = example();
-    in.hourlyHeat = 150000;
-    EXPECT_NEAR(sizeHeatPumpPlant(in).storage, -276.523, 1e-3);
+    in.hourlyHeat = 150000; // 3 × 1.15 × (−18000) / 169.8106
+    EXPECT_NEAR(sizeHeatPumpPlant(in).storage, -365.702, 1e-3);
 }

@@ -59,24 +59,24 @@ TEST_F(HeatPumpWindow, SizesThePlantFromTheDefaults) {
     Form23g* w = plant();
     computeExample(w);
     EXPECT_EQ(results(w),
-              QStringList({"168000.00", "46666.67", "126000.00", "4300.32", "1259.72", "1.34", "6620.73"}));
+              QStringList({"168000.00", "46666.67", "126000.00", "4300.32", "1665.97", "1.34", "6620.73"}));
     EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(HeatPumpWindow, StorageFollowsTypeSafetyFactorAndHourlyHeat) {
     Form23g* w = plant();
     computeExample(w, "150000");
-    EXPECT_EQ(w->Text3->text(), "-276.52");
+    EXPECT_EQ(w->Text3->text(), "-365.70");
     EXPECT_EQ(w->Text5->text(), "168000.00");
     EXPECT_TRUE(messages().empty());
     qm::setText(w->Combo9, "导流型");
     EXPECT_EQ(qm::Text(w->Combo15), "0.85");
     computeExample(w);
-    EXPECT_EQ(w->Text3->text(), "1111.51");
+    EXPECT_EQ(w->Text3->text(), "1469.98");
     qm::setText(w->Combo9, "容积式");
     computeExample(w);
-    EXPECT_EQ(w->Text3->text(), "1259.72");
-    const std::pair<const char*, const char*> bySafety[] = {{"1.10", "1316.98"}, {"1.20", "1207.23"}};
+    EXPECT_EQ(w->Text3->text(), "1665.97");
+    const std::pair<const char*, const char*> bySafety[] = {{"1.10", "1593.54"}, {"1.20", "1738.41"}};
     for (const auto& [factor, storage] : bySafety) {
         qm::setText(w->Combo10, factor);
         computeExample(w);
@@ -122,7 +122,7 @@ TEST_F(HeatPumpWindow, TypedHotTemperatureUsesItsOwnDensity) {
     qm::setListIndex(w->Combo8, 80);
     w->Combo8->setEditText("60"); // typed over the chosen 80
     computeExample(w);
-    EXPECT_EQ(w->Text3->text(), "1259.72");
+    EXPECT_EQ(w->Text3->text(), "1665.97");
     w->Combo8->setEditText("65.5");
     computeExample(w);
     EXPECT_EQ(lastMessage(), "热水温度请在0～100℃中选取！");

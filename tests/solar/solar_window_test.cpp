@@ -170,16 +170,28 @@ TEST_F(SolarWindow, TypedIrradianceUsedUntilACityIsChosen) {
     EXPECT_EQ(w->Combo5->currentText(), "16340");
 }
 
-TEST_F(SolarWindow, EmptyYieldKeepsStorageAndFlow) {
+TEST_F(SolarWindow, EmptyYieldEmptiesStorageAndFlowWithAMessage) {
     Form23c* w = solar();
+    type(w->Text2, "250");
+    click(w->Command1);
+    // A = 250·120·4.187·0.983191·45·0.5 ÷ (16340·0.45·0.85) = 444.59; 444.59·50; 0.015·444.59
+    EXPECT_EQ(results(w), QStringList({"444.59", "22229.50", "6.67"}));
+    w->Text13->clear();
+    type(w->Text2, "300");
+    click(w->Command1);
+    EXPECT_EQ(results(w), QStringList({"533.51", "", ""}));
+    EXPECT_EQ(lastMessage(), "请输入集热器单位面积产水量！");
+
+    clearMessages();
+    choose(w->Option2);
     type(w->Text2, "100");
     click(w->Command1);
-    choose(w->Option2);
-    w->Text15->setText("x");
-    w->Text16->setText("y");
+    EXPECT_EQ(results(w), QStringList({"183.18", "9159.00", "2.75"}));
     w->Text13->clear();
     click(w->Command1);
-    EXPECT_EQ(results(w), QStringList({"183.18", "x", "y"}));
+    EXPECT_EQ(results(w), QStringList({"183.18", "", ""}));
+    EXPECT_EQ(lastMessage(), "请输入集热器单位面积产水量！");
+    EXPECT_EQ(w->focusWidget(), w->Text13);
 }
 
 TEST_F(SolarWindow, UnusableInputsStopWithAMessage) {

@@ -100,6 +100,49 @@ TEST_F(FixtureWindowTest, EmptyTableSumsToZero) {
     EXPECT_EQ(drainage()->Text2->text(), QStringLiteral("0"));
 }
 
+// A box that is no number is named with its row; nothing is written, also not to the caller.
+TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNothingIsWritten) {
+    Fixture* f = fillSupply(QStringLiteral("1"));
+    activate(f);
+    f->Text5[0]->setText(QStringLiteral("2"));
+    f->Command4->click();
+    ASSERT_EQ(f->Text9->text(), QStringLiteral("2"));
+    const QString name = f->Text2[2]->text();
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        QString message;
+    };
+    const Case cases[] = {
+        {f->Text5[2], "1.2.3", QStringLiteral("第3行“%1”的数量不是数字，请重新输入！").arg(name)},
+        {f->Text5[2], "", QStringLiteral("第3行“%1”的数量不是数字，请重新输入！").arg(name)},
+        {f->Text6[2], ".", QStringLiteral("第3行“%1”的同时使用系数不是数字，请重新输入！").arg(name)},
+        {f->Text3[2], "x", QStringLiteral("第3行“%1”的当量不是数字，请重新输入！").arg(name)},
+        {f->Text8, ".", QStringLiteral("相同管段数不是数字，请重新输入！")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString() + " " + c.text);
+        const QString kept = c.box->text();
+        c.box->setText(QString::fromUtf8(c.text));
+        clearMessages();
+        f->Command4->click();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages().front().text, c.message);
+        EXPECT_EQ(f->focusWidget(), c.box);
+        EXPECT_EQ(f->Text9->text(), QStringLiteral("2"));
+        EXPECT_EQ(f->Text12->text(), QStringLiteral("0.33"));
+        c.box->setText(kept);
+    }
+    // 返回 reads no segment count, but the rows must hold numbers before anything reaches the caller.
+    drainage()->Text1->setText(QStringLiteral("earlier"));
+    f->Text5[4]->setText(QStringLiteral("1.2.3"));
+    clearMessages();
+    f->Command1->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("第5行“%1”的数量不是数字，请重新输入！").arg(f->Text2[4]->text()));
+    EXPECT_EQ(drainage()->Text1->text(), QStringLiteral("earlier"));
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(FixtureWindowTest, FlushValveClosetDrawsItsFullFlowForSupplyCallers) {
     for (const char* equivalent : {"0.50", "6.00"}) {
         Fixture* f = fillSupply(QStringLiteral("0"));
