@@ -62,6 +62,7 @@ enum class SheetError {
 
 // How the reader picks the worksheet.
 enum class SheetLookup {
+    // Names compare regardless of the case of letters, as in the spreadsheet ("sheet1" is "Sheet1").
     NamedOrFirst, // the worksheet of that name, else the first worksheet of the workbook
     NamedOnly,    // the worksheet of that name, else NoSuchWorksheet
 };

@@ -125,8 +125,9 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package) {
 }
 
 const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error) {
+    // Worksheet names compare as the spreadsheet compares them, regardless of the case of letters.
     for (const SheetPart& sheet : layout.worksheets)
-        if (sheet.name == name)
+        if (sheet.name.compare(name, Qt::CaseInsensitive) == 0)
             return &sheet;
     if (layout.worksheets.empty()) {
         *error = SheetError::NoWorksheet;

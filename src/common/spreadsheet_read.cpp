@@ -171,9 +171,9 @@ SheetError readXls(const QString& path, const QString& name, SheetLookup lookup,
     for (unsigned int i = 0; i < count && i <= 0xFFFF && chosen < 0; ++i) {
         const char* sheetName = nullptr;
         if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName &&
-            QString::fromUtf8(sheetName) == name) {
+            QString::fromUtf8(sheetName).compare(name, Qt::CaseInsensitive) == 0) {
             chosen = static_cast<int>(i);
-            chosenName = name;
+            chosenName = QString::fromUtf8(sheetName);
         }
     }
     if (chosen < 0) {

@@ -157,6 +157,7 @@ TEST_F(Spreadsheet, FindsSheet1ByNameAndOtherwiseTheFirstWorksheet) {
     // Shared strings, a number and a formula by its computed value.
     expectCells(sheet.cells, {{1, 1, text("标题")}, {2, 2, num(2.5)}, {3, 1, num(3.5)}, {6, 5, num(6)}});
 
+    EXPECT_EQ(read(user, QStringLiteral("sheet1"), SheetLookup::NamedOnly).name, "Sheet1");
     sheet = read(user, QStringLiteral("其它"));
     EXPECT_EQ(sheet.name, "数据");
     expectCells(sheet.cells, {{1, 1, text("keep me")}, {2, 1, num(42)}});
