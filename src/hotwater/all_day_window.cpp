@@ -120,19 +120,14 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
         hidden->hide();
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 4680, 9360, 1500);
-    auto result = [this](const char* labelName, QLabel*& caption, const QString& text, const char* name, int col,
-                         int row) {
-        caption = label(Frame2, labelName, text, kCol[col], 270 + row * 600, kColWidth, 255);
-        return box(Frame2, name, QString(), kCol[col], 270 + row * 600 + 255, kColWidth, 315);
-    };
-    Text9 = result("Label21", Label21, QStringLiteral("耗热量W/h"), "Text9", 0, 0);
-    Text5 = result("Label22", Label22, QStringLiteral("耗热量kJ/h"), "Text5", 1, 0);
-    Text16 = result("Label23", Label23, QStringLiteral("热水量L/h"), "Text16", 2, 0);
-    Text3 = result("Label24", Label24, QStringLiteral("循环量L/h"), "Text3", 3, 0);
-    Text19 = result("Label25", Label25, QStringLiteral("供热量W/h"), "Text19", 0, 1);
-    Text18 = result("Label26", Label26, QStringLiteral("供热量kJ/h"), "Text18", 1, 1);
-    Text20 = result("Label27", Label27, QStringLiteral("产水量L/h"), "Text20", 2, 1);
-    Text11 = result("Label19", Label19, QStringLiteral("热媒耗量"), "Text11", 3, 1);
+    Text9 = hotwater::designResult(Frame2, "Label21", Label21, QStringLiteral("耗热量W/h"), "Text9", 0, 0);
+    Text5 = hotwater::designResult(Frame2, "Label22", Label22, QStringLiteral("耗热量kJ/h"), "Text5", 1, 0);
+    Text16 = hotwater::designResult(Frame2, "Label23", Label23, QStringLiteral("热水量L/h"), "Text16", 2, 0);
+    Text3 = hotwater::designResult(Frame2, "Label24", Label24, QStringLiteral("循环量L/h"), "Text3", 3, 0);
+    Text19 = hotwater::designResult(Frame2, "Label25", Label25, QStringLiteral("供热量W/h"), "Text19", 0, 1);
+    Text18 = hotwater::designResult(Frame2, "Label26", Label26, QStringLiteral("供热量kJ/h"), "Text18", 1, 1);
+    Text20 = hotwater::designResult(Frame2, "Label27", Label27, QStringLiteral("产水量L/h"), "Text20", 2, 1);
+    Text11 = hotwater::designResult(Frame2, "Label19", Label19, QStringLiteral("热媒耗量"), "Text11", 3, 1);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 6240, 6540, 1200);
     qm::creditLines(Frame3, 120, 180, 300, 6300, 285, caption1, caption2, caption3);
@@ -146,15 +141,10 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     setCancelButton(Command2);
 
     addCalculatorMenu();
-    auto command = [this](const char* name, const QString& caption, void (Form23::*handler)()) {
-        QAction* action = menuBar()->addAction(caption);
-        action->setObjectName(QString::fromUtf8(name));
-        connect(action, &QAction::triggered, this, handler);
-    };
-    command("参考", QStringLiteral("取值参照"), &Form23::HotWaterReferenceMenu_Click);
-    command("耗热", QStringLiteral("耗热计算器"), &Form23::HeatCalculatorMenu_Click);
-    command("内插值", QStringLiteral("Kh内插值"), &Form23::KhInterpolationMenu_Click);
-    command("定额换算", QStringLiteral("定额换算"), &Form23::QuotaConversionMenu_Click);
+    addMenuCommand("参考", QStringLiteral("取值参照"), &Form23::HotWaterReferenceMenu_Click);
+    addMenuCommand("耗热", QStringLiteral("耗热计算器"), &Form23::HeatCalculatorMenu_Click);
+    addMenuCommand("内插值", QStringLiteral("Kh内插值"), &Form23::KhInterpolationMenu_Click);
+    addMenuCommand("定额换算", QStringLiteral("定额换算"), &Form23::QuotaConversionMenu_Click);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form23::Combo3_Click);

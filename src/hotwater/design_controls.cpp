@@ -1,5 +1,6 @@
 #include "hotwater/design_controls.h"
 
+#include "common/controls.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -12,6 +13,13 @@
 #include <cmath>
 
 namespace qm::hotwater {
+
+QLineEdit* designResult(QWidget* frame, const char* labelName, QLabel*& caption, const QString& text,
+                        const char* name, int col, int row) {
+    const int top = 270 + row * 600;
+    caption = label(frame, labelName, text, kDesignColumn[col], top, kDesignColumnWidth, 255);
+    return box(frame, name, QString(), kDesignColumn[col], top + 255, kDesignColumnWidth, 315);
+}
 
 void makeConstantBox(QLineEdit* box) {
     box->setReadOnly(true);

@@ -20,6 +20,11 @@ inline constexpr int kDesignWide = kDesignColumn[1] + kDesignColumnWidth - kDesi
 // Top of the label of row r; its box stands 255 twips lower.
 constexpr int designRowTop(int r) { return 600 + r * 630; }
 
+// A result of the frame "计算结果": its caption in `caption`, its box returned, at column `col` and
+// row `row` of that frame.
+QLineEdit* designResult(QWidget* frame, const char* labelName, QLabel*& caption, const QString& text,
+                        const char* name, int col, int row);
+
 // The read-only specific-heat box: grey, its text selectable.
 void makeConstantBox(QLineEdit* box);
 
