@@ -153,6 +153,12 @@ QAction* FormBase::addCalculatorMenu(QMenu* menu) {
     return action;
 }
 
+QAction* FormBase::menuBarAction(const char* objectName, const QString& caption) {
+    QAction* action = menuBar()->addAction(caption);
+    action->setObjectName(QString::fromUtf8(objectName));
+    return action;
+}
+
 QAction* FormBase::addReferenceMessageMenu(const QString& caption, const QString& text, const QString& objectName) {
     QAction* action = menuBar()->addAction(caption);
     action->setObjectName(objectName.isEmpty() ? caption : objectName);

@@ -68,6 +68,13 @@ protected:
     void CreditFooter(QLabel* line1, QLabel* line2, QLabel* line3);
     // Adds the menu command 计算器 to the menu bar (or to `menu`), wired to CalculatorMenu_Click.
     QAction* addCalculatorMenu(QMenu* menu = nullptr);
+    // Adds a command to the menu bar, named `objectName` and wired to a handler of the window.
+    template <class Form>
+    QAction* addMenuCommand(const char* objectName, const QString& caption, void (Form::*handler)()) {
+        QAction* action = menuBarAction(objectName, caption);
+        connect(action, &QAction::triggered, static_cast<Form*>(this), handler);
+        return action;
+    }
     // Adds a menu command that shows one fixed reference text in a message box.
     QAction* addReferenceMessageMenu(const QString& caption, const QString& text, const QString& objectName = {});
     // Puts a report text into the report window and shows it.
@@ -81,6 +88,7 @@ protected:
 
 private:
     void unloadFrom(bool closeBox);
+    QAction* menuBarAction(const char* objectName, const QString& caption);
 
     QWidget* client_;
     QString designCaption_;

@@ -1,29 +1,21 @@
 #include "hotwater/all_day_design.h"
 
 #include "common/number_format.h"
+#include "hotwater/carried_value.h"
 
 #include <cmath>
 
 namespace qm::hotwater {
 
-namespace {
-
-// A value passed on through a box: its full-precision text, and the number that text reads back as.
-struct Carried {
-    QString text;
-    double value;
-};
-
-Carried carry(double value, bool& finite) {
-    if (!std::isfinite(value)) {
-        finite = false;
-        return {QString(), 0.0};
-    }
-    const QString text = FullPrecision(value);
-    return {text, ParseNumber(text).value_or(0.0)};
+std::optional<double> heatSourceConsumption(double heatKjPerHour, const HeatSourceInputs& source) {
+    if (source.row <= 7)
+        return heatKjPerHour / (source.value * (source.factor * 0.01));
+    if (source.row <= 13)
+        return source.factor * heatKjPerHour / (source.steamEnthalpy - source.value * source.specificHeat);
+    if (source.initialMediumC)
+        return source.factor * heatKjPerHour / (source.specificHeat * (*source.initialMediumC - source.value));
+    return std::nullopt;
 }
-
-} // namespace
 
 AllDayResults allDayDesign(const AllDayInputs& in) {
     AllDayResults out;
@@ -56,13 +48,9 @@ AllDayResults allDayDesign(const AllDayInputs& in) {
 
     // Step 10: the consumption from the hourly heat as the box now shows it.
     const double shownHeat = ParseNumber(out.heatKjPerHour).value_or(0.0);
-    std::optional<double> consumption;
-    if (in.heatSourceRow <= 7)
-        consumption = shownHeat / (in.value * (in.factor * 0.01));
-    else if (in.heatSourceRow <= 13)
-        consumption = in.factor * shownHeat / (in.steamEnthalpy - in.value * in.specificHeat);
-    else if (in.initialMediumC)
-        consumption = in.factor * shownHeat / (in.specificHeat * (*in.initialMediumC - in.value));
+    const std::optional<double> consumption =
+        heatSourceConsumption(shownHeat, {in.heatSourceRow, in.factor, in.value, in.steamEnthalpy, in.specificHeat,
+                                          in.initialMediumC});
     if (consumption) {
         if (std::isfinite(*consumption))
             out.consumption = Format(*consumption, mask);

@@ -46,4 +46,19 @@ struct AllDayResults {
 
 AllDayResults allDayDesign(const AllDayInputs& in);
 
+// What the consumption of a heat source or heat medium is computed from.
+struct HeatSourceInputs {
+    int row = 0;            // row of the heat-source table
+    double factor = 0;      // efficiency % (rows 0 to 7) or heat-loss factor (rows 8 to 14)
+    double value = 0;       // heat value / 3600 (rows 0 to 7) or final medium temperature (rows 8 to 14)
+    double steamEnthalpy = 0;           // i, rows 8 to 13
+    double specificHeat = 0;            // C, kJ/(kg·°C)
+    std::optional<double> initialMediumC; // tmc, row 14
+};
+
+// The hourly consumption G of the heat source for a design hourly heat in kJ/h: kg/h, Nm3/h or kW for
+// fuels and electricity, kg/h for steam and the hot-water medium. None for the hot-water medium
+// without its initial temperature; a zero divisor gives an infinite or undefined value.
+std::optional<double> heatSourceConsumption(double heatKjPerHour, const HeatSourceInputs& source);
+
 } // namespace qm::hotwater

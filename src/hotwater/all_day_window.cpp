@@ -6,6 +6,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "hotwater/design_controls.h"
 #include "hotwater/heat_calculator_window.h"
 #include "hotwater/heat_sources.h"
 #include "hotwater/hotwater_reference.h"
@@ -28,12 +29,10 @@ using namespace qm;
 
 namespace {
 
-// Column lefts and width of the design frame's four columns, in twips.
-constexpr int kCol[4] = {150, 2430, 4710, 6990};
-constexpr int kColWidth = 2130;
-constexpr int kWide = kCol[1] + kColWidth - kCol[0];
-// Top of the label of row r; its box stands 255 twips lower.
-constexpr int rowTop(int r) { return 600 + r * 630; }
+constexpr const int (&kCol)[4] = hotwater::kDesignColumn;
+constexpr int kColWidth = hotwater::kDesignColumnWidth;
+constexpr int kWide = hotwater::kDesignWide;
+constexpr int rowTop(int r) { return hotwater::designRowTop(r); }
 
 // Selects row i of a list and runs its handler also when the row is the one already shown.
 template <class Handler>
@@ -42,14 +41,6 @@ void selectRow(QComboBox* list, int i, Handler handler) {
         handler();
     else
         setListIndex(list, i);
-}
-
-// The caption of a label without its unit sign, to name the box in a message.
-QString boxName(const QLabel* caption) {
-    QString name = caption->text();
-    while (name.endsWith(u'%') || name.endsWith(u'℃'))
-        name.chop(1);
-    return name;
 }
 
 } // namespace
@@ -103,10 +94,7 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     Text15 = input("Text15", QStringLiteral("5"), 2, 3);
     labelled("Label8", Label8, QStringLiteral("比热C"), 3, 3, kColWidth);
     Text8 = input("Text8", QStringLiteral("4.187"), 3, 3);
-    Text8->setReadOnly(true);
-    QPalette grey = Text8->palette();
-    grey.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
-    Text8->setPalette(grey);
+    hotwater::makeConstantBox(Text8);
 
     labelled("Label14", Label14, QStringLiteral("单位换算系数"), 0, 4, kColWidth);
     Text10 = input("Text10", QStringLiteral("3600"), 0, 4);
@@ -132,19 +120,14 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
         hidden->hide();
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 4680, 9360, 1500);
-    auto result = [this](const char* labelName, QLabel*& caption, const QString& text, const char* name, int col,
-                         int row) {
-        caption = label(Frame2, labelName, text, kCol[col], 270 + row * 600, kColWidth, 255);
-        return box(Frame2, name, QString(), kCol[col], 270 + row * 600 + 255, kColWidth, 315);
-    };
-    Text9 = result("Label21", Label21, QStringLiteral("耗热量W/h"), "Text9", 0, 0);
-    Text5 = result("Label22", Label22, QStringLiteral("耗热量kJ/h"), "Text5", 1, 0);
-    Text16 = result("Label23", Label23, QStringLiteral("热水量L/h"), "Text16", 2, 0);
-    Text3 = result("Label24", Label24, QStringLiteral("循环量L/h"), "Text3", 3, 0);
-    Text19 = result("Label25", Label25, QStringLiteral("供热量W/h"), "Text19", 0, 1);
-    Text18 = result("Label26", Label26, QStringLiteral("供热量kJ/h"), "Text18", 1, 1);
-    Text20 = result("Label27", Label27, QStringLiteral("产水量L/h"), "Text20", 2, 1);
-    Text11 = result("Label19", Label19, QStringLiteral("热媒耗量"), "Text11", 3, 1);
+    Text9 = hotwater::designResult(Frame2, "Label21", Label21, QStringLiteral("耗热量W/h"), "Text9", 0, 0);
+    Text5 = hotwater::designResult(Frame2, "Label22", Label22, QStringLiteral("耗热量kJ/h"), "Text5", 1, 0);
+    Text16 = hotwater::designResult(Frame2, "Label23", Label23, QStringLiteral("热水量L/h"), "Text16", 2, 0);
+    Text3 = hotwater::designResult(Frame2, "Label24", Label24, QStringLiteral("循环量L/h"), "Text3", 3, 0);
+    Text19 = hotwater::designResult(Frame2, "Label25", Label25, QStringLiteral("供热量W/h"), "Text19", 0, 1);
+    Text18 = hotwater::designResult(Frame2, "Label26", Label26, QStringLiteral("供热量kJ/h"), "Text18", 1, 1);
+    Text20 = hotwater::designResult(Frame2, "Label27", Label27, QStringLiteral("产水量L/h"), "Text20", 2, 1);
+    Text11 = hotwater::designResult(Frame2, "Label19", Label19, QStringLiteral("热媒耗量"), "Text11", 3, 1);
 
     Frame3 = frame(c, "Frame3", QString(), 120, 6240, 6540, 1200);
     qm::creditLines(Frame3, 120, 180, 300, 6300, 285, caption1, caption2, caption3);
@@ -158,15 +141,10 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     setCancelButton(Command2);
 
     addCalculatorMenu();
-    auto command = [this](const char* name, const QString& caption, void (Form23::*handler)()) {
-        QAction* action = menuBar()->addAction(caption);
-        action->setObjectName(QString::fromUtf8(name));
-        connect(action, &QAction::triggered, this, handler);
-    };
-    command("参考", QStringLiteral("取值参照"), &Form23::HotWaterReferenceMenu_Click);
-    command("耗热", QStringLiteral("耗热计算器"), &Form23::HeatCalculatorMenu_Click);
-    command("内插值", QStringLiteral("Kh内插值"), &Form23::KhInterpolationMenu_Click);
-    command("定额换算", QStringLiteral("定额换算"), &Form23::QuotaConversionMenu_Click);
+    addMenuCommand("参考", QStringLiteral("取值参照"), &Form23::HotWaterReferenceMenu_Click);
+    addMenuCommand("耗热", QStringLiteral("耗热计算器"), &Form23::HeatCalculatorMenu_Click);
+    addMenuCommand("内插值", QStringLiteral("Kh内插值"), &Form23::KhInterpolationMenu_Click);
+    addMenuCommand("定额换算", QStringLiteral("定额换算"), &Form23::QuotaConversionMenu_Click);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form23::Combo3_Click);
@@ -221,29 +199,8 @@ void Form23::Combo4_Click() {
 }
 
 void Form23::Combo5_Click() {
-    if (Text(Combo5) == QStringLiteral("水-水加热机组")) {
-        Combo7->hide();
-        Text12->show();
-        Text12->setText(QString::fromUtf8(hotwater::kInitialMediumTemperatureText));
-        Label18->setText(QString::fromUtf8(hotwater::kInitialMediumTemperatureCaption));
-    } else {
-        Combo7->show();
-        Text12->hide();
-        Label18->setText(QString::fromUtf8(hotwater::kHeatValueReferenceCaption));
-    }
-    const int row = ListIndex(Combo5);
-    if (row < 0 || row >= hotwater::kHeatSourceRows)
-        return;
-    const hotwater::HeatSourceRow& source = hotwater::kHeatSourceTable[static_cast<std::size_t>(row)];
-    Combo7->setEnabled(source.referenceEnabled);
-    setListIndex(Combo7, source.referenceRow);
-    Text10->setText(QString::fromUtf8(source.valueText));
-    Label12->setText(QString::fromUtf8(source.factorCaption));
-    Text6->setText(QString::fromUtf8(source.factorText));
-    Label14->setText(QString::fromUtf8(source.valueCaption));
-    Label19->setText(QString::fromUtf8(source.allDayConsumptionCaption));
-    if (source.steamRow >= 0)
-        setListIndex(Combo8, source.steamRow);
+    hotwater::applyHeatSourcePresets(
+        {Combo5, Combo7, Text12, Label18, Text10, Label14, Text6, Label12, Label19, Combo8}, false);
 }
 
 void Form23::Combo6_Click() {
@@ -255,23 +212,9 @@ void Form23::Combo10_Click() {
 }
 
 std::optional<hotwater::AllDayInputs> Form23::readInputs() {
-    // The number a control's text holds; an empty or unusable text (or one not above zero where the
-    // value divides) says so and hands the focus back to the control.
-    auto number = [this](QWidget* control, const QString& text, const QString& name,
-                         bool positive) -> std::optional<double> {
-        QString message;
-        const std::optional<double> value = ParseNumber(text);
-        if (text.isEmpty())
-            message = QStringLiteral("请输入") + name;
-        else if (!value)
-            message = name + QStringLiteral("应为数字，请重新输入");
-        else if (positive && *value <= 0)
-            message = name + QStringLiteral("应为大于0的数字，请重新输入");
-        else
-            return value;
-        TitledMessageBox(this, message);
-        control->setFocus(Qt::OtherFocusReason);
-        return std::nullopt;
+    auto number = [this](QWidget* control, const QString& text, const QString& name, bool positive) {
+        return hotwater::designNumber(this, control, text, name,
+                                      positive ? hotwater::Required::Positive : hotwater::Required::Number);
     };
 
     hotwater::AllDayInputs in;
@@ -290,7 +233,7 @@ std::optional<hotwater::AllDayInputs> Form23::readInputs() {
     if (!(v = number(Text2, Text2->text(), QStringLiteral("系数Kh"), true)))
         return std::nullopt;
     in.kh = *v;
-    if (!(v = number(Text6, Text6->text(), boxName(Label12), fuelOrElectric)))
+    if (!(v = number(Text6, Text6->text(), hotwater::boxName(Label12), fuelOrElectric)))
         return std::nullopt;
     in.factor = *v;
     if (!(v = number(Combo9, Combo9->currentText(), QStringLiteral("使用时间"), true)))
@@ -305,7 +248,7 @@ std::optional<hotwater::AllDayInputs> Form23::readInputs() {
     if (!(v = number(Text8, Text8->text(), QStringLiteral("比热C"), true)))
         return std::nullopt;
     in.specificHeat = *v;
-    if (!(v = number(Text10, Text10->text(), boxName(Label14), fuelOrElectric)))
+    if (!(v = number(Text10, Text10->text(), hotwater::boxName(Label14), fuelOrElectric)))
         return std::nullopt;
     in.value = *v;
     if (source >= hotwater::kWaterToWaterRow && !Text12->text().isEmpty()) {

@@ -140,13 +140,8 @@ Form31::Form31() : FormBase(QStringLiteral("Form31"), QStringLiteral("泳池系�
     setCancelButton(Command2);
 
     addCalculatorMenu();
-    auto command = [this](const char* name, const QString& text, void (Form31::*handler)()) {
-        QAction* action = menuBar()->addAction(text);
-        action->setObjectName(QString::fromUtf8(name));
-        connect(action, &QAction::triggered, this, handler);
-    };
-    command("参考", QStringLiteral("取值参照表"), &Form31::PoolReferenceMenu_Click);
-    command("耗热", QStringLiteral("耗热计算器"), &Form31::HeatCalculatorMenu_Click);
+    addMenuCommand("参考", QStringLiteral("取值参照表"), &Form31::PoolReferenceMenu_Click);
+    addMenuCommand("耗热", QStringLiteral("耗热计算器"), &Form31::HeatCalculatorMenu_Click);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form31::Combo1_Click);
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form31::Combo5_Click);

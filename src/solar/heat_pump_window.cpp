@@ -131,13 +131,8 @@ Form23g::Form23g() : FormBase(QStringLiteral("Form23g"), QStringLiteral("水源�
 
     addCalculatorMenu();
     addReferenceMessageMenu(QStringLiteral("取值参照"), hotwater::HotWaterReferenceText(), QStringLiteral("参考"));
-    auto command = [this](const char* name, const QString& text, void (Form23g::*handler)()) {
-        QAction* action = menuBar()->addAction(text);
-        action->setObjectName(QString::fromUtf8(name));
-        connect(action, &QAction::triggered, this, handler);
-    };
-    command("耗热", QStringLiteral("耗热计算"), &Form23g::HeatCalculatorMenu_Click);
-    command("定额换算", QStringLiteral("定额换算"), &Form23g::QuotaConversionMenu_Click);
+    addMenuCommand("耗热", QStringLiteral("耗热计算"), &Form23g::HeatCalculatorMenu_Click);
+    addMenuCommand("定额换算", QStringLiteral("定额换算"), &Form23g::QuotaConversionMenu_Click);
 
     connect(Combo9, &QComboBox::currentIndexChanged, this, &Form23g::Combo9_Click);
     connect(Command1, &QPushButton::clicked, this, &Form23g::Command1_Click);
