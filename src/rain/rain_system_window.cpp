@@ -25,10 +25,6 @@
 
 namespace {
 
-QRadioButton* option(QWidget* parent, const char* name, const QString& caption, int left, int top, int width) {
-    return qm::made(new QRadioButton(caption, parent), name, left, top, width, 300);
-}
-
 constexpr int kCaptionHeight = 255;
 constexpr int kBoxHeight = 315;
 
@@ -50,46 +46,29 @@ void selectAndRun(QComboBox* combo, int index, Handler handler) {
         qm::setListIndex(combo, index);
 }
 
-constexpr int kWidth = 4935;
 constexpr int kHeight = 7920;
-constexpr int kFrameLeft = 120;
-constexpr int kFrameWidth = 4695;
+constexpr int kFrameLeft = qm::rain::kFaceFrameLeft;
+constexpr int kFrameWidth = qm::rain::kFaceFrameWidth;
 
 } // namespace
 
 using namespace qm;
 using namespace qm::rain;
 
-Form13a::Form13a() : FormBase(QStringLiteral("Form13a"), QStringLiteral("雨水系统"), kWidth, kHeight) {
+Form13a::Form13a()
+    : RainSystemFace(QStringLiteral("Form13a"), kHeight,
+                     {"Form13a", "Label10", "Label13", "Label18", "3841×(1+0.85lgP)", "(T+17)^0.85"}) {
     QWidget* c = client();
 
-    // City frame, shared in form with the detailed face.
-    cityFrame_ = new StormCityFrame(
-        c, {"Form13a", "Label10", "Label13", "Label18", "3841×(1+0.85lgP)", "(T+17)^0.85"}, kFrameLeft, 60,
-        kFrameWidth);
-    Frame3 = cityFrame_->Frame3;
+    // City and mode frames, shared in form with the detailed face.
     Label10 = cityFrame_->provinceCaption;
-    Combo6 = cityFrame_->Combo6;
     Label13 = cityFrame_->cityCaption;
-    Combo3 = cityFrame_->Combo3;
     Label18 = cityFrame_->formulaCaption;
-    Label5 = cityFrame_->Label5;
-    Label6 = cityFrame_->Label6;
-    Line1 = cityFrame_->Line1;
-    Label29 = cityFrame_->Label29;
-    Check2 = cityFrame_->Check2;
-
-    // Mode frame.
-    Frame6 = frame(c, "Frame6", QStringLiteral("计算方式"), kFrameLeft, 2040, kFrameWidth, 960);
-    Option1 = option(Frame6, "Option1", QStringLiteral("屋面单斗排水"), 240, 270, 1800);
-    Option2 = option(Frame6, "Option2", QStringLiteral("屋面多斗排水"), 240, 600, 1800);
-    Option3 = option(Frame6, "Option3", QStringLiteral("室外估算"), 2100, 270, 1380);
-    Option4 = option(Frame6, "Option4", QStringLiteral("室外详算"), 2100, 600, 1380);
     Option1->setChecked(true);
     Command7 = button(Frame6, "Command7", QStringLiteral("溢流口"), 3600, 300, 960, 480);
 
     // Design parameters: three rows of three columns, each a caption over its control.
-    Frame4 = frame(c, "Frame4", QStringLiteral("设计参数"), kFrameLeft, 3060, kFrameWidth, 2280);
+    Frame4 = frame(c, "Frame4", QStringLiteral("设计参数"), kFrameLeft, kBelowModeFrame + 60, kFrameWidth, 2280);
     const int col[] = {120, 1635, 3150};
     const int colWidth = 1425;
     const int row[] = {240, 900, 1560};
@@ -194,24 +173,6 @@ void Form13a::Form_Load() {
     setListIndex(Combo10, 0);
 }
 
-void Form13a::ensureOwnCity() {
-    cityFrame_->ensureOwnCity();
-}
-
-// --- City frame ---
-
-void Form13a::Combo6_Click() {
-    cityFrame_->Combo6_Click();
-}
-
-void Form13a::Combo3_Click() {
-    cityFrame_->Combo3_Click();
-}
-
-void Form13a::Check2_Click() {
-    cityFrame_->Check2_Click();
-}
-
 // --- Presets ---
 
 void Form13a::Combo4_Click() {
@@ -292,15 +253,4 @@ void Form13a::StormCalculatorMenu_Click() {
     setWindowStateValue(1);
     if (FormBase* calculator = forms().load(QStringLiteral("Form13J")))
         calculator->Show();
-}
-
-void Form13a::Command2_Click() {
-    showHome(true);
-    Check2->setChecked(false);
-    Unload();
-}
-
-bool Form13a::Form_Unload() {
-    showHome(true);
-    return false;
 }

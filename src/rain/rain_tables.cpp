@@ -47,7 +47,11 @@ std::span<const ReturnPeriodPreset> ReturnPeriodPresets() {
 }
 
 QString runoffCoefficientFor(const QString& surface) {
-    for (const SurfaceRunoff& row : kSurfaces) {
+    return runoffCoefficientIn(kSurfaces, surface);
+}
+
+QString runoffCoefficientIn(std::span<const SurfaceRunoff> table, const QString& surface) {
+    for (const SurfaceRunoff& row : table) {
         if (surface == QString::fromUtf8(row.surface))
             return QString::fromUtf8(row.psi);
     }

@@ -28,6 +28,8 @@ std::span<const ReturnPeriodPreset> ReturnPeriodPresets();
 
 // The Ψ that a surface writes; a text that names no surface gives "0.65".
 QString runoffCoefficientFor(const QString& surface);
+// The same for a surface of `table`.
+QString runoffCoefficientIn(std::span<const SurfaceRunoff> table, const QString& surface);
 // The P that a preset writes; empty for a text that names no preset.
 QString returnPeriodFor(const QString& preset);
 

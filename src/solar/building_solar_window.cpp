@@ -1,5 +1,6 @@
 #include "solar/building_solar_window.h"
 
+#include "common/app_paths.h"
 #include "common/box_behaviours.h"
 #include "common/controls.h"
 #include "common/input_checks.h"
@@ -9,8 +10,10 @@
 #include "hotwater/water_density.h"
 #include "solar/building_solar_balance.h"
 #include "solar/daily_solar_climate.h"
+#include "solar/energy_table.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +42,29 @@ const QString kNotANumber = QStringLiteral("请输入正确的数据！");
 const QString kZeroBuildingArea = QStringLiteral("建筑面积不能为0！");
 const QString kOutOfRange = QStringLiteral("计算结果超出计算范围，请检查输入数据！");
 const QString kThreeDecimals = QStringLiteral("0.000");
+
+// What the export says: where the workbook is, or why it was left as it was.
+QString exportMessage(const solar::EnergyExportResult& result, const QString& path) {
+    const QString quoted = QStringLiteral("“") + QDir::toNativeSeparators(path) + QStringLiteral("”");
+    const QString reason = result.detail.isEmpty() ? QString() : QStringLiteral("\r\n") + result.detail;
+    switch (result.status) {
+    case solar::EnergyExportStatus::Written:
+        return QStringLiteral("导出成功！请查看") + quoted;
+    case solar::EnergyExportStatus::ReadOnly:
+        return quoted + QStringLiteral("为只读文件，未能导出。");
+    case solar::EnergyExportStatus::NoSheet1:
+        return quoted + QStringLiteral("中没有工作表“Sheet1”，未能导出。");
+    case solar::EnergyExportStatus::Full:
+        return quoted + QStringLiteral("的第3至5000行已全部使用，未能导出。");
+    case solar::EnergyExportStatus::Unreadable:
+        return QStringLiteral("无法读取") + quoted + QStringLiteral("，未能导出。") + reason;
+    case solar::EnergyExportStatus::NotAWorkbook:
+        return quoted + QStringLiteral("不是可以读取的工作簿，未能导出。");
+    case solar::EnergyExportStatus::CannotWrite:
+        break;
+    }
+    return QStringLiteral("无法写入") + quoted + QStringLiteral("，未能导出。") + reason;
+}
 
 } // namespace
 
@@ -204,7 +230,27 @@ void Form23e::Command2_Click() {
 }
 
 void Form23e::Command3_Click() {
-    // The export to the building energy table comes with the spreadsheet module.
+    const solar::EnergyRowTexts row{
+        .quota = Text1->text(),
+        .units = Text2->text(),
+        .days = Text3->text(),
+        .temperature = Text(Combo4),
+        .collectorArea = Text9->text(),
+        .buildingArea = Text19->text(),
+        .pumpPower = Text11->text(),
+        .pumpHours = Text4->text(),
+        .demand = Text12->text(),
+        .solar = Text15->text(),
+        .auxiliary = Text16->text(),
+        .demandPerArea = Text17->text(),
+        .solarPerArea = Text14->text(),
+        .auxiliaryPerArea = Text13->text(),
+        .coalSavedPerArea = Text18->text(),
+    };
+    const QString path = userDataFile(solar::kEnergyTableFileName);
+    const solar::EnergyExportResult result = solar::appendEnergyRow(path, row);
+    TitledMessageBox(this, exportMessage(result, path),
+                     result.status == solar::EnergyExportStatus::Written ? QMessageBox::NoIcon : QMessageBox::Warning);
 }
 
 bool Form23e::Form_Unload() {

@@ -1,4 +1,3 @@
-#include "common/app_paths.h"
 #include "common/list_control.h"
 #include "rain/infiltration_window.h"
 #include "rain/rain_reuse_window.h"
@@ -9,21 +8,14 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
-class InfiltrationWindow : public WindowTest {
+class InfiltrationWindow : public UserDataWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(dataDir_.isValid());
-        qm::setUserDataDirForTests(dataDir_.path());
+        UserDataWindowTest::SetUp();
         f = static_cast<Form13h*>(open(QStringLiteral("Form13h")));
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qm::setUserDataDirForTests({});
     }
 
     static Form13* service() { return form<Form13>(); }
@@ -46,7 +38,6 @@ protected:
                 f->Text10->text(), f->Text5->text(), f->Text4->text(), f->Text15->text()};
     }
 
-    QTemporaryDir dataDir_;
     Form13h* f = nullptr;
 };
 

@@ -1,4 +1,3 @@
-#include "common/app_paths.h"
 #include "common/list_control.h"
 #include "rain/infiltration_window.h"
 #include "rain/rain_reuse_window.h"
@@ -9,23 +8,16 @@
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 namespace {
 
 const QString kUseSmall = QStringLiteral("设计用水量偏小，或集水面偏大！");
 
-class ReuseWindow : public WindowTest {
+class ReuseWindow : public UserDataWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(dataDir_.isValid());
-        qm::setUserDataDirForTests(dataDir_.path());
+        UserDataWindowTest::SetUp();
         f = static_cast<Form13I*>(open(QStringLiteral("Form13I")));
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qm::setUserDataDirForTests({});
     }
 
     static Form13* service() { return form<Form13>(); }
@@ -47,7 +39,6 @@ protected:
                 f->Text4->text(), f->Text10->text(), f->Text5->text(), f->Text15->text()};
     }
 
-    QTemporaryDir dataDir_;
     Form13I* f = nullptr;
 };
 

@@ -1,4 +1,3 @@
-#include "common/app_paths.h"
 #include "common/list_control.h"
 #include "pipes/drainage_pipe_window.h"
 #include "rain/rain_system_window.h"
@@ -10,24 +9,17 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 namespace {
 
 const QString kTooLarge = QStringLiteral("汇水面积过大，请重新划分汇水区域！");
 
-class RainCalc : public WindowTest {
+class RainCalc : public UserDataWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(dataDir_.isValid());
-        qm::setUserDataDirForTests(dataDir_.path());
+        UserDataWindowTest::SetUp();
         f = static_cast<Form13a*>(open(QStringLiteral("Form13a")));
         activate(f);
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qm::setUserDataDirForTests({});
     }
 
     void compute() { click(f->Command1); }
@@ -52,7 +44,6 @@ protected:
         activate(f);
     }
 
-    QTemporaryDir dataDir_;
     Form13a* f = nullptr;
 };
 

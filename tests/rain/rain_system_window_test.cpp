@@ -1,4 +1,3 @@
-#include "common/app_paths.h"
 #include "common/list_control.h"
 #include "pipes/pipe_catalogue.h"
 #include "rain/rain_system_window.h"
@@ -9,22 +8,11 @@
 
 #include <QAction>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 namespace {
 
-class RainFace : public WindowTest {
+class RainFace : public UserDataWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(dataDir_.isValid());
-        qm::setUserDataDirForTests(dataDir_.path());
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qm::setUserDataDirForTests({});
-    }
-
     Form13a* face() { return static_cast<Form13a*>(open(QStringLiteral("Form13a"))); }
     static Form13* service() { return form<Form13>(); }
 
@@ -33,8 +21,6 @@ protected:
         ASSERT_TRUE(qm::setText(f->Combo6, province));
         ASSERT_TRUE(qm::setText(f->Combo3, city));
     }
-
-    QTemporaryDir dataDir_;
 };
 
 } // namespace

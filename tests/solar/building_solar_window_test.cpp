@@ -240,14 +240,9 @@ TEST_F(BuildingSolarWindow, PumpBoxesAreCheckedForPresenceOnly) {
     EXPECT_EQ(w->Text12->text(), "133654.039");
 }
 
-TEST_F(BuildingSolarWindow, KeysButtonsAndTheExportPlaceholder) {
+TEST_F(BuildingSolarWindow, EnterCalculatesEscapeAndReturnGoHome) {
     Form23e* w = balance();
     w->Text11->setText("3");
-    click(w->Command3);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(w->Text12->text(), "");
-    EXPECT_TRUE(w->isVisible());
-
     QTest::keyClick(w->Text1, Qt::Key_Return);
     EXPECT_EQ(w->Text12->text(), "133654.039");
 

@@ -1,4 +1,3 @@
-#include "common/app_paths.h"
 #include "common/list_control.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
@@ -6,7 +5,6 @@
 
 #include <QFile>
 #include <cmath>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -34,18 +32,12 @@ public:
     QCheckBox* Check2;
 };
 
-class StormService : public WindowTest {
+class StormService : public UserDataWindowTest {
 protected:
     void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(dataDir_.isValid());
-        qm::setUserDataDirForTests(dataDir_.path());
+        UserDataWindowTest::SetUp();
         qm::forms().registerFactory(QStringLiteral("Form13a"), [] { return new CallerFace(QStringLiteral("Form13a")); });
         qm::forms().registerFactory(QStringLiteral("Form13b"), [] { return new CallerFace(QStringLiteral("Form13b")); });
-    }
-    void TearDown() override {
-        WindowTest::TearDown();
-        qm::setUserDataDirForTests({});
     }
 
     Form13* service() { return form<Form13>(); }
@@ -63,8 +55,6 @@ protected:
     static QStringList params(Form13* s) {
         return {s->Func_167A->text(), s->Func_C->text(), s->Func_b->text(), s->Func_n->text()};
     }
-
-    QTemporaryDir dataDir_;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/window_test.h"
 
+#include "common/app_paths.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 
@@ -26,6 +28,19 @@ void WindowTest::TearDown() {
     settle();
     qm::setMessageInterceptor({});
     qm::forms().setEndProgramHandler({});
+}
+
+void UserDataWindowTest::SetUp() {
+    WindowTest::SetUp();
+    dataDir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dataDir_->isValid());
+    qm::setUserDataDirForTests(dataDir_->path());
+}
+
+void UserDataWindowTest::TearDown() {
+    WindowTest::TearDown();
+    qm::setUserDataDirForTests({});
+    dataDir_.reset();
 }
 
 FormBase* WindowTest::startProgram() {

@@ -9,10 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 // A window test: every window registered, none loaded at the start, message boxes recorded instead
@@ -55,6 +57,17 @@ private:
     std::vector<qm::MessageRequest> messages_;
     std::deque<QMessageBox::StandardButton> answers_;
     int programEnds_ = 0;
+};
+
+// A window test whose per-user data folder (the storm overrides and other settings) is a temporary
+// folder of its own, empty at the start.
+class UserDataWindowTest : public WindowTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::unique_ptr<QTemporaryDir> dataDir_;
 };
 
 // The items of a drop-down list, in order.

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Spreadsheet workbooks read and written without a spreadsheet program: .xlsx (an Office Open XML
+// package) and legacy .xls are read; .xlsx is written, either fresh or by replacing the cells of one
+// worksheet inside an existing package. Every write replaces the file whole or not at all.
+namespace qm::sheet {
+
+enum class CellKind { Empty, Number, Text };
+
+// One cell's value as the reader finds it or the writer stores it.
+struct Cell {
+    CellKind kind = CellKind::Empty;
+    double number = 0;
+    QString text;
+
+    static Cell numberCell(double value) { return {CellKind::Number, value, {}}; }
+    static Cell textCell(const QString& value) { return {CellKind::Text, 0, value}; }
+    bool isEmpty() const { return kind == CellKind::Empty; }
+    bool operator==(const Cell&) const = default;
+};
+
+// The cells of a worksheet by row and column, both counted from 1; a cell never set is empty.
+class Cells {
+public:
+    const Cell& at(int row, int column) const;
+    // Setting an empty cell keeps it as an explicit empty: a change that clears the cell.
+    void set(int row, int column, const Cell& cell);
+    // The last row that holds a cell that is not empty (0 when there is none).
+    int lastRow() const;
+    bool empty() const { return cells_.empty(); }
+
+    using Map = std::map<std::pair<int, int>, Cell>; // (row, column) → cell, in row then column order
+    const Map& all() const { return cells_; }
+
+private:
+    Map cells_;
+};
+
+struct Worksheet {
+    QString name;
+    Cells cells;
+};
+
+// What went wrong, for the window to say in its own words; `detail` of each call carries the
+// system's reason where there is one.
+enum class SheetError {
+    None,
+    CannotOpen,      // the file cannot be opened or read
+    NotAWorkbook,    // neither an .xlsx package nor a legacy .xls workbook, or a damaged one
+    NoWorksheet,     // a workbook without any worksheet
+    NoSuchWorksheet, // the named worksheet is missing (and no fallback was asked for)
+    ReadOnly,        // the file's owner may not write it: it is left as it is
+    CannotWrite,     // writing the new file or moving it into place failed; the old file is unchanged
+};
+
+// How the reader picks the worksheet.
+enum class SheetLookup {
+    // Names compare regardless of the case of letters, as in the spreadsheet ("sheet1" is "Sheet1").
+    NamedOrFirst, // the worksheet of that name, else the first worksheet of the workbook
+    NamedOnly,    // the worksheet of that name, else NoSuchWorksheet
+};
+
+// Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents, not their ending):
+// numbers as numbers, strings (shared or inline) as texts, booleans and error values as the texts
+// the spreadsheet shows ("TRUE", "#DIV/0!"), a formula by its last computed value.
+SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
+                         QString* detail = nullptr);
+
+// Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title.
+struct CellStyle {
+    bool bold = false;
+    bool thinBorders = false; // a thin line on every edge of the cell
+    bool centred = false;     // centred both ways
+    bool wrap = false;
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct ColumnLayout {
+    int column = 1;
+    double width = 8.43; // in characters of the standard font
+    CellStyle style;     // every cell of the column, written or not
+};
+
+struct CellRange {
+    int firstRow = 1, firstColumn = 1, lastRow = 1, lastColumn = 1;
+};
+
+struct MergedRange {
+    CellRange range;
+    CellStyle style; // the merged cell; its value is that of the first cell
+};
+
+struct SheetLayout {
+    std::vector<ColumnLayout> columns;
+    std::vector<std::pair<int, double>> rowHeights; // row → height in points
+    std::vector<MergedRange> merges;
+    // The selection when the workbook opens (none: the spreadsheet's own, A1).
+    std::optional<CellRange> selection;
+};
+
+// Writes a new .xlsx workbook of the one worksheet, in place of any file at `path`.
+SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout = {},
+                         QString* detail = nullptr);
+
+enum class ReplaceMode {
+    ChangeCells,     // only the cells named change; the rest of the worksheet stays
+    ClearThenChange, // every value of the worksheet is cleared first (formats stay), then the cells are set
+};
+
+// Replaces cells of the worksheet `name` inside the existing .xlsx at `path`; every other part of the
+// package is copied unchanged. A cell set empty loses its value and keeps its format; a new cell takes
+// the format of its row or column, as one typed in the spreadsheet would.
+SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
+                        QString* detail = nullptr);
+
+// Column letters and back: 1 is "A", 27 is "AA".
+QString columnName(int column);
+
+} // namespace qm::sheet

@@ -1,0 +1,47 @@
+#pragma once
+
+// Inside the spreadsheet module: how an .xlsx package is laid out, shared by its reader and its patcher.
+
+#include "common/spreadsheet.h"
+#include "common/zip_package.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace qm::sheet::detail {
+
+struct SheetPart {
+    QString name; // the worksheet's name as the workbook lists it
+    QString part; // its stored entry name in the package ("xl/worksheets/sheet1.xml")
+};
+
+struct PackageLayout {
+    std::vector<SheetPart> worksheets; // in the workbook's order; chart sheets left out
+    QString sharedStrings;             // its entry name, empty when the package has none
+};
+
+// The workbook's worksheets and shared strings, from the package's relationships; nothing when the
+// package holds no workbook.
+std::optional<PackageLayout> packageLayout(const zip::PackageReader& package);
+
+// The worksheet named `name`, or with `lookup` NamedOrFirst the first one; `error` says which is missing.
+const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error);
+
+// "B12" → (12, 2); nothing for a text that is no cell reference.
+std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
+QString cellReference(int row, int column);
+
+// Strings in the package escape characters XML cannot carry as "_xHHHH_"; a text that itself
+// reads "_xHHHH_" has its underscore escaped so that it reads back as typed.
+QString decodeEscapes(const QString& text);
+QString encodeEscapes(const QString& text);
+QString protectLiteralEscapes(const QString& text);
+
+// Tells .xlsx (a zip file) from .xls (a compound document) by their first bytes.
+enum class FileFormat { Xlsx, Xls, Other };
+FileFormat detectFormat(const QString& path, bool* readable);
+
+} // namespace qm::sheet::detail

@@ -1,0 +1,386 @@
+#include "common/file_dialog.h"
+#include "common/file_replacement.h"
+#include "common/spreadsheet.h"
+#include "common/spreadsheet_package.h"
+
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <climits>
+#include <map>
+
+// The worksheet part is copied token by token with namespace processing off, so that every element
+// and attribute keeps its prefix as written (Excel's mc:Ignorable names prefixes); only the rows that
+// change are rewritten.
+namespace qm::sheet {
+
+using namespace detail;
+
+namespace {
+
+QStringView localName(QStringView qualified) {
+    const qsizetype colon = qualified.lastIndexOf(u':');
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+struct ColumnStyle {
+    int first = 0;
+    int last = 0;
+    QString style;
+};
+
+// The XML declaration as it was, standalone="yes" included (QXmlStreamWriter's copy drops it).
+void writeDeclaration(const QXmlStreamReader& reader, QXmlStreamWriter& writer) {
+    const QString version = reader.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader.documentVersion().toString();
+    if (reader.isStandaloneDocument())
+        writer.writeStartDocument(version, true);
+    else
+        writer.writeStartDocument(version);
+}
+
+class SheetPatcher {
+public:
+    SheetPatcher(const Cells& changes, ReplaceMode mode) : mode_(mode) {
+        for (const auto& [at, cell] : changes.all())
+            pending_[at.first][at.second] = cell;
+    }
+
+    // The patched worksheet part; nothing when the part is no well-formed XML.
+    std::optional<QByteArray> patch(const QByteArray& xml) {
+        QByteArray out;
+        reader_.clear();
+        reader_.addData(xml);
+        reader_.setNamespaceProcessing(false);
+        QXmlStreamWriter writer(&out);
+        writer_ = &writer;
+        bool inSheetData = false;
+        bool sawSheetData = false;
+        while (!reader_.atEnd()) {
+            reader_.readNext();
+            if (reader_.hasError())
+                break;
+            if (reader_.isStartDocument()) {
+                writeDeclaration(reader_, writer);
+                continue;
+            }
+            const QStringView name = localName(reader_.qualifiedName());
+            if (reader_.isStartElement()) {
+                if (name == u"dimension") {
+                    writeDimension();
+                    continue;
+                }
+                if (name == u"col")
+                    recordColumn();
+                if (name == u"sheetData") {
+                    prefix_ = reader_.qualifiedName().chopped(name.size()).toString();
+                    inSheetData = sawSheetData = true;
+                } else if (inSheetData && name == u"row") {
+                    row();
+                    continue;
+                }
+            } else if (reader_.isEndElement() && name == u"sheetData") {
+                flushRowsBefore(INT_MAX);
+                inSheetData = false;
+            }
+            writer.writeCurrentToken(reader_);
+        }
+        writer_ = nullptr;
+        if (reader_.hasError() || !sawSheetData)
+            return std::nullopt;
+        return out;
+    }
+
+    bool removedFormula() const { return removedFormula_; }
+
+private:
+    QString qualified(const char* local) const { return prefix_ + QLatin1String(local); }
+
+    // The used range grows to take in the changed cells.
+    void writeDimension() {
+        QXmlStreamAttributes attributes = reader_.attributes();
+        int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
+        auto take = [&](int row, int column) {
+            top = std::min(top, row);
+            left = std::min(left, column);
+            bottom = std::max(bottom, row);
+            right = std::max(right, column);
+        };
+        const QStringList corners = attributes.value(QLatin1String("ref")).toString().split(u':');
+        for (const QString& corner : corners)
+            if (const auto at = parseCellReference(corner))
+                take(at->first, at->second);
+        for (const auto& [row, cells] : pending_)
+            for (const auto& [column, cell] : cells)
+                if (!cell.isEmpty())
+                    take(row, column);
+        QXmlStreamAttributes written;
+        for (const QXmlStreamAttribute& a : attributes) {
+            if (a.qualifiedName() == u"ref" && bottom > 0)
+                written.append(QStringLiteral("ref"), top == bottom && left == right
+                                                          ? cellReference(top, left)
+                                                          : cellReference(top, left) + u':' + cellReference(bottom, right));
+            else
+                written.append(a);
+        }
+        writer_->writeStartElement(reader_.qualifiedName().toString());
+        writer_->writeAttributes(written);
+    }
+
+    void recordColumn() {
+        const QXmlStreamAttributes a = reader_.attributes();
+        const QString style = a.value(QLatin1String("style")).toString();
+        if (!style.isEmpty())
+            columnStyles_.push_back({a.value(QLatin1String("min")).toInt(), a.value(QLatin1String("max")).toInt(), style});
+    }
+
+    QString columnStyle(int column) const {
+        for (const ColumnStyle& c : columnStyles_)
+            if (column >= c.first && column <= c.last)
+                return c.style;
+        return {};
+    }
+
+    // One <row>: copied as it stands when nothing in it changes, otherwise rewritten cell by cell.
+    void row() {
+        const QXmlStreamAttributes attributes = reader_.attributes();
+        bool ok = false;
+        const int number = attributes.value(QLatin1String("r")).toInt(&ok);
+        rowNumber_ = ok ? number : rowNumber_ + 1;
+        flushRowsBefore(rowNumber_);
+
+        const auto changed = pending_.find(rowNumber_);
+        if (changed == pending_.end() && mode_ == ReplaceMode::ChangeCells) {
+            copyElement();
+            return;
+        }
+        std::map<int, Cell> cells;
+        if (changed != pending_.end()) {
+            cells = std::move(changed->second);
+            pending_.erase(changed);
+        }
+        const QString rowStyle = attributes.value(QLatin1String("customFormat")) == u"1" ? attributes.value(QLatin1String("s")).toString() : QString();
+
+        writer_->writeStartElement(reader_.qualifiedName().toString());
+        for (const QXmlStreamAttribute& a : attributes)
+            if (a.qualifiedName() != u"spans") // a hint of the cells' column span, which may no longer hold
+                writer_->writeAttribute(a);
+        int column = 0;
+        while (!reader_.atEnd()) {
+            reader_.readNext();
+            if (reader_.isEndElement())
+                break;
+            if (!reader_.isStartElement()) {
+                if (!reader_.isWhitespace())
+                    writer_->writeCurrentToken(reader_);
+                continue;
+            }
+            if (localName(reader_.qualifiedName()) != u"c") {
+                copyElement();
+                continue;
+            }
+            const auto at = parseCellReference(reader_.attributes().value(QLatin1String("r")));
+            column = at ? at->second : column + 1;
+            for (auto it = cells.begin(); it != cells.end() && it->first < column;)
+                writeCell(rowNumber_, it->first, it->second, rowStyle), it = cells.erase(it);
+            const auto change = cells.find(column);
+            if (change == cells.end() && mode_ == ReplaceMode::ChangeCells) {
+                copyElement();
+                continue;
+            }
+            const QString style = reader_.attributes().value(QLatin1String("s")).toString();
+            skipElement();
+            if (change != cells.end()) {
+                writeCell(rowNumber_, column, change->second, style.isEmpty() ? QStringLiteral("0") : style);
+                cells.erase(change);
+            } else {
+                writeCell(rowNumber_, column, Cell{}, style.isEmpty() ? QStringLiteral("0") : style); // the format stays
+            }
+        }
+        for (const auto& [c, cell] : cells)
+            writeCell(rowNumber_, c, cell, rowStyle);
+        writer_->writeEndElement();
+    }
+
+    void flushRowsBefore(int row) {
+        while (!pending_.empty() && pending_.begin()->first < row) {
+            const auto& [number, cells] = *pending_.begin();
+            writer_->writeStartElement(qualified("row"));
+            writer_->writeAttribute(QStringLiteral("r"), QString::number(number));
+            for (const auto& [column, cell] : cells)
+                writeCell(number, column, cell, QString());
+            writer_->writeEndElement();
+            pending_.erase(pending_.begin());
+        }
+    }
+
+    // A cell with its value; `style` empty takes the column's format. An empty cell is written only
+    // where it keeps a format.
+    void writeCell(int row, int column, const Cell& cell, QString style) {
+        if (style.isEmpty())
+            style = columnStyle(column);
+        if (cell.isEmpty() && (style.isEmpty() || style == u"0"))
+            return;
+        writer_->writeStartElement(qualified("c"));
+        writer_->writeAttribute(QStringLiteral("r"), cellReference(row, column));
+        if (!style.isEmpty() && style != u"0")
+            writer_->writeAttribute(QStringLiteral("s"), style);
+        if (cell.kind == CellKind::Number && std::isfinite(cell.number)) {
+            writer_->writeTextElement(qualified("v"), QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+        } else if (cell.kind == CellKind::Text) {
+            writer_->writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+            writer_->writeStartElement(qualified("is"));
+            writer_->writeStartElement(qualified("t"));
+            if (cell.text != cell.text.trimmed())
+                writer_->writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+            writer_->writeCharacters(encodeEscapes(cell.text));
+            writer_->writeEndElement();
+            writer_->writeEndElement();
+        }
+        writer_->writeEndElement();
+    }
+
+    // Copies the element the reader stands on, to its end.
+    void copyElement() {
+        int depth = 0;
+        do {
+            if (reader_.isStartElement())
+                ++depth;
+            else if (reader_.isEndElement())
+                --depth;
+            writer_->writeCurrentToken(reader_);
+        } while (depth > 0 && !reader_.atEnd() && (reader_.readNext(), !reader_.hasError()));
+    }
+
+    void skipElement() {
+        int depth = 1;
+        while (depth > 0 && !reader_.atEnd()) {
+            reader_.readNext();
+            if (reader_.isStartElement()) {
+                ++depth;
+                if (localName(reader_.qualifiedName()) == u"f")
+                    removedFormula_ = true;
+            } else if (reader_.isEndElement()) {
+                --depth;
+            }
+        }
+    }
+
+    ReplaceMode mode_;
+    std::map<int, std::map<int, Cell>> pending_; // changes not yet written, by row then column
+    std::vector<ColumnStyle> columnStyles_;
+    QXmlStreamReader reader_;
+    QXmlStreamWriter* writer_ = nullptr;
+    QString prefix_;
+    int rowNumber_ = 0;
+    bool removedFormula_ = false;
+};
+
+// Copies an XML part token by token, leaving out the elements `drop` names.
+std::optional<QByteArray> withoutElements(const QByteArray& xml,
+                                          const std::function<bool(const QXmlStreamReader&)>& drop) {
+    QByteArray out;
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    QXmlStreamWriter writer(&out);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return std::nullopt;
+        if (reader.isStartDocument()) {
+            writeDeclaration(reader, writer);
+            continue;
+        }
+        if (reader.isStartElement() && drop(reader)) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        writer.writeCurrentToken(reader);
+    }
+    return out;
+}
+
+// Excel's calculation chain lists the formula cells; once one of them is gone the chain is wrong and
+// Excel would report the workbook damaged. Without a chain it builds a new one.
+bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* changes) {
+    const std::optional<QString> chain = package.find(QStringLiteral("xl/calcChain.xml"));
+    if (!chain)
+        return true;
+    (*changes)[*chain] = std::nullopt;
+    const QString partName = u'/' + *chain;
+    using Drop = std::function<bool(const QXmlStreamReader&)>;
+    const std::pair<QString, Drop> edits[] = {
+        {QStringLiteral("[Content_Types].xml"),
+         Drop([&](const QXmlStreamReader& r) {
+             return localName(r.qualifiedName()) == u"Override" &&
+                    r.attributes().value(QLatin1String("PartName")).compare(partName, Qt::CaseInsensitive) == 0;
+         })},
+        {QStringLiteral("xl/_rels/workbook.xml.rels"),
+         Drop([](const QXmlStreamReader& r) {
+             return localName(r.qualifiedName()) == u"Relationship" &&
+                    r.attributes().value(QLatin1String("Type")).endsWith(u"/calcChain");
+         })},
+    };
+    for (const auto& [part, drop] : edits) {
+        const std::optional<QString> stored = package.find(part);
+        const std::optional<QByteArray> xml = stored ? package.read(*stored) : std::nullopt;
+        const std::optional<QByteArray> edited = xml ? withoutElements(*xml, drop) : std::nullopt;
+        if (!edited)
+            return false;
+        (*changes)[*stored] = *edited;
+    }
+    return true;
+}
+
+SheetError failWith(SheetError error, QString* detail, const QString& why) {
+    if (detail)
+        *detail = why;
+    return error;
+}
+
+} // namespace
+
+SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
+                        QString* detail) {
+    bool readable = false;
+    const FileFormat format = detectFormat(path, &readable);
+    if (!readable)
+        return failWith(SheetError::CannotOpen, detail, QStringLiteral("cannot read %1").arg(path));
+    if (format != FileFormat::Xlsx)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("not an .xlsx workbook"));
+    if (isReadOnlyFile(path))
+        return failWith(SheetError::ReadOnly, detail, QStringLiteral("%1 is read-only").arg(path));
+
+    zip::EntryChanges entries;
+    {
+        const zip::PackageReader package(path);
+        const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package) : std::nullopt;
+        if (!layout)
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("no workbook in the package"));
+        SheetError missing = SheetError::None;
+        const SheetPart* sheet = chooseSheet(*layout, name, SheetLookup::NamedOnly, &missing);
+        if (!sheet)
+            return failWith(missing, detail, QStringLiteral("no worksheet %1").arg(name));
+        const std::optional<QByteArray> xml = package.read(sheet->part);
+        SheetPatcher patcher(changes, mode);
+        const std::optional<QByteArray> patched = xml ? patcher.patch(*xml) : std::nullopt;
+        if (!patched)
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged worksheet %1").arg(name));
+        entries[sheet->part] = *patched;
+        if (patcher.removedFormula() && !dropCalculationChain(package, &entries))
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged package relationships"));
+    }
+
+    FileReplacement file(path);
+    bool readOnly = false;
+    if (!file.open(detail, &readOnly))
+        return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;
+    if (!zip::copyPackage(path, file.path(), entries, detail))
+        return SheetError::CannotWrite;
+    return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
+}
+
+} // namespace qm::sheet

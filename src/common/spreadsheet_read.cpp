@@ -1,0 +1,247 @@
+#include "common/spreadsheet.h"
+#include "common/spreadsheet_package.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+
+#include <vector>
+
+namespace qm::sheet {
+
+using namespace detail;
+
+namespace {
+
+SheetError failWith(SheetError error, QString* detail, const QString& why) {
+    if (detail)
+        *detail = why;
+    return error;
+}
+
+// The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).
+QString stringItem(QXmlStreamReader& reader) {
+    const QString end = reader.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.name() == u"rPh")
+                ++phonetic;
+            else if (reader.name() == u"t" && phonetic == 0)
+                text += reader.readElementText();
+        } else if (reader.isEndElement()) {
+            if (reader.name() == u"rPh")
+                --phonetic;
+            else if (reader.name() == end)
+                break;
+        }
+    }
+    return decodeEscapes(text);
+}
+
+std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml) {
+    std::vector<QString> strings;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"si")
+            strings.push_back(stringItem(reader));
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return strings;
+}
+
+// The value of one <c> element, read to its end.
+Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
+    const QString type = reader.attributes().value(QLatin1String("t")).toString();
+    QString value;
+    bool hasValue = false;
+    QString inlineText;
+    bool hasInline = false;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == u"v") {
+            value = reader.readElementText();
+            hasValue = true;
+        } else if (reader.name() == u"is") {
+            inlineText = stringItem(reader);
+            hasInline = true;
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
+    if (type == u"inlineStr")
+        return hasInline ? text(inlineText) : Cell{};
+    if (!hasValue)
+        return {};
+    if (type == u"s") {
+        bool ok = false;
+        const qsizetype index = value.toLongLong(&ok);
+        return ok && index >= 0 && index < qsizetype(strings.size()) ? text(strings[std::size_t(index)]) : Cell{};
+    }
+    if (type == u"str" || type == u"e")
+        return text(decodeEscapes(value));
+    if (type == u"b")
+        return Cell::textCell(value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    return ok ? Cell::numberCell(number) : text(value);
+}
+
+bool readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, Cells* cells) {
+    QXmlStreamReader reader(xml);
+    int row = 0;
+    int column = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == u"row") {
+            bool ok = false;
+            const int r = reader.attributes().value(QLatin1String("r")).toInt(&ok);
+            row = ok ? r : row + 1;
+            column = 0;
+        } else if (reader.name() == u"c") {
+            // A cell without a reference follows the one before it.
+            const std::optional<std::pair<int, int>> at = parseCellReference(reader.attributes().value(QLatin1String("r")));
+            if (at) {
+                row = at->first;
+                column = at->second;
+            } else {
+                row = std::max(row, 1);
+                ++column;
+            }
+            const Cell cell = cellValue(reader, strings);
+            if (!cell.isEmpty())
+                cells->set(row, column, cell);
+        }
+    }
+    return !reader.hasError();
+}
+
+SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
+    const zip::PackageReader package(path);
+    if (!package.isOpen())
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("not a zip package"));
+    const std::optional<PackageLayout> layout = packageLayout(package);
+    if (!layout)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("no workbook in the package"));
+    SheetError missing = SheetError::None;
+    const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
+    if (!sheet)
+        return failWith(missing, detail, QStringLiteral("no worksheet %1").arg(name));
+
+    std::vector<QString> strings;
+    if (!layout->sharedStrings.isEmpty()) {
+        const std::optional<QByteArray> xml = package.read(layout->sharedStrings);
+        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml) : std::nullopt;
+        if (!read)
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged shared strings"));
+        strings = std::move(*read);
+    }
+    const std::optional<QByteArray> xml = package.read(sheet->part);
+    Worksheet result{sheet->name, {}};
+    if (!xml || !readSheetXml(*xml, strings, &result.cells))
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged worksheet %1").arg(sheet->name));
+    *out = std::move(result);
+    return SheetError::None;
+}
+
+SheetError readXls(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
+    const void* handle = nullptr;
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("not a readable .xls workbook"));
+    }
+    struct Closer {
+        const void* h;
+        ~Closer() { freexl_close(h); }
+    } closer{handle};
+
+    unsigned int count = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
+        return failWith(SheetError::NoWorksheet, detail, QStringLiteral("no worksheet"));
+    int chosen = -1;
+    QString chosenName;
+    for (unsigned int i = 0; i < count && i <= 0xFFFF && chosen < 0; ++i) {
+        const char* sheetName = nullptr;
+        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName &&
+            QString::fromUtf8(sheetName).compare(name, Qt::CaseInsensitive) == 0) {
+            chosen = static_cast<int>(i);
+            chosenName = QString::fromUtf8(sheetName);
+        }
+    }
+    if (chosen < 0) {
+        if (lookup == SheetLookup::NamedOnly)
+            return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("no worksheet %1").arg(name));
+        chosen = 0;
+        const char* first = nullptr;
+        if (freexl_get_worksheet_name(handle, 0, &first) == FREEXL_OK && first)
+            chosenName = QString::fromUtf8(first);
+    }
+
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(chosen)) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged worksheet %1").arg(chosenName));
+    Worksheet result{chosenName, {}};
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue v{};
+            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
+                return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged cell"));
+            Cell cell;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                cell = Cell::numberCell(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell = Cell::numberCell(v.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (v.value.text_value && *v.value.text_value)
+                    cell = Cell::textCell(QString::fromUtf8(v.value.text_value));
+                break;
+            default:
+                break;
+            }
+            if (!cell.isEmpty())
+                result.cells.set(static_cast<int>(r) + 1, c + 1, cell);
+        }
+    }
+    *out = std::move(result);
+    return SheetError::None;
+}
+
+} // namespace
+
+SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
+                         QString* detail) {
+    bool readable = false;
+    switch (detectFormat(path, &readable)) {
+    case FileFormat::Xlsx:
+        return readXlsx(path, name, lookup, out, detail);
+    case FileFormat::Xls:
+        return readXls(path, name, lookup, out, detail);
+    case FileFormat::Other:
+        break;
+    }
+    if (!readable) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return failWith(SheetError::CannotOpen, detail, file.errorString());
+    }
+    return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("neither .xlsx nor .xls"));
+}
+
+} // namespace qm::sheet

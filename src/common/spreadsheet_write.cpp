@@ -1,0 +1,140 @@
+#include "common/file_replacement.h"
+#include "common/spreadsheet.h"
+#include "common/spreadsheet_package.h"
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <vector>
+
+namespace qm::sheet {
+
+namespace {
+
+// The formats of one workbook, one per distinct style.
+class Formats {
+public:
+    explicit Formats(lxw_workbook* workbook) : workbook_(workbook) {}
+
+    lxw_format* of(const CellStyle& style) {
+        if (style == CellStyle{})
+            return nullptr;
+        for (const auto& [known, format] : made_)
+            if (known == style)
+                return format;
+        lxw_format* format = workbook_add_format(workbook_);
+        if (style.bold)
+            format_set_bold(format);
+        if (style.thinBorders)
+            format_set_border(format, LXW_BORDER_THIN);
+        if (style.centred) {
+            format_set_align(format, LXW_ALIGN_CENTER);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+        }
+        if (style.wrap)
+            format_set_text_wrap(format);
+        made_.emplace_back(style, format);
+        return format;
+    }
+
+private:
+    lxw_workbook* workbook_;
+    std::vector<std::pair<CellStyle, lxw_format*>> made_;
+};
+
+const MergedRange* mergeHolding(const SheetLayout& layout, int row, int column) {
+    for (const MergedRange& m : layout.merges)
+        if (row >= m.range.firstRow && row <= m.range.lastRow && column >= m.range.firstColumn &&
+            column <= m.range.lastColumn)
+            return &m;
+    return nullptr;
+}
+
+CellStyle columnStyle(const SheetLayout& layout, int column) {
+    for (const ColumnLayout& c : layout.columns)
+        if (c.column == column)
+            return c.style;
+    return {};
+}
+
+lxw_error writeCell(lxw_worksheet* ws, int row, int column, const Cell& cell, lxw_format* format) {
+    const auto r = static_cast<lxw_row_t>(row - 1);
+    const auto c = static_cast<lxw_col_t>(column - 1);
+    switch (cell.kind) {
+    case CellKind::Number:
+        if (std::isfinite(cell.number))
+            return worksheet_write_number(ws, r, c, cell.number, format);
+        break;
+    case CellKind::Text:
+        // libxlsxwriter escapes control characters itself, not a text that reads like an escape.
+        return worksheet_write_string(ws, r, c, detail::protectLiteralEscapes(cell.text).toUtf8().constData(), format);
+    case CellKind::Empty:
+        break;
+    }
+    return format ? worksheet_write_blank(ws, r, c, format) : LXW_NO_ERROR;
+}
+
+// Fills the worksheet; the first libxlsxwriter error, if any.
+lxw_error fill(lxw_workbook* wb, lxw_worksheet* ws, const Worksheet& sheet, const SheetLayout& layout) {
+    Formats formats(wb);
+    lxw_error error = LXW_NO_ERROR;
+    auto keep = [&error](lxw_error e) {
+        if (error == LXW_NO_ERROR)
+            error = e;
+    };
+    for (const ColumnLayout& c : layout.columns)
+        keep(worksheet_set_column(ws, static_cast<lxw_col_t>(c.column - 1), static_cast<lxw_col_t>(c.column - 1),
+                                  c.width, formats.of(c.style)));
+    for (const auto& [row, height] : layout.rowHeights)
+        keep(worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), height, nullptr));
+    for (const MergedRange& m : layout.merges) {
+        const CellRange& r = m.range;
+        keep(worksheet_merge_range(ws, static_cast<lxw_row_t>(r.firstRow - 1), static_cast<lxw_col_t>(r.firstColumn - 1),
+                                   static_cast<lxw_row_t>(r.lastRow - 1), static_cast<lxw_col_t>(r.lastColumn - 1), "",
+                                   formats.of(m.style)));
+        keep(writeCell(ws, r.firstRow, r.firstColumn, sheet.cells.at(r.firstRow, r.firstColumn), formats.of(m.style)));
+    }
+    for (const auto& [at, cell] : sheet.cells.all()) {
+        const auto [row, column] = at;
+        if (!mergeHolding(layout, row, column))
+            keep(writeCell(ws, row, column, cell, formats.of(columnStyle(layout, column))));
+    }
+    if (layout.selection) {
+        const CellRange& s = *layout.selection;
+        worksheet_set_selection(ws, static_cast<lxw_row_t>(s.firstRow - 1), static_cast<lxw_col_t>(s.firstColumn - 1),
+                                static_cast<lxw_row_t>(s.lastRow - 1), static_cast<lxw_col_t>(s.lastColumn - 1));
+    }
+    return error;
+}
+
+} // namespace
+
+SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout, QString* detail) {
+    FileReplacement file(path);
+    bool readOnly = false;
+    if (!file.open(detail, &readOnly))
+        return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;
+
+    lxw_workbook* wb = workbook_new(QFile::encodeName(file.path()).constData());
+    if (!wb) {
+        if (detail)
+            *detail = QStringLiteral("cannot start a workbook");
+        return SheetError::CannotWrite;
+    }
+    const QByteArray name = sheet.name.toUtf8();
+    lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+    const lxw_error filled = ws ? fill(wb, ws, sheet, layout) : LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED;
+    // Closing writes the file and frees the workbook, also after an error.
+    const lxw_error closed = workbook_close(wb);
+    const lxw_error error = filled != LXW_NO_ERROR ? filled : closed;
+    if (error != LXW_NO_ERROR) {
+        if (detail)
+            *detail = QString::fromUtf8(lxw_strerror(error));
+        return SheetError::CannotWrite;
+    }
+    return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
+}
+
+} // namespace qm::sheet

@@ -1,0 +1,230 @@
+#include "common/zip_package.h"
+
+#include <QFile>
+
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+
+#include <vector>
+
+namespace qm::zip {
+
+namespace {
+
+constexpr uLong kUtf8NameFlag = 0x800;
+constexpr short kZip64ExtraBlock = 0x0001;
+constexpr ZPOS64_T kZip64Threshold = 0xFFFFFFFFu;
+
+QByteArray encodePath(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// The current entry's name, its information and its central-directory extra field and comment.
+struct EntryInfo {
+    unz_file_info64 info{};
+    QByteArray name;
+    QByteArray extra;
+    QByteArray comment;
+};
+
+std::optional<EntryInfo> currentEntry(unzFile uf) {
+    EntryInfo e;
+    if (unzGetCurrentFileInfo64(uf, &e.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return std::nullopt;
+    e.name.resize(static_cast<qsizetype>(e.info.size_filename));
+    e.extra.resize(static_cast<qsizetype>(e.info.size_file_extra));
+    e.comment.resize(static_cast<qsizetype>(e.info.size_file_comment));
+    if (unzGetCurrentFileInfo64(uf, &e.info, e.name.data(), static_cast<uLong>(e.name.size()), e.extra.data(),
+                                static_cast<uLong>(e.extra.size()), e.comment.data(),
+                                static_cast<uLong>(e.comment.size())) != UNZ_OK)
+        return std::nullopt;
+    return e;
+}
+
+// Reads the open current entry to its end (raw or uncompressed, as it was opened).
+std::optional<QByteArray> readCurrent(unzFile uf) {
+    QByteArray data;
+    char buffer[64 * 1024];
+    for (;;) {
+        const int n = unzReadCurrentFile(uf, buffer, sizeof buffer);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        data.append(buffer, n);
+    }
+    return data;
+}
+
+// The extra field without minizip's own zip64 block, which it adds again where needed.
+QByteArray withoutZip64Block(QByteArray extra) {
+    int length = static_cast<int>(extra.size());
+    if (length > 0 && zipRemoveExtraInfoBlock(extra.data(), &length, kZip64ExtraBlock) == ZIP_OK)
+        extra.truncate(length);
+    return extra;
+}
+
+zip_fileinfo fileInfoOf(const unz_file_info64& info) {
+    zip_fileinfo zi{};
+    zi.tmz_date.tm_sec = info.tmu_date.tm_sec;
+    zi.tmz_date.tm_min = info.tmu_date.tm_min;
+    zi.tmz_date.tm_hour = info.tmu_date.tm_hour;
+    zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
+    zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
+    zi.tmz_date.tm_year = info.tmu_date.tm_year;
+    zi.dosDate = info.dosDate;
+    zi.internal_fa = info.internal_fa;
+    zi.external_fa = info.external_fa;
+    return zi;
+}
+
+// Copies the current entry of `uf` into `zf` without recompressing it.
+bool copyRaw(unzFile uf, zipFile zf, const EntryInfo& e) {
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK)
+        return false;
+    const int localSize = unzGetLocalExtrafield(uf, nullptr, 0);
+    QByteArray local(localSize > 0 ? localSize : 0, '\0');
+    if (localSize < 0 ||
+        (localSize > 0 && unzGetLocalExtrafield(uf, local.data(), static_cast<unsigned>(localSize)) != localSize)) {
+        unzCloseCurrentFile(uf);
+        return false;
+    }
+    const std::optional<QByteArray> data = readCurrent(uf);
+    unzCloseCurrentFile(uf);
+    if (!data)
+        return false;
+
+    local = withoutZip64Block(local);
+    const QByteArray central = withoutZip64Block(e.extra);
+    const zip_fileinfo zi = fileInfoOf(e.info);
+    const int zip64 = e.info.uncompressed_size >= kZip64Threshold || e.info.compressed_size >= kZip64Threshold;
+    if (zipOpenNewFileInZip4_64(zf, e.name.constData(), &zi, local.constData(), static_cast<uInt>(local.size()),
+                                central.constData(), static_cast<uInt>(central.size()),
+                                e.comment.isEmpty() ? nullptr : e.comment.constData(), method, level, 1, -MAX_WBITS,
+                                DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, e.info.version,
+                                e.info.flag & kUtf8NameFlag, zip64) != ZIP_OK)
+        return false;
+    const bool written = data->isEmpty() ||
+                         zipWriteInFileInZip(zf, data->constData(), static_cast<unsigned>(data->size())) == ZIP_OK;
+    return zipCloseFileInZipRaw64(zf, e.info.uncompressed_size, e.info.crc) == ZIP_OK && written;
+}
+
+// Writes a new deflated entry.
+bool writeEntry(zipFile zf, const QByteArray& name, const QByteArray& contents, const zip_fileinfo& zi, uLong flag) {
+    if (zipOpenNewFileInZip4_64(zf, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                0, flag, contents.size() >= static_cast<qsizetype>(kZip64Threshold)) != ZIP_OK)
+        return false;
+    const bool written = contents.isEmpty() || zipWriteInFileInZip(zf, contents.constData(),
+                                                                   static_cast<unsigned>(contents.size())) == ZIP_OK;
+    return zipCloseFileInZip(zf) == ZIP_OK && written;
+}
+
+} // namespace
+
+PackageReader::PackageReader(const QString& path) {
+    unzFile uf = unzOpen64(encodePath(path).constData());
+    if (!uf)
+        return;
+    for (int status = unzGoToFirstFile(uf); status == UNZ_OK; status = unzGoToNextFile(uf)) {
+        const std::optional<EntryInfo> e = currentEntry(uf);
+        if (!e) {
+            unzClose(uf);
+            return;
+        }
+        entries_ << QString::fromUtf8(e->name);
+    }
+    handle_ = uf;
+}
+
+PackageReader::~PackageReader() {
+    if (handle_)
+        unzClose(static_cast<unzFile>(handle_));
+}
+
+std::optional<QString> PackageReader::find(const QString& name) const {
+    for (const QString& entry : entries_)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return entry;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> PackageReader::read(const QString& name) const {
+    const std::optional<QString> stored = find(name);
+    if (!handle_ || !stored)
+        return std::nullopt;
+    unzFile uf = static_cast<unzFile>(handle_);
+    if (unzLocateFile(uf, stored->toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(uf) != UNZ_OK)
+        return std::nullopt;
+    std::optional<QByteArray> data = readCurrent(uf);
+    // Closing checks the CRC of an entry read to its end.
+    if (unzCloseCurrentFile(uf) != UNZ_OK)
+        return std::nullopt;
+    return data;
+}
+
+bool copyPackage(const QString& source, const QString& target, const EntryChanges& changes, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    unzFile uf = unzOpen64(encodePath(source).constData());
+    if (!uf)
+        return fail(QStringLiteral("cannot read %1 as a zip file").arg(source));
+    zipFile zf = zipOpen64(encodePath(target).constData(), APPEND_STATUS_CREATE);
+    if (!zf) {
+        unzClose(uf);
+        return fail(QStringLiteral("cannot create %1").arg(target));
+    }
+
+    bool ok = true;
+    std::map<QString, bool> changed; // change name → written
+    for (const auto& [name, contents] : changes)
+        changed[name] = false;
+    zip_fileinfo lastInfo{};
+    int status = unzGoToFirstFile(uf);
+    for (; ok && status == UNZ_OK; status = unzGoToNextFile(uf)) {
+        const std::optional<EntryInfo> e = currentEntry(uf);
+        if (!e) {
+            ok = false;
+            break;
+        }
+        lastInfo = fileInfoOf(e->info);
+        const auto change = changes.find(QString::fromUtf8(e->name));
+        if (change == changes.end()) {
+            ok = copyRaw(uf, zf, *e);
+        } else {
+            changed[change->first] = true;
+            if (change->second)
+                ok = writeEntry(zf, e->name, *change->second, lastInfo, e->info.flag & kUtf8NameFlag);
+        }
+    }
+    if (ok && status != UNZ_END_OF_LIST_OF_FILE)
+        ok = false;
+    // Entries to add that the package did not hold.
+    for (const auto& [name, written] : changed) {
+        const std::optional<QByteArray>& contents = changes.at(name);
+        if (ok && !written && contents)
+            ok = writeEntry(zf, name.toUtf8(), *contents, lastInfo, kUtf8NameFlag);
+    }
+
+    QByteArray comment;
+    unz_global_info64 global{};
+    if (ok && unzGetGlobalInfo64(uf, &global) == UNZ_OK && global.size_comment > 0) {
+        comment.resize(static_cast<qsizetype>(global.size_comment) + 1);
+        const int n = unzGetGlobalComment(uf, comment.data(), static_cast<uLong>(comment.size()));
+        comment.truncate(n > 0 ? n : 0);
+    }
+    unzClose(uf);
+    const bool closed = zipClose(zf, comment.isEmpty() ? nullptr : comment.constData()) == ZIP_OK;
+    if (!ok)
+        return fail(QStringLiteral("cannot copy the entries of %1").arg(source));
+    if (!closed)
+        return fail(QStringLiteral("cannot finish writing %1").arg(target));
+    return true;
+}
+
+} // namespace qm::zip

@@ -1,0 +1,373 @@
+#include "common/spreadsheet.h"
+#include "common/zip_package.h"
+#include "support/file_size_limit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <functional>
+
+using namespace qm::sheet;
+
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+std::string describe(const Cell& c) {
+    switch (c.kind) {
+    case CellKind::Number:
+        return "number " + QString::number(c.number, 'g', 17).toStdString();
+    case CellKind::Text:
+        return "text \"" + c.text.toStdString() + '"';
+    case CellKind::Empty:
+        break;
+    }
+    return "empty";
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QString fixture(const char* name) {
+    return QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name);
+}
+
+// A workbook as the user's spreadsheet program might leave it, made with libxlsxwriter directly:
+// a first worksheet "数据", then "Sheet1" with a bold column C, a row of its own format and a cell
+// with a format of its own.
+void makeUserWorkbook(const QString& path) {
+    lxw_workbook* wb = workbook_new(QFile::encodeName(path).constData());
+    lxw_format* bold = workbook_add_format(wb);
+    format_set_bold(bold);
+    lxw_format* italic = workbook_add_format(wb);
+    format_set_italic(italic);
+    lxw_format* red = workbook_add_format(wb);
+    format_set_font_color(red, LXW_COLOR_RED);
+
+    lxw_worksheet* data = workbook_add_worksheet(wb, "数据");
+    worksheet_write_string(data, 0, 0, "keep me", nullptr);
+    worksheet_write_number(data, 1, 0, 42, nullptr);
+
+    lxw_worksheet* sheet = workbook_add_worksheet(wb, "Sheet1");
+    worksheet_set_column(sheet, 2, 2, 12, bold);
+    worksheet_set_row(sheet, 5, 20, italic); // row 6
+    worksheet_write_string(sheet, 0, 0, "标题", nullptr);
+    worksheet_write_number(sheet, 1, 0, 1, nullptr);
+    worksheet_write_number(sheet, 1, 1, 2.5, nullptr);
+    worksheet_write_string(sheet, 1, 3, "red", red);
+    worksheet_write_formula_num(sheet, 2, 0, "=A2+B2", nullptr, 3.5);
+    worksheet_write_number(sheet, 3, 0, 4, nullptr);
+    worksheet_write_number(sheet, 5, 4, 6, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+}
+
+Worksheet read(const QString& path, const QString& name = QStringLiteral("Sheet1"),
+               SheetLookup lookup = SheetLookup::NamedOrFirst) {
+    Worksheet sheet;
+    QString detail;
+    EXPECT_EQ(readWorksheet(path, name, lookup, &sheet, &detail), SheetError::None) << detail.toStdString();
+    return sheet;
+}
+
+struct Expected {
+    int row;
+    int column;
+    Cell cell;
+};
+
+void expectCells(const Cells& cells, const std::vector<Expected>& expected) {
+    for (const Expected& e : expected) {
+        const Cell& got = cells.at(e.row, e.column);
+        EXPECT_TRUE(got == e.cell) << columnName(e.column).toStdString() << e.row << ": got " << describe(got)
+                                   << ", expected " << describe(e.cell);
+    }
+}
+
+Cell num(double v) {
+    return Cell::numberCell(v);
+}
+Cell text(const char* t) {
+    return Cell::textCell(QString::fromUtf8(t));
+}
+
+// Every file in the folder, to see that nothing was left behind.
+QStringList filesIn(const QString& dir) {
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The entries of a package with their uncompressed contents.
+std::map<QString, QByteArray> entries(const QString& path) {
+    std::map<QString, QByteArray> out;
+    const qm::zip::PackageReader package(path);
+    EXPECT_TRUE(package.isOpen());
+    for (const QString& name : package.entries())
+        out[name] = package.read(name).value_or(QByteArray("<unreadable>"));
+    return out;
+}
+
+class Spreadsheet : public ::testing::Test {
+protected:
+    QString file(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(Spreadsheet, WritesAWorkbookAndReadsItBackCellForCell) {
+    Worksheet sheet{QStringLiteral("Sheet1"), {}};
+    const std::vector<Expected> cells = {
+        {1, 1, num(12.5)},         {1, 2, num(1200)},           {1, 3, num(0.1)},
+        {2, 1, text("12.50")},     {2, 2, text("1.")},          {2, 3, text("管段 1")},
+        {3, 1, num(-3e-7)},        {3, 2, num(1e20)},           {3, 3, text("  spaces kept  ")},
+        {4, 2, text("a\x01" "b")}, {4, 3, text("_x0041_ as typed")}, {30, 28, num(1.0 / 3)},
+    };
+    for (const Expected& e : cells)
+        sheet.cells.set(e.row, e.column, e.cell);
+    const QString path = file("book.xlsx");
+    ASSERT_EQ(writeWorkbook(path, sheet), SheetError::None);
+
+    const Worksheet back = read(path);
+    EXPECT_EQ(back.name, "Sheet1");
+    expectCells(back.cells, cells);
+    expectCells(back.cells, {{4, 1, Cell{}}, {5, 1, Cell{}}, {29, 28, Cell{}}});
+    EXPECT_EQ(back.cells.lastRow(), 30);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"book.xlsx"});
+}
+
+TEST_F(Spreadsheet, FindsSheet1ByNameAndOtherwiseTheFirstWorksheet) {
+    const QString user = file("user.xlsx");
+    makeUserWorkbook(user);
+    Worksheet sheet = read(user);
+    EXPECT_EQ(sheet.name, "Sheet1");
+    // Shared strings, a number and a formula by its computed value.
+    expectCells(sheet.cells, {{1, 1, text("标题")}, {2, 2, num(2.5)}, {3, 1, num(3.5)}, {6, 5, num(6)}});
+
+    EXPECT_EQ(read(user, QStringLiteral("sheet1"), SheetLookup::NamedOnly).name, "Sheet1");
+    sheet = read(user, QStringLiteral("其它"));
+    EXPECT_EQ(sheet.name, "数据");
+    expectCells(sheet.cells, {{1, 1, text("keep me")}, {2, 1, num(42)}});
+
+    Worksheet none;
+    EXPECT_EQ(readWorksheet(user, QStringLiteral("其它"), SheetLookup::NamedOnly, &none), SheetError::NoSuchWorksheet);
+
+    const Worksheet legacy = read(fixture("segments_second_sheet.xls"));
+    EXPECT_EQ(legacy.name, "Sheet1");
+    expectCells(legacy.cells, {{1, 1, num(12.5)}, {1, 2, num(1200)}, {1, 3, num(0.9)},
+                               {2, 1, text("12.50")}, {2, 2, text("管段")}, {2, 3, num(0.123)},
+                               {3, 1, num(3)}, {3, 2, num(-0.25)}, {3, 3, text("1.")},
+                               {4, 1, Cell{}}, {5, 2, text("after a blank row")}});
+    const Worksheet first = read(fixture("no_sheet1.xls"));
+    EXPECT_EQ(first.name, "管段");
+    expectCells(first.cells, {{1, 1, num(40)}, {1, 2, text("雨水")}});
+    EXPECT_EQ(readWorksheet(fixture("no_sheet1.xls"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &none),
+              SheetError::NoSuchWorksheet);
+}
+
+TEST_F(Spreadsheet, SaysWhyAFileCannotBeRead) {
+    const QString text = file("notes.xlsx");
+    writeBytes(text, "12.5\r\n100\r\n");
+    const QString zipWithoutWorkbook = file("other.xlsx");
+    {
+        // A zip file that holds no workbook: a package of one unrelated entry.
+        const QString book = file("book.xlsx");
+        ASSERT_EQ(writeWorkbook(book, Worksheet{QStringLiteral("Sheet1"), {}}), SheetError::None);
+        qm::zip::EntryChanges only;
+        const qm::zip::PackageReader package(book);
+        for (const QString& name : package.entries())
+            only[name] = std::nullopt;
+        only[QStringLiteral("readme.txt")] = QByteArray("hello");
+        ASSERT_TRUE(qm::zip::copyPackage(book, zipWithoutWorkbook, only, nullptr));
+    }
+    const QString truncated = file("truncated.xlsx");
+    makeUserWorkbook(file("whole.xlsx"));
+    writeBytes(truncated, readBytes(file("whole.xlsx")).left(600));
+    const QString garbledXls = file("garbled.xls");
+    writeBytes(garbledXls, readBytes(fixture("no_sheet1.xls")).left(1200));
+
+    const struct {
+        QString path;
+        SheetError error;
+    } cases[] = {
+        {file("missing.xlsx"), SheetError::CannotOpen},
+        {text, SheetError::NotAWorkbook},
+        {zipWithoutWorkbook, SheetError::NotAWorkbook},
+        {truncated, SheetError::NotAWorkbook},
+        {garbledXls, SheetError::NotAWorkbook},
+    };
+    for (const auto& c : cases) {
+        Worksheet sheet;
+        EXPECT_EQ(readWorksheet(c.path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet), c.error)
+            << c.path.toStdString();
+        EXPECT_EQ(replaceCells(c.path, QStringLiteral("Sheet1"), {}, ReplaceMode::ChangeCells), c.error)
+            << c.path.toStdString();
+    }
+}
+
+TEST_F(Spreadsheet, ReplacingCellsKeepsEveryOtherPartAndCell) {
+    const QString path = file("user.xlsx");
+    makeUserWorkbook(path);
+    const std::map<QString, QByteArray> before = entries(path);
+    const Worksheet old = read(path);
+
+    Cells changes;
+    changes.set(2, 2, num(7.25));          // replaces a number
+    changes.set(2, 4, Cell{});             // clears a cell with a format of its own
+    changes.set(4, 3, text("新 in C"));    // a new cell in the bold column
+    changes.set(5, 1, text("new row"));    // a row the sheet did not have
+    changes.set(6, 2, num(8));             // a new cell in a row with its own format
+    changes.set(9, 30, text(" far away")); // below and right of everything
+    ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None);
+
+    const Worksheet now = read(path);
+    expectCells(now.cells, {{1, 1, text("标题")}, {2, 1, num(1)}, {2, 2, num(7.25)}, {2, 4, Cell{}},
+                            {3, 1, num(3.5)}, {4, 1, num(4)}, {4, 3, text("新 in C")}, {5, 1, text("new row")},
+                            {6, 2, num(8)}, {6, 5, num(6)}, {9, 30, text(" far away")}});
+    expectCells(read(path, QStringLiteral("数据"), SheetLookup::NamedOnly).cells,
+                {{1, 1, text("keep me")}, {2, 1, num(42)}});
+
+    const std::map<QString, QByteArray> after = entries(path);
+    ASSERT_EQ(after.size(), before.size());
+    QByteArray sheetXml;
+    for (const auto& [name, contents] : before) {
+        if (name == "xl/worksheets/sheet2.xml")
+            sheetXml = after.at(name);
+        else
+            EXPECT_EQ(after.at(name), contents) << name.toStdString();
+    }
+    // Formats: a new cell takes its column's (bold, style 1) or its row's (italic, 3); a cleared
+    // cell keeps its own (red, 2); the worksheet keeps its namespaces and prefixes.
+    EXPECT_TRUE(sheetXml.contains(R"(<c r="C4" s="1" t="inlineStr">)")) << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(R"(<c r="B6" s="3">)")) << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(R"(<c r="D2" s="2"/>)")) << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(R"(<dimension ref="A1:AD9"/>)")) << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"));
+    EXPECT_TRUE(sheetXml.contains(R"(<f>A2+B2</f>)"));
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"user.xlsx"});
+    EXPECT_FALSE(old.cells.at(5, 1) == now.cells.at(5, 1));
+}
+
+TEST_F(Spreadsheet, ReplacingCellsKeepsThePrefixesExcelWrites) {
+    // A worksheet as Excel saves it: mc:Ignorable names prefixes, which must survive as written.
+    const QByteArray excelSheet =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)" "\r\n"
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable="x14ac xr" )"
+        R"(xmlns:x14ac="http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac" )"
+        R"(xmlns:xr="http://schemas.microsoft.com/office/spreadsheetml/2014/revision" xr:uid="{00000000-0001-0000-0000-000000000000}">)"
+        R"(<dimension ref="A1:B2"/><sheetFormatPr defaultRowHeight="13.5" x14ac:dyDescent="0.15"/><sheetData>)"
+        R"(<row r="1" spans="1:2" x14ac:dyDescent="0.15"><c r="A1"><v>1</v></c><c r="B1" t="inlineStr"><is><r><t>rich </t></r><r><t>text</t></r></is></c></row>)"
+        R"(<row r="2" spans="1:2" x14ac:dyDescent="0.15"><c r="A2"><v>2</v></c></row>)"
+        R"(</sheetData><pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/></worksheet>)";
+    const QString plain = file("plain.xlsx");
+    makeUserWorkbook(plain);
+    const QString path = file("excel.xlsx");
+    ASSERT_TRUE(qm::zip::copyPackage(plain, path, {{QStringLiteral("xl/worksheets/sheet2.xml"), excelSheet}}, nullptr));
+    expectCells(read(path).cells, {{1, 2, text("rich text")}});
+
+    Cells changes;
+    changes.set(2, 2, num(5));
+    ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None);
+    expectCells(read(path).cells, {{1, 1, num(1)}, {1, 2, text("rich text")}, {2, 1, num(2)}, {2, 2, num(5)}});
+    const QByteArray xml = entries(path).at(QStringLiteral("xl/worksheets/sheet2.xml"));
+    for (const char* kept : {R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)", R"(mc:Ignorable="x14ac xr")", R"(xmlns:x14ac=")", R"(xr:uid="{00000000-0001-0000-0000-000000000000}")",
+                             R"(<sheetFormatPr defaultRowHeight="13.5" x14ac:dyDescent="0.15"/>)",
+                             R"(<row r="1" spans="1:2" x14ac:dyDescent="0.15">)", R"(<row r="2" x14ac:dyDescent="0.15">)"})
+        EXPECT_TRUE(xml.contains(kept)) << kept << "\n" << xml.toStdString();
+}
+
+TEST_F(Spreadsheet, ClearingFirstEmptiesEveryValueAndDropsTheCalculationChain) {
+    const QString plain = file("plain.xlsx");
+    makeUserWorkbook(plain);
+    // Excel lists formula cells in xl/calcChain.xml; a workbook of libxlsxwriter has none.
+    const QString path = file("user.xlsx");
+    qm::zip::EntryChanges chain;
+    chain[QStringLiteral("xl/calcChain.xml")] = QByteArray(
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="A3" i="2"/></calcChain>)");
+    const qm::zip::PackageReader source(plain);
+    for (const char* part : {"[Content_Types].xml", "xl/_rels/workbook.xml.rels"}) {
+        QByteArray xml = *source.read(QString::fromUtf8(part));
+        xml.replace("</Types>", R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)");
+        xml.replace("</Relationships>", R"(<Relationship Id="rId99" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)");
+        chain[QString::fromUtf8(part)] = xml;
+    }
+    ASSERT_TRUE(qm::zip::copyPackage(plain, path, chain, nullptr));
+
+    Cells changes;
+    changes.set(1, 1, text("A"));
+    changes.set(2, 3, num(2));
+    ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ClearThenChange), SheetError::None);
+    const Worksheet now = read(path);
+    EXPECT_EQ(now.cells.all().size(), 2u);
+    expectCells(now.cells, {{1, 1, text("A")}, {2, 3, num(2)}});
+    expectCells(read(path, QStringLiteral("数据"), SheetLookup::NamedOnly).cells, {{1, 1, text("keep me")}});
+
+    const std::map<QString, QByteArray> after = entries(path);
+    EXPECT_EQ(after.count(QStringLiteral("xl/calcChain.xml")), 0u);
+    EXPECT_FALSE(after.at(QStringLiteral("[Content_Types].xml")).contains("calcChain"));
+    EXPECT_FALSE(after.at(QStringLiteral("xl/_rels/workbook.xml.rels")).contains("calcChain"));
+    EXPECT_TRUE(after.at(QStringLiteral("xl/worksheets/sheet2.xml")).contains(R"(<c r="D2" s="2"/>)"));
+}
+
+TEST_F(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWasAndNothingBeside) {
+    const QString path = file("user.xlsx");
+    makeUserWorkbook(path);
+    const QByteArray original = readBytes(path);
+    Cells changes;
+    changes.set(1, 1, text("changed"));
+    Worksheet fresh{QStringLiteral("Sheet1"), changes};
+
+    const struct {
+        const char* what;
+        std::function<SheetError()> write;
+    } writes[] = {
+        {"patch", [&] { return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells); }},
+        {"fresh", [&] { return writeWorkbook(path, fresh); }},
+    };
+    for (const auto& w : writes) {
+        {
+            const FileSizeLimit limit(1000); // the disk fills up part-way
+            EXPECT_EQ(w.write(), SheetError::CannotWrite) << w.what;
+        }
+        EXPECT_EQ(readBytes(path), original) << w.what;
+        EXPECT_EQ(filesIn(dir.path()), QStringList{"user.xlsx"}) << w.what;
+
+        // The owner's write bit cleared: refused, for root as for anyone.
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        EXPECT_EQ(w.write(), SheetError::ReadOnly) << w.what;
+        EXPECT_EQ(readBytes(path), original) << w.what;
+        ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    // A worksheet that is not there is no reason to touch the file either.
+    EXPECT_EQ(replaceCells(path, QStringLiteral("Sheet9"), changes, ReplaceMode::ChangeCells),
+              SheetError::NoSuchWorksheet);
+    EXPECT_EQ(readBytes(path), original);
+
+    // A successful write keeps the permissions of the file it replaces.
+    ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None);
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{"user.xlsx"});
+}
+
+TEST(ColumnName, CountsLettersLikeTheSpreadsheet) {
+    const std::pair<int, const char*> cases[] = {{1, "A"}, {18, "R"}, {26, "Z"}, {27, "AA"}, {30, "AD"}, {702, "ZZ"}, {703, "AAA"}};
+    for (const auto& [column, name] : cases)
+        EXPECT_EQ(columnName(column), QString::fromLatin1(name)) << column;
+}
