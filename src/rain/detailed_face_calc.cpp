@@ -1,5 +1,146 @@
 #include "rain/detailed_face_window.h"
 
+#include "common/flex_grid.h"
+#include "common/form_registry.h"
+#include "common/list_control.h"
+#include "common/message_box.h"
+#include "common/number_format.h"
+#include "common/required_number.h"
+#include "rain/hydraulic_table_window.h"
+#include "rain/rain_tables.h"
+#include "rain/segment_input_window.h"
+#include "rain/segment_text_file.h"
+#include "rain/storm_sewer_chain.h"
+#include "storm/storm_service_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+using namespace qm;
+using namespace qm::rain;
+
+namespace {
+
+// The segments of the segment grid: rows 1 up to the first row whose area cell is empty.
+std::vector<SegmentTexts> listedSegments(const QTableWidget* grid) {
+    std::vector<SegmentTexts> segments;
+    for (int row = 1; row < Rows(grid) && !TextMatrix(grid, row, 2).isEmpty(); ++row)
+        segments.push_back({TextMatrix(grid, row, 0), TextMatrix(grid, row, 1), TextMatrix(grid, row, 2),
+                            TextMatrix(grid, row, 3)});
+    return segments;
+}
+
+// Every row of the segment grid, listed or not, for the copy of the list.
+std::vector<SegmentRowTexts> allSegmentRows(const QTableWidget* grid) {
+    std::vector<SegmentRowTexts> rows;
+    for (int row = 1; row < Rows(grid); ++row)
+        rows.push_back({TextMatrix(grid, row, 1), TextMatrix(grid, row, 2), TextMatrix(grid, row, 3)});
+    return rows;
+}
+
+// Puts the computed rows into the result grid; rows below them are emptied, so that nothing of a
+// longer earlier run stays to be read, exported or overridden.
+void writeTable(QTableWidget* grid, const std::vector<HydraulicTableRow>& rows) {
+    const int last = static_cast<int>(rows.size());
+    if (Rows(grid) < last + 1)
+        setRows(grid, last + 1);
+    for (int r = 1; r <= last; ++r) {
+        for (int c = 0; c < kHydraulicColumns; ++c)
+            setTextMatrix(grid, r, c, rows[r - 1][c]);
+    }
+    for (int r = last + 1; r < Rows(grid); ++r) {
+        for (int c = 0; c < Cols(grid); ++c) {
+            if (!TextMatrix(grid, r, c).isEmpty())
+                setTextMatrix(grid, r, c, QString());
+        }
+    }
+}
+
+} // namespace
+
+// 计 算: the segment chain over the segments of the segment input window into the hydraulic table.
 void Form13b::Command1_Click() {
-    // 计 算: the segment chain over the segments of the segment input window.
+    Text5->setText(QStringLiteral("0"));
+    trans->setText(QStringLiteral("0"));
+
+    Form13c* input = form<Form13c>();
+    // The segment window comes forward with an empty input row and this face's Ψ.
+    auto askForSegments = [this, input] {
+        input->Show();
+        input->Text1->setFocus(Qt::OtherFocusReason);
+        input->Text3->setText(Text4->text());
+        input->Text1->clear();
+        input->Text2->clear();
+    };
+    if (TextMatrix(input->Grid1, 1, 1).isEmpty()) {
+        askForSegments();
+        return;
+    }
+    if (!RequireInput(Text1, QStringLiteral("请输入重现期！")) ||
+        !RequireInput(Text3, QStringLiteral("请输入地面集水时间！")))
+        return;
+    if (!RequireNumber(Text1, QStringLiteral("重现期不是有效的数字，请重新输入！")))
+        return;
+    const std::optional<double> inletTime = RequireNumber(Text3, QStringLiteral("地面集水时间不是有效的数字，请重新输入！"));
+    if (!inletTime || !RequireInput(Text2, QStringLiteral("请输入折减系数！")))
+        return;
+    const std::optional<double> reduction = RequireNumber(Text2, QStringLiteral("折减系数不是有效的数字，请重新输入！"));
+    if (!reduction)
+        return;
+
+    const std::vector<SegmentTexts> segments = listedSegments(input->Grid1);
+    if (segments.empty()) {
+        askForSegments();
+        TitledMessageBox(input, QStringLiteral("管段%1没有汇水面积，请输入管段数据！").arg(TextMatrix(input->Grid1, 1, 0)));
+        return;
+    }
+    if (const std::optional<QString> problem = segmentListProblem(segments)) {
+        TitledMessageBox(this, *problem);
+        return;
+    }
+
+    input->Hide();
+    input->Text5->setText(QString::number(segments.size() - 1));
+    QString error;
+    if (!writeSegmentTextFile(segmentListCopyPath(), allSegmentRows(input->Grid1), &error))
+        TitledMessageBox(this, QStringLiteral("管段数据未能写入文件“%1”：%2\n计算继续进行。").arg(segmentListCopyPath(), error));
+
+    const int material = ListIndex(Combo5) == 0 ? 0 : 1;
+    ChainInputs inputs;
+    inputs.returnPeriod = Text1->text();
+    inputs.inletTime = *inletTime;
+    inputs.reduction = *reduction;
+    inputs.material = material == 0 ? SewerMaterial::Concrete : SewerMaterial::Hdpe;
+    inputs.roughness = ParseNumber(Text(Combo7)).value_or(0);
+    for (int i = 0; i < ListCount(Combo1[material]); ++i)
+        inputs.sizes << List(Combo1[material], i);
+    inputs.segments = segments;
+
+    ensureOwnCity();
+    Form13* storm = form<Form13>();
+    const ChainResult result = walkSegmentChain(
+        inputs, [storm](const QString& P, const QString& t) { return storm->computeIntensity(P, t); });
+    switch (result.status) {
+    case ChainResult::Status::Ok:
+        break;
+    case ChainResult::Status::NoIntensity:
+        return; // the storm service has said why
+    case ChainResult::Status::PipeTooSmall:
+        TitledMessageBox(this, kAreaTooLarge);
+        return;
+    case ChainResult::Status::Overflow:
+        TitledMessageBox(this, QStringLiteral("管段%1的数值过大，无法计算，请检查管段数据！")
+                                   .arg(segments[result.failedSegment].label));
+        return;
+    }
+
+    Text5->setText(result.flowTimeSum);
+    trans->setText(result.cumulativeArea);
+    Form13d* table = form<Form13d>();
+    writeTable(table->Grid1, result.rows);
+    table->Text20->setText(TextMatrix(table->Grid1, static_cast<int>(result.rows.size()), 4));
+    table->Show();
+    Hide();
+    table->Text19->setText(result.totalLength);
 }

@@ -9,6 +9,7 @@
 #include "pipes/drainage_pipe_window.h"
 #include "rain/rain_outlets.h"
 #include "rain/rain_report.h"
+#include "rain/rain_tables.h"
 #include "rain/suspended_pipe_window.h"
 #include "storm/storm_service_window.h"
 
@@ -25,8 +26,6 @@ using namespace qm;
 using namespace qm::rain;
 
 namespace {
-
-const QString kAreaTooLarge = QStringLiteral("汇水面积过大，请重新划分汇水区域！");
 
 // Asks for a suspended-pipe value in its own window, shown with the focus in the box.
 void askSuspendedPipe(QWidget* parent, Form13g* pipe, QLineEdit* box, const QString& message) {

@@ -42,6 +42,9 @@ QStringList pipeCountItems();
 // The safety factors "1.0" and "1.5".
 QStringList safetyFactorItems();
 
+// The message of a catchment that not even the largest pipe carries.
+inline const QString kAreaTooLarge = QStringLiteral("汇水面积过大，请重新划分汇水区域！");
+
 // The calculation modes of the face, in the order of their option buttons.
 enum class RainMode { SingleOutlet = 0, MultiOutlet = 1, OutdoorEstimate = 2 };
 

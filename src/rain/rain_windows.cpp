@@ -3,6 +3,7 @@
 #include "common/form_registry.h"
 #include "rain/detailed_face_window.h"
 #include "rain/gutter_weir_window.h"
+#include "rain/hydraulic_table_window.h"
 #include "rain/infiltration_window.h"
 #include "rain/rain_reuse_window.h"
 #include "rain/rain_system_window.h"
@@ -19,6 +20,7 @@ void registerRainWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form13f"), [] { return new Form13f; });
     registry.registerFactory(QStringLiteral("Form13h"), [] { return new Form13h; });
     registry.registerFactory(QStringLiteral("Form13I"), [] { return new Form13I; });
+    registry.registerFactory(QStringLiteral("Form13d"), [] { return new Form13d; });
 }
 
 } // namespace qm

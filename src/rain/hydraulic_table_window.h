@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/form_base.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// The result window of the detailed outdoor storm sewer (caption "雨水系统"): the hydraulic table, one
+// row of sixteen columns per segment, with the network's total pipe length and area below it. 计 算 of
+// the detailed face fills it; closing it only hides it, after asking whether the table is to be saved
+// unless it was saved already, and brings the detailed face back.
+class Form13d : public FormBase {
+    Q_OBJECT
+
+public:
+    Form13d();
+
+    void Form_Load() override;
+
+    void SaveResultsMenu_Click(); // 保存数据: presses Command3
+    // The export of the table (hydraulic_table_export.cpp).
+    void Command3_Click();
+
+    // Row 0 holds the titles, column 0 the segment labels; cell (r, c) is TextMatrix(r, c).
+    QTableWidget* Grid1;
+    QLabel* Label11;
+    QLineEdit* Text19; // total pipe length, m
+    QLabel* Label12;
+    QLabel* Label13;
+    QLineEdit* Text20; // area of the region, ha
+    QLabel* Label14;
+
+    // --- Never shown ---
+    QLineEdit* Text22;     // "1" once the table was exported, "0" otherwise
+    QPushButton* Command3; // the export, reached through the menu and the closing question
+
+    QAction* SaveResultsMenu;
+
+protected:
+    bool Form_QueryUnload(bool closeBox) override;
+
+private:
+    void backToDetailedFace();
+};
