@@ -1,5 +1,6 @@
 // Start-up measure: time from process start to the main window shown, the time the main window
 // takes after the splash's fourth tick, and the peak resident memory at that point.
+#include "common/application.h"
 #include "common/form_base.h"
 #include "common/form_registry.h"
 #include "shell/register_windows.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    qm::prepareApplication(app);
     qm::registerAllWindows();
 
     HomeShownWatcher watcher;

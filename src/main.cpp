@@ -1,3 +1,4 @@
+#include "common/application.h"
 #include "common/form_base.h"
 #include "common/form_registry.h"
 #include "shell/register_windows.h"
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillmere"));
+    qm::prepareApplication(app);
     // The program ends when the main window closes, not when the last window happens to go.
     QApplication::setQuitOnLastWindowClosed(false);
     qm::registerAllWindows();

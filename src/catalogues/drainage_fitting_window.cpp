@@ -208,7 +208,6 @@ void FittingPicture::click() {
 }
 
 Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"), 8760, 6180) {
-    setFont(songti(9));
     QWidget* c = client();
 
     QLabel** titles[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6};
@@ -293,7 +292,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
     Label32 = label(c, "Label32",
                     QStringLiteral("重要说明：使用本管件连接程序前请务必查看菜单中使用提示！依次选择管件及规格！"), 120,
                     5760, 8520, 300, Qt::AlignCenter);
-    Label32->setFont(songti(10.5, true));
+    Label32->setFont(qm::interfaceFont(10.5, true));
     setNoteColour(QColor(0, 0, 255));
 
     Text12 = box(c, "Text12", QStringLiteral("0"), 120, 6300, 960, 285);

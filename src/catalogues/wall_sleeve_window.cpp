@@ -63,15 +63,23 @@ QPixmap sleeveDrawing(int width, int height) {
         p.drawLine(s.x - 2, cy - s.half, s.x + 2, cy - s.half);
         p.drawLine(s.x - 2, cy + s.half, s.x + 2, cy + s.half);
     }
-    p.drawText(QRect(width - 40, cy - 20, 20, 12), Qt::AlignCenter, QStringLiteral("D1"));
-    p.drawText(QRect(width - 30, cy - 34, 20, 12), Qt::AlignCenter, QStringLiteral("D2"));
-    p.drawText(QRect(width - 22, 4, 20, 12), Qt::AlignCenter, QStringLiteral("D3"));
+    // Each name at an end of its own line, clear of the other lines and names.
+    p.drawText(QRect(width - 32 - 10, cy + 23, 20, 12), Qt::AlignCenter, QStringLiteral("D1"));
+    p.drawText(QRect(width - 22 - 10, cy - 41, 20, 12), Qt::AlignCenter, QStringLiteral("D2"));
+    p.drawText(QRect(width - 12 - 10, cy - 65, 20, 12), Qt::AlignCenter, QStringLiteral("D3"));
     p.drawText(QRect(width / 2 + 4, cy - 64, 20, 12), Qt::AlignLeft, QStringLiteral("d"));
     return pixmap;
 }
 
+// Columns of the parameter frame, in twips: a size box is kSizeWidth wide, the unit follows the last one shown.
+constexpr int kFirstColumn = 420;
+constexpr int kSizeWidth = 570;
+constexpr int kSecondColumn = kFirstColumn + kSizeWidth + 60;
+constexpr int kThirdColumn = kSecondColumn + kSizeWidth + 60;
+constexpr int kUnitWidth = 390;
+
 QLineEdit* sizeBox(QWidget* parent, const char* name, int left, int top) {
-    return box(parent, name, QString(), left, top, 645, 270);
+    return box(parent, name, QString(), left, top, kSizeWidth, 270);
 }
 
 } // namespace
@@ -92,34 +100,29 @@ Form7::Form7() : FormBase(QStringLiteral("Form7"), QStringLiteral("防水套管"
     Option4->setChecked(true);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("套管参数"), 2340, 1395, 2150, 1815);
-    Label2 = label(Frame2, "Label2", QStringLiteral("钢 管"), 450, 225, 555, 240, Qt::AlignCenter);
-    Label4 = label(Frame2, "Label4", QStringLiteral("球铁管"), 1170, 225, 555, 240, Qt::AlignCenter);
-    Label1 = label(Frame2, "Label1", QStringLiteral("D1="), 90, 510, 315, 240);
-    Label3 = label(Frame2, "Label3", QStringLiteral("D2="), 90, 825, 315, 240);
-    Label5 = label(Frame2, "Label5", QStringLiteral("D3="), 90, 1140, 315, 240);
-    Label11 = label(Frame2, "Label11", QStringLiteral("d="), 90, 1455, 315, 240);
-    Text1 = sizeBox(Frame2, "Text1", 405, 465);
-    Text2 = sizeBox(Frame2, "Text2", 405, 780);
-    Text3 = sizeBox(Frame2, "Text3", 405, 1095);
-    Text4 = sizeBox(Frame2, "Text4", 405, 1410);
-    Text7 = sizeBox(Frame2, "Text7", 1130, 465);
-    Text6 = sizeBox(Frame2, "Text6", 1130, 780);
-    Text5 = sizeBox(Frame2, "Text5", 1130, 1095);
-    Text8 = sizeBox(Frame2, "Text8", 1130, 1410);
+    // Columns of the parameter frame: row name, first size, second size (types B and C), unit.
+    Label2 = label(Frame2, "Label2", QStringLiteral("钢 管"), kFirstColumn, 225, kSizeWidth, 240, Qt::AlignCenter);
+    Label4 = label(Frame2, "Label4", QStringLiteral("球铁管"), kSecondColumn, 225, kSizeWidth, 240, Qt::AlignCenter);
+    Label1 = label(Frame2, "Label1", QStringLiteral("D1="), 60, 510, kFirstColumn - 60, 240);
+    Label3 = label(Frame2, "Label3", QStringLiteral("D2="), 60, 825, kFirstColumn - 60, 240);
+    Label5 = label(Frame2, "Label5", QStringLiteral("D3="), 60, 1140, kFirstColumn - 60, 240);
+    Label11 = label(Frame2, "Label11", QStringLiteral("d="), 60, 1455, kFirstColumn - 60, 240);
+    Text1 = sizeBox(Frame2, "Text1", kFirstColumn, 465);
+    Text2 = sizeBox(Frame2, "Text2", kFirstColumn, 780);
+    Text3 = sizeBox(Frame2, "Text3", kFirstColumn, 1095);
+    Text4 = sizeBox(Frame2, "Text4", kFirstColumn, 1410);
+    Text7 = sizeBox(Frame2, "Text7", kSecondColumn, 465);
+    Text6 = sizeBox(Frame2, "Text6", kSecondColumn, 780);
+    Text5 = sizeBox(Frame2, "Text5", kSecondColumn, 1095);
+    Text8 = sizeBox(Frame2, "Text8", kSecondColumn, 1410);
     for (QLineEdit* d2 : {Text2, Text6})
         d2->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
-    Label14 = label(Frame2, "Label14", QStringLiteral("mm"), 1880, 510, 270, 240);
-    Label13 = label(Frame2, "Label13", QStringLiteral("mm"), 1880, 825, 270, 240);
-    Label12 = label(Frame2, "Label12", QStringLiteral("mm"), 1880, 1140, 270, 240);
-    Label15 = label(Frame2, "Label15", QStringLiteral("mm"), 1880, 1455, 270, 240);
+    Label14 = label(Frame2, "Label14", QStringLiteral("mm"), kSecondColumn, 510, kUnitWidth, 240);
+    Label13 = label(Frame2, "Label13", QStringLiteral("mm"), kSecondColumn, 825, kUnitWidth, 240);
+    Label12 = label(Frame2, "Label12", QStringLiteral("mm"), kSecondColumn, 1140, kUnitWidth, 240);
+    Label15 = label(Frame2, "Label15", QStringLiteral("mm"), kSecondColumn, 1455, kUnitWidth, 240);
     for (QWidget* second : std::initializer_list<QWidget*>{Label4, Text5, Text6, Text7, Text8})
         second->setVisible(false);
-    // The row and unit labels are narrow: a slightly smaller type keeps "D1=" and "mm" whole.
-    for (QLabel* small : {Label1, Label3, Label5, Label11, Label12, Label13, Label14, Label15}) {
-        QFont font = small->font();
-        font.setPixelSize(10);
-        small->setFont(font);
-    }
 
     // Below the client area: the footer is out of sight at the window's size.
     Frame3 = frame(c, "Frame3", QString(), 120, 3600, 3400, 915);
@@ -139,7 +142,7 @@ void Form7::Form_Load() {
     CaptionSuffix();
     Fill(Combo1, catalogues::sleeveSizes(SleeveType::FlexibleA));
     setListIndex(Combo1, 0);
-    placeUnitLabels(405 + 700);
+    placeUnitLabels(kSecondColumn);
 }
 
 void Form7::Option4_Click() { typeAChosen(); }
@@ -153,7 +156,7 @@ void Form7::typeAChosen() {
     Label2->setText(QStringLiteral("钢 管"));
     for (QWidget* second : std::initializer_list<QWidget*>{Label4, Text5, Text6, Text7, Text8})
         second->setVisible(false);
-    placeUnitLabels(405 + 700);
+    placeUnitLabels(kSecondColumn);
 }
 
 void Form7::typeBCChosen() {
@@ -162,7 +165,7 @@ void Form7::typeBCChosen() {
     Label2->setText(QStringLiteral("铸铁管"));
     for (QWidget* second : std::initializer_list<QWidget*>{Label4, Text5, Text6, Text7, Text8})
         second->setVisible(true);
-    placeUnitLabels(1130 + 750);
+    placeUnitLabels(kThirdColumn);
 }
 
 void Form7::placeUnitLabels(int leftTwips) {

@@ -5,22 +5,24 @@
 namespace qm {
 
 namespace {
-QFont make(const QStringList& families, double pointSize, bool bold) {
+QFont make(const QStringList& families, QFont::StyleHint hint, double pointSize, bool bold) {
     QFont f;
     f.setFamilies(families);
+    f.setStyleHint(hint);
     f.setPointSizeF(pointSize);
     f.setBold(bold);
-    f.setStyleHint(QFont::Serif);
     return f;
 }
 } // namespace
 
-QFont songti(double pointSize, bool bold) {
-    return make({"Noto Serif CJK SC", "SimSun", "Noto Sans CJK SC", "WenQuanYi Micro Hei"}, pointSize, bold);
+QFont interfaceFont(double pointSize, bool bold) {
+    return make({"Noto Sans CJK SC", "WenQuanYi Micro Hei", "Droid Sans Fallback"}, QFont::SansSerif, pointSize,
+                bold);
 }
 
-QFont timesNewRoman(double pointSize, bool bold) {
-    return make({"Liberation Serif", "Times New Roman", "DejaVu Serif", "Noto Serif CJK SC"}, pointSize, bold);
+QFont logoFont(double pointSize, bool bold) {
+    return make({"Liberation Serif", "Times New Roman", "DejaVu Serif", "Noto Serif CJK SC"}, QFont::Serif,
+                pointSize, bold);
 }
 
 } // namespace qm

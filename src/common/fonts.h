@@ -4,9 +4,10 @@
 
 namespace qm {
 
-// 宋体 of the design, mapped to the CJK serif face the desktop carries.
-QFont songti(double pointSize, bool bold = false);
-// Times New Roman of the design, mapped to a metric-compatible serif.
-QFont timesNewRoman(double pointSize, bool bold = false);
+// The one face of the whole interface (labels, boxes, lists, buttons, frames, message boxes): the
+// design's 宋体, and its Times New Roman outside the logo, are drawn in the CJK sans the desktop carries.
+QFont interfaceFont(double pointSize = 9, bool bold = false);
+// The program's name drawn as a logo keeps its serif face.
+QFont logoFont(double pointSize, bool bold = false);
 
 } // namespace qm

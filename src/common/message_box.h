@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
+class QDialog;
 class QLineEdit;
 class QWidget;
 
@@ -27,6 +29,11 @@ QMessageBox::StandardButton TitledMessageBox(QWidget* parent, const QString& tex
                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                              const QString& title = kProductTitle,
                                              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// The box TitledMessageBox shows, made but not yet shown: a message box, or, for a text taller than the
+// screen's free area, a box of the same title, text and buttons whose text scrolls, so that its
+// buttons stay on the screen. Its result is the standard button pressed.
+std::unique_ptr<QDialog> makeMessageBox(QWidget* parent, const MessageRequest& request);
 
 // A yes/no question; true when the user answers yes.
 bool AskYesNo(QWidget* parent, const QString& text, const QString& title = kProductTitle);

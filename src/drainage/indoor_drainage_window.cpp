@@ -44,12 +44,13 @@ void moveLeftEdge(QPushButton* button, int leftTwips) {
 
 } // namespace
 
-Form16::Form16() : FormBase(QStringLiteral("Form16"), QStringLiteral("室内排水系统"), 7200, 4860) {
+Form16::Form16() : FormBase(QStringLiteral("Form16"), QStringLiteral("室内排水系统"), 7560, 4860) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 6960, 2340);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 7320, 2340);
     Label1 = label(Frame1, "Label1", QStringLiteral("建筑物类型"), 120, 270, 1500, 240);
-    Combo1 = list(Frame1, "Combo1", 120, 510, 6720);
+    // Wide enough for the longest building type.
+    Combo1 = list(Frame1, "Combo1", 120, 510, 7080);
     Label2 = label(Frame1, "Label2", QStringLiteral("排水当量"), 120, 900, 1500, 240);
     Text1 = box(Frame1, "Text1", QStringLiteral("0"), 120, 1140, 1500, 300);
     Option1 = made(new QRadioButton(QStringLiteral("手写"), Frame1), "Option1", 1740, 1155, 840, 270);
@@ -64,7 +65,7 @@ Form16::Form16() : FormBase(QStringLiteral("Form16"), QStringLiteral("室内排�
     Label6 = label(Frame1, "Label6", QStringLiteral("支管材质"), 3720, 1530, 1500, 240);
     Combo2 = list(Frame1, "Combo2", 3720, 1770, 1500);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2460, 6960, 960);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2460, 7320, 960);
     Label7 = label(Frame2, "Label7", QStringLiteral("流量L/s"), 120, 270, 1560, 240);
     Text3 = box(Frame2, "Text3", QString(), 120, 510, 1560, 300);
     Label8 = label(Frame2, "Label8", QStringLiteral("支管管径"), 1800, 270, 1560, 240);
@@ -76,11 +77,11 @@ Form16::Form16() : FormBase(QStringLiteral("Form16"), QStringLiteral("室内排�
     for (QComboBox* result : {Combo8, Combo4, Combo5})
         resultOnly(result);
 
-    Frame3 = frame(c, "Frame3", QString(), 120, 3540, 5400, 1200);
+    Frame3 = frame(c, "Frame3", QString(), 120, 3540, 5760, 1200);
     qm::creditLines(Frame3, 120, 240, 300, 5160, 240, caption1, caption2, caption3);
-    Command1 = button(c, "Command1", QStringLiteral("计 算"), 5760, 3540, 1320, 375);
-    Command3 = button(c, "Command3", QStringLiteral("清  零"), 5760, 3960, 1320, 375);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 5760, 4380, 1320, 375);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 6120, 3540, 1320, 375);
+    Command3 = button(c, "Command3", QStringLiteral("清  零"), 6120, 3960, 1320, 375);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 6120, 4380, 1320, 375);
 
     behave(Text1, SelectAllText);
     behave(Text2, SelectAllText | NumericKeyFilter | EmptyToZero);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "fire/dry_powder_devices.h"
@@ -21,7 +20,6 @@ const QString kRequire = QStringLiteral("请输入数据！");
 using namespace qm;
 
 Form10::Form10() : FormBase(QStringLiteral("Form10"), QStringLiteral("干粉灭火装置配置计算"), 5700, 4620) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("配置方式"), 120, 60, 5460, 660);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -31,7 +30,6 @@ QComboBox* editableList(QWidget* parent, const char* name, int left, int top, in
 using namespace qm;
 
 Form5::Form5() : FormBase(QStringLiteral("Form5"), QStringLiteral("灭火器配置"), 9600, 4920) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4680, 4740);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -28,7 +27,6 @@ constexpr int kColumnWidth = 990;
 using namespace qm;
 
 Form28::Form28() : FormBase(QStringLiteral("Form28"), QStringLiteral("气体灭火系统"), 4980, 5280) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4740, 3000);

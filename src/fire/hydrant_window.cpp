@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -28,12 +27,11 @@ using namespace qm;
 using fire::valueOf;
 
 Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓系统"), 6900, 5700) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 6660, 2520);
     const int columns[] = {150, 2340, 4530};
-    const int rows[] = {270, 960, 1650};
+    const int rows[] = {240, 900, 1560};
     constexpr int kWidth = 1980;
     Label1 = label(Frame1, "Label1", QStringLiteral("喷嘴直径(mm)"), columns[0], rows[0], kWidth, 255);
     Combo1 = list(Frame1, "Combo1", columns[0], rows[0] + 255, kWidth);
@@ -69,12 +67,14 @@ Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓�
     Text10 = box(Frame2, "Text10", QString(), columns[1], 525, kWidth, 300);
     Label13 = label(Frame2, "Label13", QStringLiteral("水带损失MPa"), columns[2], 270, kWidth, 255);
     Text11 = box(Frame2, "Text11", QString(), columns[2], 525, kWidth, 300);
-    Label14 = label(Frame2, "Label14", QStringLiteral("栓口水压MPa"), columns[0], 870, 900, 255);
-    Text1 = box(Frame2, "Text1", QString(), columns[0] + 960, 840, kWidth - 960, 300);
-    Label15 = label(Frame2, "Label15", QStringLiteral("保护半径（m）"), columns[1], 870, 1080, 255);
-    Text14 = box(Frame2, "Text14", QString(), columns[1] + 1140, 840, kWidth - 1140, 300);
-    Label16 = label(Frame2, "Label16", QStringLiteral("水枪倾角（°）"), columns[2], 870, 1080, 255);
-    Text15 = box(Frame2, "Text15", QString(), columns[2] + 1140, 840, kWidth - 1140, 300);
+    // The captions of the second result row take their full width; the boxes the rest of the column.
+    constexpr int kCaption = 1200;
+    Label14 = label(Frame2, "Label14", QStringLiteral("栓口水压MPa"), columns[0], 870, kCaption, 255);
+    Text1 = box(Frame2, "Text1", QString(), columns[0] + kCaption + 60, 840, kWidth - kCaption - 60, 300);
+    Label15 = label(Frame2, "Label15", QStringLiteral("保护半径（m）"), columns[1], 870, kCaption, 255);
+    Text14 = box(Frame2, "Text14", QString(), columns[1] + kCaption + 60, 840, kWidth - kCaption - 60, 300);
+    Label16 = label(Frame2, "Label16", QStringLiteral("水枪倾角（°）"), columns[2], 870, kCaption, 255);
+    Text15 = box(Frame2, "Text15", QString(), columns[2] + kCaption + 60, 840, kWidth - kCaption - 60, 300);
 
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 840, 4020, 1200, 420);
     Command2 = button(c, "Command2", QStringLiteral("查  看"), 2850, 4020, 1200, 420);

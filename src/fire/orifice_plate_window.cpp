@@ -1,7 +1,6 @@
 #include "fire/orifice_plate_window.h"
 
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -16,7 +15,6 @@ using namespace qm;
 using fire::valueOf;
 
 Form27::Form27() : FormBase(QStringLiteral("Form27"), QStringLiteral("减压孔板"), 6180, 4200) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5940, 1020);

@@ -1,7 +1,6 @@
 #include "fire/relief_vent_window.h"
 
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -14,7 +13,6 @@
 using namespace qm;
 
 Form28a::Form28a() : FormBase(QStringLiteral("Form28a"), QStringLiteral("泄压口"), 4080, 1920) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 1800, 1080);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -44,7 +43,6 @@ bool positive(double value) {
 using namespace qm;
 
 Form22::Form22() : FormBase(QStringLiteral("Form22"), QStringLiteral("自动喷水灭火系统"), 5820, 3630) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5580, 2040);

@@ -1,7 +1,6 @@
 #include "fire/throttle_pipe_window.h"
 
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -23,7 +22,6 @@ using namespace qm;
 using fire::valueOf;
 
 Form14::Form14() : FormBase(QStringLiteral("Form14"), QStringLiteral("节流管"), 6180, 4200) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5940, 1020);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "hydraulics/air_compressor.h"
@@ -20,7 +19,6 @@ constexpr int kTableWidth = 6100;
 } // namespace
 
 Form29::Form29() : FormBase(QStringLiteral("Form29"), QStringLiteral("空压机选型"), kTypedVolumeWidth, kClientHeight) {
-    setFont(songti(9));
     // Sizable border: a close box and a maximise box, and a client that follows the window.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);

@@ -1,7 +1,6 @@
 #include "hydraulics/centrifugal_pump_window.h"
 
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -24,7 +23,6 @@ QString twoDecimals(double value) {
 } // namespace
 
 Form25::Form25() : FormBase(QStringLiteral("Form25"), QStringLiteral("离心泵估算"), 4500, 5340) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4260, 2400);

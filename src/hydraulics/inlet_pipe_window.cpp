@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -23,7 +22,6 @@ const QString kNeedCoefficient = QStringLiteral("请输入局部阻力系数！"
 } // namespace
 
 Form21::Form21() : FormBase(QStringLiteral("Form21"), QStringLiteral("水压/流量计算器"), 4200, 3900) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3960, 1560);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "hydraulics/nozzle.h"
@@ -10,7 +9,6 @@
 using namespace qm;
 
 Form2::Form2() : FormBase(QStringLiteral("Form2"), QStringLiteral("流量/射程计算器"), 3900, 3180) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3660, 1560);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -28,7 +27,6 @@ const QString kNeedInput = QStringLiteral("请输入数据！");
 } // namespace
 
 Form15::Form15() : FormBase(QStringLiteral("Form15"), QStringLiteral("水泵扬程计算器"), 7200, 5460) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3480, 3300);

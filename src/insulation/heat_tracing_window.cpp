@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -22,13 +21,12 @@ QLabel* captionAbove(QWidget* frame, const char* name, const QString& text, int 
 } // namespace
 
 Form26a::Form26a() : FormBase(QStringLiteral("Form26a"), QStringLiteral("管道/设备电伴热"), 4860, 3570) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 45, 45, 4800, 1600);
     Label2 = captionAbove(Frame1, "Label2", QStringLiteral("绝热材料"), 100, 500, 2200);
     Combo1 = list(Frame1, "Combo1", 100, 500, 2200);
-    Label3 = captionAbove(Frame1, "Label3", QStringLiteral("绝热厚度mm"), 2500, 500, 1000);
+    Label3 = captionAbove(Frame1, "Label3", QStringLiteral("绝热厚度mm"), 2500, 500, 1150);
     Combo2 = list(Frame1, "Combo2", 2500, 500, 1000);
     Label4 = captionAbove(Frame1, "Label4", QStringLiteral("环境条件"), 3700, 500, 1000);
     Combo5 = list(Frame1, "Combo5", 3700, 500, 1000);
@@ -44,7 +42,7 @@ Form26a::Form26a() : FormBase(QStringLiteral("Form26a"), QStringLiteral("管道/
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 45, 1710, 4800, 900);
     Label1 = captionAbove(Frame2, "Label1", QStringLiteral("电伴热功率 W/m"), 100, 500, 2200);
     Text1 = box(Frame2, "Text1", QStringLiteral("0"), 100, 500, 2200, 300);
-    Label10 = captionAbove(Frame2, "Label10", QStringLiteral("绝热材料导热系数 W/m·℃"), 2500, 500, 2200);
+    Label10 = captionAbove(Frame2, "Label10", QStringLiteral("绝热材料导热系数 W/m·℃"), 2500, 500, 2280);
     Text2 = box(Frame2, "Text2", QString(), 2500, 500, 2200, 300);
 
     Frame3 = frame(c, "Frame3", QString(), 45, 2610, 3700, 915);

@@ -1,6 +1,5 @@
 #include "insulation/insulation_window.h"
 
-#include "common/fonts.h"
 #include "common/controls.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -32,7 +31,6 @@ QLineEdit* captionedBox(QWidget* frame, QLabel*& caption, const char* captionNam
 } // namespace
 
 Form26::Form26() : FormBase(QStringLiteral("Form26"), QStringLiteral("管道/设备绝热"), 4890, 5475) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 50, 45, 4800, 2200);

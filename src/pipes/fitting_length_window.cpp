@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
@@ -31,7 +30,6 @@ void removeItem(QComboBox* c, int row) {
 } // namespace
 
 Form0a::Form0a() : FormBase(QStringLiteral("Form0a"), QStringLiteral("管件当量长度"), 6720, 5100) {
-    setFont(qm::songti(9));
     QWidget* c = client();
 
     Label1 = qm::label(c, "Label1", QStringLiteral("请选择管件"), 120, 120, 2520, 255);

@@ -1,7 +1,6 @@
 #include "pipes/pipe_catalogue_window.h"
 
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/twips.h"
 #include "pipes/pipe_catalogue.h"
@@ -18,8 +17,7 @@ QComboBox* makeList(QWidget* parent, const char* name, int top) {
 
 } // namespace
 
-Pipe::Pipe() : FormBase(QStringLiteral("Pipe"), QStringLiteral("管道数据"), 3600, 5160) {
-    setFont(qm::songti(9));
+Pipe::Pipe() : FormBase(QStringLiteral("Pipe"), QStringLiteral("管道数据"), 3600, 5400) {
 
     Frame1 = qm::frame(client(), "Frame1", QStringLiteral("给水管道"), 120, 60, 3360, 2880);
     Label1 = makeLabel(Frame1, "Label1", QStringLiteral("请选择管材"), 300);
@@ -31,7 +29,7 @@ Pipe::Pipe() : FormBase(QStringLiteral("Pipe"), QStringLiteral("管道数据"), 
     Label7 = makeLabel(Frame1, "Label7", QStringLiteral("管道外径"), 2220);
     Combo7 = makeList(Frame1, "Combo7", 2490);
 
-    Frame2 = qm::frame(client(), "Frame2", QStringLiteral("排水管道"), 120, 3000, 3360, 2100);
+    Frame2 = qm::frame(client(), "Frame2", QStringLiteral("排水管道"), 120, 3000, 3360, 2340);
     Label4 = makeLabel(Frame2, "Label4", QStringLiteral("请选择管材"), 300);
     Combo4 = makeList(Frame2, "Combo4", 570);
     Label5 = makeLabel(Frame2, "Label5", QStringLiteral("请选择管径"), 960);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -33,7 +32,6 @@ void setTextColour(QLineEdit* box, const QColor& colour) {
 } // namespace
 
 Form0::Form0() : FormBase(QStringLiteral("Form0"), QStringLiteral("给水管道"), 7200, 5040) {
-    setFont(qm::songti(9));
     QWidget* c = client();
 
     Frame1 = qm::frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 3480, 3300);

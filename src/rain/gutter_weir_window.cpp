@@ -31,7 +31,7 @@ std::optional<double> nonNegative(QWidget* window, QLineEdit* input, const QStri
 
 using namespace qm;
 
-Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟溢流口"), 3585, 3540) {
+Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟溢流口"), 3585, 3630) {
     QWidget* c = client();
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算公式"), 45, 60, 3495, 1260);
@@ -39,7 +39,7 @@ Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟�
     Label1 = label(Frame2, "Label1", QStringLiteral("Q：溢流量（L/s）"), 60, 600, 3405, 255);
     Label7 = label(Frame2, "Label7", QStringLiteral("B：溢流口宽度(m)    H：溢流口高度(m)"), 60, 900, 3405, 255);
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 1380, 3345, 1440);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 1380, 3345, 1560);
     Label5 = label(Frame1, "Label5", QStringLiteral("溢流高度H(m)"), 120, 270, 1500, 255);
     Text3 = box(Frame1, "Text3", QString(), 120, 525, 1500, 315);
     Label4 = label(Frame1, "Label4", QStringLiteral("溢流宽度B(m)"), 1725, 270, 1500, 255);
@@ -47,8 +47,8 @@ Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟�
     Label6 = label(Frame1, "Label6", QStringLiteral("溢流量Q(L/s)"), 120, 900, 1500, 255);
     Text4 = box(Frame1, "Text4", QString(), 120, 1155, 3105, 315);
 
-    Command1 = button(c, "Command1", QStringLiteral("计  算"), 360, 2970, 1200, 420);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 2025, 2970, 1200, 420);
+    Command1 = button(c, "Command1", QStringLiteral("计  算"), 360, 3060, 1200, 420);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 2025, 3060, 1200, 420);
 
     for (QLineEdit* input : {Text2, Text3, Text4})
         behave(input, SelectAllText);

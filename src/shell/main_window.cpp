@@ -44,7 +44,7 @@ Home::Home() : FormBase(QStringLiteral("Home"), QStringLiteral("Quillmere"), 625
     Image1->setPixmap(logoPixmap(Image1->size()));
     SoftLogo = qm::label(Frame1, "SoftLogo", QStringLiteral("Quillmere"), 0, 2100, 3000, 600);
     SoftLogo->setAlignment(Qt::AlignCenter);
-    SoftLogo->setFont(qm::timesNewRoman(21.75, true));
+    SoftLogo->setFont(qm::logoFont(21.75, true));
     SoftLogo->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));
 
     Frame4 = qm::frame(c, "Frame4", QStringLiteral("免责声明"), 3200, 100, 3000, 2700);
@@ -56,14 +56,11 @@ Home::Home() : FormBase(QStringLiteral("Home"), QStringLiteral("Quillmere"), 625
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* names[] = {"caption1", "caption2", "caption3"};
     const int tops[] = {220, 440, 660};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         *credits[i] = qm::label(Frame3, names[i], QString(), 100, tops[i], 4260, 240);
-        (*credits[i])->setFont(qm::songti(9));
-    }
 
     Frame5 = qm::frame(c, "Frame5", QStringLiteral("版本信息"), 3200, 2850, 3000, 950);
     SoftName = qm::label(Frame5, "SoftName", QStringLiteral("Quillmere（给排水计算工具集）"), 100, 220, 3000, 240);
-    SoftName->setFont(qm::timesNewRoman(9));
     VerNum = qm::label(Frame5, "VerNum", QStringLiteral("版本号"), 100, 440, 2800, 240);
     BuildDate = qm::label(Frame5, "BuildDate", QStringLiteral("BuildDate"), 100, 660, 2800, 240);
     for (QLabel* line : {SoftName, VerNum, BuildDate})

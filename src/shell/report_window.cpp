@@ -28,7 +28,7 @@ Form9::Form9() : FormBase(QStringLiteral("Form9"), QStringLiteral("Quillmere"), 
 
     Text1 = new QPlainTextEdit(client());
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(qm::songti(12));
+    Text1->setFont(qm::interfaceFont(12));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     qm::place(Text1, 0, 0, 6400, 5310);
 

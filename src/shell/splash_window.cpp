@@ -13,7 +13,7 @@ const QString kStripStep = QStringLiteral("■■■■■");
 
 Logo1::Logo1() : FormBase(QStringLiteral("Logo1"), QString(), 5475, 2985) {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    setFont(qm::songti(9, true));
+    setFont(qm::interfaceFont(9, true));
 
     Frame1 = new QGroupBox(client());
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -22,7 +22,7 @@ Logo1::Logo1() : FormBase(QStringLiteral("Logo1"), QString(), 5475, 2985) {
     Label1 = new QLabel(QStringLiteral("Quillmere"), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(qm::timesNewRoman(36, true));
+    Label1->setFont(qm::logoFont(36, true));
     Label1->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     qm::place(Label1, 0, 500, 5400, 800);
 
@@ -34,7 +34,7 @@ Logo1::Logo1() : FormBase(QStringLiteral("Logo1"), QString(), 5475, 2985) {
 
     Label5 = new QLabel(kStripStep, Picture1);
     Label5->setObjectName(QStringLiteral("Label5"));
-    Label5->setFont(qm::songti(10.5));
+    Label5->setFont(qm::interfaceFont(10.5));
     Label5->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
     qm::place(Label5, -10, 0, 4200, 195);
 

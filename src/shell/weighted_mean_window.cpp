@@ -26,7 +26,7 @@ Form20::Form20() : FormBase(QStringLiteral("Form20"), QStringLiteral("加权系�
     Frame1 = frame(c, "Frame1", QStringLiteral("数据列表"), 45, 45, 3750, 4050);
     Grid1 = named(new QTableWidget(Frame1), "Grid1");
     qm::place(Grid1, 120, 195, 3495, 3720);
-    Grid1->setFont(qm::songti(10.5));
+    Grid1->setFont(qm::interfaceFont(10.5));
     qm::setupFlexGrid(Grid1, 20, 3, 1, 1);
     Grid1->setColumnWidth(0, qm::twips(540));
     Grid1->setColumnWidth(1, qm::twips(1260));

@@ -76,11 +76,11 @@ Form13J::Form13J() : FormBase(QStringLiteral("Form13J"), QStringLiteral("暴雨�
         behave(input, SelectAllText | NumericKeyFilter);
 
     Frame3 = frame(c, "Frame3", QStringLiteral("设计参数"), 120, 3900, 4695, 1140);
-    Label11 = centredLabel(Frame3, "Label11", QStringLiteral("暴雨强度L/s·ha"), 180, 300, 1440, 255);
+    Label11 = centredLabel(Frame3, "Label11", QStringLiteral("暴雨强度L/s·ha"), 150, 300, 1500, 255);
     Text3 = box(Frame3, "Text3", 180, 600, 1440, 330);
-    Label12 = centredLabel(Frame3, "Label12", QStringLiteral("暴雨强度mm/min"), 1680, 300, 1440, 255);
+    Label12 = centredLabel(Frame3, "Label12", QStringLiteral("暴雨强度mm/min"), 1650, 300, 1500, 255);
     Text4 = box(Frame3, "Text4", 1680, 600, 1440, 330);
-    Label13 = centredLabel(Frame3, "Label13", QStringLiteral("暴雨强度mm/H"), 3180, 300, 1440, 255);
+    Label13 = centredLabel(Frame3, "Label13", QStringLiteral("暴雨强度mm/H"), 3150, 300, 1500, 255);
     Text5 = box(Frame3, "Text5", 3180, 600, 1440, 330);
 
     Command1 = named(new QPushButton(QStringLiteral("计  算"), c), "Command1");

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "supply/input_checks.h"
@@ -11,7 +10,6 @@
 using namespace qm;
 
 Form17b::Form17b() : FormBase(QStringLiteral("Form17b"), QStringLiteral("居住区设计流量计算人数"), 4560, 6015) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4320, 2100);

@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/input_checks.h"
 #include "common/number_format.h"
@@ -39,7 +38,6 @@ const char* callerWindow(qm::FixtureCaller caller) {
 } // namespace
 
 Fixture::Fixture() : FormBase(QStringLiteral("Fixture"), QStringLiteral("卫生器具表"), kClientWidth, kClientHeight) {
-    setFont(qm::songti(9));
     QWidget* c = client();
 
     Label1 = qm::label(c, "Label1", QStringLiteral("序 号"), 45, 0, 400, 225, Qt::AlignCenter);

@@ -3,7 +3,6 @@
 #include "common/box_behaviours.h"
 #include "common/controls.h"
 #include "common/double_click.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/number_format.h"
@@ -40,7 +39,6 @@ QStringList texts(std::span<const char* const> items) {
 } // namespace
 
 Form17::Form17() : FormBase(QStringLiteral("Form17"), QStringLiteral("室内给水系统"), 7920, 6120) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4680, 4500);

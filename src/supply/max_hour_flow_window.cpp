@@ -2,7 +2,6 @@
 
 #include "common/box_behaviours.h"
 #include "common/controls.h"
-#include "common/fonts.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
 #include "supply/input_checks.h"
@@ -13,7 +12,6 @@
 using namespace qm;
 
 Form17c::Form17c() : FormBase(QStringLiteral("Form17c"), QStringLiteral("最高时设计流量"), 4560, 4290) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4320, 1500);

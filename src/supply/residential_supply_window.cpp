@@ -4,7 +4,6 @@
 #include "common/box_behaviours.h"
 #include "common/controls.h"
 #include "common/double_click.h"
-#include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -61,7 +60,6 @@ bool tianjinQuota() {
 } // namespace
 
 Form17a::Form17a() : FormBase(QStringLiteral("Form17a"), QStringLiteral("住宅给水"), 4590, 6765) {
-    setFont(songti(9));
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4350, 2880);

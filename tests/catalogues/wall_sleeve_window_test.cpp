@@ -1,5 +1,5 @@
 #include "catalogues/wall_sleeve_window.h"
-#include "common/twips.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QGroupBox>
@@ -28,9 +28,11 @@ protected:
         return !w->Label4->isVisibleTo(w) && !w->Text5->isVisibleTo(w) && !w->Text6->isVisibleTo(w) &&
                !w->Text7->isVisibleTo(w) && !w->Text8->isVisibleTo(w);
     }
-    static void expectUnitsAt(Form7* w, int leftTwips) {
+    // The units follow the last column shown, whole and clear of it, and nothing else is cut or covered.
+    static void expectUnitsAfter(Form7* w, QLineEdit* lastBox) {
         for (QLabel* unit : {w->Label12, w->Label13, w->Label14, w->Label15})
-            EXPECT_EQ(unit->x(), qm::twips(leftTwips)) << unit->objectName().toStdString();
+            EXPECT_GT(unit->x(), lastBox->geometry().right()) << unit->objectName().toStdString();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList());
     }
 };
 
@@ -46,7 +48,7 @@ TEST_F(WallSleeveWindow, OpensWithTheFlexibleTypeAAtDN50) {
     EXPECT_EQ(first(w), (QStringList{"60", "95", "200", "4"}));
     EXPECT_EQ(w->Label2->text(), "钢 管");
     EXPECT_TRUE(secondHidden(w));
-    expectUnitsAt(w, 1105);
+    expectUnitsAfter(w, w->Text1);
     EXPECT_FALSE(w->caption1->text().isEmpty());
     EXPECT_FALSE(w->Picture1->pixmap().isNull());
 }
@@ -65,7 +67,7 @@ TEST_F(WallSleeveWindow, RigidTypesShowTheirRowsAndTheSecondColumn) {
     EXPECT_TRUE(secondShown(w));
     EXPECT_EQ(first(w), (QStringList{"93", "140", "250", "4"}));
     EXPECT_EQ(second(w), (QStringList{"", "140", "250", "4"}));
-    expectUnitsAt(w, 1880);
+    expectUnitsAfter(w, w->Text7);
     pick(w->Combo1, "DN250");
     EXPECT_EQ(w->Text1->text(), "271.6");
     EXPECT_EQ(w->Text7->text(), "274");
@@ -86,7 +88,7 @@ TEST_F(WallSleeveWindow, RigidTypesShowTheirRowsAndTheSecondColumn) {
     EXPECT_EQ(w->Combo1->currentText(), "DN50");
     EXPECT_EQ(w->Label2->text(), "钢 管");
     EXPECT_TRUE(secondHidden(w));
-    expectUnitsAt(w, 1105);
+    expectUnitsAfter(w, w->Text1);
     EXPECT_EQ(first(w), (QStringList{"60", "95", "200", "4"}));
     EXPECT_EQ(w->Text6->text(), "585");
 }

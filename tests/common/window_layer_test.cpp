@@ -1,9 +1,19 @@
 #include "common/box_behaviours.h"
+#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/twips.h"
 #include "support/window_test.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 namespace {
 
@@ -194,3 +204,80 @@ TEST_F(WindowLayer, CreditFooterCopiesTheSplashLines) {
 }
 
 } // namespace
+
+TEST_F(WindowLayer, BoxWrittenByTheProgramShowsItsFirstCharacter) {
+    ProbeWindow* w = probe();
+    w->Command1->setFocus();
+    const QString flow = QStringLiteral("0.985900603509299123456789");
+    w->Text1->setText(flow);
+    EXPECT_EQ(w->Text1->cursorPosition(), 0);
+    // The same text written again, after the cursor was left at the end.
+    w->Text1->setCursorPosition(int(flow.size()));
+    w->Text1->setText(flow);
+    EXPECT_EQ(w->Text1->cursorPosition(), 0);
+    // A selection the program makes stays.
+    w->Text1->selectAll();
+    EXPECT_EQ(w->Text1->selectedText(), flow);
+    // What the user types stays where the user typed it.
+    type(w->Text1, QStringLiteral("3.16478"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("3.16478"));
+    EXPECT_EQ(w->Text1->cursorPosition(), 7);
+}
+
+TEST(InterfaceFace, EveryControlDrawsInTheOneCjkSansFace) {
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Noto Sans CJK SC"));
+    EXPECT_EQ(QFontInfo(qm::interfaceFont(10.5, true)).family(), QStringLiteral("Noto Sans CJK SC"));
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), 9.0);
+}
+
+TEST(InterfaceFace, FrameCaptionIsAsTallAsItsCharactersAndTheFrameLineRunsThroughIt) {
+    QGroupBox frame(QStringLiteral("设计参数"));
+    frame.resize(200, 100);
+    QStyleOptionGroupBox option;
+    option.initFrom(&frame);
+    option.text = frame.title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect caption = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &frame);
+    const QRect border = frame.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, &frame);
+    // 9 pt at 96 dpi is a 12-pixel em; the face's line box would be 17 pixels.
+    EXPECT_EQ(caption.top(), 0);
+    EXPECT_EQ(caption.height(), 13);
+    EXPECT_EQ(border.top(), caption.center().y());
+    EXPECT_GE(caption.width(), QFontMetrics(frame.font()).horizontalAdvance(frame.title()));
+}
+
+TEST(MessageBoxes, StandardButtonsReadInChinese) {
+    const auto box = qm::makeMessageBox(nullptr, {qm::kProductTitle, QStringLiteral("是否保存？"), QMessageBox::Question,
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    auto* message = qobject_cast<QMessageBox*>(box.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+    EXPECT_EQ(message->button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+    EXPECT_EQ(message->button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+    const auto ok = qm::makeMessageBox(nullptr, {qm::kProductTitle, QStringLiteral("完成")});
+    EXPECT_EQ(qobject_cast<QMessageBox*>(ok.get())->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+}
+
+TEST(MessageBoxes, TextTallerThanTheScreenScrollsAndTheButtonsStayOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList lines;
+    for (int i = 1; i <= 80; ++i)
+        lines << QStringLiteral("%1. 取值参照表的第 %1 行").arg(i);
+    const QString text = lines.join(QLatin1Char('\n'));
+    const auto box = qm::makeMessageBox(nullptr, {qm::kProductTitle, text, QMessageBox::NoIcon, QMessageBox::Ok});
+    box->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.contains(box->frameGeometry())) << box->frameGeometry().height() << " in " << screen.height();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), text);
+    EXPECT_NE(box->findChild<QScrollArea*>(), nullptr);
+    auto* buttons = box->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("确定"));
+    EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
+    ok->click();
+    EXPECT_EQ(box->result(), int(QMessageBox::Ok));
+}

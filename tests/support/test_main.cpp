@@ -1,3 +1,4 @@
+#include "common/application.h"
 #include "shell/register_windows.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    qm::prepareApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     qm::registerAllWindows();
     return RUN_ALL_TESTS();
