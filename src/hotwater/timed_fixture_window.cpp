@@ -70,7 +70,7 @@ Form23b::Form23b() : FormBase(QStringLiteral("Form23b"), QStringLiteral("热水�
     Frame2 = frame(c, "Frame2", QStringLiteral("数据列表"), 120, 1500, 5700, 5010);
     Grid1 = named(new QTableWidget(Frame2), "Grid1");
     place(Grid1, 120, 255, 5460, 4635);
-    Grid1->setFont(songti(9));
+    Grid1->setFont(interfaceFont(9));
     setupFlexGrid(Grid1, kRows, 5, 1, 1);
     Text4 = box(c, "Text4", QString(), 120, 6600, 1200, 315);
 

@@ -128,7 +128,7 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     Frame3 = frame(c, "Frame3", QString(), 120, 4920, 6540, 1200);
     creditLines(Frame3, 120, 180, 300, 6300, 285, caption1, caption2, caption3);
     Command1 = button(c, "Command1", QStringLiteral("计 算"), 6780, 4980, 1080, 1080);
-    Command1->setFont(songti(12));
+    Command1->setFont(interfaceFont(12));
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 7980, 4980, 1500, 480);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 7980, 5580, 1500, 480);
 

@@ -46,7 +46,7 @@ Form13d::Form13d() : FormBase(QStringLiteral("Form13d"), QStringLiteral("雨水�
     QWidget* c = client();
     Grid1 = named(new QTableWidget(c), "Grid1");
     place(Grid1, 120, 120, kGridWidth, kGridHeight);
-    Grid1->setFont(songti(9));
+    Grid1->setFont(interfaceFont(9));
     setupFlexGrid(Grid1, kGridRows, static_cast<int>(std::size(kColumns)), 1, 1);
 
     Label11 = label(c, "Label11", QStringLiteral("管段长度："), 120, kLineTop, 1100, 300);
