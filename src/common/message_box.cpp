@@ -16,12 +16,15 @@ void setMessageInterceptor(MessageInterceptor hook) {
 }
 
 QMessageBox::StandardButton TitledMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon,
-                                             QMessageBox::StandardButtons buttons, const QString& title) {
-    const MessageRequest request{title, text, icon, buttons};
+                                             QMessageBox::StandardButtons buttons, const QString& title,
+                                             QMessageBox::StandardButton defaultButton) {
+    const MessageRequest request{title, text, icon, buttons, defaultButton};
     if (interceptor())
         return interceptor()(request);
     QMessageBox box(icon, title, text, buttons, parent);
     box.setObjectName(QStringLiteral("MessageBox"));
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -18,13 +18,16 @@ struct MessageRequest {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // The button Enter presses; NoButton leaves the choice to the box.
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
 // TitledMessageBox: every message carries the product name as its title. Returns the button pressed.
 QMessageBox::StandardButton TitledMessageBox(QWidget* parent, const QString& text,
                                              QMessageBox::Icon icon = QMessageBox::NoIcon,
                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                             const QString& title = kProductTitle);
+                                             const QString& title = kProductTitle,
+                                             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
 // A yes/no question; true when the user answers yes.
 bool AskYesNo(QWidget* parent, const QString& text, const QString& title = kProductTitle);
