@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace qm {
 
@@ -38,18 +39,40 @@ QStringList nameFilters(const QString& filter) {
 
 QString documentsDir() {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return docs.isEmpty() ? QDir::homePath() : docs;
+    return docs.isEmpty() || !QFileInfo(docs).isDir() ? QDir::homePath() : docs;
 }
 
 std::optional<QString> chooseFile(QWidget* parent, const FileDialogRequest& request) {
-    if (hook())
-        return hook()(request);
+    const auto chosen = chooseFileAndFilter(parent, request);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->path;
+}
+
+std::optional<ChosenFile> chooseFileAndFilter(QWidget* parent, const FileDialogRequest& request) {
+    if (hook()) {
+        auto chosen = hook()(request);
+        if (chosen && chosen->filterIndex < 0)
+            chosen->filterIndex = request.filterIndex;
+        return chosen;
+    }
     QFileDialog dialog(parent, request.title, request.initialDir.isEmpty() ? documentsDir() : request.initialDir);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     const bool saving = request.mode == FileDialogRequest::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    if (!request.places.isEmpty()) {
+        // Only the dialog of our own toolkit takes extra places; the desktop's keeps its own list.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QList<QUrl> places = dialog.sidebarUrls();
+        for (const QString& folder : request.places) {
+            const QUrl url = QUrl::fromLocalFile(folder);
+            if (!places.contains(url))
+                places << url;
+        }
+        dialog.setSidebarUrls(places);
+    }
     const QStringList filters = nameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -57,7 +80,8 @@ std::optional<QString> chooseFile(QWidget* parent, const FileDialogRequest& requ
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    const int filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
+    return ChosenFile(dialog.selectedFiles().first(), filterIndex >= 0 ? filterIndex : request.filterIndex);
 }
 
 bool isReadOnlyFile(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -24,21 +25,34 @@ struct FileDialogRequest {
     int filterIndex = 0;
     // Saving over an existing file asks first.
     bool overwritePrompt = true;
+    // Folders listed among the dialog's places, beside the usual ones.
+    QStringList places;
+};
+
+// What the user chose: the path and the entry of the filter list left selected (counted from 0).
+struct ChosenFile {
+    ChosenFile(QString chosenPath, int chosenFilter = -1) : path(std::move(chosenPath)), filterIndex(chosenFilter) {}
+    QString path;
+    // -1 when the dialog did not say: the request's filterIndex then holds.
+    int filterIndex = -1;
 };
 
 // Shows the file dialog; the chosen path, or nothing when the user cancels. No default extension is
 // added: a name typed without one is used as typed.
 std::optional<QString> chooseFile(QWidget* parent, const FileDialogRequest& request);
+// The same, with the filter entry the user left selected.
+std::optional<ChosenFile> chooseFileAndFilter(QWidget* parent, const FileDialogRequest& request);
 
 // The filter list as the dialog's name filters ("(*.txt)|*.txt" gives "(*.txt)"; "文本|*.txt" gives "文本 (*.txt)").
 QStringList nameFilters(const QString& filter);
 
-// The user's documents folder, where the dialogs open unless a window names another folder.
+// The user's documents folder, where the dialogs open unless a window names another folder; the home
+// folder when there is none.
 QString documentsDir();
 
-// Tests stand in for the user: while set, the hook receives each request and returns the chosen path
-// (nothing for a cancel) instead of a dialog being shown.
-using FileDialogHook = std::function<std::optional<QString>(const FileDialogRequest&)>;
+// Tests stand in for the user: while set, the hook receives each request and returns the chosen path,
+// optionally with the filter entry left selected (nothing for a cancel), instead of a dialog being shown.
+using FileDialogHook = std::function<std::optional<ChosenFile>(const FileDialogRequest&)>;
 void setFileDialogHook(FileDialogHook hook);
 
 // Whether an existing file is marked read-only (no write permission for its owner or for this user).

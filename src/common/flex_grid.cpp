@@ -80,6 +80,23 @@ bool isFixedCell(const QTableWidget* grid, int row, int col) {
     return row < FixedRows(grid) || col < FixedCols(grid);
 }
 
+int fillFirstFreeRow(QTableWidget* grid, int keyCol, const QStringList& texts,
+                     const std::function<QString(int row)>& rowId) {
+    const int rows = Rows(grid);
+    for (int row = 0; row < rows; ++row) {
+        if (!TextMatrix(grid, row, keyCol).isEmpty())
+            continue;
+        for (int i = 0; i < texts.size(); ++i)
+            setTextMatrix(grid, row, i + 1, texts.at(i));
+        if (row > rows - 3) {
+            setRows(grid, rows + 1);
+            setTextMatrix(grid, rows, 0, rowId(rows));
+        }
+        return row;
+    }
+    return -1;
+}
+
 QString TextMatrix(const QTableWidget* grid, int row, int col) {
     const QTableWidgetItem* item = grid->item(row, col);
     return item ? item->text() : QString();

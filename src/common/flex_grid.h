@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QTableWidget;
 
@@ -22,6 +25,13 @@ int FixedCols(const QTableWidget* grid);
 // Adds empty rows at the bottom or removes rows from it; new rows are fixed in the fixed columns.
 void setRows(QTableWidget* grid, int rows);
 bool isFixedCell(const QTableWidget* grid, int row, int col);
+
+// The add button of an input grid: writes `texts` into columns 1, 2, … of the first row, from row 0
+// down, whose cell in `keyCol` is empty. When that row is one of the last two, one row is appended
+// and `rowId` gives the text of its column 0, so two empty rows stay below what was added. Returns
+// the row filled, or -1 when every row's key cell holds text (nothing is written then).
+int fillFirstFreeRow(QTableWidget* grid, int keyCol, const QStringList& texts,
+                     const std::function<QString(int row)>& rowId);
 
 // The text of a cell; empty outside the grid.
 QString TextMatrix(const QTableWidget* grid, int row, int col);

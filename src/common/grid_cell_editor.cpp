@@ -31,6 +31,10 @@ void GridCellEditor::EnterCell(int row, int col) {
     if (isFixedCell(grid_, row, col))
         return;
     setCellColours(grid_, row, col, editingBackColor(), editingForeColor());
+    loadEditor(row, col);
+}
+
+void GridCellEditor::loadEditor(int row, int col) {
     const QString text = TextMatrix(grid_, row, col);
     editor_->setText(text);
     editor_->setSelection(0, int(text.size()));
@@ -52,6 +56,13 @@ void GridCellEditor::EditorChange(const QString& text) {
     if (row < 0 || col < 0 || isFixedCell(grid_, row, col))
         return;
     setTextMatrix(grid_, row, col, text);
+}
+
+void GridCellEditor::reloadEditor() {
+    const int row = grid_->currentRow();
+    const int col = grid_->currentColumn();
+    if (row >= 0 && col >= 0 && !isFixedCell(grid_, row, col))
+        loadEditor(row, col);
 }
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {

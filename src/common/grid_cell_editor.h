@@ -32,10 +32,17 @@ public:
     void MouseDown();
     void EditorChange(const QString& text);
 
+    // After code rewrote cells: the editor box takes the current cell's text again, so that typing on
+    // does not bring back what the cell held before.
+    void reloadEditor();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The cell's text into the editor box, all selected.
+    void loadEditor(int row, int col);
+
     QTableWidget* grid_;
     QLineEdit* editor_;
     QObject* viewport_ = nullptr;

@@ -3,16 +3,25 @@
 #include "common/box_behaviours.h"
 #include "common/controls.h"
 #include "common/flex_grid.h"
+#include "common/app_paths.h"
+#include "common/file_dialog.h"
 #include "common/form_registry.h"
+#include "common/grid_cell_editor.h"
+#include "common/message_box.h"
 #include "common/twips.h"
 #include "rain/detailed_face_window.h"
+#include "rain/segment_text_file.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTableWidget>
+
+#include <optional>
 
 namespace {
 
@@ -20,6 +29,71 @@ constexpr int kWidth = 5055;
 constexpr int kHeight = 4605;
 constexpr int kGridRows = 13;
 constexpr int kColumnWidths[] = {1000, 1150, 1150, 1150};
+
+// Each text-import line moves the row accumulator on by a little more than a third, so that three
+// lines make one row whatever the rounding of the sum.
+constexpr double kRowPerLine = 0.3333333334;
+
+// The file forms of a segment list, in the order of the dialogs' filter list; the chosen name's
+// ending picks the form. A further form gets an entry here and its branch in import and export.
+enum class SegmentFileFormat { Text };
+
+struct SegmentFileType {
+    SegmentFileFormat format;
+    const char* suffix;
+};
+
+constexpr SegmentFileType kSegmentFileTypes[] = {
+    {SegmentFileFormat::Text, "txt"},
+};
+
+// "*.txt", one pattern a form.
+QStringList segmentFilePatterns() {
+    QStringList patterns;
+    for (const SegmentFileType& type : kSegmentFileTypes)
+        patterns << QStringLiteral("*.") + QLatin1String(type.suffix);
+    return patterns;
+}
+
+// "(*.txt)|*.txt|…", as the dialogs list the forms.
+QString segmentFileFilter() {
+    QStringList parts;
+    for (const QString& pattern : segmentFilePatterns())
+        parts << QLatin1Char('(') + pattern + QLatin1Char(')') << pattern;
+    return parts.join(QLatin1Char('|'));
+}
+
+// The form a file name's ending names, in either case of letters.
+const SegmentFileType* segmentFileTypeOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix();
+    for (const SegmentFileType& type : kSegmentFileTypes) {
+        if (suffix.compare(QLatin1String(type.suffix), Qt::CaseInsensitive) == 0)
+            return &type;
+    }
+    return nullptr;
+}
+
+// The form of the filter entry left selected in the dialog.
+const SegmentFileType& selectedSegmentFileType(int filterIndex) {
+    const int count = int(std::size(kSegmentFileTypes));
+    return kSegmentFileTypes[filterIndex >= 0 && filterIndex < count ? filterIndex : 0];
+}
+
+// The file dialog of import and export: it opens in the user's documents folder and lists the forms.
+qm::FileDialogRequest segmentFileDialog(qm::FileDialogRequest::Mode mode, const QString& title) {
+    qm::FileDialogRequest request;
+    request.mode = mode;
+    request.title = title;
+    request.initialDir = qm::documentsDir();
+    request.filter = segmentFileFilter();
+    request.filterIndex = 0;
+    request.overwritePrompt = true;
+    return request;
+}
+
+QString segmentId(int row) {
+    return QStringLiteral("%1-%2").arg(row - 1).arg(row);
+}
 
 } // namespace
 
@@ -38,8 +112,11 @@ Form13c::Form13c() : FormBase(QStringLiteral("Form13c"), QStringLiteral("雨水�
     Text3 = box(Frame2, "Text3", QString(), 2520, 510, 1080, 315);
     for (QLineEdit* input : {Text1, Text2, Text3})
         behave(input, SelectAllText | NumericKeyFilter);
+    Command1 = button(Frame2, "Command1", QStringLiteral("添  加"), 3720, 495, 1080, 345);
     setTabOrder(Text1, Text2);
     setTabOrder(Text2, Text3);
+    setTabOrder(Text3, Command1);
+    setDefaultButton(Command1);
 
     // Segment list.
     Frame1 = frame(c, "Frame1", QStringLiteral("数据列表"), 45, 1050, 4965, 3450);
@@ -47,17 +124,32 @@ Form13c::Form13c() : FormBase(QStringLiteral("Form13c"), QStringLiteral("雨水�
     place(Grid1, 90, 240, 4785, 3120);
     setupFlexGrid(Grid1, kGridRows, 4, 1, 1);
 
-    // Below the visible area.
+    // Below the visible area: working boxes that only code reads. The cell editor stays shown, since
+    // it takes the focus; its load parks it out of the window.
     Text5 = box(c, "Text5", QStringLiteral("0"), 120, kHeight + 120, 1080, 315);
-    Text5->hide();
+    Label5 = label(c, "Label5", QStringLiteral("单元格计数"), 1320, kHeight + 120, 1080, 255);
+    tongji = box(c, "tongji", QStringLiteral("统计"), 1320, kHeight + 420, 1080, 315);
+    Label1 = label(c, "Label1", QStringLiteral("编辑单元格"), 2520, kHeight + 120, 1080, 255);
+    Text4 = box(c, "Text4", QStringLiteral("TEXT4"), 2520, kHeight + 420, 1080, 315);
+    for (QWidget* working : std::initializer_list<QWidget*>{Text5, Label5, tongji, Label1})
+        working->hide();
 
-    ReturnMenu = menuBar()->addAction(QStringLiteral("返回程序"));
-    ReturnMenu->setObjectName(QStringLiteral("返回"));
-    connect(ReturnMenu, &QAction::triggered, this, &Form13c::ReturnToRainSystem);
+    const auto barCommand = [this](const QString& caption, const char* name, void (Form13c::*handler)()) {
+        QAction* action = menuBar()->addAction(caption);
+        action->setObjectName(QString::fromUtf8(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    ImportMenu = barCommand(QStringLiteral("导入数据"), "导入", &Form13c::ImportSegments);
+    ExportMenu = barCommand(QStringLiteral("导出数据"), "导出", &Form13c::ExportSegments);
+    ClearMenu = barCommand(QStringLiteral("清除数据"), "清除", &Form13c::ClearSegments);
+    ReturnMenu = barCommand(QStringLiteral("返回程序"), "返回", &Form13c::ReturnToRainSystem);
+    connect(Command1, &QPushButton::clicked, this, &Form13c::Command1_Click);
 }
 
 void Form13c::Form_Load() {
     CaptionSuffix();
+    cellEditor_ = new GridCellEditor(Grid1, Text4);
     for (int col = 0; col < 4; ++col)
         Grid1->setColumnWidth(col, twips(kColumnWidths[col]));
     setTextMatrix(Grid1, 0, 0, QStringLiteral("管段编号"));
@@ -65,7 +157,144 @@ void Form13c::Form_Load() {
     setTextMatrix(Grid1, 0, 2, Label3->text());
     setTextMatrix(Grid1, 0, 3, Label4->text());
     for (int row = 1; row < Rows(Grid1); ++row)
-        setTextMatrix(Grid1, row, 0, QStringLiteral("%1-%2").arg(row - 1).arg(row));
+        setTextMatrix(Grid1, row, 0, segmentId(row));
+}
+
+void Form13c::Command1_Click() {
+    if (Text1->text().isEmpty() || Text2->text().isEmpty() || Text3->text().isEmpty())
+        return;
+    // Two empty rows stay below the last segment added with the button.
+    fillFirstFreeRow(Grid1, 2, {Text1->text(), Text2->text(), Text3->text()}, segmentId);
+    cellEditor_->reloadEditor();
+    // Ψ starts again from the detailed face; length and area stay for the next segment.
+    Text3->setText(form<Form13b>()->Text4->text());
+    Text1->setFocus(Qt::OtherFocusReason);
+    Text1->selectAll();
+}
+
+void Form13c::ClearSegments() {
+    if (TitledMessageBox(this, QStringLiteral("本操作将清除数据列表！是否继续？"), QMessageBox::Critical,
+                         QMessageBox::Ok | QMessageBox::Cancel, kProductTitle, QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    emptySegmentCells();
+    cellEditor_->reloadEditor();
+}
+
+void Form13c::ExportSegments() {
+    const std::optional<ChosenFile> chosen =
+        chooseFileAndFilter(this, segmentFileDialog(FileDialogRequest::Save, QStringLiteral("导出数据")));
+    if (!chosen)
+        return;
+
+    QString path = chosen->path;
+    const SegmentFileType* type = segmentFileTypeOf(path);
+    if (!type) {
+        // A name without a known ending is saved in the form of the selected filter, with its ending.
+        type = &selectedSegmentFileType(chosen->filterIndex);
+        path += QLatin1Char('.') + QLatin1String(type->suffix);
+        if (QFileInfo::exists(path) &&
+            TitledMessageBox(this, QDir::toNativeSeparators(path) + QStringLiteral(" 已存在。\r\n要替换它吗？"),
+                             QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, kProductTitle,
+                             QMessageBox::No) != QMessageBox::Yes)
+            return;
+    }
+
+    std::vector<rain::SegmentRowTexts> rows;
+    for (int row = 1; row < Rows(Grid1); ++row)
+        rows.push_back({TextMatrix(Grid1, row, 1), TextMatrix(Grid1, row, 2), TextMatrix(Grid1, row, 3)});
+
+    bool written = false;
+    switch (type->format) {
+    case SegmentFileFormat::Text:
+        written = writeChosenFile(this, path, rain::segmentListText(rows).toUtf8());
+        break;
+    }
+    if (written)
+        TitledMessageBox(this, QStringLiteral("导出成功！"));
+}
+
+void Form13c::ImportSegments() {
+    tongji->setText(QStringLiteral("0"));
+    bool keepList = true;
+    if (!TextMatrix(Grid1, 1, 1).isEmpty()) {
+        const auto answer = TitledMessageBox(this, QStringLiteral("现有数据列表是否保留？"), QMessageBox::Question,
+                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, kProductTitle,
+                                             QMessageBox::Yes);
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
+            return;
+        // No empties the list only once a file has been read.
+        keepList = answer == QMessageBox::Yes;
+    }
+
+    FileDialogRequest request = segmentFileDialog(FileDialogRequest::Open, QStringLiteral("导入数据"));
+    // The detailed face keeps a copy of the last list it computed there.
+    request.places = {userDataDir()};
+    const std::optional<ChosenFile> chosen = chooseFileAndFilter(this, request);
+    if (!chosen)
+        return;
+
+    const QString& path = chosen->path;
+    if (!QFileInfo(path).isFile()) {
+        TitledMessageBox(this, QStringLiteral("您选择的文件并不存在，请重新选择！"));
+        return;
+    }
+    const SegmentFileType* type = segmentFileTypeOf(path);
+    if (!type && QFileInfo(path).suffix().isEmpty())
+        type = &selectedSegmentFileType(chosen->filterIndex);
+    if (!type) {
+        TitledMessageBox(this,
+                         QStringLiteral("无法导入此类型的文件：") + QFileInfo(path).fileName() +
+                             QStringLiteral("\r\n可导入的文件类型：") + segmentFilePatterns().join(QStringLiteral("、")),
+                         QMessageBox::Warning);
+        return;
+    }
+
+    switch (type->format) {
+    case SegmentFileFormat::Text: {
+        QString error;
+        const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error);
+        if (!lines) {
+            TitledMessageBox(this,
+                             QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(path) +
+                                 (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error),
+                             QMessageBox::Warning);
+            return;
+        }
+        if (!keepList)
+            emptySegmentCells();
+        placeTextLines(*lines);
+        break;
+    }
+    }
+    cellEditor_->reloadEditor();
+}
+
+void Form13c::appendSegmentRow() {
+    const int row = Rows(Grid1);
+    setRows(Grid1, row + 1);
+    setTextMatrix(Grid1, row, 0, segmentId(row));
+}
+
+void Form13c::emptySegmentCells() {
+    for (int row = 1; row < Rows(Grid1); ++row) {
+        for (int col = 1; col <= 3; ++col)
+            setTextMatrix(Grid1, row, col, QString());
+    }
+}
+
+void Form13c::placeTextLines(const QStringList& lines) {
+    double rowAccumulator = 0;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const int row = static_cast<int>(1 + rowAccumulator);
+        while (row >= Rows(Grid1))
+            appendSegmentRow();
+        setTextMatrix(Grid1, row, int(k % 3) + 1, lines.at(k));
+        tongji->setText(QString::number(k + 1));
+        rowAccumulator += kRowPerLine;
+        // The row after the one just filled is made as soon as the last row's Ψ is in.
+        if (rowAccumulator > Rows(Grid1) - 1)
+            appendSegmentRow();
+    }
 }
 
 void Form13c::ReturnToRainSystem() {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 // A segment list as a text file: for every grid row in order three lines, the length (m), the
 // catchment area (m²) and the runoff coefficient Ψ, each ended by CR LF, the texts as they stand in
-// the grid; no header, and an empty row writes three empty lines.
+// the grid; no header, no ids, and an empty row writes three empty lines.
 namespace qm::rain {
 
 // The three texts of one grid row: length, area, Ψ.
@@ -17,6 +20,13 @@ QString segmentListText(const std::vector<SegmentRowTexts>& rows);
 
 // Writes the list whole (the old file stays when that fails, and `error` says why), UTF-8 without BOM.
 bool writeSegmentTextFile(const QString& path, const std::vector<SegmentRowTexts>& rows, QString* error = nullptr);
+
+// The lines of a segment text file, in order: a line ends at CR LF, CR or LF, and a line end at the
+// very end of the text starts no further line. Lines are taken as they are, empty ones included.
+QStringList segmentTextLines(const QString& text);
+
+// Reads a segment text file written as UTF-8 or GB18030; nothing when it cannot be read (`error` says why).
+std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error = nullptr);
 
 // Where every detailed calculation keeps a copy of the list it computed, so that the segment window
 // can import it again: "storm_in_temp.txt" in the per-user data folder.

@@ -82,19 +82,8 @@ void Form20::Form_Load() {
 void Form20::Command1_Click() {
     if (Text1->text().isEmpty() || Text2->text().isEmpty())
         return;
-    const int rows = qm::Rows(Grid1);
-    for (int row = 0; row < rows; ++row) {
-        if (!qm::TextMatrix(Grid1, row, 2).isEmpty())
-            continue;
-        qm::setTextMatrix(Grid1, row, 1, Text1->text());
-        qm::setTextMatrix(Grid1, row, 2, Text2->text());
-        // Two empty rows stay below the last pair added with the button.
-        if (row > rows - 3) {
-            qm::setRows(Grid1, rows + 1);
-            qm::setTextMatrix(Grid1, rows, 0, QString::number(rows));
-        }
-        break;
-    }
+    // Two empty rows stay below the last pair added with the button.
+    qm::fillFirstFreeRow(Grid1, 2, {Text1->text(), Text2->text()}, [](int row) { return QString::number(row); });
     // The focus goes back to the coefficient box with its text selected, also when it had the focus.
     Text1->setFocus(Qt::OtherFocusReason);
     Text1->selectAll();

@@ -1,5 +1,6 @@
 #include "common/box_behaviours.h"
 #include "common/fonts.h"
+#include "common/file_dialog.h"
 #include "common/list_control.h"
 #include "common/twips.h"
 #include "support/window_test.h"
@@ -14,6 +15,11 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -280,4 +286,45 @@ TEST(MessageBoxes, TextTallerThanTheScreenScrollsAndTheButtonsStayOnTheScreen) {
     EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
     ok->click();
     EXPECT_EQ(box->result(), int(QMessageBox::Ok));
+}
+
+// The dialog itself, driven as a user would: the extra place is listed, and the filter the user
+// leaves selected comes back with the chosen path.
+TEST_F(WindowLayer, FileDialogListsExtraPlacesAndReportsTheFilterLeftSelected) {
+    QTemporaryDir place;
+    QTemporaryDir target;
+    qm::FileDialogRequest request;
+    request.mode = qm::FileDialogRequest::Save;
+    request.initialDir = target.path();
+    request.filter = QStringLiteral("(*.txt)|*.txt|(*.dat)|*.dat");
+    request.places = {place.path()};
+    QList<QUrl> sidebar;
+    const QString typed = target.filePath(QStringLiteral("list.dat"));
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            driver.stop();
+            sidebar = dialog->sidebarUrls();
+            dialog->selectNameFilter(QStringLiteral("(*.dat)"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QFileInfo(typed).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    driver.start();
+    QTimer::singleShot(10000, [] { // never hang the suite
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                dialog->reject();
+    });
+    const auto chosen = qm::chooseFileAndFilter(nullptr, request);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->path, typed);
+    EXPECT_EQ(chosen->filterIndex, 1);
+    EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(place.path())));
 }

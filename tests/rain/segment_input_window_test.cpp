@@ -1,11 +1,19 @@
+#include "common/app_paths.h"
+#include "common/file_dialog.h"
 #include "common/flex_grid.h"
+#include "common/grid_cell_editor.h"
 #include "common/twips.h"
 #include "rain/detailed_face_window.h"
 #include "rain/segment_input_window.h"
 #include "support/window_test.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
 #include <QTableWidget>
+
+#include <optional>
 
 namespace {
 
@@ -15,6 +23,64 @@ protected:
         UserDataWindowTest::SetUp();
         startProgram();
     }
+};
+
+// The segment window as the detailed face's 输入 shows it, with the file dialog answered by the test.
+class SegmentList : public SegmentWindow {
+protected:
+    void SetUp() override {
+        SegmentWindow::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        form<Form13b>()->Show();
+        c_ = form<Form13c>();
+        c_->Show();
+        activate(c_);
+        qm::setFileDialogHook([this](const qm::FileDialogRequest& request) -> std::optional<qm::ChosenFile> {
+            requests_.push_back(request);
+            return chosen_;
+        });
+    }
+    void TearDown() override {
+        qm::setFileDialogHook({});
+        SegmentWindow::TearDown();
+    }
+
+    QTableWidget* grid() const { return c_->Grid1; }
+    QString cell(int row, int col) const { return qm::TextMatrix(c_->Grid1, row, col); }
+    // Column 1 to 3 of a row, joined by "|".
+    QString row(int r) const { return cell(r, 1) + "|" + cell(r, 2) + "|" + cell(r, 3); }
+    void add(const QString& length, const QString& area, const QString& psi) {
+        type(c_->Text1, length);
+        type(c_->Text2, area);
+        type(c_->Text3, psi);
+        click(c_->Command1);
+    }
+    void menu(const char* name) {
+        QAction* action = c_->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->trigger();
+    }
+    void choose(const QString& path) { chosen_ = qm::ChosenFile(path); }
+    void exportTo(const QString& path) {
+        choose(path);
+        menu("导出");
+    }
+    void importFrom(const QString& path) {
+        choose(path);
+        menu("导入");
+    }
+    static QString fixture(const char* name) { return QStringLiteral(QUILLMERE_TEST_DATA "/rain/") + name; }
+    std::vector<QString> messageTexts() const {
+        std::vector<QString> texts;
+        for (const auto& m : messages())
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    Form13c* c_ = nullptr;
+    QTemporaryDir dir_;
+    std::optional<qm::ChosenFile> chosen_;
+    std::vector<qm::FileDialogRequest> requests_;
 };
 
 } // namespace
@@ -101,4 +167,326 @@ TEST_F(SegmentWindow, ClosingAfterTheFaceWasClosedCreatesTheFaceAnew) {
     EXPECT_TRUE(fresh->isVisible());
     EXPECT_EQ(fresh->Text1->text(), "2") << "load-time defaults";
     EXPECT_FALSE(c->isVisible()) << "its load showed the segment window, which the closing then hid";
+}
+
+// ---- 添加 -------------------------------------------------------------------------------------------
+
+TEST_F(SegmentList, AddFillsTheFirstFreeRowAndKeepsTwoEmptyRowsBelow) {
+    form<Form13b>()->Text4->setText("0.72");
+    add("120", "3500", "0.9");
+    EXPECT_EQ(row(1), "120|3500|0.9");
+    EXPECT_EQ(c_->Text3->text(), "0.72") << "Ψ starts again from the detailed face";
+    EXPECT_EQ(c_->Text1->text(), "120");
+    EXPECT_EQ(c_->Text2->text(), "3500");
+    EXPECT_EQ(QApplication::focusWidget(), c_->Text1);
+    EXPECT_EQ(c_->Text1->selectedText(), "120");
+
+    // Only what differs is retyped; Enter presses 添加.
+    type(c_->Text2, "2800");
+    QTest::keyClick(c_->Text2, Qt::Key_Return);
+    EXPECT_EQ(row(2), "120|2800|0.72");
+
+    // Rows 3 to 10 leave the grid at 13 rows; the 11th segment appends row 13, the 12th row 14.
+    for (int r = 3; r <= 10; ++r)
+        add(QString::number(r), "100", "0.5");
+    EXPECT_EQ(qm::Rows(grid()), 13);
+    add("11", "100", "0.5");
+    EXPECT_EQ(row(11), "11|100|0.5");
+    ASSERT_EQ(qm::Rows(grid()), 14);
+    EXPECT_EQ(cell(13, 0), "12-13");
+    EXPECT_EQ(row(13), "||");
+    add("12", "100", "0.5");
+    ASSERT_EQ(qm::Rows(grid()), 15);
+    EXPECT_EQ(cell(14, 0), "13-14");
+    EXPECT_EQ(row(12), "12|100|0.5");
+}
+
+TEST_F(SegmentList, AddTakesTheRowWhoseAreaIsEmptyAndNeedsAllThreeBoxes) {
+    qm::setTextMatrix(grid(), 1, 1, "999");
+    qm::setTextMatrix(grid(), 1, 3, "0.1");
+    type(c_->Text1, "120");
+    type(c_->Text2, "");
+    type(c_->Text3, "0.9");
+    click(c_->Command1);
+    EXPECT_EQ(row(1), "999||0.1") << "an empty box: nothing happens";
+    EXPECT_EQ(c_->Text3->text(), "0.9");
+
+    add("120", "3500", "0.9");
+    EXPECT_EQ(row(1), "120|3500|0.9") << "its length and Ψ are replaced";
+}
+
+TEST_F(SegmentList, AddOnAFullGridFillsNothingYetResetsPsiAndFocus) {
+    for (int r = 1; r < 13; ++r)
+        qm::setTextMatrix(grid(), r, 2, QString::number(r * 100));
+    add("50", "60", "0.3");
+    EXPECT_EQ(qm::Rows(grid()), 13);
+    for (int r = 1; r < 13; ++r)
+        EXPECT_EQ(row(r), "|" + QString::number(r * 100) + "|") << r;
+    EXPECT_EQ(c_->Text3->text(), "0.65");
+    EXPECT_EQ(QApplication::focusWidget(), c_->Text1);
+}
+
+// ---- Cell editing --------------------------------------------------------------------------------
+
+TEST_F(SegmentList, CellsAreEditedThroughTheParkedEditorAndTitlesAndIdsAreNot) {
+    EXPECT_EQ(c_->Text4->pos(), QPoint(-qm::twips(10000), -qm::twips(10000)));
+    const auto clickCell = [this](int r, int col) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(r, col)).center());
+    };
+    clickCell(2, 2);
+    EXPECT_EQ(QApplication::focusWidget(), c_->Text4);
+    EXPECT_EQ(qm::CellBackColor(grid(), 2, 2), qm::GridCellEditor::editingBackColor());
+    QTest::keyClicks(c_->Text4, "4a0");
+    QTest::keyClick(c_->Text4, Qt::Key_Down);
+    EXPECT_EQ(cell(2, 2), "4a0") << "no key filter; the arrows do nothing";
+    EXPECT_EQ(grid()->currentRow(), 2);
+
+    clickCell(0, 2);
+    clickCell(3, 0);
+    EXPECT_EQ(grid()->currentRow(), 2) << "titles and ids never become current";
+    QTest::keyClicks(c_->Text4, "5");
+    EXPECT_EQ(cell(0, 2), "汇水面积m2");
+    EXPECT_EQ(cell(3, 0), "2-3");
+
+    clickCell(1, 1);
+    EXPECT_EQ(qm::CellBackColor(grid(), 2, 2), QColor(Qt::white));
+    EXPECT_EQ(qm::CellForeColor(grid(), 2, 2), QColor(Qt::black));
+}
+
+// What the list becomes by code, the editor takes up: typing on does not bring back the old text.
+TEST_F(SegmentList, TypingAfterAClearStartsFromTheEmptiedCell) {
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(1, 1)).center());
+    QTest::keyClicks(c_->Text4, "12");
+    answerNext(QMessageBox::Ok);
+    menu("清除");
+    c_->Text4->end(false);
+    QTest::keyClicks(c_->Text4, "5");
+    EXPECT_EQ(cell(1, 1), "5");
+}
+
+// ---- 清除数据 --------------------------------------------------------------------------------------
+
+TEST_F(SegmentList, ClearAsksAndEmptiesTheValuesButKeepsRowsAndIds) {
+    for (int r = 1; r <= 12; ++r)
+        add(QString::number(r), "100", "0.5");
+    ASSERT_EQ(qm::Rows(grid()), 15);
+    type(c_->Text1, "7");
+
+    answerNext(QMessageBox::Cancel);
+    menu("清除");
+    ASSERT_EQ(messages().size(), 1u);
+    const qm::MessageRequest& question = messages().front();
+    EXPECT_EQ(question.text, "本操作将清除数据列表！是否继续？");
+    EXPECT_EQ(question.icon, QMessageBox::Critical);
+    EXPECT_EQ(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    EXPECT_EQ(question.defaultButton, QMessageBox::Cancel);
+    EXPECT_EQ(row(5), "5|100|0.5");
+
+    answerNext(QMessageBox::Ok);
+    menu("清除");
+    EXPECT_EQ(qm::Rows(grid()), 15);
+    for (int r = 1; r < 15; ++r) {
+        EXPECT_EQ(row(r), "||") << r;
+        EXPECT_EQ(cell(r, 0), QString("%1-%2").arg(r - 1).arg(r));
+    }
+    EXPECT_EQ(c_->Text1->text(), "7");
+}
+
+// ---- 导出数据 and 导入数据 ----------------------------------------------------------------------------
+
+TEST_F(SegmentList, MenuCommandsSitOnTheBarInOrder) {
+    QStringList captions, names;
+    for (QAction* action : c_->menuBar()->actions()) {
+        captions << action->text();
+        names << action->objectName();
+    }
+    EXPECT_EQ(captions, QStringList({"导入数据", "导出数据", "清除数据", "返回程序"}));
+    EXPECT_EQ(names, QStringList({"导入", "导出", "清除", "返回"}));
+}
+
+TEST_F(SegmentList, FreshListExportsThirtySixEmptyLinesAndImportsThemWithOneRowAppended) {
+    const QString path = dir_.filePath("fresh.txt");
+    exportTo(path);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].mode, qm::FileDialogRequest::Save);
+    EXPECT_EQ(requests_[0].filter, "(*.txt)|*.txt");
+    EXPECT_EQ(requests_[0].initialDir, qm::documentsDir());
+    EXPECT_TRUE(requests_[0].overwritePrompt);
+    EXPECT_EQ(bytesOf(path), QByteArray("\r\n").repeated(36));
+    EXPECT_EQ(lastMessage(), "导出成功！");
+
+    clearMessages();
+    importFrom(path);
+    EXPECT_TRUE(messages().empty()) << "the first length is empty: no question";
+    EXPECT_EQ(requests_.back().mode, qm::FileDialogRequest::Open);
+    EXPECT_EQ(requests_.back().filter, "(*.txt)|*.txt");
+    EXPECT_TRUE(requests_.back().places.contains(qm::userDataDir())) << "where the recovery copy lies";
+    EXPECT_EQ(c_->tongji->text(), "36");
+    ASSERT_EQ(qm::Rows(grid()), 14) << "the accumulator passes 12 after the 36th line";
+    EXPECT_EQ(cell(13, 0), "12-13");
+    for (int r = 1; r < 14; ++r)
+        EXPECT_EQ(row(r), "||") << r;
+}
+
+// Line k goes to row 1 + k div 3, column k mod 3 + 1; a row is appended after the line that fills the
+// last row's Ψ.
+TEST_F(SegmentList, TextImportPlacesLineKInRowOnePlusKDivThree) {
+    struct Case {
+        int lines;
+        int rowsAfter;
+    };
+    // 13 rows hold 36 lines; the 36th appends row 13 and the 39th row 14.
+    const Case cases[] = {{1, 13}, {7, 13}, {35, 13}, {36, 14}, {38, 14}, {39, 15}, {40, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        qm::setRows(grid(), 13);
+        if (!cell(1, 1).isEmpty())
+            answerNext(QMessageBox::No);
+        QByteArray bytes;
+        for (int k = 0; k < c.lines; ++k)
+            bytes += "L" + QByteArray::number(k) + "\r\n";
+        const QString path = dir_.filePath(QString("lines%1.txt").arg(c.lines));
+        writeBytes(path, bytes);
+        importFrom(path);
+        EXPECT_EQ(qm::Rows(grid()), c.rowsAfter);
+        EXPECT_EQ(c_->tongji->text(), QString::number(c.lines));
+        for (int k = 0; k < c.lines; ++k)
+            EXPECT_EQ(cell(1 + k / 3, k % 3 + 1), "L" + QString::number(k)) << "line " << k;
+        for (int r = 12; r < qm::Rows(grid()); ++r)
+            EXPECT_EQ(cell(r, 0), QString("%1-%2").arg(r - 1).arg(r));
+    }
+}
+
+TEST_F(SegmentList, SevenLineFileWithMixedLineEndsFillsTwoRowsAndALength) {
+    importFrom(fixture("segments_seven_lines.txt"));
+    EXPECT_EQ(row(1), "120|3500|0.65");
+    EXPECT_EQ(row(2), "90|2800|0.9");
+    EXPECT_EQ(row(3), "45||");
+    EXPECT_EQ(qm::Rows(grid()), 13);
+    EXPECT_EQ(c_->tongji->text(), "7");
+}
+
+TEST_F(SegmentList, AnswerYesReplacesOnlyTheRowsTheFileCovers) {
+    add("1", "10", "0.1");
+    add("2", "20", "0.2");
+    clearMessages();
+    importFrom(fixture("segments_gb18030.txt"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, "现有数据列表是否保留？");
+    EXPECT_EQ(messages()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(messages()[0].defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(row(1), "12.5|汇水区甲|0.9");
+    EXPECT_EQ(row(2), "2|20|0.2");
+}
+
+TEST_F(SegmentList, AnswerNoEmptiesTheListOnlyOnceAFileHasBeenRead) {
+    add("1", "10", "0.1");
+    add("2", "20", "0.2");
+
+    // No, then Cancel in the dialog: the list stays.
+    answerNext(QMessageBox::No);
+    chosen_.reset();
+    menu("导入");
+    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(row(2), "2|20|0.2");
+
+    // No, then a file that cannot be read: the list stays and the user is told.
+    clearMessages();
+    answerNext(QMessageBox::No);
+    importFrom("/proc/self/mem");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[1].text.startsWith("文件无法读取：")) << messages()[1].text.toStdString();
+    EXPECT_EQ(row(1), "1|10|0.1");
+
+    // Cancel at the question: no dialog.
+    answerNext(QMessageBox::Cancel);
+    importFrom(fixture("segments_gb18030.txt"));
+    EXPECT_EQ(requests_.size(), 2u);
+    EXPECT_EQ(row(1), "1|10|0.1");
+
+    // No, then a good file: the list is emptied, then read.
+    answerNext(QMessageBox::No);
+    importFrom(fixture("segments_gb18030.txt"));
+    EXPECT_EQ(row(1), "12.5|汇水区甲|0.9");
+    EXPECT_EQ(row(2), "||");
+}
+
+TEST_F(SegmentList, ImportOfAMissingFileOrAnUnknownEndingSaysSoAndChangesNothing) {
+    add("1", "10", "0.1");
+    clearMessages();
+    importFrom(dir_.filePath("none.txt"));
+    EXPECT_EQ(messageTexts().back(), "您选择的文件并不存在，请重新选择！");
+
+    const QString sheet = dir_.filePath("list.xlsx");
+    writeBytes(sheet, "PK");
+    clearMessages();
+    importFrom(sheet);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_TRUE(messages()[1].text.startsWith("无法导入此类型的文件：list.xlsx")) << messages()[1].text.toStdString();
+    EXPECT_EQ(row(1), "1|10|0.1");
+    EXPECT_EQ(c_->tongji->text(), "0");
+}
+
+TEST_F(SegmentList, EndingsInEitherCaseAndNamesWithoutOneKeepTheTextForm) {
+    add("120", "3500", "0.9");
+    // Export "list" writes "list.txt"; an upper-case ending is kept and read back.
+    exportTo(dir_.filePath("list"));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("list")));
+    EXPECT_EQ(bytesOf(dir_.filePath("list.txt")).left(16), QByteArray("120\r\n3500\r\n0.9\r\n"));
+    exportTo(dir_.filePath("LIST.TXT"));
+    EXPECT_EQ(bytesOf(dir_.filePath("LIST.TXT")), bytesOf(dir_.filePath("list.txt")));
+
+    answerNext(QMessageBox::No);
+    importFrom(dir_.filePath("LIST.TXT"));
+    EXPECT_EQ(row(1), "120|3500|0.9");
+    EXPECT_EQ(qm::Rows(grid()), 14) << "read, with its row appended";
+
+    // An added ending that names an existing file asks before replacing it.
+    writeBytes(dir_.filePath("keep.txt"), "old");
+    answerNext(QMessageBox::No);
+    exportTo(dir_.filePath("keep"));
+    EXPECT_EQ(bytesOf(dir_.filePath("keep.txt")), "old");
+}
+
+TEST_F(SegmentList, ExportedListImportsBackWithOneEmptyRowMore) {
+    add("120", "3500", "0.9");
+    add("", "", "");
+    qm::setTextMatrix(grid(), 3, 1, " 8 ");
+    qm::setTextMatrix(grid(), 12, 3, "长");
+    std::vector<QString> before;
+    for (int r = 1; r < 13; ++r)
+        before.push_back(row(r));
+    exportTo(dir_.filePath("round.txt"));
+    answerNext(QMessageBox::No);
+    importFrom(dir_.filePath("round.txt"));
+    ASSERT_EQ(qm::Rows(grid()), 14);
+    for (int r = 1; r < 13; ++r)
+        EXPECT_EQ(row(r), before[r - 1]) << r;
+    EXPECT_EQ(row(13), "||");
+}
+
+TEST_F(SegmentList, AFailedExportSaysSoAndLeavesFilesAsTheyWere) {
+    add("120", "3500", "0.9");
+    exportTo(dir_.filePath("no such folder/list.txt"));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Quillmere");
+    EXPECT_NE(messages()[0].text, "导出成功！");
+
+    // A read-only file stays read-only and unchanged, also for an administrator.
+    const QString locked = dir_.filePath("locked.txt");
+    writeBytes(locked, "old\r\n");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    clearMessages();
+    exportTo(locked);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].text, "导出成功！");
+    EXPECT_EQ(bytesOf(locked), "old\r\n");
+    EXPECT_FALSE(QFile::permissions(locked) & QFileDevice::WriteOwner);
+
+    // A cancelled dialog does nothing.
+    clearMessages();
+    chosen_.reset();
+    menu("导出");
+    EXPECT_TRUE(messages().empty());
 }

@@ -34,15 +34,6 @@ protected:
     Form9* viewer() { return qobject_cast<Form9*>(qm::forms().find(QStringLiteral("Form9"))); }
     QPlainTextEdit* text() { return control<QPlainTextEdit>(viewer(), QStringLiteral("Text1")); }
     void save() { viewer()->findChild<QAction*>(QStringLiteral("保存"))->trigger(); }
-    static QByteArray bytesOf(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-    }
-    static void writeBytes(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
 
     FormBase* home_ = nullptr;
     QTemporaryDir dir_;

@@ -70,6 +70,10 @@ private:
     std::unique_ptr<QTemporaryDir> dataDir_;
 };
 
+// A file's bytes ("<unreadable>" when it cannot be read), and writing a fixture file.
+QByteArray bytesOf(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
 // The items of a drop-down list, in order.
 QStringList items(const QComboBox* combo);
 

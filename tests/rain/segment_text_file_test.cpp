@@ -1,0 +1,72 @@
+#include "rain/segment_text_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using qm::rain::SegmentRowTexts;
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+TEST(SegmentTextFile, WritesThreeCrLfLinesPerRowAsTheyStandWithoutBom) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    const std::vector<SegmentRowTexts> rows{{"120", " 3500", "0.65"}, {"", "", ""}, {"长", "1e3", "x"}};
+    ASSERT_TRUE(qm::rain::writeSegmentTextFile(path, rows));
+    EXPECT_EQ(bytesOf(path), QByteArray("120\r\n 3500\r\n0.65\r\n\r\n\r\n\r\n") + QString("长").toUtf8() +
+                                 QByteArray("\r\n1e3\r\nx\r\n"));
+}
+
+TEST(SegmentTextFile, AFailedWriteLeavesTheOldFile) {
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(qm::rain::writeSegmentTextFile(dir.filePath("missing/list.txt"), {{"1", "2", "3"}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(SegmentTextFile, LinesEndAtCrLfCrOrLfAndAFinalEndStartsNoLine) {
+    struct Case {
+        const char* text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\r\n", {""}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc\r\n", {"a", "b", "c"}},
+        {"a\r\n\r\n\r\n", {"a", "", ""}},
+        {"a\n\r", {"a", ""}}, // LF then CR: two line ends, not one
+        {"\r\r", {"", ""}},
+        {" 1 \r\n", {" 1 "}}, // taken as they are
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qm::rain::segmentTextLines(QString::fromUtf8(c.text)), c.lines) << c.text;
+}
+
+TEST(SegmentTextFile, ReadsUtf8AndGb18030Files) {
+    const auto gb = qm::rain::readSegmentTextFile(QStringLiteral(QUILLMERE_TEST_DATA "/rain/segments_gb18030.txt"));
+    ASSERT_TRUE(gb.has_value());
+    EXPECT_EQ(*gb, QStringList({"12.5", "汇水区甲", "0.9"}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bom.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("\xEF\xBB\xBF") + QString("汇水区甲\r\n2\r\n").toUtf8());
+    f.close();
+    const auto utf8 = qm::rain::readSegmentTextFile(path);
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(*utf8, QStringList({"汇水区甲", "2"}));
+
+    QString error;
+    EXPECT_FALSE(qm::rain::readSegmentTextFile(dir.filePath("none.txt"), &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
