@@ -3,6 +3,7 @@
 #include "common/number_format.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace qm::rain {
 
