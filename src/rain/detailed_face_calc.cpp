@@ -59,6 +59,37 @@ void writeTable(QTableWidget* grid, const std::vector<HydraulicTableRow>& rows) 
 
 } // namespace
 
+std::optional<ChainInputs> Form13b::designParameters() {
+    if (!RequireInput(Text1, QStringLiteral("请输入重现期！")) ||
+        !RequireInput(Text3, QStringLiteral("请输入地面集水时间！")))
+        return std::nullopt;
+    if (!RequireNumber(Text1, QStringLiteral("重现期不是有效的数字，请重新输入！")))
+        return std::nullopt;
+    const std::optional<double> inletTime = RequireNumber(Text3, QStringLiteral("地面集水时间不是有效的数字，请重新输入！"));
+    if (!inletTime || !RequireInput(Text2, QStringLiteral("请输入折减系数！")))
+        return std::nullopt;
+    const std::optional<double> reduction = RequireNumber(Text2, QStringLiteral("折减系数不是有效的数字，请重新输入！"));
+    if (!reduction)
+        return std::nullopt;
+
+    const int material = ListIndex(Combo5) == 0 ? 0 : 1;
+    ChainInputs inputs;
+    inputs.returnPeriod = Text1->text();
+    inputs.inletTime = *inletTime;
+    inputs.reduction = *reduction;
+    inputs.material = material == 0 ? SewerMaterial::Concrete : SewerMaterial::Hdpe;
+    inputs.roughness = ParseNumber(Text(Combo7)).value_or(0);
+    for (int i = 0; i < ListCount(Combo1[material]); ++i)
+        inputs.sizes << List(Combo1[material], i);
+    return inputs;
+}
+
+IntensitySource Form13b::ownCityIntensity() {
+    ensureOwnCity();
+    Form13* storm = form<Form13>();
+    return [storm](const QString& P, const QString& t) { return storm->computeIntensity(P, t); };
+}
+
 // 计 算: the segment chain over the segments of the segment input window into the hydraulic table.
 void Form13b::Command1_Click() {
     Text5->setText(QStringLiteral("0"));
@@ -77,16 +108,8 @@ void Form13b::Command1_Click() {
         askForSegments();
         return;
     }
-    if (!RequireInput(Text1, QStringLiteral("请输入重现期！")) ||
-        !RequireInput(Text3, QStringLiteral("请输入地面集水时间！")))
-        return;
-    if (!RequireNumber(Text1, QStringLiteral("重现期不是有效的数字，请重新输入！")))
-        return;
-    const std::optional<double> inletTime = RequireNumber(Text3, QStringLiteral("地面集水时间不是有效的数字，请重新输入！"));
-    if (!inletTime || !RequireInput(Text2, QStringLiteral("请输入折减系数！")))
-        return;
-    const std::optional<double> reduction = RequireNumber(Text2, QStringLiteral("折减系数不是有效的数字，请重新输入！"));
-    if (!reduction)
+    std::optional<ChainInputs> inputs = designParameters();
+    if (!inputs)
         return;
 
     const std::vector<SegmentTexts> segments = listedSegments(input->Grid1);
@@ -106,21 +129,9 @@ void Form13b::Command1_Click() {
     if (!writeSegmentTextFile(segmentListCopyPath(), allSegmentRows(input->Grid1), &error))
         TitledMessageBox(this, QStringLiteral("管段数据未能写入文件“%1”：%2\n计算继续进行。").arg(segmentListCopyPath(), error));
 
-    const int material = ListIndex(Combo5) == 0 ? 0 : 1;
-    ChainInputs inputs;
-    inputs.returnPeriod = Text1->text();
-    inputs.inletTime = *inletTime;
-    inputs.reduction = *reduction;
-    inputs.material = material == 0 ? SewerMaterial::Concrete : SewerMaterial::Hdpe;
-    inputs.roughness = ParseNumber(Text(Combo7)).value_or(0);
-    for (int i = 0; i < ListCount(Combo1[material]); ++i)
-        inputs.sizes << List(Combo1[material], i);
-    inputs.segments = segments;
+    inputs->segments = segments;
 
-    ensureOwnCity();
-    Form13* storm = form<Form13>();
-    const ChainResult result = walkSegmentChain(
-        inputs, [storm](const QString& P, const QString& t) { return storm->computeIntensity(P, t); });
+    const ChainResult result = walkSegmentChain(*inputs, ownCityIntensity());
     switch (result.status) {
     case ChainResult::Status::Ok:
         break;

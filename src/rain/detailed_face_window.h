@@ -1,6 +1,9 @@
 #pragma once
 
 #include "rain/rain_system_face.h"
+#include "rain/storm_sewer_chain.h"
+
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -29,6 +32,11 @@ public:
 
     // Defined in detailed_face_calc.cpp.
     void Command1_Click(); // 计 算
+    // The design parameters of the whole sewer: P, t1 and m (an empty or non-numeric one is refused with
+    // a message and gets the focus), the material with its n and its sizes; no segments yet.
+    std::optional<qm::rain::ChainInputs> designParameters();
+    // The storm intensity of this face's city: the storm-intensity service is set to it first.
+    qm::rain::IntensitySource ownCityIntensity();
 
     // --- Captions of the city frame ---
     QLabel* Label2; // "请选择省份"

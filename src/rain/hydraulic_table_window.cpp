@@ -66,6 +66,7 @@ Form13d::Form13d() : FormBase(QStringLiteral("Form13d"), QStringLiteral("雨水�
 
     connect(SaveResultsMenu, &QAction::triggered, this, &Form13d::SaveResultsMenu_Click);
     connect(Command3, &QPushButton::clicked, this, &Form13d::Command3_Click);
+    connect(Grid1, &QTableWidget::cellPressed, this, &Form13d::Grid1_MouseDown);
 }
 
 void Form13d::Form_Load() {

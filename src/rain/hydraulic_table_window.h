@@ -23,6 +23,9 @@ public:
     void SaveResultsMenu_Click(); // 保存数据: presses Command3
     // The export of the table (hydraulic_table_export.cpp).
     void Command3_Click();
+    // A press on a cell, any button: a size or slope cell opens the segment override dialog
+    // (segment_override_window.cpp).
+    void Grid1_MouseDown(int row, int col);
 
     // Row 0 holds the titles, column 0 the segment labels; cell (r, c) is TextMatrix(r, c).
     QTableWidget* Grid1;

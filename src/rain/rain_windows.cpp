@@ -8,6 +8,7 @@
 #include "rain/rain_reuse_window.h"
 #include "rain/rain_system_window.h"
 #include "rain/segment_input_window.h"
+#include "rain/segment_override_window.h"
 #include "rain/suspended_pipe_window.h"
 
 namespace qm {
@@ -21,6 +22,7 @@ void registerRainWindows(FormRegistry& registry) {
     registry.registerFactory(QStringLiteral("Form13h"), [] { return new Form13h; });
     registry.registerFactory(QStringLiteral("Form13I"), [] { return new Form13I; });
     registry.registerFactory(QStringLiteral("Form13d"), [] { return new Form13d; });
+    registry.registerFactory(QStringLiteral("Form13e"), [] { return new Form13e; });
 }
 
 } // namespace qm

@@ -65,6 +65,14 @@ std::optional<double> slopeForLargestPipe(double flowLps, double roughness) {
     return std::nullopt;
 }
 
+std::optional<QString> firstSizeAbove(const QStringList& sizes, double diameterMm) {
+    for (const QString& size : sizes) {
+        if (numberOf(size) > diameterMm)
+            return size;
+    }
+    return std::nullopt;
+}
+
 std::optional<PipeChoice> choosePipe(double flowLps, double roughness, SewerMaterial material,
                                      const QStringList& sizes) {
     // The smallest pipe at 3 ‰ only where it carries the flow: a concrete 300 pipe is not enough once
@@ -75,11 +83,8 @@ std::optional<PipeChoice> choosePipe(double flowLps, double roughness, SewerMate
     if (material == SewerMaterial::Hdpe && atThreePermille <= 315)
         return PipeChoice{QStringLiteral("315"), QStringLiteral("3")};
 
-    const double atTwoPermille = requiredDiameterMm(flowLps, roughness, 0.002);
-    for (const QString& size : sizes) {
-        if (numberOf(size) > atTwoPermille)
-            return PipeChoice{size, QStringLiteral("2")};
-    }
+    if (const std::optional<QString> size = firstSizeAbove(sizes, requiredDiameterMm(flowLps, roughness, 0.002)))
+        return PipeChoice{*size, QStringLiteral("2")};
     const std::optional<double> slope = slopeForLargestPipe(flowLps, roughness);
     if (!slope)
         return std::nullopt;

@@ -30,6 +30,10 @@ std::optional<double> slopeForLargestPipe(double flowLps, double roughness);
 // The pipe materials of the detailed face, by their position in its material list.
 enum class SewerMaterial { Concrete = 0, Hdpe = 1 };
 
+// The first of `sizes` (listed in ascending order) whose number is strictly greater than
+// `diameterMm`; nothing when none is.
+std::optional<QString> firstSizeAbove(const QStringList& sizes, double diameterMm);
+
 // A chosen pipe: the size as the size list writes it and the slope in per mille as general number
 // text ("3", "2", "2.3"), before the table's own mask.
 struct PipeChoice {
