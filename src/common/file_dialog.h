@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -26,9 +27,18 @@ struct FileDialogRequest {
     bool overwritePrompt = true;
 };
 
+// The file the user chose and the entry of the filter list selected as they chose it.
+struct FileChoice {
+    QString path;
+    int filterIndex = -1; // counted from 0; -1 stands for the entry the request preselected
+    FileChoice(QString chosen, int index = -1) : path(std::move(chosen)), filterIndex(index) {}
+};
+
 // Shows the file dialog; the chosen path, or nothing when the user cancels. No default extension is
 // added: a name typed without one is used as typed.
 std::optional<QString> chooseFile(QWidget* parent, const FileDialogRequest& request);
+// The same, with the filter entry selected at the end (always a real index, never -1).
+std::optional<FileChoice> chooseFileAndFilter(QWidget* parent, const FileDialogRequest& request);
 
 // The filter list as the dialog's name filters ("(*.txt)|*.txt" gives "(*.txt)"; "文本|*.txt" gives "文本 (*.txt)").
 QStringList nameFilters(const QString& filter);
@@ -36,9 +46,10 @@ QStringList nameFilters(const QString& filter);
 // The user's documents folder, where the dialogs open unless a window names another folder.
 QString documentsDir();
 
-// Tests stand in for the user: while set, the hook receives each request and returns the chosen path
-// (nothing for a cancel) instead of a dialog being shown.
-using FileDialogHook = std::function<std::optional<QString>(const FileDialogRequest&)>;
+// Tests stand in for the user: while set, the hook receives each request and returns the chosen path,
+// with the filter entry when it is not the preselected one (nothing for a cancel), instead of a dialog
+// being shown.
+using FileDialogHook = std::function<std::optional<FileChoice>(const FileDialogRequest&)>;
 void setFileDialogHook(FileDialogHook hook);
 
 // Whether an existing file is marked read-only (no write permission for its owner or for this user).
@@ -47,5 +58,14 @@ bool isReadOnlyFile(const QString& path);
 // Writes a file the user chose, whole or not at all. A read-only file is left untouched. On failure a
 // message box (title "Quillmere") says what went wrong and false is returned.
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes);
+
+namespace sheet {
+struct Worksheet;
+struct SheetLayout;
+} // namespace sheet
+
+// The same for a workbook of one worksheet, written as .xlsx by the spreadsheet module.
+bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Worksheet& worksheet,
+                         const sheet::SheetLayout& layout);
 
 } // namespace qm

@@ -1,4 +1,5 @@
 #include "common/box_behaviours.h"
+#include "common/file_dialog.h"
 #include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/twips.h"
@@ -7,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -14,6 +18,8 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -280,4 +286,35 @@ TEST(MessageBoxes, TextTallerThanTheScreenScrollsAndTheButtonsStayOnTheScreen) {
     EXPECT_TRUE(box->rect().contains(QRect(ok->mapTo(box.get(), QPoint(0, 0)), ok->size())));
     ok->click();
     EXPECT_EQ(box->result(), int(QMessageBox::Ok));
+}
+
+// The save dialog itself: it opens in the folder asked for with the preselected filter, and reports the
+// filter the user switched to and the name exactly as typed.
+TEST(FileDialog, ReportsTheChosenFilterAndTheNameAsTyped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qm::FileDialogRequest request;
+    request.title = QStringLiteral("另存为");
+    request.initialDir = dir.path();
+    request.filter = QStringLiteral("(*.txt)|*.txt|(*.xlsx)|*.xlsx");
+    request.filterIndex = 1;
+    QString shownFilter, shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "CommonDialog1");
+        shownFilter = dialog->selectedNameFilter();
+        shownFolder = dialog->directory().absolutePath();
+        if (const QString shots = qEnvironmentVariable("QUILLMERE_LAYOUT_SHOTS"); !shots.isEmpty())
+            dialog->grab().save(QDir(shots).filePath(QStringLiteral("CommonDialog1.png")));
+        dialog->selectNameFilter(QStringLiteral("(*.txt)"));
+        dialog->selectFile(QStringLiteral("表.xls"));
+        static_cast<QDialog*>(dialog)->accept(); // as the 保存 button does
+    });
+    const std::optional<qm::FileChoice> choice = qm::chooseFileAndFilter(nullptr, request);
+    EXPECT_EQ(shownFilter, "(*.xlsx)");
+    EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->filterIndex, 0);
+    EXPECT_EQ(QFileInfo(choice->path).fileName(), "表.xls");
 }
