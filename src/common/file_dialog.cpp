@@ -1,6 +1,7 @@
 #include "common/file_dialog.h"
 
 #include "common/message_box.h"
+#include "common/spreadsheet.h"
 #include "common/text_file.h"
 
 #include <QDir>
@@ -92,19 +93,37 @@ bool isReadOnlyFile(const QString& path) {
     return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
-    QString reason;
-    bool written = false;
-    if (isReadOnlyFile(path))
-        reason = QStringLiteral("文件为只读。");
-    else
-        written = writeFileWhole(path, bytes, &reason);
-    if (written)
-        return true;
+namespace {
+const QString kReadOnlyReason = QStringLiteral("文件为只读。");
+
+// Says that the chosen file was not saved, and why.
+void reportUnsaved(QWidget* parent, const QString& path, const QString& reason) {
     TitledMessageBox(parent,
                      QStringLiteral("文件未能保存：") + QDir::toNativeSeparators(path) +
                          (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
                      QMessageBox::Warning);
+}
+} // namespace
+
+bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
+    QString reason;
+    bool written = false;
+    if (isReadOnlyFile(path))
+        reason = kReadOnlyReason;
+    else
+        written = writeFileWhole(path, bytes, &reason);
+    if (!written)
+        reportUnsaved(parent, path, reason);
+    return written;
+}
+
+bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Worksheet& worksheet,
+                         const sheet::SheetLayout& layout) {
+    QString reason;
+    const sheet::SheetError error = sheet::writeWorkbook(path, worksheet, layout, &reason);
+    if (error == sheet::SheetError::None)
+        return true;
+    reportUnsaved(parent, path, error == sheet::SheetError::ReadOnly ? kReadOnlyReason : reason);
     return false;
 }
 

@@ -62,4 +62,13 @@ bool isReadOnlyFile(const QString& path);
 // message box (title "Quillmere") says what went wrong and false is returned.
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes);
 
+namespace sheet {
+struct Worksheet;
+struct SheetLayout;
+} // namespace sheet
+
+// The same for a workbook of one worksheet, written as .xlsx by the spreadsheet module.
+bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Worksheet& worksheet,
+                         const sheet::SheetLayout& layout);
+
 } // namespace qm

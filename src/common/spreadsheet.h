@@ -73,12 +73,14 @@ enum class SheetLookup {
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
                          QString* detail = nullptr);
 
-// Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title.
+// Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title, and
+// columns kept as text.
 struct CellStyle {
     bool bold = false;
     bool thinBorders = false; // a thin line on every edge of the cell
     bool centred = false;     // centred both ways
     bool wrap = false;
+    QString numberFormat; // as the spreadsheet's format codes write it ("@" is text); empty: General
     bool operator==(const CellStyle&) const = default;
 };
 

@@ -13,6 +13,8 @@ namespace qm::sheet {
 
 namespace {
 
+constexpr uint8_t kTextFormatIndex = 49;
+
 // The formats of one workbook, one per distinct style.
 class Formats {
 public:
@@ -35,6 +37,11 @@ public:
         }
         if (style.wrap)
             format_set_text_wrap(format);
+        // Text has a built-in format of its own, which spreadsheets recognise by its number.
+        if (style.numberFormat == QLatin1String("@"))
+            format_set_num_format_index(format, kTextFormatIndex);
+        else if (!style.numberFormat.isEmpty())
+            format_set_num_format(format, style.numberFormat.toUtf8().constData());
         made_.emplace_back(style, format);
         return format;
     }

@@ -104,7 +104,7 @@ const QStringList& energyTableHeaders() {
 }
 
 sheet::SheetLayout energyTableLayout() {
-    const sheet::CellStyle boxed{.bold = false, .thinBorders = true, .centred = true, .wrap = true};
+    const sheet::CellStyle boxed{.bold = false, .thinBorders = true, .centred = true, .wrap = true, .numberFormat = {}};
     sheet::CellStyle title = boxed;
     title.bold = true;
     sheet::SheetLayout layout;

@@ -1,6 +1,6 @@
 #include "common/box_behaviours.h"
-#include "common/fonts.h"
 #include "common/file_dialog.h"
+#include "common/fonts.h"
 #include "common/list_control.h"
 #include "common/twips.h"
 #include "support/window_test.h"
@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -327,4 +330,35 @@ TEST_F(WindowLayer, FileDialogListsExtraPlacesAndReportsTheFilterLeftSelected) {
     EXPECT_EQ(chosen->path, typed);
     EXPECT_EQ(chosen->filterIndex, 1);
     EXPECT_TRUE(sidebar.contains(QUrl::fromLocalFile(place.path())));
+}
+
+// The save dialog itself: it opens in the folder asked for with the preselected filter, and reports the
+// filter the user switched to and the name exactly as typed.
+TEST(FileDialog, ReportsTheChosenFilterAndTheNameAsTyped) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qm::FileDialogRequest request;
+    request.title = QStringLiteral("另存为");
+    request.initialDir = dir.path();
+    request.filter = QStringLiteral("(*.txt)|*.txt|(*.xlsx)|*.xlsx");
+    request.filterIndex = 1;
+    QString shownFilter, shownFolder;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "CommonDialog1");
+        shownFilter = dialog->selectedNameFilter();
+        shownFolder = dialog->directory().absolutePath();
+        if (const QString shots = qEnvironmentVariable("QUILLMERE_LAYOUT_SHOTS"); !shots.isEmpty())
+            dialog->grab().save(QDir(shots).filePath(QStringLiteral("CommonDialog1.png")));
+        dialog->selectNameFilter(QStringLiteral("(*.txt)"));
+        dialog->selectFile(QStringLiteral("表.xls"));
+        static_cast<QDialog*>(dialog)->accept(); // as the 保存 button does
+    });
+    const std::optional<qm::ChosenFile> choice = qm::chooseFileAndFilter(nullptr, request);
+    EXPECT_EQ(shownFilter, "(*.xlsx)");
+    EXPECT_EQ(shownFolder, QDir(dir.path()).absolutePath());
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->filterIndex, 0);
+    EXPECT_EQ(QFileInfo(choice->path).fileName(), "表.xls");
 }

@@ -1,3 +1,4 @@
+#include "common/file_dialog.h"
 #include "common/flex_grid.h"
 #include "common/twips.h"
 #include "rain/hydraulic_table_window.h"
@@ -19,8 +20,18 @@ protected:
         ASSERT_NE(d, nullptr);
         d->Show();
         activate(d);
+        // The save dialog of the export is cancelled.
+        qm::setFileDialogHook([this](const qm::FileDialogRequest&) {
+            ++dialogs;
+            return std::optional<qm::ChosenFile>();
+        });
+    }
+    void TearDown() override {
+        qm::setFileDialogHook({});
+        WindowTest::TearDown();
     }
 
+    int dialogs = 0;
     FormBase* main = nullptr;
     Form13d* d = nullptr;
 };
@@ -61,6 +72,7 @@ TEST_F(HydraulicTable, SaveMenuPressesTheExportButton) {
     ASSERT_EQ(d->SaveResultsMenu->text(), "保存数据(&S)");
     d->SaveResultsMenu->trigger();
     EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(HydraulicTable, ClosingAsksUnlessExportedAndOnlyHides) {
@@ -80,10 +92,13 @@ TEST_F(HydraulicTable, ClosingAsksUnlessExportedAndOnlyHides) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(pressed.count(), 0);
 
+    // Yes, then a cancelled save dialog: nothing is kept, yet the window hides.
     d->Show();
     answerNext(QMessageBox::Yes);
     d->close();
     EXPECT_EQ(pressed.count(), 1);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(d->Text22->text(), "0");
     EXPECT_FALSE(d->isVisible());
 
     clearMessages();
