@@ -79,6 +79,8 @@ std::optional<ChosenFile> chooseFileAndFilter(QWidget* parent, const FileDialogR
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.value(request.filterIndex, filters.first()));
     }
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const int filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));

@@ -19,7 +19,10 @@ struct FileDialogRequest {
     QString title;
     // Folder the dialog opens in (the user's documents folder when empty).
     QString initialDir;
-    // Filter list as label|pattern pairs: "(*.txt)|*.txt|(*.dat)|*.dat" (a trailing "|" is allowed).
+    // File name proposed in the dialog's name box (none when empty).
+    QString fileName;
+    // Filter list as label|pattern pairs: "(*.txt)|*.txt|(*.dat)|*.dat" (a trailing "|" is allowed);
+    // one entry may list several patterns apart by blanks: "(*.xlsx *.xls)|*.xlsx *.xls".
     QString filter;
     // Entry of the filter list selected at first, counted from 0.
     int filterIndex = 0;

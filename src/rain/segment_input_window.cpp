@@ -10,6 +10,7 @@
 #include "common/message_box.h"
 #include "common/twips.h"
 #include "rain/detailed_face_window.h"
+#include "rain/segment_sheet.h"
 #include "rain/segment_text_file.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -36,38 +38,58 @@ constexpr double kRowPerLine = 0.3333333334;
 
 // The file forms of a segment list, in the order of the dialogs' filter list; the chosen name's
 // ending picks the form. A further form gets an entry here and its branch in import and export.
-enum class SegmentFileFormat { Text };
+enum class SegmentFileFormat { Sheet, Text };
 
 struct SegmentFileType {
     SegmentFileFormat format;
-    const char* suffix;
+    const char* suffix;       // the ending written, and read
+    const char* legacySuffix; // a further ending read only, or nullptr
 };
 
 constexpr SegmentFileType kSegmentFileTypes[] = {
-    {SegmentFileFormat::Text, "txt"},
+    {SegmentFileFormat::Sheet, "xlsx", "xls"},
+    {SegmentFileFormat::Text, "txt", nullptr},
 };
 
-// "*.txt", one pattern a form.
-QStringList segmentFilePatterns() {
-    QStringList patterns;
-    for (const SegmentFileType& type : kSegmentFileTypes)
-        patterns << QStringLiteral("*.") + QLatin1String(type.suffix);
-    return patterns;
+// The endings a form is written with, or read from.
+QStringList segmentFileSuffixes(const SegmentFileType& type, qm::FileDialogRequest::Mode mode) {
+    QStringList suffixes{QLatin1String(type.suffix)};
+    if (type.legacySuffix && mode == qm::FileDialogRequest::Open)
+        suffixes << QLatin1String(type.legacySuffix);
+    return suffixes;
 }
 
-// "(*.txt)|*.txt|…", as the dialogs list the forms.
-QString segmentFileFilter() {
+// "*.xlsx *.xls", the patterns of one form.
+QString segmentFilePattern(const SegmentFileType& type, qm::FileDialogRequest::Mode mode) {
+    QStringList patterns;
+    for (const QString& suffix : segmentFileSuffixes(type, mode))
+        patterns << QStringLiteral("*.") + suffix;
+    return patterns.join(QLatin1Char(' '));
+}
+
+// "*.xlsx、*.xls、*.txt", every pattern read or written.
+QString segmentFilePatterns(qm::FileDialogRequest::Mode mode) {
+    QStringList patterns;
+    for (const SegmentFileType& type : kSegmentFileTypes)
+        patterns << segmentFilePattern(type, mode).split(QLatin1Char(' '));
+    return patterns.join(QStringLiteral("、"));
+}
+
+// "(*.xlsx)|*.xlsx|(*.txt)|*.txt", as the dialogs list the forms.
+QString segmentFileFilter(qm::FileDialogRequest::Mode mode) {
     QStringList parts;
-    for (const QString& pattern : segmentFilePatterns())
+    for (const SegmentFileType& type : kSegmentFileTypes) {
+        const QString pattern = segmentFilePattern(type, mode);
         parts << QLatin1Char('(') + pattern + QLatin1Char(')') << pattern;
+    }
     return parts.join(QLatin1Char('|'));
 }
 
 // The form a file name's ending names, in either case of letters.
-const SegmentFileType* segmentFileTypeOf(const QString& path) {
+const SegmentFileType* segmentFileTypeOf(const QString& path, qm::FileDialogRequest::Mode mode) {
     const QString suffix = QFileInfo(path).suffix();
     for (const SegmentFileType& type : kSegmentFileTypes) {
-        if (suffix.compare(QLatin1String(type.suffix), Qt::CaseInsensitive) == 0)
+        if (segmentFileSuffixes(type, mode).contains(suffix, Qt::CaseInsensitive))
             return &type;
     }
     return nullptr;
@@ -85,10 +107,39 @@ qm::FileDialogRequest segmentFileDialog(qm::FileDialogRequest::Mode mode, const 
     request.mode = mode;
     request.title = title;
     request.initialDir = qm::documentsDir();
-    request.filter = segmentFileFilter();
+    request.filter = segmentFileFilter(mode);
     request.filterIndex = 0;
     request.overwritePrompt = true;
     return request;
+}
+
+// Why a workbook could not be read or written, to follow the file's name in a message.
+QString sheetFailure(qm::sheet::SheetError error, const QString& detail) {
+    using qm::sheet::SheetError;
+    QString reason;
+    switch (error) {
+    case SheetError::None:
+        break;
+    case SheetError::CannotOpen:
+        reason = QStringLiteral("无法打开文件。");
+        break;
+    case SheetError::NotAWorkbook:
+        reason = QStringLiteral("文件不是可以读取的工作簿。");
+        break;
+    case SheetError::NoWorksheet:
+        reason = QStringLiteral("工作簿中没有工作表。");
+        break;
+    case SheetError::NoSuchWorksheet:
+        reason = QStringLiteral("工作簿中没有工作表“Sheet1”。");
+        break;
+    case SheetError::ReadOnly:
+        reason = QStringLiteral("文件为只读。");
+        break;
+    case SheetError::CannotWrite:
+        reason = QStringLiteral("文件无法写入。");
+        break;
+    }
+    return detail.isEmpty() ? reason : reason + QStringLiteral("\r\n") + detail;
 }
 
 QString segmentId(int row) {
@@ -187,7 +238,7 @@ void Form13c::ExportSegments() {
         return;
 
     QString path = chosen->path;
-    const SegmentFileType* type = segmentFileTypeOf(path);
+    const SegmentFileType* type = segmentFileTypeOf(path, FileDialogRequest::Save);
     if (!type) {
         // A name without a known ending is saved in the form of the selected filter, with its ending.
         type = &selectedSegmentFileType(chosen->filterIndex);
@@ -208,6 +259,17 @@ void Form13c::ExportSegments() {
     case SegmentFileFormat::Text:
         written = writeChosenFile(this, path, rain::segmentListText(rows).toUtf8());
         break;
+    case SegmentFileFormat::Sheet: {
+        QString detail;
+        const sheet::SheetError error = rain::writeSegmentSheet(path, rows, &detail);
+        written = error == sheet::SheetError::None;
+        if (!written)
+            TitledMessageBox(this,
+                             QStringLiteral("文件未能保存：") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n") +
+                                 sheetFailure(error, detail),
+                             QMessageBox::Warning);
+        break;
+    }
     }
     if (written)
         TitledMessageBox(this, QStringLiteral("导出成功！"));
@@ -227,6 +289,7 @@ void Form13c::ImportSegments() {
     }
 
     FileDialogRequest request = segmentFileDialog(FileDialogRequest::Open, QStringLiteral("导入数据"));
+    request.fileName = QStringLiteral("storm_in.xlsx");
     // The detailed face keeps a copy of the last list it computed there.
     request.places = {userDataDir()};
     const std::optional<ChosenFile> chosen = chooseFileAndFilter(this, request);
@@ -238,13 +301,13 @@ void Form13c::ImportSegments() {
         TitledMessageBox(this, QStringLiteral("您选择的文件并不存在，请重新选择！"));
         return;
     }
-    const SegmentFileType* type = segmentFileTypeOf(path);
+    const SegmentFileType* type = segmentFileTypeOf(path, FileDialogRequest::Open);
     if (!type && QFileInfo(path).suffix().isEmpty())
         type = &selectedSegmentFileType(chosen->filterIndex);
     if (!type) {
         TitledMessageBox(this,
                          QStringLiteral("无法导入此类型的文件：") + QFileInfo(path).fileName() +
-                             QStringLiteral("\r\n可导入的文件类型：") + segmentFilePatterns().join(QStringLiteral("、")),
+                             QStringLiteral("\r\n可导入的文件类型：") + segmentFilePatterns(FileDialogRequest::Open),
                          QMessageBox::Warning);
         return;
     }
@@ -254,10 +317,7 @@ void Form13c::ImportSegments() {
         QString error;
         const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error);
         if (!lines) {
-            TitledMessageBox(this,
-                             QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(path) +
-                                 (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error),
-                             QMessageBox::Warning);
+            showReadFailure(path, error);
             return;
         }
         if (!keepList)
@@ -265,8 +325,41 @@ void Form13c::ImportSegments() {
         placeTextLines(*lines);
         break;
     }
+    case SegmentFileFormat::Sheet: {
+        QString detail;
+        std::vector<rain::SegmentRowTexts> rows;
+        const sheet::SheetError error = rain::readSegmentSheet(path, &rows, &detail);
+        if (error != sheet::SheetError::None) {
+            showReadFailure(path, sheetFailure(error, detail));
+            return;
+        }
+        if (!keepList)
+            emptySegmentCells();
+        placeSheetRows(rows);
+        break;
+    }
     }
     cellEditor_->reloadEditor();
+}
+
+void Form13c::showReadFailure(const QString& path, const QString& reason) {
+    TitledMessageBox(this,
+                     QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(path) +
+                         (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
+                     QMessageBox::Warning);
+}
+
+void Form13c::placeSheetRows(const std::vector<rain::SegmentRowTexts>& rows) {
+    // The row after the last one read is made before its empty cell A ends the reading.
+    const int lastRow = std::min(int(rows.size()) + 1, rain::kSegmentSheetMaxRows);
+    for (int row = 1; row <= lastRow; ++row) {
+        if (row > Rows(Grid1) - 1)
+            appendSegmentRow();
+        if (row > int(rows.size()))
+            break;
+        for (int col = 1; col <= 3; ++col)
+            setTextMatrix(Grid1, row, col, rows[row - 1][col - 1]);
+    }
 }
 
 void Form13c::appendSegmentRow() {

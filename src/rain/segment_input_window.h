@@ -1,8 +1,11 @@
 #pragma once
 
 #include "common/form_base.h"
+#include "rain/segment_text_file.h"
 
 #include <QStringList>
+
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -75,6 +78,10 @@ private:
     void emptySegmentCells();
     // Places the lines of a text file from row 1 on: line k goes to row 1 + k div 3, column k mod 3 + 1.
     void placeTextLines(const QStringList& lines);
+    // Places the rows of a workbook from row 1 on, one grid row each.
+    void placeSheetRows(const std::vector<qm::rain::SegmentRowTexts>& rows);
+    // "文件无法读取：" with the path and the reason.
+    void showReadFailure(const QString& path, const QString& reason);
 
     qm::GridCellEditor* cellEditor_ = nullptr;
 };

@@ -362,3 +362,44 @@ TEST(FileDialog, ReportsTheChosenFilterAndTheNameAsTyped) {
     EXPECT_EQ(choice->filterIndex, 0);
     EXPECT_EQ(QFileInfo(choice->path).fileName(), "表.xls");
 }
+
+// An open dialog proposes the request's file name and lists an entry of several patterns as one filter.
+TEST_F(WindowLayer, FileDialogProposesTheFileNameAndListsSeveralPatternsAsOneFilter) {
+    QTemporaryDir folder;
+    writeBytes(folder.filePath(QStringLiteral("old.xls")), "legacy");
+    qm::FileDialogRequest request;
+    request.mode = qm::FileDialogRequest::Open;
+    request.initialDir = folder.path();
+    request.fileName = QStringLiteral("storm_in.xlsx");
+    request.filter = QStringLiteral("(*.xlsx *.xls)|*.xlsx *.xls|(*.txt)|*.txt");
+    QString proposed;
+    QStringList filters;
+    QTimer driver;
+    driver.setInterval(20);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            driver.stop();
+            filters = dialog->nameFilters();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            proposed = name->text();
+            name->setText(QStringLiteral("old.xls"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    driver.start();
+    QTimer::singleShot(10000, [] { // never hang the suite
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                dialog->reject();
+    });
+    const auto chosen = qm::chooseFileAndFilter(nullptr, request);
+    EXPECT_EQ(proposed, QStringLiteral("storm_in.xlsx"));
+    EXPECT_EQ(filters, QStringList({QStringLiteral("(*.xlsx *.xls)"), QStringLiteral("(*.txt)")}));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->path, folder.filePath(QStringLiteral("old.xls")));
+    EXPECT_EQ(chosen->filterIndex, 0);
+}

@@ -5,6 +5,7 @@
 #include "common/twips.h"
 #include "rain/detailed_face_window.h"
 #include "rain/segment_input_window.h"
+#include "common/spreadsheet.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -16,6 +17,8 @@
 #include <optional>
 
 namespace {
+
+using qm::rain::SegmentRowTexts;
 
 class SegmentWindow : public UserDataWindowTest {
 protected:
@@ -60,9 +63,10 @@ protected:
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
-    void choose(const QString& path) { chosen_ = qm::ChosenFile(path); }
-    void exportTo(const QString& path) {
-        choose(path);
+    // The filter left selected in the dialog: the workbook's entry first, the text's second.
+    void choose(const QString& path, int filterIndex = -1) { chosen_ = qm::ChosenFile(path, filterIndex); }
+    void exportTo(const QString& path, int filterIndex = -1) {
+        choose(path, filterIndex);
         menu("导出");
     }
     void importFrom(const QString& path) {
@@ -70,6 +74,15 @@ protected:
         menu("导入");
     }
     static QString fixture(const char* name) { return QStringLiteral(QUILLMERE_TEST_DATA "/rain/") + name; }
+    static QString sheetFixture(const char* name) { return QStringLiteral(QUILLMERE_TEST_DATA "/") + name; }
+    // A writable copy of a fixture in the test's folder.
+    QString copyOf(const QString& fixturePath, const QString& name) const {
+        const QString path = dir_.filePath(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(fixturePath, path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        return path;
+    }
     std::vector<QString> messageTexts() const {
         std::vector<QString> texts;
         for (const auto& m : messages())
@@ -309,7 +322,7 @@ TEST_F(SegmentList, FreshListExportsThirtySixEmptyLinesAndImportsThemWithOneRowA
     exportTo(path);
     ASSERT_EQ(requests_.size(), 1u);
     EXPECT_EQ(requests_[0].mode, qm::FileDialogRequest::Save);
-    EXPECT_EQ(requests_[0].filter, "(*.txt)|*.txt");
+    EXPECT_EQ(requests_[0].filter, "(*.xlsx)|*.xlsx|(*.txt)|*.txt");
     EXPECT_EQ(requests_[0].initialDir, qm::documentsDir());
     EXPECT_TRUE(requests_[0].overwritePrompt);
     EXPECT_EQ(bytesOf(path), QByteArray("\r\n").repeated(36));
@@ -319,7 +332,9 @@ TEST_F(SegmentList, FreshListExportsThirtySixEmptyLinesAndImportsThemWithOneRowA
     importFrom(path);
     EXPECT_TRUE(messages().empty()) << "the first length is empty: no question";
     EXPECT_EQ(requests_.back().mode, qm::FileDialogRequest::Open);
-    EXPECT_EQ(requests_.back().filter, "(*.txt)|*.txt");
+    EXPECT_EQ(requests_.back().filter, "(*.xlsx *.xls)|*.xlsx *.xls|(*.txt)|*.txt");
+    EXPECT_EQ(requests_.back().filterIndex, 0);
+    EXPECT_EQ(requests_.back().fileName, "storm_in.xlsx");
     EXPECT_TRUE(requests_.back().places.contains(qm::userDataDir())) << "where the recovery copy lies";
     EXPECT_EQ(c_->tongji->text(), "36");
     ASSERT_EQ(qm::Rows(grid()), 14) << "the accumulator passes 12 after the 36th line";
@@ -418,20 +433,20 @@ TEST_F(SegmentList, ImportOfAMissingFileOrAnUnknownEndingSaysSoAndChangesNothing
     importFrom(dir_.filePath("none.txt"));
     EXPECT_EQ(messageTexts().back(), "您选择的文件并不存在，请重新选择！");
 
-    const QString sheet = dir_.filePath("list.xlsx");
-    writeBytes(sheet, "PK");
+    const QString other = dir_.filePath("list.dat");
+    writeBytes(other, "1\r\n");
     clearMessages();
-    importFrom(sheet);
+    importFrom(other);
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_TRUE(messages()[1].text.startsWith("无法导入此类型的文件：list.xlsx")) << messages()[1].text.toStdString();
+    EXPECT_EQ(messages()[1].text, "无法导入此类型的文件：list.dat\r\n可导入的文件类型：*.xlsx、*.xls、*.txt");
     EXPECT_EQ(row(1), "1|10|0.1");
     EXPECT_EQ(c_->tongji->text(), "0");
 }
 
 TEST_F(SegmentList, EndingsInEitherCaseAndNamesWithoutOneKeepTheTextForm) {
     add("120", "3500", "0.9");
-    // Export "list" writes "list.txt"; an upper-case ending is kept and read back.
-    exportTo(dir_.filePath("list"));
+    // Export "list" with the text filter writes "list.txt"; an upper-case ending is kept and read back.
+    exportTo(dir_.filePath("list"), 1);
     EXPECT_FALSE(QFile::exists(dir_.filePath("list")));
     EXPECT_EQ(bytesOf(dir_.filePath("list.txt")).left(16), QByteArray("120\r\n3500\r\n0.9\r\n"));
     exportTo(dir_.filePath("LIST.TXT"));
@@ -445,7 +460,7 @@ TEST_F(SegmentList, EndingsInEitherCaseAndNamesWithoutOneKeepTheTextForm) {
     // An added ending that names an existing file asks before replacing it.
     writeBytes(dir_.filePath("keep.txt"), "old");
     answerNext(QMessageBox::No);
-    exportTo(dir_.filePath("keep"));
+    exportTo(dir_.filePath("keep"), 1);
     EXPECT_EQ(bytesOf(dir_.filePath("keep.txt")), "old");
 }
 
@@ -457,7 +472,7 @@ TEST_F(SegmentList, ExportedListImportsBackWithOneEmptyRowMore) {
     std::vector<QString> before;
     for (int r = 1; r < 13; ++r)
         before.push_back(row(r));
-    exportTo(dir_.filePath("round.txt"));
+    exportTo(dir_.filePath("round.txt"), 0);
     answerNext(QMessageBox::No);
     importFrom(dir_.filePath("round.txt"));
     ASSERT_EQ(qm::Rows(grid()), 14);
@@ -489,4 +504,121 @@ TEST_F(SegmentList, AFailedExportSaysSoAndLeavesFilesAsTheyWere) {
     chosen_.reset();
     menu("导出");
     EXPECT_TRUE(messages().empty());
+}
+
+// ---- The list as a workbook --------------------------------------------------------------------------
+
+// A list exported as a workbook reads back to the texts of the length and area as the grid held them;
+// Ψ comes back through its mask. A sheet of 12 rows appends row 13 and leaves it empty.
+TEST_F(SegmentList, SheetExportReadsBackTheLengthsAndAreasAsTheyStood) {
+    const SegmentRowTexts list[12] = {
+        {"120", "3500", "0.9"}, {"12.50", "12.5", "0.65"}, {"1.", "汇水区甲", "1"}, {"90", "", "0.123"},
+        {" 8 ", "1200", "x"},   {"7", "1e3", ""},          {"6", "6", "0.6"},        {"5", "5", "0.5"},
+        {"4", "4", "0.4"},      {"3", "3", "0.3"},         {"2", "2", "0.2"},        {"1", "1", "0.1"},
+    };
+    for (int r = 1; r <= 12; ++r) {
+        for (int col = 1; col <= 3; ++col)
+            qm::setTextMatrix(grid(), r, col, list[r - 1][col - 1]);
+    }
+    // A name without an ending takes that of the filter left selected, the workbook's at first.
+    exportTo(dir_.filePath("list"));
+    EXPECT_EQ(lastMessage(), "导出成功！");
+    ASSERT_TRUE(QFile::exists(dir_.filePath("list.xlsx")));
+
+    answerNext(QMessageBox::Ok);
+    menu("清除");
+    clearMessages();
+    importFrom(dir_.filePath("list.xlsx"));
+    EXPECT_TRUE(messages().empty()) << "the first length is empty: no question";
+    const QString psi[12] = {"0.90", "0.65", "1.00", "0.123", "x", "", "0.60", "0.50", "0.40", "0.30", "0.20", "0.10"};
+    for (int r = 1; r <= 12; ++r)
+        EXPECT_EQ(row(r), list[r - 1][0] + "|" + list[r - 1][1] + "|" + psi[r - 1]) << r;
+    ASSERT_EQ(qm::Rows(grid()), 14);
+    EXPECT_EQ(cell(13, 0), "12-13");
+    EXPECT_EQ(row(13), "||");
+    EXPECT_EQ(c_->tongji->text(), "0");
+}
+
+// Reading stops at the first empty length; with Yes the rows after the read ones keep their values.
+// Legacy .xls workbooks are read too, their ending in either case.
+TEST_F(SegmentList, SheetImportStopsAtTheFirstEmptyLengthAndReadsLegacyWorkbooks) {
+    for (int r = 1; r <= 6; ++r)
+        add(QString::number(r), "100", "0.5");
+    answerNext(QMessageBox::Yes);
+    importFrom(copyOf(sheetFixture("segments_second_sheet.xlsx"), "list.xlsx"));
+    EXPECT_EQ(row(1), "120|12.5|0.90");
+    EXPECT_EQ(row(2), "12.50|汇水区甲|0.123");
+    EXPECT_EQ(row(3), "45|2800|1.00");
+    EXPECT_EQ(row(4), "90|1200|0.70");
+    EXPECT_EQ(row(5), "5|100|0.5") << "row 5's empty cell A ends the reading";
+    EXPECT_EQ(row(6), "6|100|0.5");
+    EXPECT_EQ(qm::Rows(grid()), 13);
+
+    answerNext(QMessageBox::No);
+    importFrom(copyOf(sheetFixture("segments_second_sheet.xls"), "LIST.XLS"));
+    EXPECT_EQ(row(1), "12.5|1200|0.90");
+    EXPECT_EQ(row(2), "12.50|管段|0.123");
+    EXPECT_EQ(row(3), "3|-0.25|1.00");
+    for (int r = 4; r < 13; ++r)
+        EXPECT_EQ(row(r), "||") << r;
+}
+
+// Over an existing workbook only its "Sheet1" changes: cleared, then written; the first sheet stays.
+TEST_F(SegmentList, SheetExportOverAWorkbookKeepsItsOtherSheets) {
+    const QString path = copyOf(sheetFixture("segments_second_sheet.xlsx"), "kept.xlsx");
+    add("30", "300", "0.3");
+    exportTo(path);
+    EXPECT_EQ(lastMessage(), "导出成功！");
+
+    qm::sheet::Worksheet notes;
+    ASSERT_EQ(qm::sheet::readWorksheet(path, "说明", qm::sheet::SheetLookup::NamedOnly, &notes),
+              qm::sheet::SheetError::None);
+    EXPECT_TRUE(notes.cells.at(1, 1) == qm::sheet::Cell::textCell("管段表"));
+    EXPECT_TRUE(notes.cells.at(2, 1) == qm::sheet::Cell::numberCell(42));
+
+    answerNext(QMessageBox::No);
+    importFrom(path);
+    EXPECT_EQ(row(1), "30|300|0.30");
+    EXPECT_EQ(row(2), "||") << "the workbook's old rows are gone";
+    EXPECT_EQ(row(6), "||");
+}
+
+// A workbook that cannot be read or written is named in a message; the grid and the file stay as they were.
+TEST_F(SegmentList, SheetFailuresSayWhichAndChangeNothing) {
+    add("1", "10", "0.1");
+    const QString garbled = dir_.filePath("garbled.xlsx");
+    writeBytes(garbled, "not a workbook");
+    clearMessages();
+    answerNext(QMessageBox::No);
+    importFrom(garbled);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Quillmere");
+    EXPECT_TRUE(messages()[1].text.startsWith("文件无法读取：" + garbled + "\r\n文件不是可以读取的工作簿。"))
+        << messages()[1].text.toStdString();
+    EXPECT_EQ(row(1), "1|10|0.1");
+
+    struct Case {
+        QString path;
+        const char* reason;
+    };
+    const QString locked = copyOf(sheetFixture("segments_second_sheet.xlsx"), "locked.xlsx");
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    const Case cases[] = {
+        {dir_.filePath("no such folder/list.xlsx"), "文件无法写入。"},
+        {garbled, "文件不是可以读取的工作簿。"},
+        {locked, "文件为只读。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const QByteArray before = bytesOf(c.path);
+        clearMessages();
+        exportTo(c.path);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "Quillmere");
+        EXPECT_EQ(messages()[0].icon, QMessageBox::Warning);
+        EXPECT_TRUE(messages()[0].text.startsWith("文件未能保存：" + c.path + "\r\n" + c.reason))
+            << messages()[0].text.toStdString();
+        EXPECT_EQ(bytesOf(c.path), before);
+    }
+    EXPECT_FALSE(QFile::exists(dir_.filePath("no such folder")));
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "common/spreadsheet.h"
+#include "rain/segment_text_file.h"
+
+#include <QString>
+
+#include <vector>
+
+// A segment list as a spreadsheet workbook: worksheet "Sheet1", grid row i in row i, length in A,
+// catchment area in B, runoff coefficient Ψ in C; no title row and no ids.
+namespace qm::rain {
+
+inline const QString kSegmentSheetName = QStringLiteral("Sheet1");
+// The most rows an import reads, the row limit of the legacy format.
+constexpr int kSegmentSheetMaxRows = 65536;
+// The display mask of column C on import: at least two decimals.
+inline constexpr char16_t kSegmentPsiMask[] = u"0.00####################";
+
+// The cell a grid text is stored as: a number when the number's full-precision text is the text
+// itself ("12.5", "1200"), so that it reads back unchanged; any other text as text ("12.50", "1.");
+// an empty text as an empty cell.
+sheet::Cell segmentSheetCell(const QString& text);
+
+// Writes the rows into "Sheet1", row i of the list in row i. An existing file keeps its other
+// worksheets and has the values of its "Sheet1" cleared first; otherwise a new workbook is written.
+sheet::SheetError writeSegmentSheet(const QString& path, const std::vector<SegmentRowTexts>& rows,
+                                    QString* detail = nullptr);
+
+// The grid texts of cells A and B: a number as its full-precision text, a text as it stands.
+QString segmentSheetText(const sheet::Cell& cell);
+// The grid text of cell C: a number, or a text that reads as one, through the mask; other texts as they stand.
+QString segmentSheetPsi(const sheet::Cell& cell);
+
+// The rows of a worksheet from row 1 down to the row before the first whose cell A is empty, at most
+// kSegmentSheetMaxRows; later rows and columns are ignored.
+std::vector<SegmentRowTexts> segmentSheetRows(const sheet::Cells& cells);
+
+// Reads the rows of "Sheet1" of an .xlsx or .xls workbook, or of its first worksheet when it has no "Sheet1".
+sheet::SheetError readSegmentSheet(const QString& path, std::vector<SegmentRowTexts>* rows,
+                                   QString* detail = nullptr);
+
+} // namespace qm::rain
