@@ -112,6 +112,9 @@ void Form13J::Form_Load() {
 }
 
 void Form13J::Command1_Click() {
+    // A refused calculation leaves no result of earlier inputs on the window.
+    for (QLineEdit* result : {Text3, Text4, Text5})
+        result->clear();
     // Boxes in the order A, C, b, n, P, T: the first empty one stops the calculation.
     QLineEdit* const inputs[] = {Text7, Text8, Text9, Text10, Text2, Text1};
     for (QLineEdit* input : inputs) {

@@ -74,13 +74,15 @@ TEST_F(StormCalculator, InputsThatCannotGiveAnIntensityAreRefused) {
     Form13J* w = openCalculator();
     enter(w, QStringLiteral("2000"), QStringLiteral("0.8"), QStringLiteral("10"), QStringLiteral("0.7"));
     click(w->Command1);
-    const QStringList before = results(w);
+    ASSERT_EQ(results(w), (QStringList{"300.503", "1.80", "108.18"}));
 
+    // No result of earlier inputs stays after a refused calculation.
+    const QStringList none(3, QString());
     type(w->Text2, QStringLiteral("0"));
     click(w->Command1);
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_TRUE(w->Text2->hasFocus());
-    EXPECT_EQ(results(w), before);
+    EXPECT_EQ(results(w), none);
 
     type(w->Text2, QStringLiteral("1.2.3"));
     click(w->Command1);
@@ -92,7 +94,16 @@ TEST_F(StormCalculator, InputsThatCannotGiveAnIntensityAreRefused) {
     type(w->Text1, QStringLiteral("0"));
     click(w->Command1);
     EXPECT_EQ(messages().size(), 3u);
-    EXPECT_EQ(results(w), before);
+    EXPECT_EQ(results(w), none);
+
+    type(w->Text9, QStringLiteral("10"));
+    type(w->Text1, QStringLiteral("5"));
+    click(w->Command1);
+    ASSERT_EQ(results(w), (QStringList{"300.503", "1.80", "108.18"}));
+    w->Text7->clear();
+    click(w->Command1);
+    EXPECT_EQ(lastMessage(), "参数不全，请确认！");
+    EXPECT_EQ(results(w), none);
     for (const auto& m : messages())
         EXPECT_EQ(m.title, "Quillmere");
 }
