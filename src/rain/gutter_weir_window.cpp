@@ -31,7 +31,7 @@ std::optional<double> nonNegative(QWidget* window, QLineEdit* input, const QStri
 
 using namespace qm;
 
-Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟溢流口"), 3585, 3630) {
+Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟溢流口"), 3585, 3540) {
     QWidget* c = client();
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算公式"), 45, 60, 3495, 1260);
@@ -47,8 +47,8 @@ Form13f::Form13f() : FormBase(QStringLiteral("Form13f"), QStringLiteral("天沟�
     Label6 = label(Frame1, "Label6", QStringLiteral("溢流量Q(L/s)"), 120, 900, 1500, 255);
     Text4 = box(Frame1, "Text4", QString(), 120, 1155, 3105, 315);
 
-    Command1 = button(c, "Command1", QStringLiteral("计  算"), 360, 3060, 1200, 420);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 2025, 3060, 1200, 420);
+    Command1 = button(c, "Command1", QStringLiteral("计  算"), 360, 3015, 1200, 420);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 2025, 3015, 1200, 420);
 
     for (QLineEdit* input : {Text2, Text3, Text4})
         behave(input, SelectAllText);
@@ -71,6 +71,8 @@ void Form13f::Form_Load() {
 }
 
 void Form13f::Command1_Click() {
+    // A refused calculation leaves no discharge of earlier inputs on the window.
+    Text4->clear();
     if (!RequireInput(Text2, QStringLiteral("请输入溢流口宽度")))
         return;
     if (!RequireInput(Text3, QStringLiteral("请输入溢流口高度")))

@@ -1,3 +1,4 @@
+#include "common/twips.h"
 #include "rain/gutter_weir_window.h"
 #include "rain/rain_system_window.h"
 #include "support/window_test.h"
@@ -28,6 +29,7 @@ TEST_F(GutterWeirWindow, ShowsItsFormulaAndStartsInTheHeightBox) {
     ASSERT_NE(w, nullptr);
     activate(w);
     EXPECT_TRUE(w->windowTitle().startsWith("天沟溢流口_"));
+    EXPECT_EQ(w->client()->size(), QSize(qm::twips(3585), qm::twips(3540)));
     EXPECT_EQ(w->Label2->text(), "Q=385×B×(2×g)^0.5×H^(3/2)");
     EXPECT_EQ(w->Label1->text(), "Q：溢流量（L/s）");
     EXPECT_EQ(w->Label7->text(), "B：溢流口宽度(m)    H：溢流口高度(m)");
@@ -63,7 +65,7 @@ TEST_F(GutterWeirWindow, EnterComputesFromWhatWasTyped) {
     EXPECT_EQ(w->Text4->text(), "9.53312399609908");
 }
 
-// Missing or unusable input: the message, the focus in that box, and the result as it was.
+// Missing or unusable input: the message, the focus in that box, and no discharge of earlier inputs.
 TEST_F(GutterWeirWindow, RefusesMissingOrUnusableInput) {
     struct Case {
         const char* width;
@@ -93,7 +95,7 @@ TEST_F(GutterWeirWindow, RefusesMissingOrUnusableInput) {
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text4->text(), "earlier");
+        EXPECT_TRUE(w->Text4->text().isEmpty());
     }
 }
 
