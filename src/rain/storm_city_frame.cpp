@@ -11,8 +11,44 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 
 namespace qm::rain {
+
+namespace {
+
+// A line of the formula: a typed formula longer than the line is drawn in a smaller face, whole.
+class FormulaLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = contentsRect();
+        QFont face = font();
+        if (QFontMetrics(face).horizontalAdvance(text()) <= area.width()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        qreal size = face.pointSizeF() > 0 ? face.pointSizeF() : 9.0;
+        do {
+            size -= 0.25;
+            face.setPointSizeF(size);
+        } while (size > 4 && QFontMetrics(face).horizontalAdvance(text()) > area.width());
+        QPainter painter(this);
+        painter.setFont(face);
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(area, static_cast<int>(alignment()), text());
+    }
+};
+
+QLabel* formulaLine(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height) {
+    auto* line = made(new FormulaLine(text, parent), name, left, top, width, height);
+    line->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    return line;
+}
+
+} // namespace
 
 StormCityFrame::StormCityFrame(QWidget* parent, const CityFrameNames& names, int left, int top, int width)
     : QObject(parent), faceName_(QLatin1String(names.faceName)) {
@@ -28,12 +64,12 @@ StormCityFrame::StormCityFrame(QWidget* parent, const CityFrameNames& names, int
     Label5 = label(Frame3, "Label5", QStringLiteral("q="), 1980, 1290, 420, 300, Qt::AlignRight | Qt::AlignVCenter);
     const int fractionLeft = 2400;
     const int fractionWidth = inner + 120 - fractionLeft;
-    Label6 = label(Frame3, "Label6", QString::fromUtf8(names.numeratorDesignText), fractionLeft, 1140, fractionWidth,
-                   270, Qt::AlignHCenter | Qt::AlignVCenter);
+    Label6 = formulaLine(Frame3, "Label6", QString::fromUtf8(names.numeratorDesignText), fractionLeft, 1140,
+                         fractionWidth, 270);
     Line1 = made(new QFrame(Frame3), "Line1", fractionLeft + 120, 1425, fractionWidth - 240, 30);
     Line1->setFrameShape(QFrame::HLine);
-    Label29 = label(Frame3, "Label29", QString::fromUtf8(names.denominatorDesignText), fractionLeft, 1470,
-                    fractionWidth, 270, Qt::AlignHCenter | Qt::AlignVCenter);
+    Label29 = formulaLine(Frame3, "Label29", QString::fromUtf8(names.denominatorDesignText), fractionLeft, 1470,
+                          fractionWidth, 270);
     Check2 = made(new QCheckBox(QStringLiteral("自定义暴雨强度"), Frame3), "Check2", 120, 1500, 1860, 300);
 
     connect(Combo6, &QComboBox::currentIndexChanged, this, &StormCityFrame::Combo6_Click);

@@ -7,6 +7,7 @@
 #include "support/window_test.h"
 
 #include <QAction>
+#include <QImage>
 #include <QRadioButton>
 
 namespace {
@@ -262,6 +263,34 @@ TEST_F(RainFace, ConfirmedCustomFormulaIsShownAndKeptForThisCity) {
     EXPECT_EQ(s->Func_167A->text(), "2000");
     EXPECT_EQ(s->Func_n->text(), "0.7");
     EXPECT_EQ(f->Label6->text(), "2000×(1+0.8LgP)");
+}
+
+// Whether a label's text reaches its left or right edge, as a line cut at both ends does.
+bool inkAtTheEdges(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    const QRgb background = label->palette().color(label->backgroundRole()).rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x : {0, image.width() - 1}) {
+            if (qGray(image.pixel(x, y)) < qGray(background) - 60)
+                return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(RainFace, ALongTypedFormulaIsShownWhole) {
+    Form13a* f = face();
+    Form13* s = service();
+    f->Check2->click();
+    type(s->Func_167A, "12345.678");
+    type(s->Func_C, "0.82349");
+    type(s->Func_b, "10.472");
+    type(s->Func_n, "0.796");
+    s->Command2->click();
+    ASSERT_EQ(f->Label6->text(), "12345.678×(1+0.82349LgP)");
+    ASSERT_GT(f->Label6->fontMetrics().horizontalAdvance(f->Label6->text()), f->Label6->contentsRect().width());
+    EXPECT_FALSE(inkAtTheEdges(f->Label6));
+    EXPECT_FALSE(inkAtTheEdges(f->Label29));
 }
 
 TEST_F(RainFace, CancelledDialogLeavesTheServiceOnThisFacesCity) {
