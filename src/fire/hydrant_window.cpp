@@ -163,6 +163,9 @@ void Form11::Combo3_Click() {
 }
 
 bool Form11::refuse(QLineEdit* box, const QString& message) {
+    // Refused inputs leave no result of earlier inputs on the window.
+    for (QLineEdit* result : {Text2, Text10, Text11, Text1, Text14, Text15})
+        result->clear();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
@@ -226,8 +229,12 @@ void Form11::Command1_Click() {
 
     const double fireHeight = valueOf(Text12->text());
     const double rise = fireHeight - 1;
-    // The jet reaches no fire point more than a full water column above or below the nozzle.
+    // The jet reaches no fire point more than a full water column above or below the nozzle: the
+    // radius and angle of earlier inputs are emptied, not left beside the new flows.
     if (std::fabs(rise) > fullColumn) {
+        Text14->clear();
+        Text15->clear();
+        setTextColour(Text15, QColor(0, 0, 0));
         TitledMessageBox(this, kSteepJet);
         return;
     }
@@ -240,6 +247,7 @@ void Form11::Command1_Click() {
     Text14->setText(radius);
     setTextColour(Text15, QColor(0, 0, 0));
     if (rise >= fullColumn) {
+        Text15->clear();
         TitledMessageBox(this, kSteepJet);
         return;
     }
