@@ -173,6 +173,9 @@ void Form28::Combo2_Click() {
 }
 
 bool Form28::refuse(QWidget* input, const QString& message) {
+    // Refused inputs leave no result of earlier inputs on the window.
+    for (QLineEdit* result : {Text4, Text5, Text9, Text8})
+        result->clear();
     TitledMessageBox(this, message);
     input->setFocus(Qt::OtherFocusReason);
     return false;
