@@ -46,6 +46,9 @@ TEST_F(DryPowderWindow, CountsDevicesAndTheirCover) {
     compute("100", "10", "0.65");
     EXPECT_EQ(w->Text4->text(), "7");
     EXPECT_EQ(w->Text5->text(), "107.692307692308");
+    compute("100", "10", "0.6"); // a whole x is itself the count
+    EXPECT_EQ(w->Text4->text(), "6");
+    EXPECT_EQ(w->Text5->text(), "100");
     compute("50", "10", "0.5");
     EXPECT_EQ(w->Text4->text(), "3");
     EXPECT_EQ(w->Text5->text(), "60");
