@@ -61,6 +61,8 @@ Form23g::Form23g() : FormBase(QStringLiteral("Form23g"), QStringLiteral("水源�
         if (editable) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // What the user types stays as typed: "2" is not completed to the item "20".
+            combo->setCompleter(nullptr);
         }
         return combo;
     };

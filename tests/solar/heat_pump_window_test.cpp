@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -82,6 +84,17 @@ TEST_F(HeatPumpWindow, StorageFollowsTypeSafetyFactorAndHourlyHeat) {
         computeExample(w);
         EXPECT_EQ(w->Text3->text(), storage) << factor;
     }
+}
+
+TEST_F(HeatPumpWindow, TypedRunHoursAreUsedAsTyped) {
+    Form23g* w = plant();
+    activate(w);
+    w->Combo1->setFocus();
+    w->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo1->lineEdit(), "2");
+    EXPECT_EQ(w->Combo1->currentText(), "2");
+    computeExample(w);
+    EXPECT_EQ(w->Text5->text(), "1260000.00"); // 2400000 × 1.05 ÷ 2
 }
 
 TEST_F(HeatPumpWindow, EmptyHeatBoxesAskForData) {
