@@ -29,10 +29,10 @@ QComboBox* editableList(QWidget* parent, const char* name, int left, int top, in
 
 using namespace qm;
 
-Form5::Form5() : FormBase(QStringLiteral("Form5"), QStringLiteral("灭火器配置"), 9600, 4920) {
+Form5::Form5() : FormBase(QStringLiteral("Form5"), QStringLiteral("灭火器配置"), 11100, 4920) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4680, 4740);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 6180, 4740);
     struct InputRow {
         QLabel** caption;
         const char* captionName;
@@ -48,7 +48,8 @@ Form5::Form5() : FormBase(QStringLiteral("Form5"), QStringLiteral("灭火器配�
         *rows[i].caption = label(Frame1, rows[i].captionName, QString::fromUtf8(rows[i].captionText), 120, rowTop(i) + 30,
                                  1260, 255);
     constexpr int fieldLeft = 1380;
-    constexpr int fieldWidth = 3180;
+    // Wide enough for the longest building type and installation to show whole.
+    constexpr int fieldWidth = 4680;
     Combo4 = list(Frame1, "Combo4", fieldLeft, rowTop(0), fieldWidth);
     Combo5 = list(Frame1, "Combo5", fieldLeft, rowTop(1), fieldWidth);
     Text1 = box(Frame1, "Text1", QStringLiteral("1000"), fieldLeft, rowTop(2), fieldWidth, 300);
@@ -59,7 +60,7 @@ Form5::Form5() : FormBase(QStringLiteral("Form5"), QStringLiteral("灭火器配�
     Combo8 = editableList(Frame1, "Combo8", fieldLeft, rowTop(7), fieldWidth);
     Combo9 = editableList(Frame1, "Combo9", fieldLeft, rowTop(8), fieldWidth);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 4920, 60, 4560, 2400);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 6420, 60, 4560, 2400);
     struct ResultBox {
         QLabel** caption;
         const char* captionName;
@@ -85,11 +86,11 @@ Form5::Form5() : FormBase(QStringLiteral("Form5"), QStringLiteral("灭火器配�
         *results[i].value = box(Frame2, results[i].valueName, QString(), left, top + 255, 1350, 300);
     }
 
-    Command1 = button(c, "Command1", QStringLiteral("计 算"), 5160, 2700, 1200, 420);
-    Command2 = button(c, "Command2", QStringLiteral("查  看"), 6600, 2700, 1200, 420);
-    Command3 = button(c, "Command3", QStringLiteral("返  回"), 8040, 2700, 1200, 420);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 6660, 2700, 1200, 420);
+    Command2 = button(c, "Command2", QStringLiteral("查  看"), 8100, 2700, 1200, 420);
+    Command3 = button(c, "Command3", QStringLiteral("返  回"), 9540, 2700, 1200, 420);
 
-    Frame3 = frame(c, "Frame3", QString(), 4920, 3600, 4560, 1200);
+    Frame3 = frame(c, "Frame3", QString(), 6420, 3600, 4560, 1200);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* creditNames[] = {"caption1", "caption2", "caption3"};
     for (int i = 0; i < 3; ++i)
@@ -224,38 +225,48 @@ void Form5::Command1_Click() {
     if (!RequireInput(Text5, QStringLiteral("请输入设置点数量！")))
         return;
 
-    // Inputs that would leave a result without a number are refused before any box changes.
+    // Inputs that would leave a result without a number are refused before any result is written, and
+    // the results of earlier inputs are emptied with their warning colours.
+    const auto refused = [this] {
+        for (QLineEdit* result : {Text10, Text9, Text8, Text7, Text12})
+            result->clear();
+        setRed(Text3, false);
+        setRed(Text8, false);
+    };
     fire::ExtinguisherInputs in;
     const auto area = numberIn(Text1, Text1->text(), QStringLiteral("请输入保护面积！"));
     if (!area)
-        return;
+        return refused();
     const auto installation = numberIn(Combo8, Combo8->currentText(), QStringLiteral("请输入修正系数！"));
     if (!installation)
-        return;
+        return refused();
     const auto building = numberIn(Combo9, Combo9->currentText(), QStringLiteral("请输入建筑附加系数！"));
     if (!building)
-        return;
+        return refused();
     const std::optional<double> sites = ParseNumber(Text5->text());
     if (!sites || *sites <= 0) {
+        refused();
         TitledMessageBox(this, QStringLiteral("请输入设置点数量！"));
         Text5->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<double> rating = ParseNumber(Text3->text());
     if (!rating || *rating <= 0) {
+        refused();
         TitledMessageBox(this, rating ? kUnsuitable : QStringLiteral("请选择灭火器规格！"));
         Combo1->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<double> basis = ParseNumber(Text2->text());
     if (!basis || *basis <= 0) {
+        refused();
         TitledMessageBox(this, QStringLiteral("配置基准应为大于0的数值！"));
         Text2->setFocus(Qt::OtherFocusReason);
         return;
     }
     const auto minimum = numberIn(Text6, Text6->text(), QStringLiteral("请输入每具最小配置！"));
     if (!minimum)
-        return;
+        return refused();
     in.areaM2 = *area;
     in.installationFactor = *installation;
     in.buildingFactor = *building;
@@ -266,6 +277,7 @@ void Form5::Command1_Click() {
 
     const fire::ExtinguisherConfiguration result = fire::configureExtinguishers(in);
     if (result.outOfRange) {
+        refused();
         TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据！"));
         Text1->setFocus(Qt::OtherFocusReason);
         return;

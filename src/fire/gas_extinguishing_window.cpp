@@ -10,26 +10,29 @@
 #include "fire/gas_extinguishing.h"
 #include "fire/relief_vent_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
+#include <QScrollBar>
 
 namespace {
 
 constexpr int kFullZoneListWidth = 4500;
 constexpr int kNarrowZoneListWidth = 2100;
 
-// Four columns of the parameter frame, each caption above its box.
-constexpr int kColumn[] = {120, 1290, 2460, 3630};
+// Four columns of the parameter frame, each caption above its box, far enough apart that the aerosol's
+// "设计密度g/m3" stands clear of the caption beside it.
+constexpr int kColumn[] = {120, 1350, 2580, 3810};
 constexpr int kColumnWidth = 990;
 
 } // namespace
 
 using namespace qm;
 
-Form28::Form28() : FormBase(QStringLiteral("Form28"), QStringLiteral("气体灭火系统"), 4980, 5280) {
+Form28::Form28() : FormBase(QStringLiteral("Form28"), QStringLiteral("气体灭火系统"), 5160, 5280) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4740, 3000);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 4920, 3000);
     Label11 = label(Frame1, "Label11", QStringLiteral("灭火剂类型"), kColumn[0], 270, 2000, 255);
     Combo4 = list(Frame1, "Combo4", kColumn[0], 525, kFullZoneListWidth);
     Label4 = label(Frame1, "Label4", QStringLiteral("防护区类型"), kColumn[0], 930, 2000, 255);
@@ -41,7 +44,7 @@ Form28::Form28() : FormBase(QStringLiteral("Form28"), QStringLiteral("气体灭�
 
     Label2 = label(Frame1, "Label2", QStringLiteral("喷射时间s"), kColumn[0], 1590, kColumnWidth + 100, 255);
     Combo3 = list(Frame1, "Combo3", kColumn[0], 1845, kColumnWidth);
-    Label16 = label(Frame1, "Label16", QStringLiteral("设计浓度%"), kColumn[1], 1590, kColumnWidth + 150, 255);
+    Label16 = label(Frame1, "Label16", QStringLiteral("设计浓度%"), kColumn[1], 1590, kColumnWidth + 210, 255);
     Text2 = box(Frame1, "Text2", QStringLiteral("0.00"), kColumn[1], 1845, kColumnWidth, 300);
     Label1 = label(Frame1, "Label1", QStringLiteral("环境温度℃"), kColumn[2], 1590, kColumnWidth + 100, 255);
     Text6 = box(Frame1, "Text6", QStringLiteral("5"), kColumn[2], 1845, kColumnWidth, 300);
@@ -57,7 +60,7 @@ Form28::Form28() : FormBase(QStringLiteral("Form28"), QStringLiteral("气体灭�
     Label10 = label(Frame1, "Label10", QStringLiteral("泄压口系数"), kColumn[3], 2250, kColumnWidth + 100, 255);
     Text11 = box(Frame1, "Text11", QStringLiteral("0.15"), kColumn[3], 2505, kColumnWidth, 300);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 3120, 4740, 900);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 3120, 4920, 900);
     Label17 = label(Frame2, "Label17", QStringLiteral("设计用量kg"), kColumn[0], 270, kColumnWidth + 100, 255);
     Text4 = box(Frame2, "Text4", QString(), kColumn[0], 525, kColumnWidth, 300);
     Label5 = label(Frame2, "Label5", QStringLiteral("灭火剂量kg"), kColumn[1], 270, kColumnWidth + 100, 255);
@@ -68,14 +71,14 @@ Form28::Form28() : FormBase(QStringLiteral("Form28"), QStringLiteral("气体灭�
     Label3 = label(Frame2, "Label3", QStringLiteral("泄压面积m2"), kColumn[3], 270, kColumnWidth + 100, 255);
     Text8 = box(Frame2, "Text8", QString(), kColumn[3], 525, kColumnWidth, 300);
 
-    Frame3 = frame(c, "Frame3", QString(), 120, 4140, 3180, 1020);
+    Frame3 = frame(c, "Frame3", QString(), 120, 4140, 3360, 1020);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* creditNames[] = {"caption1", "caption2", "caption3"};
     for (int i = 0; i < 3; ++i)
         *credits[i] = label(Frame3, creditNames[i], QString(), 120, 180 + 260 * i, 2980, 240);
-    Command1 = button(c, "Command1", QStringLiteral("计 算"), 3420, 4230, 690, 690);
-    Command3 = button(c, "Command3", QStringLiteral("查  看"), 4200, 4230, 660, 330);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 4200, 4590, 660, 330);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 3600, 4230, 690, 690);
+    Command3 = button(c, "Command3", QStringLiteral("查  看"), 4380, 4230, 660, 330);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 4380, 4590, 660, 330);
     setDefaultButton(Command1);
     setCancelButton(Command2);
 
@@ -154,6 +157,10 @@ void Form28::Combo4_Click() {
     }
     for (const char* time : agent.dischargeTimes)
         AddItem(Combo3, QString::fromUtf8(time));
+    // The list keeps its width; its drop-down opens wide enough to show every zone or fuel whole.
+    QAbstractItemView* zones = Combo1->view();
+    zones->setMinimumWidth(zones->sizeHintForColumn(0) + 2 * zones->frameGeometry().x() +
+                           zones->verticalScrollBar()->sizeHint().width() + 8);
     setListIndex(Combo1, agent.defaultZoneRow);
 }
 
@@ -173,6 +180,9 @@ void Form28::Combo2_Click() {
 }
 
 bool Form28::refuse(QWidget* input, const QString& message) {
+    // Refused inputs leave no result of earlier inputs on the window.
+    for (QLineEdit* result : {Text4, Text5, Text9, Text8})
+        result->clear();
     TitledMessageBox(this, message);
     input->setFocus(Qt::OtherFocusReason);
     return false;

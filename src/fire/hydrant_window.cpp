@@ -26,13 +26,13 @@ const QString kSteepJet = QStringLiteral("倾角过大，请调整消火栓设�
 using namespace qm;
 using fire::valueOf;
 
-Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓系统"), 6900, 5700) {
+Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓系统"), 7200, 5700) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 6660, 2520);
-    const int columns[] = {150, 2340, 4530};
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 6960, 2520);
+    const int columns[] = {150, 2440, 4730};
     const int rows[] = {240, 900, 1560};
-    constexpr int kWidth = 1980;
+    constexpr int kWidth = 2080;
     Label1 = label(Frame1, "Label1", QStringLiteral("喷嘴直径(mm)"), columns[0], rows[0], kWidth, 255);
     Combo1 = list(Frame1, "Combo1", columns[0], rows[0] + 255, kWidth);
     Label2 = label(Frame1, "Label2", QStringLiteral("充实水柱(m)"), columns[0], rows[1], kWidth, 255);
@@ -52,7 +52,7 @@ Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓�
     Label9 = label(Frame1, "Label9", QStringLiteral("着火点高度（m）"), columns[2], rows[2], kWidth, 255);
     Text12 = box(Frame1, "Text12", QStringLiteral("5"), columns[2], rows[2] + 255, kWidth, 300);
     Label10 = label(Frame1, "Label10", QStringLiteral("消火栓栓口局部水头损失(MPa)"), columns[0], 2190, 3000, 255);
-    Text13 = box(Frame1, "Text13", QStringLiteral("0.02"), 3240, 2160, 3270, 300);
+    Text13 = box(Frame1, "Text13", QStringLiteral("0.02"), 3240, 2160, 3570, 300);
     // B is shown shaded and only the nozzle list writes it; A only the hose lists.
     Text3->setReadOnly(true);
     QPalette shaded = Text3->palette();
@@ -60,7 +60,7 @@ Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓�
     Text3->setPalette(shaded);
     Text6->setEnabled(false);
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2640, 6660, 1260);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2640, 6960, 1260);
     Label11 = label(Frame2, "Label11", QStringLiteral("喷嘴流量L/s"), columns[0], 270, kWidth, 255);
     Text2 = box(Frame2, "Text2", QString(), columns[0], 525, kWidth, 300);
     Label12 = label(Frame2, "Label12", QStringLiteral("喷嘴水压MPa"), columns[1], 270, kWidth, 255);
@@ -68,7 +68,7 @@ Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓�
     Label13 = label(Frame2, "Label13", QStringLiteral("水带损失MPa"), columns[2], 270, kWidth, 255);
     Text11 = box(Frame2, "Text11", QString(), columns[2], 525, kWidth, 300);
     // The captions of the second result row take their full width; the boxes the rest of the column.
-    constexpr int kCaption = 1200;
+    constexpr int kCaption = 1260;
     Label14 = label(Frame2, "Label14", QStringLiteral("栓口水压MPa"), columns[0], 870, kCaption, 255);
     Text1 = box(Frame2, "Text1", QString(), columns[0] + kCaption + 60, 840, kWidth - kCaption - 60, 300);
     Label15 = label(Frame2, "Label15", QStringLiteral("保护半径（m）"), columns[1], 870, kCaption, 255);
@@ -76,20 +76,20 @@ Form11::Form11() : FormBase(QStringLiteral("Form11"), QStringLiteral("消火栓�
     Label16 = label(Frame2, "Label16", QStringLiteral("水枪倾角（°）"), columns[2], 870, kCaption, 255);
     Text15 = box(Frame2, "Text15", QString(), columns[2] + kCaption + 60, 840, kWidth - kCaption - 60, 300);
 
-    Command1 = button(c, "Command1", QStringLiteral("计 算"), 840, 4020, 1200, 420);
-    Command2 = button(c, "Command2", QStringLiteral("查  看"), 2850, 4020, 1200, 420);
-    Command3 = button(c, "Command3", QStringLiteral("返  回"), 4860, 4020, 1200, 420);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 990, 4020, 1200, 420);
+    Command2 = button(c, "Command2", QStringLiteral("查  看"), 3000, 4020, 1200, 420);
+    Command3 = button(c, "Command3", QStringLiteral("返  回"), 5010, 4020, 1200, 420);
     setDefaultButton(Command1);
     setCancelButton(Command3);
 
-    Frame3 = frame(c, "Frame3", QString(), 120, 4560, 6660, 960);
+    Frame3 = frame(c, "Frame3", QString(), 120, 4560, 6960, 960);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* creditNames[] = {"caption1", "caption2", "caption3"};
     for (int i = 0; i < 3; ++i)
-        *credits[i] = label(Frame3, creditNames[i], QString(), 150, 180 + 240 * i, 6360, 240);
+        *credits[i] = label(Frame3, creditNames[i], QString(), 150, 180 + 240 * i, 6660, 240);
 
-    Text7 = box(c, "Text7", QString(), 7200, 600, 1200, 300);
-    Text9 = box(c, "Text9", QString(), 7200, 1000, 1200, 300);
+    Text7 = box(c, "Text7", QString(), 7500, 600, 1200, 300);
+    Text9 = box(c, "Text9", QString(), 7500, 1000, 1200, 300);
 
     计算器 = addCalculatorMenu();
 
@@ -163,6 +163,9 @@ void Form11::Combo3_Click() {
 }
 
 bool Form11::refuse(QLineEdit* box, const QString& message) {
+    // Refused inputs leave no result of earlier inputs on the window.
+    for (QLineEdit* result : {Text2, Text10, Text11, Text1, Text14, Text15})
+        result->clear();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
@@ -226,8 +229,12 @@ void Form11::Command1_Click() {
 
     const double fireHeight = valueOf(Text12->text());
     const double rise = fireHeight - 1;
-    // The jet reaches no fire point more than a full water column above or below the nozzle.
+    // The jet reaches no fire point more than a full water column above or below the nozzle: the
+    // radius and angle of earlier inputs are emptied, not left beside the new flows.
     if (std::fabs(rise) > fullColumn) {
+        Text14->clear();
+        Text15->clear();
+        setTextColour(Text15, QColor(0, 0, 0));
         TitledMessageBox(this, kSteepJet);
         return;
     }
@@ -240,6 +247,7 @@ void Form11::Command1_Click() {
     Text14->setText(radius);
     setTextColour(Text15, QColor(0, 0, 0));
     if (rise >= fullColumn) {
+        Text15->clear();
         TitledMessageBox(this, kSteepJet);
         return;
     }

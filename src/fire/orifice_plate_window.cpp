@@ -107,6 +107,9 @@ void Form27::Command1_Click() {
 }
 
 void Form27::refuse(QWidget* box, const QString& message) {
+    // A computation that cannot be made leaves none of its mode's results of earlier inputs.
+    for (QLineEdit* result : {Text9, Text4, Option1->isChecked() ? Text5 : Text6})
+        result->clear();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
 }

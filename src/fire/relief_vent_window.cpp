@@ -31,6 +31,9 @@ Form28a::Form28a() : FormBase(QStringLiteral("Form28a"), QStringLiteral("泄压�
 }
 
 void Form28a::refuse(QWidget* focus, const QString& message) {
+    // A check that cannot be made leaves no result of earlier inputs.
+    Text2->clear();
+    Text3->clear();
     TitledMessageBox(this, message);
     focus->setFocus(Qt::OtherFocusReason);
 }

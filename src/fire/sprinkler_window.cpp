@@ -122,33 +122,39 @@ void Form22::Check1_Click() {
 }
 
 void Form22::Command1_Click() {
-    // Every input is checked before any box changes, so that no result shows "inf" or "nan".
+    // Every input is checked before any result is written, so that no result shows "inf" or "nan";
+    // a refused input leaves no result of earlier inputs either.
+    const auto refused = [this] {
+        Text3->clear();
+        Text5->clear();
+    };
     const auto density = readBox(this, Text1, QStringLiteral("请输入喷水强度！"),
                                  QStringLiteral("喷水强度应为大于0的数字，请重新输入！"), positive);
     if (!density)
-        return;
+        return refused();
     const bool corridor = Check1->isChecked();
     std::optional<double> width;
     if (corridor) {
         width = readBox(this, Text6, QStringLiteral("请输入走道宽度！"),
                         QStringLiteral("走道宽度应为不小于0的数字，请重新输入！"), notNegative);
         if (!width)
-            return;
+            return refused();
     }
     const auto pressure = readBox(this, Text2, QStringLiteral("请输入工作压力！"),
                                   QStringLiteral("工作压力应为不小于0的数字，请重新输入！"), notNegative);
     if (!pressure)
-        return;
+        return refused();
     const auto k = readBox(this, Text4, QStringLiteral("请输入流量系数！"),
                            QStringLiteral("流量系数应为不小于0的数字，请重新输入！"), notNegative);
     if (!k)
-        return;
+        return refused();
 
     // The spacing is worked from the head flow as displayed.
     const QString flowText = Format(fire::sprinklerHeadFlow(*k, *pressure), u"0.00");
     const double flow = ParseNumber(flowText).value_or(NAN);
     const double radius = fire::corridorServedRadius(flow, *density);
     if (flowText.isEmpty() || !std::isfinite(radius)) {
+        refused();
         TitledMessageBox(this, QStringLiteral("计算结果超出范围，请检查输入数据！"));
         Text4->setFocus(Qt::OtherFocusReason);
         return;
@@ -160,6 +166,8 @@ void Form22::Command1_Click() {
         return;
     }
     if (*width / 2 > radius) {
+        // No spacing of earlier inputs is left beside this flow.
+        Text5->clear();
         TitledMessageBox(this, QStringLiteral("走道超宽！建议走道宽度不超过") + Format(2 * radius, u"0.00") +
                                    QStringLiteral("m。"));
         return;

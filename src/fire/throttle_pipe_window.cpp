@@ -164,6 +164,8 @@ void Form14::computeForSize() {
     const QString velocity = Format(fire::firePipeVelocity(*flow, innerDiameter), u"0.00");
     const double loss = fire::throttlePipeLoss(*length, innerDiameter, valueOf(velocity));
     if (velocity.isEmpty() || !std::isfinite(loss)) {
+        Text4->clear();
+        Text5->clear();
         refuse(Text1, QStringLiteral("计算结果超出范围，请检查输入数据"));
         return;
     }
@@ -193,7 +195,10 @@ void Form14::computeForReduction() {
         innerDiameters.push_back(valueOf(List(Combo3, i)));
     const auto choice = fire::smallestThrottlePipe(*flow, *length, *reduction, innerDiameters);
     if (!choice) {
-        // Even the largest size takes off less than asked, or the reduction is below zero.
+        // Even the largest size takes off less than asked, or the reduction is below zero: no size
+        // or velocity of an earlier search is left standing.
+        setListIndex(Combo2, -1);
+        Text4->clear();
         refuse(Text2, QStringLiteral("没有满足减压值要求的管径，请调整设计参数"));
         return;
     }

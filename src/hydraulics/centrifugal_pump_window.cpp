@@ -122,6 +122,9 @@ void Form25::Combo3_Click() {
 }
 
 void Form25::refuse(QLineEdit* box, const QString& message) {
+    // A value the formulas cannot take leaves no result of earlier inputs on the window.
+    for (QLineEdit* result : {Text3, Text4, Text5})
+        result->clear();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
 }

@@ -96,15 +96,20 @@ std::optional<double> Form21::numberIn(QLineEdit* box, const QString& message) {
 }
 
 void Form21::Command1_Click() {
+    // A value the formulas cannot take leaves no result of earlier inputs on the window.
+    const auto refused = [this] {
+        for (QLineEdit* result : {Text4, Text6, Text5})
+            result->clear();
+    };
     const std::optional<double> head = numberIn(Text1, kNeedHead);
     if (!head)
-        return;
+        return refused();
     const std::optional<double> length = numberIn(Text3, kNeedLength);
     if (!length)
-        return;
+        return refused();
     const std::optional<double> coefficient = numberIn(Text2, kNeedCoefficient);
     if (!coefficient)
-        return;
+        return refused();
     const double bore = valueOf(Text(Combo3));
 
     // Velocity in full precision first; head loss and flow are computed from that text, not from the
@@ -115,6 +120,7 @@ void Form21::Command1_Click() {
     const QString flowText = FullPrecision(InletFlow(velocity, bore));
     // A pasted negative value can leave no real root, or a value beyond the range of a double.
     if (velocityText.isEmpty() || lossText.isEmpty() || flowText.isEmpty()) {
+        refused();
         TitledMessageBox(this, QStringLiteral("水压、管长或局部阻力系数有误，无法计算！"));
         Text1->setFocus(Qt::OtherFocusReason);
         return;

@@ -54,6 +54,9 @@ void Form2::Form_Load() {
 }
 
 void Form2::refuse(QLineEdit* box, const QString& message) {
+    // A value the formula cannot take leaves no result of earlier inputs on the window.
+    Text5->clear();
+    Text6->clear();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
 }

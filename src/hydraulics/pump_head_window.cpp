@@ -190,6 +190,8 @@ void Form15::Combo9_Click() {
 }
 
 void Form15::refuse(QWidget* box, const QString& message) {
+    // A value the formulas cannot take leaves no head of earlier inputs on the window.
+    Text16->clear();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
 }

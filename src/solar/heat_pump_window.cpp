@@ -61,6 +61,8 @@ Form23g::Form23g() : FormBase(QStringLiteral("Form23g"), QStringLiteral("水源�
         if (editable) {
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            // What the user types stays as typed: "2" is not completed to the item "20".
+            combo->setCompleter(nullptr);
         }
         return combo;
     };
@@ -187,11 +189,17 @@ int Form23g::hotRow() const {
 void Form23g::Command1_Click() {
     if (!RequireInput(Text13, kNeedInput) || !RequireInput(Text1, kNeedInput))
         return;
-    auto number = [this](QWidget* focus, const QString& text) -> std::optional<double> {
+    // An input the formulas cannot take leaves no result of earlier inputs on the window.
+    const auto refuse = [this](QWidget* focus, const QString& message) {
+        for (QLineEdit* result : {Text5, Text9, Text2, Text16, Text3, Text11, Text19})
+            result->clear();
+        TitledMessageBox(this, message);
+        focus->setFocus();
+    };
+    auto number = [&refuse](QWidget* focus, const QString& text) -> std::optional<double> {
         if (auto value = ParseNumber(text.trimmed()))
             return value;
-        TitledMessageBox(this, kNeedInput);
-        focus->setFocus();
+        refuse(focus, kNeedInput);
         return std::nullopt;
     };
     solar::HeatPumpInputs in{};
@@ -221,26 +229,22 @@ void Form23g::Command1_Click() {
         *target = *value;
     }
     if (in.runHours == 0) {
-        TitledMessageBox(this, QStringLiteral("机组运行时间不能为0！"));
-        Combo1->setFocus();
+        refuse(Combo1, QStringLiteral("机组运行时间不能为0！"));
         return;
     }
     const int hot = hotRow();
     if (hot < 0) {
-        TitledMessageBox(this, QStringLiteral("热水温度请在0～100℃中选取！"));
-        Combo8->setFocus();
+        refuse(Combo8, QStringLiteral("热水温度请在0～100℃中选取！"));
         return;
     }
     if (in.hotTemperature == in.coldTemperature) {
-        TitledMessageBox(this, QStringLiteral("热水温度不能等于冷水温度！"));
-        Combo8->setFocus();
+        refuse(Combo8, QStringLiteral("热水温度不能等于冷水温度！"));
         return;
     }
     // The source water is the cold water warmed by the source-cold difference, in whole degrees.
     const int sourceRow = static_cast<int>(Val(Text(Combo7)) + Val(Text(Combo13)));
     if (sourceRow < 0 || sourceRow >= ListCount(Combo2)) {
-        TitledMessageBox(this, QStringLiteral("冷水温度与水源冷水温差之和超过100℃，无水的密度可取！"));
-        Combo13->setFocus();
+        refuse(Combo13, QStringLiteral("冷水温度与水源冷水温差之和超过100℃，无水的密度可取！"));
         return;
     }
     in.sourceDensity = Val(List(Combo2, sourceRow));

@@ -46,6 +46,9 @@ TEST_F(DryPowderWindow, CountsDevicesAndTheirCover) {
     compute("100", "10", "0.65");
     EXPECT_EQ(w->Text4->text(), "7");
     EXPECT_EQ(w->Text5->text(), "107.692307692308");
+    compute("100", "10", "0.6"); // a whole x is itself the count
+    EXPECT_EQ(w->Text4->text(), "6");
+    EXPECT_EQ(w->Text5->text(), "100");
     compute("50", "10", "0.5");
     EXPECT_EQ(w->Text4->text(), "3");
     EXPECT_EQ(w->Text5->text(), "60");
@@ -78,12 +81,15 @@ TEST_F(DryPowderWindow, RefusesMissingZeroOrUnusableInput) {
         const char* charge;
         const char* rate;
         const char* focus;
+        bool keepsResults; // an empty box or a zero charge stops before anything; a value the formula cannot take empties the results
     };
     const Case cases[] = {
-        {"", "", "", "Text1"},        {"", "10", "0.5", "Text1"},  {"100", "", "0.5", "Text2"},
-        {"100", "0", "0.5", "Text2"}, {"100", "0.00", "", "Text2"}, {"100", "10", "", "Text3"},
-        {"100", "10", "0", "Text3"},  {"100", "10", ".", "Text3"},  {"100", "10", "-0.5", "Text3"},
-        {".", "10", "0.5", "Text1"},  {"100", "1.2.3", "0.5", "Text2"},
+        {"", "", "", "Text1", true},           {"", "10", "0.5", "Text1", true},
+        {"100", "", "0.5", "Text2", true},     {"100", "0", "0.5", "Text2", true},
+        {"100", "0.00", "", "Text2", true},    {"100", "10", "", "Text3", true},
+        {"100", "10", "0", "Text3", false},    {"100", "10", ".", "Text3", false},
+        {"100", "10", "-0.5", "Text3", false}, {".", "10", "0.5", "Text1", false},
+        {"100", "1.2.3", "0.5", "Text2", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.extent) + " / " + c.charge + " / " + c.rate);
@@ -95,8 +101,8 @@ TEST_F(DryPowderWindow, RefusesMissingZeroOrUnusableInput) {
         EXPECT_EQ(messages().front().text, "请输入数据！");
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text4->text(), "5");
-        EXPECT_EQ(w->Text5->text(), "earlier");
+        EXPECT_EQ(w->Text4->text(), c.keepsResults ? QStringLiteral("5") : QString());
+        EXPECT_EQ(w->Text5->text(), c.keepsResults ? QStringLiteral("earlier") : QString());
     }
 }
 

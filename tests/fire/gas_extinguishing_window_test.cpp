@@ -257,7 +257,8 @@ TEST_F(GasWindow, RefusesInputsTheFormulasCannotTake) {
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget(), input);
-        EXPECT_EQ(results(), (QStringList{"earlier", "earlier", "earlier", "earlier"}));
+        // No result of earlier inputs stays beside the refused ones.
+        EXPECT_EQ(results(), QStringList(4, QString()));
         input->setText(kept);
     }
 }
@@ -366,15 +367,17 @@ TEST_F(VentWindow, EmptyMassDoesNothingAndBadValuesAreRefused) {
         w->Text7->setText(QString::fromUtf8(c.surplus));
         w->Text10->setText(QString::fromUtf8(c.pressure));
         v->Text2->setText(QStringLiteral("earlier"));
+        v->Text3->setText(QStringLiteral("earlier"));
         clearMessages();
         click(v->Command1);
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
-        EXPECT_EQ(v->Text2->text(), "earlier");
+        EXPECT_TRUE(v->Text2->text().isEmpty());
+        EXPECT_TRUE(v->Text3->text().isEmpty());
     }
 }
 
-TEST_F(VentWindow, ClosedDesignWindowIsNotReloadedAndNothingIsWritten) {
+TEST_F(VentWindow, ClosedDesignWindowIsNotReloadedAndNoEarlierResultStays) {
     chooseAgent(4);
     type(v->Text1, QStringLiteral("1346.4"));
     click(v->Command1);
@@ -385,8 +388,8 @@ TEST_F(VentWindow, ClosedDesignWindowIsNotReloadedAndNothingIsWritten) {
     type(v->Text1, QStringLiteral("1000"));
     click(v->Command1);
     EXPECT_EQ(lastMessage(), "请先打开气体灭火系统窗口！");
-    EXPECT_EQ(v->Text2->text(), "22.0000");
-    EXPECT_EQ(v->Text3->text(), "0.2896");
+    EXPECT_TRUE(v->Text2->text().isEmpty());
+    EXPECT_TRUE(v->Text3->text().isEmpty());
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form28")));
 }
 

@@ -104,28 +104,32 @@ TEST_F(HydrantWindow, FirePointAsHighAsTheColumnStopsAfterTheRadius) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages().front().text, "倾角过大，请调整消火栓设计参数！");
     EXPECT_EQ(w->Text14->text(), "20.00");
-    EXPECT_EQ(w->Text15->text(), "64.16");
+    // The angle of the earlier inputs is not left beside the new radius.
+    EXPECT_TRUE(w->Text15->text().isEmpty());
     EXPECT_EQ(angleColour(w), kBlack);
     EXPECT_EQ(w->Text2->text(), "3.7831");
 }
 
 // Beyond a full water column above or below the nozzle: the flows are written, the radius and the
-// angle stay as they were, and no square root of a negative number is shown.
-TEST_F(HydrantWindow, FirePointOutOfReachKeepsRadiusAndAngle) {
+// angle of the earlier inputs are emptied, and no square root of a negative number is shown.
+TEST_F(HydrantWindow, FirePointOutOfReachEmptiesRadiusAndAngle) {
     Form11* w = hydrant();
     w->Command1->click();
     for (const char* height : {"12", "-20"}) {
         SCOPED_TRACE(height);
+        w->Text12->setText("10");
+        w->Command1->click();
+        ASSERT_EQ(w->Text15->text(), "64.16");
         w->Text12->setText(height);
-        w->Text4->setText("10");
         w->Text2->clear();
         clearMessages();
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "倾角过大，请调整消火栓设计参数！");
         EXPECT_EQ(w->Text2->text(), "4.6225");
-        EXPECT_EQ(w->Text14->text(), "29.17");
-        EXPECT_EQ(w->Text15->text(), "23.58");
+        EXPECT_TRUE(w->Text14->text().isEmpty());
+        EXPECT_TRUE(w->Text15->text().isEmpty());
+        EXPECT_EQ(angleColour(w), kBlack);
     }
 }
 
@@ -189,10 +193,10 @@ TEST_F(HydrantWindow, RefusesInputItCannotComputeWith) {
         {"Text5", "1e308", "计算结果超出范围，请检查输入数据！"},
     };
     Form11* w = hydrant();
-    w->Command1->click();
-    const QStringList computed = results(w);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " = " + c.text);
+        w->Command1->click();
+        ASSERT_EQ(w->Text14->text(), "29.17");
         auto* input = control<QLineEdit>(w, c.box);
         const QString before = input->text();
         input->setText(c.text);
@@ -201,7 +205,8 @@ TEST_F(HydrantWindow, RefusesInputItCannotComputeWith) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
-        EXPECT_EQ(results(w), computed);
+        // No result of the earlier inputs stays beside the refused ones.
+        EXPECT_EQ(results(w), QStringList(6, QString()));
         EXPECT_EQ(w->Text9->text(), "1.198");
         input->setText(before);
     }

@@ -68,7 +68,7 @@ TEST_F(SprinklerWindow, FlowAndSpacingForHazardPressureAndLayout) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(SprinklerWindow, TooWideCorridorWarnsAndKeepsTheSpacing) {
+TEST_F(SprinklerWindow, TooWideCorridorWarnsAndEmptiesTheSpacing) {
     Form22* w = sprinkler();
     w->Command1->click();
     ASSERT_EQ(w->Text5->text(), "3.76");
@@ -82,7 +82,8 @@ TEST_F(SprinklerWindow, TooWideCorridorWarnsAndKeepsTheSpacing) {
     EXPECT_EQ(messages().front().text, "走道超宽！建议走道宽度不超过4.24m。");
     EXPECT_EQ(messages().front().title, "Quillmere");
     EXPECT_EQ(w->Text3->text(), "56.57");
-    EXPECT_EQ(w->Text5->text(), "3.76");
+    // The square spacing of the earlier calculation is not shown as if it fitted the corridor.
+    EXPECT_TRUE(w->Text5->text().isEmpty());
 }
 
 TEST_F(SprinklerWindow, UntickingTheCorridorKeepsItsWidthAndGoesBackToTheSquare) {
@@ -153,8 +154,9 @@ TEST_F(SprinklerWindow, RefusesInputItCannotComputeWith) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text3->text(), "earlier");
-        EXPECT_EQ(w->Text5->text(), "earlier");
+        // No result of earlier inputs stays beside the refused ones.
+        EXPECT_TRUE(w->Text3->text().isEmpty());
+        EXPECT_TRUE(w->Text5->text().isEmpty());
     }
 }
 

@@ -136,23 +136,27 @@ TEST_F(AirCompressorWindowTest, InputsThatCannotBeComputedAreRefused) {
         w->Text3->setText(QStringLiteral("0.04"));
         w->Text4->setText(QStringLiteral("10"));
         w->Text5->setText(QStringLiteral("0.1"));
+        click(w->Command3);
+        ASSERT_EQ(w->Text15->text(), QStringLiteral("0.060"));
         (w->*c.box)->setText(QString::fromUtf8(c.text));
         click(w->Command3);
         ASSERT_EQ(messages().size(), 1u) << c.text;
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
         EXPECT_TRUE((w->*c.box)->hasFocus());
-        EXPECT_EQ(w->Text15->text(), QStringLiteral("0.060"));
+        // No delivery of the earlier inputs stays beside the refused ones.
+        EXPECT_TRUE(w->Text15->text().isEmpty()) << c.text;
     }
 
     clearMessages();
     w->Text5->setText(QStringLiteral("0.1"));
     w->Option2->click();
     w->Text9->setText(QStringLiteral("."));
+    w->Text15->setText(QStringLiteral("0.060"));
     click(w->Command3);
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入正确的数据！"));
     EXPECT_TRUE(w->Text9->hasFocus());
-    EXPECT_EQ(w->Text15->text(), QStringLiteral("0.060"));
+    EXPECT_TRUE(w->Text15->text().isEmpty());
 }
 
 TEST_F(AirCompressorWindowTest, KeyFilterSizableBorderAndEscape) {

@@ -154,13 +154,17 @@ TEST_F(CentrifugalPumpWindowTest, ZeroDivisorsAndTextsThatAreNoNumberAreRefused)
         {0, "100", ".", &Form25::Text2, "请输入正确的数据！"},
     };
     for (const auto& c : cases) {
+        compute(w, 0, 0, "100", "50", "60");
+        ASSERT_EQ(w->Text4->text(), QStringLiteral("26.12"));
         clearMessages();
         compute(w, c.mode, 0, c.first, c.second, "60");
         ASSERT_EQ(messages().size(), 1u) << c.mode << " " << c.first;
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
         EXPECT_TRUE((w->*c.focus)->hasFocus());
-        EXPECT_EQ(w->Text4->text(), QStringLiteral("26.12"));
+        // No result of the earlier inputs stays beside the refused ones.
+        for (QLineEdit* result : {w->Text3, w->Text4, w->Text5})
+            EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
     }
 }
 

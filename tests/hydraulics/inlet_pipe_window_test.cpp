@@ -113,17 +113,21 @@ TEST_F(InletPipeWindowTest, InputsThatAreNoNumberAskForTheirValue) {
         {&Form21::Text2, "", "请输入局部阻力系数！"},
     };
     for (const auto& c : cases) {
-        clearMessages();
         type(w->Text1, QStringLiteral("10"));
         type(w->Text3, QStringLiteral("10"));
         type(w->Text2, QStringLiteral("30"));
+        click(w->Command1);
+        ASSERT_EQ(w->Text4->text(), QStringLiteral("2.18"));
+        clearMessages();
         (w->*c.box)->setText(QString::fromUtf8(c.text));
         click(w->Command1);
         ASSERT_EQ(messages().size(), 1u) << c.text;
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
         EXPECT_TRUE((w->*c.box)->hasFocus());
-        EXPECT_EQ(w->Text4->text(), QStringLiteral("2.18"));
+        // No result of the earlier inputs stays beside the refused ones.
+        for (QLineEdit* result : {w->Text4, w->Text6, w->Text5})
+            EXPECT_TRUE(result->text().isEmpty()) << c.text;
     }
 
     clearMessages();
@@ -140,8 +144,8 @@ TEST_F(InletPipeWindowTest, APastedNegativeHeadShowsAMessageInsteadOfNaN) {
     click(w->Command1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(lastMessage(), QStringLiteral("水压、管长或局部阻力系数有误，无法计算！"));
-    EXPECT_EQ(w->Text4->text(), QStringLiteral("2.18"));
-    EXPECT_EQ(w->Text5->text(), QStringLiteral("9.758"));
+    for (QLineEdit* result : {w->Text4, w->Text6, w->Text5})
+        EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
 }
 
 TEST_F(InletPipeWindowTest, KeyFilterAndEscapeClosesToTheMainWindow) {

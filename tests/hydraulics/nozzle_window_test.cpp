@@ -90,13 +90,16 @@ TEST_F(NozzleWindowTest, InputsThatCannotBeComputedAreRefused) {
         {"-0.1", "1.33", "0.2", &Form2::Text1, "压力不能为负数"},
     };
     for (const auto& c : cases) {
+        compute(w, "0.1", "1.33", "10", "0.2");
+        ASSERT_EQ(w->Text5->text(), QStringLiteral("1.881"));
         clearMessages();
         compute(w, c.pr, c.qr, "10", c.pd);
         ASSERT_EQ(messages().size(), 1u) << c.pr << " " << c.qr << " " << c.pd;
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_TRUE((w->*c.focus)->hasFocus());
-        EXPECT_EQ(w->Text5->text(), QStringLiteral("1.881"));
-        EXPECT_EQ(w->Text6->text(), QStringLiteral("14.142"));
+        // No result of the earlier inputs stays beside the refused ones.
+        EXPECT_TRUE(w->Text5->text().isEmpty());
+        EXPECT_TRUE(w->Text6->text().isEmpty());
     }
 }
 

@@ -241,15 +241,18 @@ TEST_F(PumpHeadWindowTest, TextsThatAreNoNumberAndNegativeFlowsAreRefused) {
         {&Form15::Text3, "1.2.3", "请输入正确的数据！"},
     };
     for (const auto& c : cases) {
-        clearMessages();
         enterWorkedExample(w, QStringLiteral("2"));
+        click(w->Command1);
+        ASSERT_EQ(w->Text16->text(), QStringLiteral("45.21"));
+        clearMessages();
         QLineEdit* box = w->*c.box;
         box->setText(QString::fromUtf8(c.text));
         click(w->Command1);
         ASSERT_EQ(messages().size(), 1u) << c.text;
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_TRUE(box->hasFocus());
-        EXPECT_EQ(w->Text16->text(), QStringLiteral("45.21"));
+        // No head of the earlier inputs stays; the hidden working boxes are not rewritten.
+        EXPECT_TRUE(w->Text16->text().isEmpty()) << c.text;
         EXPECT_EQ(w->Text5->text(), QStringLiteral("2.5498"));
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -84,6 +86,17 @@ TEST_F(HeatPumpWindow, StorageFollowsTypeSafetyFactorAndHourlyHeat) {
     }
 }
 
+TEST_F(HeatPumpWindow, TypedRunHoursAreUsedAsTyped) {
+    Form23g* w = plant();
+    activate(w);
+    w->Combo1->setFocus();
+    w->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo1->lineEdit(), "2");
+    EXPECT_EQ(w->Combo1->currentText(), "2");
+    computeExample(w);
+    EXPECT_EQ(w->Text5->text(), "1260000.00"); // 2400000 × 1.05 ÷ 2
+}
+
 TEST_F(HeatPumpWindow, EmptyHeatBoxesAskForData) {
     Form23g* w = plant();
     activate(w);
@@ -100,20 +113,32 @@ TEST_F(HeatPumpWindow, EmptyHeatBoxesAskForData) {
     EXPECT_EQ(results(w), QStringList(7, QString()));
 }
 
-TEST_F(HeatPumpWindow, ZeroDivisorsStopWithAMessage) {
-    Form23g* w = plant();
-    w->Combo1->setEditText("0");
-    computeExample(w);
-    EXPECT_EQ(lastMessage(), "机组运行时间不能为0！");
-    w->Combo1->setEditText("15");
-    qm::setText(w->Combo8, "5");
-    computeExample(w);
-    EXPECT_EQ(lastMessage(), "热水温度不能等于冷水温度！");
-    qm::setText(w->Combo8, "60");
-    qm::setText(w->Combo7, "96"); // 96 + 5 lies beyond the density table
-    computeExample(w);
-    EXPECT_EQ(lastMessage(), "冷水温度与水源冷水温差之和超过100℃，无水的密度可取！");
-    EXPECT_EQ(results(w), QStringList(7, QString()));
+TEST_F(HeatPumpWindow, ZeroDivisorsStopWithAMessageAndLeaveNoEarlierResult) {
+    const struct {
+        const char* name;
+        void (*setUp)(Form23g*);
+        const char* message;
+    } cases[] = {
+        {"run hours 0", [](Form23g* w) { w->Combo1->setEditText("0"); }, "机组运行时间不能为0！"},
+        {"run hours typed over", [](Form23g* w) { w->Combo1->setEditText("x"); }, "请输入数据！"},
+        {"hot equals cold", [](Form23g* w) { qm::setText(w->Combo8, "5"); }, "热水温度不能等于冷水温度！"},
+        {"source beyond the table", [](Form23g* w) { qm::setText(w->Combo7, "96"); }, // 96 + 5
+         "冷水温度与水源冷水温差之和超过100℃，无水的密度可取！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form23g* w = plant();
+        computeExample(w);
+        ASSERT_EQ(w->Text5->text(), "168000.00");
+        c.setUp(w);
+        clearMessages();
+        computeExample(w);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_EQ(results(w), QStringList(7, QString()));
+        w->Unload();
+        settle();
+    }
 }
 
 TEST_F(HeatPumpWindow, TypedHotTemperatureUsesItsOwnDensity) {
