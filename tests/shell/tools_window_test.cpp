@@ -454,10 +454,16 @@ TEST_F(CoordinateWindow, SwapRebuildsThePairsAndNewRowsFollowIt) {
 }
 
 TEST_F(CoordinateWindow, DifferencesAreExactDecimals) {
-    base(QStringLiteral("3456789.1"), QStringLiteral("-12.5"));
-    point(QStringLiteral("3456790.123"), QStringLiteral("-20.25"));
-    EXPECT_EQ(box("Text2")->text(), QStringLiteral("-12.5"));
+    base(QStringLiteral("3456789.1"), QStringLiteral("212.5"));
+    point(QStringLiteral("3456790.123"), QStringLiteral("204.75"));
     EXPECT_EQ(entries(list("List2")), QStringList{"1.023,-7.750"});
+}
+
+TEST_F(CoordinateWindow, BoxesTakeDigitsAndPointsOnly) {
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4"}) {
+        type(box(name), QStringLiteral("-12.5a"));
+        EXPECT_EQ(box(name)->text(), QStringLiteral("12.5")) << name;
+    }
 }
 
 TEST_F(CoordinateWindow, EmptyBoxAddsNothingSilentlyAndBadTextSaysSo) {
