@@ -239,6 +239,7 @@ void Form0a::totalRows() {
     for (int i = 0; i < rows; ++i) {
         const std::optional<double> count = qm::ParseNumber(qm::List(Combo9, i));
         if (!count) {
+            Text3->clear(); // no total of an earlier list is left standing
             qm::TitledMessageBox(this, QStringLiteral("请输入管件数量！"));
             qm::setListIndex(List1, i);
             List1_Click();
