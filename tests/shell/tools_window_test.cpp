@@ -345,13 +345,19 @@ TEST_F(ElevationWindow, ReportListsTheRecordsAfterALeadingBreak) {
 }
 
 TEST_F(ElevationWindow, TextThatIsNoNumberGivesAMessageAndChangesNothing) {
-    type(box("Text2"), QStringLiteral("abc"));
-    enter();
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
-    EXPECT_TRUE(records().isEmpty());
-    EXPECT_EQ(box("Text4")->text(), QStringLiteral("0"));
-    EXPECT_FALSE(box("Text1")->isReadOnly());
+    // Text, and numbers whose fall overflows (1e300 m at 1e10 ‰), are refused alike.
+    const std::pair<const char*, const char*> cases[] = {{"abc", "2"}, {"1e300", "1e10"}};
+    for (const auto& [length, slope] : cases) {
+        clearMessages();
+        type(box("Text2"), QLatin1String(length));
+        type(box("Text3"), QLatin1String(slope));
+        enter();
+        ASSERT_EQ(messages().size(), 1u) << length;
+        EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
+        EXPECT_TRUE(records().isEmpty());
+        EXPECT_EQ(box("Text4")->text(), QStringLiteral("0"));
+        EXPECT_FALSE(box("Text1")->isReadOnly());
+    }
 }
 
 TEST_F(ElevationWindow, PinKeepsTheWindowOnTopWithoutMovingIt) {
