@@ -178,10 +178,18 @@ void Form1::Command1_Click() {
     if (state != kFull && state != kPartFull)
         return;
 
+    // A refused calculation leaves no result of earlier inputs standing.
+    const auto clearResults = [this] {
+        Text1->clear();
+        Text2->clear();
+    };
+    if (Text3->text().isEmpty())
+        clearResults();
     if (!RequireInput(Text3, QStringLiteral("请输入管道内径！")))
         return;
     const std::optional<double> diameter = ParseNumber(Text3->text());
-    const auto refuse = [this] {
+    const auto refuse = [this, clearResults] {
+        clearResults();
         TitledMessageBox(this, QStringLiteral("请输入正确的管道内径！"));
         Text3->setFocus(Qt::OtherFocusReason);
     };

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QSignalBlocker>
 
+#include <cmath>
+
 namespace {
 
 int storedIndex(const QComboBox* c, int row) {
@@ -235,24 +237,24 @@ void Form0a::Command1_Click() {
 }
 
 void Form0a::totalRows() {
+    // The running total is re-read from its two-decimal text at each step; it is shown only once every
+    // row has a count and the sum stays within the range of a number.
+    QString total = QStringLiteral("0");
     const int rows = List1->count();
     for (int i = 0; i < rows; ++i) {
         const std::optional<double> count = qm::ParseNumber(qm::List(Combo9, i));
-        if (!count) {
+        const double next = count ? qm::Val(total) + *count * qm::Val(qm::List(Combo10, i)) : 0.0;
+        if (!count || !std::isfinite(next)) {
+            Text3->clear(); // no total of an earlier list is left standing
             qm::TitledMessageBox(this, QStringLiteral("请输入管件数量！"));
             qm::setListIndex(List1, i);
             List1_Click();
             Text1->setFocus(Qt::OtherFocusReason);
             return;
         }
+        total = qm::Format(next, u"0.00");
     }
-    // The running total is re-read from its two-decimal text at each step.
-    Text3->setText(QStringLiteral("0"));
-    for (int i = 0; i < rows; ++i) {
-        const double count = qm::ParseNumber(qm::List(Combo9, i)).value_or(0);
-        const double length = qm::Val(qm::List(Combo10, i));
-        Text3->setText(qm::Format(qm::Val(Text3->text()) + count * length, u"0.00"));
-    }
+    Text3->setText(total);
 }
 
 void Form0a::List1_Click() {

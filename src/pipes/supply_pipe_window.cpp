@@ -171,16 +171,26 @@ void Form0::Combo5_Change() {
     Text7->setText(qm::Text(Combo5));
 }
 
+// A refused calculation empties the results, so that none is left standing from earlier inputs.
+void Form0::clearResults() {
+    for (QLineEdit* result : {Text1, Text2, Text4, Text5, Text6})
+        result->clear();
+    setTextColour(Text4, QColor(0, 0, 0));
+}
+
 bool Form0::refuse(QWidget* box, const QString& message) {
+    clearResults();
     qm::TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
 void Form0::Command1_Click() {
+    if (Text8->text().isEmpty())
+        clearResults();
     if (!qm::RequireInput(Text8, QStringLiteral("请输入数据！")))
         return;
-    // Every input is checked before any box changes, so that nothing shows "inf" or "nan".
+    // Every input is checked before any result is written, so that nothing shows "inf" or "nan".
     const std::optional<double> input = qm::ParseNumber(Text8->text());
     if (!input || *input <= 0) {
         refuse(Text8, QStringLiteral("请输入数据！"));
@@ -211,7 +221,7 @@ void Form0::Command1_Click() {
     }
 
     // Each step reads the texts the steps before it produced; they are written to the boxes only once
-    // every one is a number, so an input far out of range leaves the previous results standing.
+    // every one is a number, so an input far out of range is refused rather than shown as a part result.
     QString flowLps, flowTph, velocity, unitLoss;
     switch (qm::ListIndex(Combo6)) {
     case 1: // 流量T/h

@@ -84,6 +84,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Shows `message`, gives `box` the focus and returns false.
+    // Empties the result boxes.
+    void clearResults();
+    // Empties the results, shows `message`, gives `box` the focus and returns false.
     bool refuse(QWidget* box, const QString& message);
 };

@@ -103,9 +103,13 @@ void Form0b::Combo6_Click() {
 }
 
 void Form0b::Command1_Click() {
+    // A refused calculation leaves no result of earlier inputs standing.
+    if (Text1->text().isEmpty())
+        Text2->clear();
     if (!RequireInput(Text1, QStringLiteral("请输入数据！")))
         return;
     const auto refuse = [this] {
+        Text2->clear();
         TitledMessageBox(this, QStringLiteral("请输入正确的数据！"));
         Text1->setFocus(Qt::OtherFocusReason);
     };

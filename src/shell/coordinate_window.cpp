@@ -52,9 +52,8 @@ Form33::Form33() : FormBase(QStringLiteral("Form33"), QStringLiteral("坐标计�
     Command3 = button(c, "Command3", QStringLiteral("保  存"), 5220, 2730, 1725, 480);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 5220, 3300, 1725, 480);
 
-    // Coordinates of a site grid may be negative.
     for (QLineEdit* b : {Text1, Text2, Text3, Text4})
-        qm::behave(b, qm::SelectAllText | qm::SignedNumericKeyFilter);
+        qm::behave(b, qm::SelectAllText | qm::NumericKeyFilter);
 
     QWidget* order[] = {Text1, Text2, List1, List2, Text3, Text4, List5, Check1, Check2, Check3, Command1, Command3,
                         Command2};

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <cmath>
+
 using qm::made;
 using qm::button;
 
@@ -120,6 +122,13 @@ void Form24::Command1_Click() {
     double base = 0, length = 0, slope = 0;
     if (!readNumber(baseBox, base) || !readNumber(Text3, slope) || !readNumber(Text2, length))
         return;
+    const double end = qm::tools::segmentEndElevation(base, length, slope, Option2->isChecked());
+    if (!std::isfinite(end)) {
+        // Numbers so large that the elevation overflows are refused like text that is no number.
+        qm::TitledMessageBox(this, QStringLiteral("请输入正确的数值！"));
+        Text2->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 
     if (!Text4->isReadOnly())
         appendRecord(Text4->text());
@@ -131,7 +140,6 @@ void Form24::Command1_Click() {
     } else {
         Text1->setText(Text4->text());
     }
-    const double end = qm::tools::segmentEndElevation(base, length, slope, Option2->isChecked());
     Text4->setText(qm::FullPrecision(end));
     appendRecord(Text4->text());
     Command4->show();

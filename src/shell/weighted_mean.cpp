@@ -2,6 +2,8 @@
 
 #include "common/number_format.h"
 
+#include <cmath>
+
 namespace qm::tools {
 
 WeightedMean weightedMean(const std::vector<WeightedPair>& pairs) {
@@ -19,8 +21,16 @@ WeightedMean weightedMean(const std::vector<WeightedPair>& pairs) {
             result.badPair = used;
             return result;
         }
-        result.sumProducts = FullPrecision(ParseNumber(result.sumProducts).value_or(0.0) + *coefficient * *quantity);
-        result.sumQuantities = FullPrecision(ParseNumber(result.sumQuantities).value_or(0.0) + *quantity);
+        const double products = ParseNumber(result.sumProducts).value_or(0.0) + *coefficient * *quantity;
+        const double quantities = ParseNumber(result.sumQuantities).value_or(0.0) + *quantity;
+        // A pair so large that a running sum overflows cannot be used either.
+        if (!std::isfinite(products) || !std::isfinite(quantities)) {
+            result.status = WeightedMean::Status::NotANumber;
+            result.badPair = used;
+            return result;
+        }
+        result.sumProducts = FullPrecision(products);
+        result.sumQuantities = FullPrecision(quantities);
         ++used;
     }
     if (used == 0) {

@@ -17,7 +17,7 @@ struct WeightedMean {
         Ok,
         NoPairs,      // the first pair has no quantity: nothing to weigh
         ZeroQuantity, // the quantities add up to zero
-        NotANumber,   // a used pair holds a text that is no number
+        NotANumber,   // a used pair holds a text that is no number, or one too large to sum
     };
     Status status = Status::Ok;
     int badPair = -1;      // index of the pair that is no number

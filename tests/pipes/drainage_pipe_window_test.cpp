@@ -156,7 +156,7 @@ TEST_F(DrainagePipeWindowTest, DefaultsFollowMaterialAndSize) {
     EXPECT_EQ(Text(combo(f, "Combo3")), QStringLiteral("1.00"));
 }
 
-TEST_F(DrainagePipeWindowTest, UnusableDiameterShowsAMessageAndKeepsResults) {
+TEST_F(DrainagePipeWindowTest, UnusableDiameterShowsAMessageAndEmptiesTheResults) {
     Form1* f = openFromMenu();
     compute(f);
     control<QCheckBox>(f, QStringLiteral("Check2"))->setChecked(true);
@@ -169,8 +169,11 @@ TEST_F(DrainagePipeWindowTest, UnusableDiameterShowsAMessageAndKeepsResults) {
         ASSERT_EQ(messages().size(), 1u) << typed.toStdString();
         EXPECT_EQ(messages().front().title, QStringLiteral("Quillmere"));
         EXPECT_EQ(lastMessage(), typed.isEmpty() ? QStringLiteral("请输入管道内径！") : QStringLiteral("请输入正确的管道内径！"));
-        EXPECT_EQ(velocity(f), QStringLiteral("0.660"));
-        EXPECT_EQ(flow(f), QStringLiteral("20.735"));
+        EXPECT_EQ(velocity(f), QString());
+        EXPECT_EQ(flow(f), QString());
+        box(f, "Text3")->setText(QStringLiteral("200"));
+        compute(f);
+        ASSERT_EQ(flow(f), QStringLiteral("20.735"));
     }
     // A zero bore carries nothing, full or partly full.
     clearMessages();

@@ -195,6 +195,8 @@ TEST_F(FittingLengthWindowTest, RowWithoutCountIsReportedNotSummed) {
     Form0a* w = openForm0a();
     w->Check1->click();
     addRow(w, 0, 0, 0, QStringLiteral("2"));
+    click(w->Command1);
+    ASSERT_EQ(w->Text3->text(), QStringLiteral("1.20"));
     addRow(w, 6, 0, 1, QString());
     EXPECT_EQ(List(w->List1, 1), QStringLiteral("角阀（无凹口螺纹）DN20×"));
     click(w->Command1);
@@ -202,11 +204,26 @@ TEST_F(FittingLengthWindowTest, RowWithoutCountIsReportedNotSummed) {
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入管件数量！"));
     EXPECT_EQ(ListIndex(w->List1), 1);
     EXPECT_EQ(Text(w->Combo1), QStringLiteral("角阀"));
-    EXPECT_EQ(w->Text3->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->Text3->text(), QString()); // the total of the first row alone is not left standing
 
     type(w->Text1, QStringLiteral("3"));
     click(w->Command4); // 1.20 + 3 × 3.60
     EXPECT_EQ(w->Text3->text(), QStringLiteral("12.00"));
+}
+
+// A count of 308 digits times 50.20 m is beyond the range of a number: the row is reported like a row
+// without a count, not left out of a total that would then be plainly wrong.
+TEST_F(FittingLengthWindowTest, CountWhoseTotalOverflowsIsReportedNotSummed) {
+    Form0a* w = openForm0a();
+    w->Check1->click();
+    addRow(w, 0, 0, 0, QStringLiteral("2"));
+    addRow(w, 5, 0, 10, QString(308, QLatin1Char('9')));
+    addRow(w, 0, 0, 0, QStringLiteral("1"));
+    click(w->Command1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(lastMessage(), QStringLiteral("请输入管件数量！"));
+    EXPECT_EQ(ListIndex(w->List1), 1);
+    EXPECT_EQ(w->Text3->text(), QString());
 }
 
 TEST_F(FittingLengthWindowTest, ReturnAndCloseBoxGoHome) {

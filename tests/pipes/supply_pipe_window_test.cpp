@@ -117,7 +117,8 @@ TEST_F(SupplyPipeWindowTest, VelocityEqualToTheLimitStaysBlack) {
     EXPECT_EQ(velocityColour(w), QColor(255, 0, 0));
 }
 
-TEST_F(SupplyPipeWindowTest, EmptyInputStopsWithTheMessageAndChangesNothing) {
+// A refused calculation leaves no result of the earlier inputs standing.
+TEST_F(SupplyPipeWindowTest, EmptyInputStopsWithTheMessageAndEmptiesTheResults) {
     Form0* w = openForm0();
     compute(w, 5, QStringLiteral("3"));
     ASSERT_EQ(velocityColour(w), QColor(255, 0, 0));
@@ -128,12 +129,12 @@ TEST_F(SupplyPipeWindowTest, EmptyInputStopsWithTheMessageAndChangesNothing) {
     EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
     EXPECT_EQ(messages()[0].buttons, QMessageBox::Ok);
     EXPECT_TRUE(w->Text8->hasFocus());
-    EXPECT_EQ(w->Text2->text(), QStringLiteral("10.8"));
-    EXPECT_EQ(w->Text4->text(), QStringLiteral("1.546"));
-    EXPECT_EQ(velocityColour(w), QColor(255, 0, 0));
+    for (QLineEdit* result : {w->Text1, w->Text2, w->Text4, w->Text5, w->Text6})
+        EXPECT_EQ(result->text(), QString()) << result->objectName().toStdString();
+    EXPECT_EQ(velocityColour(w), QColor(0, 0, 0));
 }
 
-TEST_F(SupplyPipeWindowTest, UnusableInputsAreRefusedBeforeAnyResultChanges) {
+TEST_F(SupplyPipeWindowTest, UnusableInputsAreRefusedAndEmptyTheResults) {
     Form0* w = openForm0();
     const struct {
         const char* input;
@@ -167,13 +168,14 @@ TEST_F(SupplyPipeWindowTest, UnusableInputsAreRefusedBeforeAnyResultChanges) {
         EXPECT_EQ(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
                   QString::fromUtf8(c.focus));
         for (QLineEdit* result : {w->Text1, w->Text2, w->Text4, w->Text5, w->Text6})
-            EXPECT_EQ(result->text(), QStringLiteral("0")) << result->objectName().toStdString();
+            EXPECT_EQ(result->text(), QString()) << result->objectName().toStdString();
+        compute(w, 5, QStringLiteral("2")); // results of good inputs, for the next case to empty
     }
 }
 
 // A flow or bore so far out of range that the loss overflows is refused like any unusable input,
 // rather than leaving an empty loss and a zero segment loss.
-TEST_F(SupplyPipeWindowTest, InputsWhoseLossOverflowsAreRefusedBeforeAnyResultChanges) {
+TEST_F(SupplyPipeWindowTest, InputsWhoseLossOverflowsAreRefusedAndEmptyTheResults) {
     Form0* w = openForm0();
     compute(w, 5, QStringLiteral("2"));
     ASSERT_EQ(w->Text6->text(), QStringLiteral("0.025498"));
@@ -195,10 +197,8 @@ TEST_F(SupplyPipeWindowTest, InputsWhoseLossOverflowsAreRefusedBeforeAnyResultCh
         click(w->Command1);
         ASSERT_EQ(messages().size(), 1u) << c.input << " " << c.diameter << " " << c.c;
         EXPECT_EQ(lastMessage(), QStringLiteral("请输入正确的数据！"));
-        EXPECT_EQ(w->Text2->text(), QStringLiteral("7.2"));
-        EXPECT_EQ(w->Text4->text(), QStringLiteral("1.031"));
-        EXPECT_EQ(w->Text6->text(), QStringLiteral("0.025498"));
-        EXPECT_EQ(w->Text5->text(), QStringLiteral("2.5498"));
+        for (QLineEdit* result : {w->Text1, w->Text2, w->Text4, w->Text5, w->Text6})
+            EXPECT_EQ(result->text(), QString()) << result->objectName().toStdString();
     }
 }
 

@@ -104,7 +104,7 @@ TEST_F(WaterHammerWindowTest, MaterialResetsSizeAndKindOnlyRenamesTheBox) {
     EXPECT_EQ(f->Text2->text(), QStringLiteral("12.75"));
 }
 
-TEST_F(WaterHammerWindowTest, InputThatIsNoNumberShowsAMessage) {
+TEST_F(WaterHammerWindowTest, InputThatIsNoNumberShowsAMessageAndEmptiesTheRise) {
     Form0b* f = openFromMenu();
     EXPECT_EQ(compute(f, "钢管", "DN100", "流速m/s", "1"), QStringLiteral("1.27"));
 
@@ -117,13 +117,15 @@ TEST_F(WaterHammerWindowTest, InputThatIsNoNumberShowsAMessage) {
     EXPECT_EQ(messages().back().title, QStringLiteral("Quillmere"));
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入数据！"));
     EXPECT_EQ(f->focusWidget(), f->Text1);
+    EXPECT_EQ(f->Text2->text(), QString()); // no rise of the earlier input is left standing
 
     for (const char* pasted : {".", "1.2.3", "-3"}) {
         clearMessages();
+        EXPECT_EQ(compute(f, "钢管", "DN100", "流速m/s", "1"), QStringLiteral("1.27"));
         f->Text1->setText(QString::fromLatin1(pasted));
         click(f->Command1);
         EXPECT_EQ(lastMessage(), QStringLiteral("请输入正确的数据！")) << pasted;
-        EXPECT_EQ(f->Text2->text(), QStringLiteral("1.27")) << pasted;
+        EXPECT_EQ(f->Text2->text(), QString()) << pasted;
     }
 }
 

@@ -99,6 +99,11 @@ TEST(WeightedMean, ReportsWhatCannotBeComputed) {
     EXPECT_EQ(bad.status, WeightedMean::Status::NotANumber);
     EXPECT_EQ(bad.badPair, 1);
     EXPECT_EQ(weightedMean({{u"0.9"_qs, u"1.2.3"_qs}}).status, WeightedMean::Status::NotANumber);
+    // 1e308 × 10 overflows: the pair is reported, not summed as 0.
+    const WeightedMean huge = weightedMean({{u"1"_qs, u"10"_qs}, {u"1e308"_qs, u"10"_qs}, {u"1"_qs, u"10"_qs}});
+    EXPECT_EQ(huge.status, WeightedMean::Status::NotANumber);
+    EXPECT_EQ(huge.badPair, 1);
+    EXPECT_EQ(weightedMean({{u"1"_qs, u"1e308"_qs}, {u"1"_qs, u"1e308"_qs}}).status, WeightedMean::Status::NotANumber);
 }
 
 TEST(Elevation, SegmentFallsOrRisesByLengthTimesSlope) {

@@ -345,13 +345,19 @@ TEST_F(ElevationWindow, ReportListsTheRecordsAfterALeadingBreak) {
 }
 
 TEST_F(ElevationWindow, TextThatIsNoNumberGivesAMessageAndChangesNothing) {
-    type(box("Text2"), QStringLiteral("abc"));
-    enter();
-    ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
-    EXPECT_TRUE(records().isEmpty());
-    EXPECT_EQ(box("Text4")->text(), QStringLiteral("0"));
-    EXPECT_FALSE(box("Text1")->isReadOnly());
+    // Text, and numbers whose fall overflows (1e300 m at 1e10 ‰), are refused alike.
+    const std::pair<const char*, const char*> cases[] = {{"abc", "2"}, {"1e300", "1e10"}};
+    for (const auto& [length, slope] : cases) {
+        clearMessages();
+        type(box("Text2"), QLatin1String(length));
+        type(box("Text3"), QLatin1String(slope));
+        enter();
+        ASSERT_EQ(messages().size(), 1u) << length;
+        EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
+        EXPECT_TRUE(records().isEmpty());
+        EXPECT_EQ(box("Text4")->text(), QStringLiteral("0"));
+        EXPECT_FALSE(box("Text1")->isReadOnly());
+    }
 }
 
 TEST_F(ElevationWindow, PinKeepsTheWindowOnTopWithoutMovingIt) {
@@ -454,10 +460,16 @@ TEST_F(CoordinateWindow, SwapRebuildsThePairsAndNewRowsFollowIt) {
 }
 
 TEST_F(CoordinateWindow, DifferencesAreExactDecimals) {
-    base(QStringLiteral("3456789.1"), QStringLiteral("-12.5"));
-    point(QStringLiteral("3456790.123"), QStringLiteral("-20.25"));
-    EXPECT_EQ(box("Text2")->text(), QStringLiteral("-12.5"));
+    base(QStringLiteral("3456789.1"), QStringLiteral("212.5"));
+    point(QStringLiteral("3456790.123"), QStringLiteral("204.75"));
     EXPECT_EQ(entries(list("List2")), QStringList{"1.023,-7.750"});
+}
+
+TEST_F(CoordinateWindow, BoxesTakeDigitsAndPointsOnly) {
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4"}) {
+        type(box(name), QStringLiteral("-12.5a"));
+        EXPECT_EQ(box(name)->text(), QStringLiteral("12.5")) << name;
+    }
 }
 
 TEST_F(CoordinateWindow, EmptyBoxAddsNothingSilentlyAndBadTextSaysSo) {
