@@ -122,6 +122,9 @@ void Form26a::Combo6_Click() {
 }
 
 void Form26a::Command1_Click() {
+    // A refused calculation leaves no power or conductivity of earlier inputs beside the message.
+    Text1->clear();
+    Text2->clear();
     if (!RequireInput(Text4, QStringLiteral("请输入数据！")))
         return;
     TracingInputs in;

@@ -189,6 +189,9 @@ void Form26::Command1_Click() {
 
     const ThicknessResult result = insulationThickness(in);
     if (result.outcome == ThicknessOutcome::NoAllowedLoss) {
+        // Nothing of an earlier calculation stays beside the refused medium temperature.
+        for (QLineEdit* box : {Text5, Text3, Text1, Text2, Text4, Text6})
+            box->clear();
         TitledMessageBox(this, QStringLiteral("介质温度%1℃的最大允许热损失为0，不能按最大允许热损失法计算，请重新选择介质温度！")
                                    .arg(in.medium));
         Combo5->setFocus(Qt::OtherFocusReason);

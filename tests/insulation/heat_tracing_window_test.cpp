@@ -121,24 +121,27 @@ TEST_F(HeatTracingWindow, EmptyTemperatureAsksForInput) {
     EXPECT_EQ(messages().front().text, "请输入数据！");
     EXPECT_EQ(messages().front().title, "Quillmere");
     EXPECT_EQ(w->focusWidget(), w->Text4);
-    EXPECT_EQ(w->Text1->text(), "10.4856");
-    EXPECT_EQ(w->Text2->text(), "0.0376");
+    // No result of the earlier temperature stays beside the request.
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->Text2->text(), "");
 }
 
-// What the key filter lets through but spells no number: the message, and both results as they were.
+// What the key filter lets through but spells no number: the message, and no result of earlier inputs.
 TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
     Form26a* w = tracing();
-    w->Command1->click();
     for (const char* typed : {"-", ".", "5-", "--3", "1..2"}) {
         SCOPED_TRACE(typed);
+        type(w->Text4, "-11.7");
+        w->Command1->click();
+        ASSERT_EQ(w->Text1->text(), "10.4856");
         clearMessages();
         type(w->Text4, typed);
         EXPECT_EQ(w->Text4->text(), typed);
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "请确认数据准确性！");
-        EXPECT_EQ(w->Text1->text(), "10.4856");
-        EXPECT_EQ(w->Text2->text(), "0.0376");
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_EQ(w->Text2->text(), "");
     }
     w->Text4->clear();
     type(w->Text4, "a-b+1");
@@ -146,21 +149,24 @@ TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
 }
 
 // Temperatures the formula cannot take (below absolute zero, a λ at or below zero, a power too large
-// to hold): the message, and both results as they were.
+// to hold): the message, and no result of earlier inputs.
 TEST_F(HeatTracingWindow, TemperaturesOutsideTheFormulaAreRefused) {
     Form26a* w = tracing();
-    w->Command1->click();
-    choose(w->Combo4, "80");
     const QString huge = QStringLiteral("17") + QString(307, QLatin1Char('0'));
     for (const QString& ambient : {QStringLiteral("-1000"), QStringLiteral("-300"), huge}) {
         SCOPED_TRACE(ambient.left(10).toStdString());
+        choose(w->Combo4, "5");
+        w->Text4->setText(QStringLiteral("-11.7"));
+        w->Command1->click();
+        ASSERT_EQ(w->Text1->text(), "10.4856");
+        choose(w->Combo4, "80");
         clearMessages();
         w->Text4->setText(ambient);
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "请确认数据准确性！");
-        EXPECT_EQ(w->Text1->text(), "10.4856");
-        EXPECT_EQ(w->Text2->text(), "0.0376");
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_EQ(w->Text2->text(), "");
     }
     // At absolute zero itself: λ = 0.038 + 0.00012·(80 − 273.15)/2 = 0.026411.
     clearMessages();
@@ -170,13 +176,13 @@ TEST_F(HeatTracingWindow, TemperaturesOutsideTheFormulaAreRefused) {
     EXPECT_EQ(w->Text2->text(), "0.0264");
 
     // 超细玻璃棉 at medium −25 and −200 ℃: λ = 0.025 + 0.00023·(−112.5) = −0.000875.
-    const QStringList before = {w->Text1->text(), w->Text2->text()};
+    ASSERT_FALSE(w->Text1->text().isEmpty());
     choose(w->Combo1, "超细玻璃棉");
     choose(w->Combo4, "-25");
     w->Text4->setText(QStringLiteral("-200"));
     w->Command1->click();
     EXPECT_EQ(lastMessage(), "请确认数据准确性！");
-    EXPECT_EQ((QStringList{w->Text1->text(), w->Text2->text()}), before);
+    EXPECT_EQ((QStringList{w->Text1->text(), w->Text2->text()}), QStringList(2));
 }
 
 TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {

@@ -247,22 +247,22 @@ TEST_F(InsulationWindow, AntiCondensationLeavesNoEarlierHeatLossShown) {
     EXPECT_EQ(w->Text4->text(), "");
 }
 
-// [Q] is 0 at 5 ℃: the heat-loss method cannot run, and says so instead of dividing by it.
+// [Q] is 0 at 5 ℃: the heat-loss method cannot run, and says so instead of dividing by it; the
+// results of the earlier medium temperature are not left beside the message.
 TEST_F(InsulationWindow, FiveDegreeMediumIsRefusedByTheHeatLossMethod) {
     Form26* w = insulation();
-    rockWoolExample(w, 0);
-    w->Command1->click();
-    const QStringList before = results(w);
     for (int insulationCase : {0, 1, 2, 3}) {
         SCOPED_TRACE(insulationCase);
+        rockWoolExample(w, insulationCase);
+        w->Command1->click();
+        ASSERT_FALSE(w->Text1->text().isEmpty());
         clearMessages();
-        qm::setListIndex(w->Combo1, insulationCase);
         choose(w->Combo5, "5");
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(messages().front().text, "介质温度5℃的最大允许热损失为0，不能按最大允许热损失法计算，请重新选择介质温度！");
-        EXPECT_EQ(results(w), before);
+        EXPECT_EQ(results(w), QStringList(6));
         EXPECT_EQ(w->focusWidget(), w->Combo5);
     }
     // At an ambient of 5 ℃ too the medium needs no layer, and nothing divides by [Q].
