@@ -1,5 +1,6 @@
 #include "common/list_control.h"
 #include "insulation/heat_tracing_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -209,5 +210,22 @@ TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {
         EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form26a")));
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(main->WindowState(), 0);
+    }
+}
+
+// "地沟、室内" and the sizes from "DN1000" up read whole in their lists, for a pipe and for equipment.
+TEST_F(HeatTracingWindow, EverySurroundingsAndSizeShowsWhole) {
+    Form26a* w = tracing();
+    for (int kind = 0; kind < 2; ++kind) {
+        qm::setListIndex(w->Combo6, kind);
+        for (int surroundings = 0; surroundings < qm::ListCount(w->Combo5); ++surroundings) {
+            qm::setListIndex(w->Combo5, surroundings);
+            for (int size = 0; size < qm::ListCount(w->Combo3); ++size) {
+                qm::setListIndex(w->Combo3, size);
+                settle();
+                EXPECT_EQ(layoutFaults(w->client()), QStringList())
+                    << qm::Text(w->Combo5).toStdString() << " " << qm::Text(w->Combo3).toStdString();
+            }
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "common/list_control.h"
 #include "insulation/insulation_window.h"
 #include "pipes/pipe_catalogue_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -339,5 +340,22 @@ TEST_F(InsulationWindow, ReturnEscAndCloseBoxShowTheMainWindow) {
         EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form26")));
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(main->WindowState(), 0);
+    }
+}
+
+// Every pipe material of the catalogue, and every size of the material with the largest sizes, reads
+// whole in its list.
+TEST_F(InsulationWindow, EveryMaterialAndSizeShowsWhole) {
+    Form26* w = insulation();
+    for (int material = 0; material < qm::ListCount(w->Combo3); ++material) {
+        qm::setListIndex(w->Combo3, material);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo3).toStdString();
+    }
+    choose(w->Combo3, "普通钢管");
+    for (int size = 0; size < qm::ListCount(w->Combo4); ++size) {
+        qm::setListIndex(w->Combo4, size);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo4).toStdString();
     }
 }
