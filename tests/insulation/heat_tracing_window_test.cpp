@@ -213,9 +213,15 @@ TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {
     }
 }
 
-// "地沟、室内" and the sizes from "DN1000" up read whole in their lists, for a pipe and for equipment.
+// "地沟、室内", the sizes from "DN1000" up and the thicknesses up to "100" read whole in their lists,
+// for a pipe and for equipment.
 TEST_F(HeatTracingWindow, EverySurroundingsAndSizeShowsWhole) {
     Form26a* w = tracing();
+    for (int thickness = 0; thickness < qm::ListCount(w->Combo2); ++thickness) {
+        qm::setListIndex(w->Combo2, thickness);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo2).toStdString();
+    }
     for (int kind = 0; kind < 2; ++kind) {
         qm::setListIndex(w->Combo6, kind);
         for (int surroundings = 0; surroundings < qm::ListCount(w->Combo5); ++surroundings) {
