@@ -181,6 +181,11 @@ void Form32a::Command1_Click() {
     const double outlet = ListIndex(Combo6);
     const double pool = ListIndex(Combo8);
     const double fuelDensity = ParseNumber(Text9->text()).value_or(0);
+    // A calculation that stops at an input leaves no result of earlier inputs beside it.
+    for (QLineEdit* result : {Text12, Text6, Text11, Text7, Text10})
+        result->clear();
+    if (computed)
+        Text2->clear();
 
     std::optional<double> power;
     if (perKwh && !(power = numberOrRefuse(this, Text3, QStringLiteral("请输入正确的柴油机功率"))))

@@ -238,6 +238,9 @@ void Form32::Check1_Click() {
 }
 
 void Form32::Command1_Click() {
+    // A calculation that stops at an input leaves no volume of earlier inputs beside it.
+    for (QLineEdit* result : {Text9, Text3, Text4, Text5, Text15, Text14, Text13})
+        result->clear();
     if (!RequireInput(Text6, QStringLiteral("请输入冲洗面积")))
         return;
     if (!RequireInput(Text2, QStringLiteral("请输入设计人数")))

@@ -26,14 +26,19 @@ Form26a::Form26a() : FormBase(QStringLiteral("Form26a"), QStringLiteral("管道/
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 45, 45, 4800, 1600);
     Label2 = captionAbove(Frame1, "Label2", QStringLiteral("绝热材料"), 100, 500, 2200);
     Combo1 = list(Frame1, "Combo1", 100, 500, 2200);
-    Label3 = captionAbove(Frame1, "Label3", QStringLiteral("绝热厚度mm"), 2500, 500, 1150);
-    Combo2 = list(Frame1, "Combo2", 2500, 500, 1000);
-    Label4 = captionAbove(Frame1, "Label4", QStringLiteral("环境条件"), 3700, 500, 1000);
-    Combo5 = list(Frame1, "Combo5", 3700, 500, 1000);
+    // The thickness list needs no more than three digits; the surroundings list takes the room it
+    // leaves and a slightly smaller type, so that "地沟、室内" shows whole.
+    Label3 = captionAbove(Frame1, "Label3", QStringLiteral("绝热厚度mm"), 2380, 500, 1075);
+    Combo2 = list(Frame1, "Combo2", 2380, 500, 750);
+    Label4 = captionAbove(Frame1, "Label4", QStringLiteral("环境条件"), 3540, 500, 1215);
+    Combo5 = list(Frame1, "Combo5", 3540, 500, 1215);
+    QFont surroundingsFont = Combo5->font();
+    surroundingsFont.setPointSizeF(8);
+    Combo5->setFont(surroundingsFont);
     Label5 = captionAbove(Frame1, "Label5", QStringLiteral("管道/设备"), 100, 1150, 1000);
     Combo6 = list(Frame1, "Combo6", 100, 1150, 1000);
     Label6 = captionAbove(Frame1, "Label6", QStringLiteral("管道规格"), 1300, 1150, 1000);
-    Combo3 = list(Frame1, "Combo3", 1300, 1150, 1000);
+    Combo3 = list(Frame1, "Combo3", 1300, 1150, 1100); // wide enough for "DN2000"
     Label7 = captionAbove(Frame1, "Label7", QStringLiteral("介质温度℃"), 2500, 1150, 1000);
     Combo4 = list(Frame1, "Combo4", 2500, 1150, 1000);
     Label8 = captionAbove(Frame1, "Label8", QStringLiteral("极端温度℃"), 3700, 1150, 1000);
@@ -122,6 +127,9 @@ void Form26a::Combo6_Click() {
 }
 
 void Form26a::Command1_Click() {
+    // A refused calculation leaves no power or conductivity of earlier inputs beside the message.
+    Text1->clear();
+    Text2->clear();
     if (!RequireInput(Text4, QStringLiteral("请输入数据！")))
         return;
     TracingInputs in;

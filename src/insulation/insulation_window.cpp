@@ -36,10 +36,16 @@ Form26::Form26() : FormBase(QStringLiteral("Form26"), QStringLiteral("管道/设
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 50, 45, 4800, 2200);
     Combo1 = captionedList(Frame1, Label1, "Label1", QStringLiteral("绝热形式"), "Combo1", 100, 500, 2200);
     Combo2 = captionedList(Frame1, Label2, "Label2", QStringLiteral("绝热材料"), "Combo2", 2500, 500, 2200);
-    Combo3 = captionedList(Frame1, Label3, "Label3", QStringLiteral("管道材质"), "Combo3", 100, 1150, 2200);
-    Combo14 = captionedList(Frame1, Label14, "Label14", QStringLiteral("管道导热系数W/m·℃"), "Combo14", 2500, 1150,
-                            2200);
-    Combo4 = captionedList(Frame1, Label4, "Label4", QStringLiteral("管径"), "Combo4", 100, 1800, 1000);
+    // The catalogue's longest material names ("钢丝网骨架PE复合管PN2.0MPa") show whole in a slightly
+    // smaller type and a wider list; the wall conductivity, a number of four characters, needs less.
+    Combo3 = captionedList(Frame1, Label3, "Label3", QStringLiteral("管道材质"), "Combo3", 100, 1150, 2700);
+    QFont materialFont = Combo3->font();
+    materialFont.setPointSizeF(8);
+    Combo3->setFont(materialFont);
+    Combo14 = captionedList(Frame1, Label14, "Label14", QStringLiteral("管道导热系数W/m·℃"), "Combo14", 2880, 1150,
+                            1860);
+    // Wide enough for "DN2000".
+    Combo4 = captionedList(Frame1, Label4, "Label4", QStringLiteral("管径"), "Combo4", 100, 1800, 1100);
     Combo5 = captionedList(Frame1, Label5, "Label5", QStringLiteral("介质温度℃"), "Combo5", 1300, 1800, 1000);
     Combo6 = captionedList(Frame1, Label6, "Label6", QStringLiteral("环境温度℃"), "Combo6", 2500, 1800, 1000);
     Combo15 = captionedList(Frame1, Label15, "Label15", QStringLiteral("露点温度℃"), "Combo15", 3700, 1800, 1000);
@@ -189,6 +195,9 @@ void Form26::Command1_Click() {
 
     const ThicknessResult result = insulationThickness(in);
     if (result.outcome == ThicknessOutcome::NoAllowedLoss) {
+        // Nothing of an earlier calculation stays beside the refused medium temperature.
+        for (QLineEdit* box : {Text5, Text3, Text1, Text2, Text4, Text6})
+            box->clear();
         TitledMessageBox(this, QStringLiteral("介质温度%1℃的最大允许热损失为0，不能按最大允许热损失法计算，请重新选择介质温度！")
                                    .arg(in.medium));
         Combo5->setFocus(Qt::OtherFocusReason);

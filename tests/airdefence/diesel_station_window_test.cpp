@@ -122,7 +122,7 @@ TEST_F(DieselStationWindow, ChoicesRewriteTheirDependentBoxes) {
 
 TEST_F(DieselStationWindow, CoolingWaterTypedFromTheProductData) {
     click(w->Command1);
-    const QStringList computed = results();
+    ASSERT_EQ(w->Text12->text(), "8.36");
     qm::setListIndex(w->Combo3, 1);
     EXPECT_EQ(w->Text2->text(), "");
     EXPECT_EQ(w->focusWidget(), w->Text2);
@@ -134,7 +134,8 @@ TEST_F(DieselStationWindow, CoolingWaterTypedFromTheProductData) {
     EXPECT_EQ(messages().back().title, "QUILLMERE");
     EXPECT_EQ(messages().back().buttons, QMessageBox::Ok);
     EXPECT_EQ(w->focusWidget(), w->Text8);
-    EXPECT_EQ(results(), computed);
+    // The results of the computed cooling water are not left beside the request.
+    EXPECT_EQ(results(), QStringList(5));
 
     type(w->Text2, "5");
     click(w->Command1);
@@ -180,13 +181,14 @@ TEST_F(DieselStationWindow, ReversedTemperaturesAreWrittenAsComputed) {
 
 TEST_F(DieselStationWindow, EqualTemperaturesThatWouldDivideByZeroAreRefused) {
     click(w->Command1);
-    const QStringList computed = results();
+    ASSERT_EQ(w->Text2->text(), "4.18");
     qm::setListIndex(w->Combo6, 40); // outlet = inlet
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "柴油机循环出水温度不能等于进水温度，请重新选择");
     EXPECT_EQ(w->focusWidget(), w->Combo6);
-    EXPECT_EQ(w->Text2->text(), "4.18");
-    EXPECT_EQ(results(), computed);
+    // Nothing computed for the other outlet temperature stays shown.
+    EXPECT_EQ(w->Text2->text(), "");
+    EXPECT_EQ(results(), QStringList(5));
 
     // Typed cooling water does not need the warming; the make-up water is then nothing.
     qm::setListIndex(w->Combo3, 1);
@@ -199,12 +201,12 @@ TEST_F(DieselStationWindow, EqualTemperaturesThatWouldDivideByZeroAreRefused) {
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "储水池水温度不能等于柴油机循环出水温度，请重新选择");
     EXPECT_EQ(w->focusWidget(), w->Combo8);
-    EXPECT_EQ(w->Text7->text(), "0.00");
+    EXPECT_EQ(results(), QStringList(5));
+    EXPECT_EQ(w->Text2->text(), "5"); // typed, and kept
 }
 
+// A refused text stops the calculation and leaves none of the earlier results shown.
 TEST_F(DieselStationWindow, RefusesTextsThatAreNoNumber) {
-    click(w->Command1);
-    const QStringList computed = results();
     const struct {
         QLineEdit* box;
         const char* message;
@@ -216,15 +218,18 @@ TEST_F(DieselStationWindow, RefusesTextsThatAreNoNumber) {
     for (const auto& c : cases) {
         const QString before = c.box->text();
         for (const char* bad : {"", ".", "1.2.3", "x"}) {
+            click(w->Command1);
+            ASSERT_EQ(w->Text12->text(), "8.36");
             c.box->setText(bad);
             clearMessages();
             click(w->Command1);
             EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message)) << bad;
             EXPECT_EQ(messages().front().title, "Quillmere");
             EXPECT_EQ(w->focusWidget(), c.box) << c.message;
-            EXPECT_EQ(results(), computed) << c.message;
+            EXPECT_EQ(results(), QStringList(5)) << c.message;
+            EXPECT_EQ(w->Text2->text(), "") << c.message;
+            c.box->setText(before);
         }
-        c.box->setText(before);
     }
     qm::setListIndex(w->Combo3, 1);
     w->Text2->setText("abc");

@@ -202,6 +202,8 @@ TEST_F(ShelterWaterWindow, FlushVolumeOrAreaTimesQuota) {
 }
 
 TEST_F(ShelterWaterWindow, AskForTheAreaBeforeTheHeadCount) {
+    calculateFor("100");
+    w->Text2->clear();
     w->Check1->setChecked(false);
     w->Text6->clear();
     click(w->Command1);
@@ -210,6 +212,8 @@ TEST_F(ShelterWaterWindow, AskForTheAreaBeforeTheHeadCount) {
     EXPECT_EQ(messages().back().title, "Quillmere");
     EXPECT_EQ(messages().back().buttons, QMessageBox::Ok);
     EXPECT_EQ(w->focusWidget(), w->Text6);
+    // The volumes of the earlier head count are not left beside the request.
+    EXPECT_EQ(results(), QStringList(7));
     type(w->Text6, "10");
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "请输入设计人数");
@@ -217,9 +221,9 @@ TEST_F(ShelterWaterWindow, AskForTheAreaBeforeTheHeadCount) {
     EXPECT_EQ(results(), QStringList(7));
 }
 
+// A refused text stops the calculation and leaves none of the earlier volumes shown.
 TEST_F(ShelterWaterWindow, RefusesTextsThatAreNoNumber) {
-    calculateFor("100");
-    const QStringList shown = results();
+    type(w->Text2, "100");
     const struct {
         QWidget* input;
         const char* message;
@@ -234,14 +238,16 @@ TEST_F(ShelterWaterWindow, RefusesTextsThatAreNoNumber) {
         auto* combo = qobject_cast<QComboBox*>(c.input);
         const QString before = box ? box->text() : combo->currentText();
         for (const char* bad : {".", "1.2.3", "abc"}) {
+            click(w->Command1);
+            ASSERT_EQ(w->Text9->text(), "4.50");
             box ? box->setText(bad) : combo->setEditText(bad);
             clearMessages();
             click(w->Command1);
             EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message)) << bad;
             EXPECT_EQ(w->focusWidget(), c.input) << c.message;
-            EXPECT_EQ(results(), shown) << c.message;
+            EXPECT_EQ(results(), QStringList(7)) << c.message;
+            box ? box->setText(before) : combo->setEditText(before);
         }
-        box ? box->setText(before) : combo->setEditText(before);
     }
     w->Text12->clear();
     click(w->Command1);

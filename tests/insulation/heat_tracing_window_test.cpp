@@ -1,5 +1,6 @@
 #include "common/list_control.h"
 #include "insulation/heat_tracing_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -121,24 +122,27 @@ TEST_F(HeatTracingWindow, EmptyTemperatureAsksForInput) {
     EXPECT_EQ(messages().front().text, "请输入数据！");
     EXPECT_EQ(messages().front().title, "Quillmere");
     EXPECT_EQ(w->focusWidget(), w->Text4);
-    EXPECT_EQ(w->Text1->text(), "10.4856");
-    EXPECT_EQ(w->Text2->text(), "0.0376");
+    // No result of the earlier temperature stays beside the request.
+    EXPECT_EQ(w->Text1->text(), "");
+    EXPECT_EQ(w->Text2->text(), "");
 }
 
-// What the key filter lets through but spells no number: the message, and both results as they were.
+// What the key filter lets through but spells no number: the message, and no result of earlier inputs.
 TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
     Form26a* w = tracing();
-    w->Command1->click();
     for (const char* typed : {"-", ".", "5-", "--3", "1..2"}) {
         SCOPED_TRACE(typed);
+        type(w->Text4, "-11.7");
+        w->Command1->click();
+        ASSERT_EQ(w->Text1->text(), "10.4856");
         clearMessages();
         type(w->Text4, typed);
         EXPECT_EQ(w->Text4->text(), typed);
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "请确认数据准确性！");
-        EXPECT_EQ(w->Text1->text(), "10.4856");
-        EXPECT_EQ(w->Text2->text(), "0.0376");
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_EQ(w->Text2->text(), "");
     }
     w->Text4->clear();
     type(w->Text4, "a-b+1");
@@ -146,21 +150,24 @@ TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
 }
 
 // Temperatures the formula cannot take (below absolute zero, a λ at or below zero, a power too large
-// to hold): the message, and both results as they were.
+// to hold): the message, and no result of earlier inputs.
 TEST_F(HeatTracingWindow, TemperaturesOutsideTheFormulaAreRefused) {
     Form26a* w = tracing();
-    w->Command1->click();
-    choose(w->Combo4, "80");
     const QString huge = QStringLiteral("17") + QString(307, QLatin1Char('0'));
     for (const QString& ambient : {QStringLiteral("-1000"), QStringLiteral("-300"), huge}) {
         SCOPED_TRACE(ambient.left(10).toStdString());
+        choose(w->Combo4, "5");
+        w->Text4->setText(QStringLiteral("-11.7"));
+        w->Command1->click();
+        ASSERT_EQ(w->Text1->text(), "10.4856");
+        choose(w->Combo4, "80");
         clearMessages();
         w->Text4->setText(ambient);
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "请确认数据准确性！");
-        EXPECT_EQ(w->Text1->text(), "10.4856");
-        EXPECT_EQ(w->Text2->text(), "0.0376");
+        EXPECT_EQ(w->Text1->text(), "");
+        EXPECT_EQ(w->Text2->text(), "");
     }
     // At absolute zero itself: λ = 0.038 + 0.00012·(80 − 273.15)/2 = 0.026411.
     clearMessages();
@@ -170,13 +177,13 @@ TEST_F(HeatTracingWindow, TemperaturesOutsideTheFormulaAreRefused) {
     EXPECT_EQ(w->Text2->text(), "0.0264");
 
     // 超细玻璃棉 at medium −25 and −200 ℃: λ = 0.025 + 0.00023·(−112.5) = −0.000875.
-    const QStringList before = {w->Text1->text(), w->Text2->text()};
+    ASSERT_FALSE(w->Text1->text().isEmpty());
     choose(w->Combo1, "超细玻璃棉");
     choose(w->Combo4, "-25");
     w->Text4->setText(QStringLiteral("-200"));
     w->Command1->click();
     EXPECT_EQ(lastMessage(), "请确认数据准确性！");
-    EXPECT_EQ((QStringList{w->Text1->text(), w->Text2->text()}), before);
+    EXPECT_EQ((QStringList{w->Text1->text(), w->Text2->text()}), QStringList(2));
 }
 
 TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {
@@ -203,5 +210,28 @@ TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {
         EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form26a")));
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(main->WindowState(), 0);
+    }
+}
+
+// "地沟、室内", the sizes from "DN1000" up and the thicknesses up to "100" read whole in their lists,
+// for a pipe and for equipment.
+TEST_F(HeatTracingWindow, EverySurroundingsAndSizeShowsWhole) {
+    Form26a* w = tracing();
+    for (int thickness = 0; thickness < qm::ListCount(w->Combo2); ++thickness) {
+        qm::setListIndex(w->Combo2, thickness);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo2).toStdString();
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        qm::setListIndex(w->Combo6, kind);
+        for (int surroundings = 0; surroundings < qm::ListCount(w->Combo5); ++surroundings) {
+            qm::setListIndex(w->Combo5, surroundings);
+            for (int size = 0; size < qm::ListCount(w->Combo3); ++size) {
+                qm::setListIndex(w->Combo3, size);
+                settle();
+                EXPECT_EQ(layoutFaults(w->client()), QStringList())
+                    << qm::Text(w->Combo5).toStdString() << " " << qm::Text(w->Combo3).toStdString();
+            }
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "common/list_control.h"
 #include "insulation/insulation_window.h"
 #include "pipes/pipe_catalogue_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -235,6 +236,30 @@ TEST_F(InsulationWindow, DewPointAtOrAboveTheAirIsReportedWithNoThickness) {
     }
 }
 
+// A surface warmer than the dew point of saturated air stays dry: no layer, and no message.
+TEST_F(InsulationWindow, WarmMediumInSaturatedAirNeedsNoLayer) {
+    Form26* w = insulation();
+    for (int insulationCase : {4, 5}) {
+        SCOPED_TRACE(insulationCase);
+        rubberFoamExample(w, insulationCase);
+        w->Command1->click();
+        ASSERT_EQ(w->Text1->text(), "20");
+        for (const auto& [air, dewPoint] : {std::pair{"30", "30"}, std::pair{"5", "29"}}) {
+            SCOPED_TRACE(std::string(air) + " " + dewPoint);
+            choose(w->Combo5, "60");
+            choose(w->Combo6, air);
+            choose(w->Combo15, dewPoint);
+            w->Command1->click();
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(w->Text1->text(), "0");
+            EXPECT_EQ(w->Text2->text(), "");
+            EXPECT_EQ(w->Text4->text(), "");
+            EXPECT_EQ(w->Text6->text(), "");
+            EXPECT_FALSE(w->Text5->text().isEmpty());
+        }
+    }
+}
+
 // A heat loss of an earlier heat-loss calculation is not left beside an anti-condensation thickness.
 TEST_F(InsulationWindow, AntiCondensationLeavesNoEarlierHeatLossShown) {
     Form26* w = insulation();
@@ -247,22 +272,22 @@ TEST_F(InsulationWindow, AntiCondensationLeavesNoEarlierHeatLossShown) {
     EXPECT_EQ(w->Text4->text(), "");
 }
 
-// [Q] is 0 at 5 ℃: the heat-loss method cannot run, and says so instead of dividing by it.
+// [Q] is 0 at 5 ℃: the heat-loss method cannot run, and says so instead of dividing by it; the
+// results of the earlier medium temperature are not left beside the message.
 TEST_F(InsulationWindow, FiveDegreeMediumIsRefusedByTheHeatLossMethod) {
     Form26* w = insulation();
-    rockWoolExample(w, 0);
-    w->Command1->click();
-    const QStringList before = results(w);
     for (int insulationCase : {0, 1, 2, 3}) {
         SCOPED_TRACE(insulationCase);
+        rockWoolExample(w, insulationCase);
+        w->Command1->click();
+        ASSERT_FALSE(w->Text1->text().isEmpty());
         clearMessages();
-        qm::setListIndex(w->Combo1, insulationCase);
         choose(w->Combo5, "5");
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(messages().front().text, "介质温度5℃的最大允许热损失为0，不能按最大允许热损失法计算，请重新选择介质温度！");
-        EXPECT_EQ(results(w), before);
+        EXPECT_EQ(results(w), QStringList(6));
         EXPECT_EQ(w->focusWidget(), w->Combo5);
     }
     // At an ambient of 5 ℃ too the medium needs no layer, and nothing divides by [Q].
@@ -339,5 +364,22 @@ TEST_F(InsulationWindow, ReturnEscAndCloseBoxShowTheMainWindow) {
         EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form26")));
         EXPECT_TRUE(main->isVisible());
         EXPECT_EQ(main->WindowState(), 0);
+    }
+}
+
+// Every pipe material of the catalogue, and every size of the material with the largest sizes, reads
+// whole in its list.
+TEST_F(InsulationWindow, EveryMaterialAndSizeShowsWhole) {
+    Form26* w = insulation();
+    for (int material = 0; material < qm::ListCount(w->Combo3); ++material) {
+        qm::setListIndex(w->Combo3, material);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo3).toStdString();
+    }
+    choose(w->Combo3, "普通钢管");
+    for (int size = 0; size < qm::ListCount(w->Combo4); ++size) {
+        qm::setListIndex(w->Combo4, size);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo4).toStdString();
     }
 }
