@@ -2,6 +2,7 @@
 
 #include "catalogues/drainage_fittings.h"
 #include "catalogues/fitting_stack.h"
+#include "catalogues/size_list.h"
 #include "common/controls.h"
 #include "common/fonts.h"
 #include "common/list_control.h"
@@ -230,9 +231,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
         *pictures[i] = made(new FittingPicture(c), pictureNames[i], left, top + 300, 1725, 1350);
         (*pictures[i])->setFrameShape(QFrame::Box);
         (*pictures[i])->setAlignment(Qt::AlignCenter);
-        *lists[i] = list(c, listNames[i], left, top + 1710, 1725);
-        (*lists[i])->setEditable(true);
-        (*lists[i])->setInsertPolicy(QComboBox::NoInsert);
+        *lists[i] = catalogues::typedSizeList(c, listNames[i], left, top + 1710, 1725);
         label(c, QStringLiteral("LabelL1_%1").arg(i + 1).toLatin1().constData(), QStringLiteral("L1："), left,
               top + 2070, 420, 285);
         *firstBoxes[i] = dimensionBox(c, firstNames[i], left + 420, top + 2070);
