@@ -174,6 +174,8 @@ TEST_F(DrainageFittingWindow, ChangingTheMaterialResetsChoicesButKeepsTheList) {
     EXPECT_EQ(w->Text2->text(), "167");
     pick(w->Combo4, "200X200");
     EXPECT_EQ(w->Text7->text(), "274.454364826301");
+    // The full-precision length is shown whole, not cut after its first digits.
+    EXPECT_LE(w->Text7->fontMetrics().horizontalAdvance(w->Text7->text()), w->Text7->contentsRect().width() - 8);
 
     w->Option1->click();
     EXPECT_TRUE(sameImage(w->Picture6, w->Picture7));
