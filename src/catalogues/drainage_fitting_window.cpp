@@ -280,7 +280,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
 
     Label26 = label(c, "Label26", QStringLiteral("管件列表"), 6600, 2940, 1920, 255);
     List1 = made(new QListWidget(c), "List1", 6600, 3210, 1920, 1410);
-    List2 = made(new QListWidget(c), "List2", 9000, 3210, 1200, 1410);
+    List2 = made(new QListWidget(c), "List2", 9300, 3210, 1200, 1410);
     List2->hide();
 
     Command1 = button(c, "Command1", QStringLiteral("清除列表"), 6600, 4710, 930, 390);
