@@ -47,7 +47,7 @@ Form12e::Form12e() : FormBase(QStringLiteral("Form12e"), QStringLiteral("阀门�
     Label3 = label(Frame1, "Label3", QStringLiteral("外形尺寸(B×L)"), 120, 720, 1500, 315);
     Text2 = resultBox(Frame1, "Text2", 720, blue);
     Label2 = label(Frame11, "Label2", QStringLiteral("管道规格"), 120, 1560, 1380, 285);
-    Combo1 = list(Frame11, "Combo1", 120, 1890, 1380);
+    Combo1 = list(Frame11, "Combo1", 120, 1890, 1560);
     Option1 = made(new QRadioButton(QStringLiteral("无旁通无止回"), Frame11), "Option1", 1740, 1500, 1920, 300);
     Option2 = made(new QRadioButton(QStringLiteral("无旁通有止回"), Frame11), "Option2", 1740, 1830, 1920, 300);
     Option3 = made(new QRadioButton(QStringLiteral("有旁通无止回"), Frame11), "Option3", 1740, 2160, 1920, 300);
@@ -67,7 +67,7 @@ Form12e::Form12e() : FormBase(QStringLiteral("Form12e"), QStringLiteral("阀门�
     Label5 = label(Frame3, "Label5", QStringLiteral("外形尺寸(Φ)"), 120, 720, 1500, 315);
     Text6 = resultBox(Frame3, "Text6", 720, blue);
     Label8 = label(Frame2, "Label8", QStringLiteral("管道规格"), 120, 1560, 1380, 285);
-    Combo3 = list(Frame2, "Combo3", 120, 1890, 1380);
+    Combo3 = list(Frame2, "Combo3", 120, 1890, 1560);
     Option5 = made(new QRadioButton(QStringLiteral("直通式阀门井"), Frame2), "Option5", 1740, 1500, 1920, 300);
     Option6 = made(new QRadioButton(QStringLiteral("三通式阀门井"), Frame2), "Option6", 1740, 1830, 1920, 300);
     Option7 = made(new QRadioButton(QStringLiteral("四通式阀门井"), Frame2), "Option7", 1740, 2160, 1920, 300);

@@ -2,6 +2,7 @@
 
 #include "catalogues/drainage_fittings.h"
 #include "catalogues/fitting_stack.h"
+#include "catalogues/size_list.h"
 #include "common/controls.h"
 #include "common/fonts.h"
 #include "common/list_control.h"
@@ -164,8 +165,8 @@ QPixmap fittingDrawing(int kind) {
     }
 }
 
-QLineEdit* dimensionBox(QWidget* parent, const char* name, int left, int top) {
-    QLineEdit* box = qm::box(parent, name, QStringLiteral("0"), left, top, 960, 285);
+QLineEdit* dimensionBox(QWidget* parent, const char* name, int left, int top, int width) {
+    QLineEdit* box = qm::box(parent, name, QStringLiteral("0"), left, top, width, 285);
     box->setReadOnly(true);
     return box;
 }
@@ -207,7 +208,7 @@ void FittingPicture::click() {
         onClick();
 }
 
-Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"), 8760, 6180) {
+Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"), 9225, 6180) {
     QWidget* c = client();
 
     QLabel** titles[] = {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6};
@@ -225,24 +226,24 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
     for (int i = 0; i < 6; ++i) {
         const int left = 120 + (i % 4) * 2160;
         const int top = i < 4 ? 120 : 2940;
+        // Fitting 4's L1 is a full-precision decimal: its boxes reach into the right margin to show it whole.
+        const int boxWidth = i == 3 ? 1680 : 960;
         *titles[i] = label(c, titleNames[i], QStringLiteral("管件%1").arg(i + 1), left, top, 1725, 255,
                            Qt::AlignCenter);
         *pictures[i] = made(new FittingPicture(c), pictureNames[i], left, top + 300, 1725, 1350);
         (*pictures[i])->setFrameShape(QFrame::Box);
         (*pictures[i])->setAlignment(Qt::AlignCenter);
-        *lists[i] = list(c, listNames[i], left, top + 1710, 1725);
-        (*lists[i])->setEditable(true);
-        (*lists[i])->setInsertPolicy(QComboBox::NoInsert);
+        *lists[i] = catalogues::typedSizeList(c, listNames[i], left, top + 1710, 1725);
         label(c, QStringLiteral("LabelL1_%1").arg(i + 1).toLatin1().constData(), QStringLiteral("L1："), left,
               top + 2070, 420, 285);
-        *firstBoxes[i] = dimensionBox(c, firstNames[i], left + 420, top + 2070);
+        *firstBoxes[i] = dimensionBox(c, firstNames[i], left + 420, top + 2070, boxWidth);
         label(c, QStringLiteral("LabelMm1_%1").arg(i + 1).toLatin1().constData(), QStringLiteral("mm"),
-              left + 1410, top + 2070, 405, 285);
+              left + 450 + boxWidth, top + 2070, 405, 285);
         label(c, QStringLiteral("LabelL2_%1").arg(i + 1).toLatin1().constData(), QStringLiteral("L2："), left,
               top + 2430, 420, 285);
-        *secondBoxes[i] = dimensionBox(c, secondNames[i], left + 420, top + 2430);
+        *secondBoxes[i] = dimensionBox(c, secondNames[i], left + 420, top + 2430, boxWidth);
         label(c, QStringLiteral("LabelMm2_%1").arg(i + 1).toLatin1().constData(), QStringLiteral("mm"),
-              left + 1410, top + 2430, 405, 285);
+              left + 450 + boxWidth, top + 2430, 405, 285);
     }
     for (int kind = 1; kind <= 5; ++kind)
         (*pictures[kind - 1])->setPixmap(fittingDrawing(kind));
@@ -279,7 +280,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
 
     Label26 = label(c, "Label26", QStringLiteral("管件列表"), 6600, 2940, 1920, 255);
     List1 = made(new QListWidget(c), "List1", 6600, 3210, 1920, 1410);
-    List2 = made(new QListWidget(c), "List2", 9000, 3210, 1200, 1410);
+    List2 = made(new QListWidget(c), "List2", 9300, 3210, 1200, 1410);
     List2->hide();
 
     Command1 = button(c, "Command1", QStringLiteral("清除列表"), 6600, 4710, 930, 390);
@@ -291,7 +292,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
 
     Label32 = label(c, "Label32",
                     QStringLiteral("重要说明：使用本管件连接程序前请务必查看菜单中使用提示！依次选择管件及规格！"), 120,
-                    5760, 8520, 300, Qt::AlignCenter);
+                    5760, 8985, 300, Qt::AlignCenter);
     Label32->setFont(qm::interfaceFont(10.5, true));
     setNoteColour(QColor(0, 0, 255));
 

@@ -1,5 +1,6 @@
 #include "catalogues/steel_fitting_window.h"
 
+#include "catalogues/size_list.h"
 #include "catalogues/steel_fittings.h"
 #include "common/controls.h"
 #include "common/list_control.h"
@@ -137,18 +138,6 @@ QLabel* picture(QWidget* parent, const char* name, const QPixmap& drawing) {
     return label;
 }
 
-QComboBox* sizeList(QWidget* parent, const char* name, int top, int width) {
-    QComboBox* combo = list(parent, name, 90, top, width);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    // Typed text chooses nothing: no completion, and neither Enter nor leaving the field selects the
-    // entry that the text matches (the combo box would otherwise select it and run a look-up).
-    combo->setCompleter(nullptr);
-    QObject::disconnect(combo->lineEdit(), &QLineEdit::editingFinished, combo, nullptr);
-    QObject::disconnect(combo->lineEdit(), &QLineEdit::returnPressed, combo, nullptr);
-    return combo;
-}
-
 // One row of a 管件参数 frame: the name label, the box and the "mm" label.
 constexpr int kRowTop = 300;
 constexpr int kRowPitch = 360;
@@ -186,10 +175,10 @@ Form6::Form6() : FormBase(QStringLiteral("Form6"), QStringLiteral("钢制管件"
     Picture2 = picture(Frame4, "Picture2", teeDrawing());
     Picture3 = picture(Frame6, "Picture3", reducerDrawing(false));
     Picture4 = picture(Frame5, "Picture4", reducerDrawing(true));
-    Combo1 = sizeList(Frame3, "Combo1", 2475, 2190);
-    Combo2 = sizeList(Frame4, "Combo2", 2520, 2235);
-    Combo3 = sizeList(Frame6, "Combo3", 2475, 2235);
-    Combo4 = sizeList(Frame5, "Combo4", 2475, 2235);
+    Combo1 = catalogues::typedSizeList(Frame3, "Combo1", 90, 2475, 2190);
+    Combo2 = catalogues::typedSizeList(Frame4, "Combo2", 90, 2520, 2235);
+    Combo3 = catalogues::typedSizeList(Frame6, "Combo3", 90, 2475, 2235);
+    Combo4 = catalogues::typedSizeList(Frame5, "Combo4", 90, 2475, 2235);
 
     // Elbow panel.
     Frame1 = frame(Frame3, "Frame1", QStringLiteral("管件参数"), 2430, 225, 1400, 2550);

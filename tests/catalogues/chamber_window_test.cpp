@@ -1,4 +1,5 @@
 #include "catalogues/chamber_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QGroupBox>
@@ -99,6 +100,21 @@ TEST_F(ChamberWindow, ValveChamberTypeRefillsThePipeSizes) {
     pick(w->Combo4, "Φ2800");
     EXPECT_EQ(w->Text5->text(), "Φ2800");
     EXPECT_EQ(w->Text6->text(), "Φ3280");
+}
+
+TEST_F(ChamberWindow, EveryPipeSizeIsShownWholeInItsList) {
+    Form12e* w = chambers();
+    for (QRadioButton* type : {w->Option5, w->Option6}) {
+        type->click();
+        for (int i = 0; i < w->Combo3->count(); ++i) {
+            w->Combo3->setCurrentIndex(i);
+            EXPECT_EQ(layoutFaults(w->client()), QStringList()) << w->Combo3->currentText().toStdString();
+        }
+    }
+    for (int i = 0; i < w->Combo1->count(); ++i) {
+        w->Combo1->setCurrentIndex(i);
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << w->Combo1->currentText().toStdString();
+    }
 }
 
 TEST_F(ChamberWindow, EscClosesToTheMainWindowInItsNormalState) {

@@ -127,6 +127,28 @@ TEST_F(DrainageFittingWindow, ChoosingASizeFillsOnlyThatFittingsBoxes) {
     EXPECT_EQ(items(w->List2), (QStringList{"0", "116"}));
 }
 
+TEST_F(DrainageFittingWindow, TypingIntoASizeListLooksNothingUp) {
+    Form8* w = fittings();
+    activate(w);
+    pick(w->Combo1, "110X110");
+    w->Combo1->setFocus();
+    w->Combo1->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo1, "50X50");
+    w->Combo2->setFocus(); // leaving the field chooses nothing
+    EXPECT_EQ(w->Combo1->currentText(), "50X50");
+    EXPECT_EQ(w->Text1->text(), "103");
+    EXPECT_EQ(w->Text2->text(), "116");
+
+    // Enter in the field neither chooses the entry typed nor completes it; it presses 计  算.
+    w->Combo3->setFocus();
+    w->Combo3->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo3, "11");
+    EXPECT_EQ(w->Combo3->currentText(), "11");
+    QTest::keyClick(w->Combo3, Qt::Key_Return);
+    EXPECT_EQ(w->Text6->text(), "0");
+    EXPECT_EQ(w->Text15->text(), "0");
+}
+
 TEST_F(DrainageFittingWindow, ChangingTheMaterialResetsChoicesButKeepsTheList) {
     Form8* w = fittings();
     pick(w->Combo1, "110X110");
@@ -152,6 +174,8 @@ TEST_F(DrainageFittingWindow, ChangingTheMaterialResetsChoicesButKeepsTheList) {
     EXPECT_EQ(w->Text2->text(), "167");
     pick(w->Combo4, "200X200");
     EXPECT_EQ(w->Text7->text(), "274.454364826301");
+    // The full-precision length is shown whole, not cut after its first digits.
+    EXPECT_LE(w->Text7->fontMetrics().horizontalAdvance(w->Text7->text()), w->Text7->contentsRect().width() - 8);
 
     w->Option1->click();
     EXPECT_TRUE(sameImage(w->Picture6, w->Picture7));

@@ -116,6 +116,13 @@ TEST_F(SteelFittingWindow, TypingIntoAListRunsNoLookUp) {
     w->Combo4->setFocus(); // leaving the field chooses nothing either
     EXPECT_EQ(w->Combo3->currentText(), "DN100X50");
     EXPECT_EQ(reducer(w, 1), kEmpty4);
+
+    // The arrow keys move the choice, and a choice looks up.
+    pick(w->Combo4, "DN100X50");
+    w->Combo4->setFocus();
+    QTest::keyClick(w->Combo4, Qt::Key_Down);
+    EXPECT_EQ(w->Combo4->currentText(), "DN100X80");
+    EXPECT_EQ(reducer(w, 2), (QStringList{"340", "4", "108", "89"}));
 }
 
 TEST_F(SteelFittingWindow, UsageHintAndClosingByEsc) {
