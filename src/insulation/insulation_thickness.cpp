@@ -131,10 +131,7 @@ ThicknessResult antiCondensation(const ThicknessInputs& in, bool pipe) {
     const double lambda = layerConductivity(in, ts, ta);
     r.insulationConductivity = FullPrecision(lambda);
     if (td >= ta) {
-        // Saturated air: a surface warmer than the dew point stays dry bare; on a colder one
-        // condensation is certain whatever the layer, and no thickness is given.
-        if (td - ts < 0)
-            return notNeeded(r);
+        // Air at or below its dew point: condensation is certain, and no thickness is given.
         r.outcome = ThicknessOutcome::CondensationCertain;
         r.outerSurfaceTemperature.clear();
         return finished(r);

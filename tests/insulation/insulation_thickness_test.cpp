@@ -148,10 +148,10 @@ TEST(InsulationThickness, SurfaceAboveTheDewPointNeedsNoLayer) {
     EXPECT_EQ(r.insulatedDiameter, "60.3");
 }
 
-// Air at or below its dew point (the load defaults: ambient 5, dew point 29): on a surface at or below
-// the dew point condensation is certain, so no thickness is given.
+// Air at or below its dew point (the load defaults: ambient 5, dew point 29): condensation is certain,
+// so no thickness is given, whatever the medium.
 TEST(InsulationThickness, DewPointAtOrAboveTheAirGivesNoThickness) {
-    const char* cases[][3] = {{"15", "5", "29"}, {"25", "25.5", "25.5"}, {"5", "30", "30"}};
+    const char* cases[][3] = {{"15", "5", "29"}, {"60", "25.5", "25.5"}, {"5", "30", "30"}};
     for (int insulationCase : {4, 5}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(insulationCase) + " " + c[0] + " " + c[1] + " " + c[2]);
@@ -161,26 +161,6 @@ TEST(InsulationThickness, DewPointAtOrAboveTheAirGivesNoThickness) {
             EXPECT_EQ(r.outerSurfaceTemperature, "");
             EXPECT_EQ(r.heatLoss, "");
             EXPECT_EQ(r.insulatedDiameter, "");
-        }
-    }
-}
-
-// Saturated air around a surface warmer than its dew point: no condensation, no layer, as when the
-// dew point equals the air temperature. The bare pipe's wall takes off less than 0.1 % of T − Ta
-// (8.141·0.0603·ln(60.3/49.7)/100 = 0.00095), so Ts stays above Td in every case.
-TEST(InsulationThickness, WarmSurfaceInSaturatedAirNeedsNoLayer) {
-    const char* cases[][3] = {{"60", "25.5", "25.5"}, {"60", "30", "30"}, {"60", "5", "29"}, {"30", "5", "29"}};
-    for (int insulationCase : {4, 5}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::to_string(insulationCase) + " " + c[0] + " " + c[1] + " " + c[2]);
-            const ThicknessResult r = insulationThickness(rubberFoam(insulationCase, c[0], c[1], c[2]));
-            EXPECT_EQ(r.outcome, ThicknessOutcome::NotNeeded);
-            EXPECT_EQ(r.thickness, "0");
-            EXPECT_EQ(r.outerSurfaceTemperature, "");
-            EXPECT_EQ(r.heatLoss, "");
-            EXPECT_EQ(r.insulatedDiameter, "");
-            EXPECT_FALSE(r.surfaceTemperature.isEmpty());
-            EXPECT_FALSE(r.insulationConductivity.isEmpty());
         }
     }
 }

@@ -236,30 +236,6 @@ TEST_F(InsulationWindow, DewPointAtOrAboveTheAirIsReportedWithNoThickness) {
     }
 }
 
-// A surface warmer than the dew point of saturated air stays dry: no layer, and no message.
-TEST_F(InsulationWindow, WarmMediumInSaturatedAirNeedsNoLayer) {
-    Form26* w = insulation();
-    for (int insulationCase : {4, 5}) {
-        SCOPED_TRACE(insulationCase);
-        rubberFoamExample(w, insulationCase);
-        w->Command1->click();
-        ASSERT_EQ(w->Text1->text(), "20");
-        for (const auto& [air, dewPoint] : {std::pair{"30", "30"}, std::pair{"5", "29"}}) {
-            SCOPED_TRACE(std::string(air) + " " + dewPoint);
-            choose(w->Combo5, "60");
-            choose(w->Combo6, air);
-            choose(w->Combo15, dewPoint);
-            w->Command1->click();
-            EXPECT_TRUE(messages().empty());
-            EXPECT_EQ(w->Text1->text(), "0");
-            EXPECT_EQ(w->Text2->text(), "");
-            EXPECT_EQ(w->Text4->text(), "");
-            EXPECT_EQ(w->Text6->text(), "");
-            EXPECT_FALSE(w->Text5->text().isEmpty());
-        }
-    }
-}
-
 // A heat loss of an earlier heat-loss calculation is not left beside an anti-condensation thickness.
 TEST_F(InsulationWindow, AntiCondensationLeavesNoEarlierHeatLossShown) {
     Form26* w = insulation();
