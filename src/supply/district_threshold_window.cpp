@@ -67,6 +67,9 @@ void Form17b::Form_Load() {
 }
 
 void Form17b::Command1_Click() {
+    // Results of earlier inputs go first: a refused calculation leaves the result boxes empty.
+    for (QLineEdit* result : {Text9, Text12, Text10, Text8})
+        result->clear();
     if (!requireAll({
             {Text1, "请输入用水定额"},
             {Text2, "请输入用水时数"},
