@@ -203,8 +203,14 @@ bool Fixture::inputsAreNumbers(bool withSegments) {
 
 // 当量计算: the weighted sum n·b·N·m of all rows through Text9, the rows' flows, and the largest flow present.
 void Fixture::Command4_Click() {
-    if (!inputsAreNumbers(true))
+    // A refused sum leaves no current result of the earlier quantities to add up or return.
+    if (!inputsAreNumbers(true)) {
+        Text9->clear();
+        Text12->setText(QStringLiteral("0"));
+        Command3->setEnabled(false);
+        Command5->setEnabled(false);
         return;
+    }
     const bool drainage = caller() == qm::FixtureCaller::IndoorDrainage;
     const double flowPerEquivalent = drainage ? 0.3333334 : 0.2;
     Text9->setText(QStringLiteral("0"));
