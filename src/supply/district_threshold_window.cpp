@@ -28,16 +28,16 @@ Form17b::Form17b() : FormBase(QStringLiteral("Form17b"), QStringLiteral("居住�
     Text13->setEnabled(false);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2220, 4320, 1020);
-    Label9 = label(Frame2, "Label9", QStringLiteral("居住区设计流量户数"), 150, 300, 2400, 255);
-    Text9 = box(Frame2, "Text9", QString(), 2610, 270, 1560, 300);
-    Label12 = label(Frame2, "Label12", QStringLiteral("居住区设计流量人数"), 150, 660, 2400, 255);
-    Text12 = box(Frame2, "Text12", QString(), 2610, 630, 1560, 300);
+    Label9 = label(Frame2, "Label9", QStringLiteral("居住区设计流量户数"), 150, 300, 2070, 255);
+    Text9 = box(Frame2, "Text9", QString(), 2250, 270, 1920, 300);
+    Label12 = label(Frame2, "Label12", QStringLiteral("居住区设计流量人数"), 150, 660, 2070, 255);
+    Text12 = box(Frame2, "Text12", QString(), 2250, 630, 1920, 300);
 
     Frame4 = frame(c, "Frame4", QStringLiteral("计算结果"), 120, 3300, 4320, 1020);
-    Label10 = label(Frame4, "Label10", QStringLiteral("最高时秒流量（L/s）"), 150, 300, 2400, 255);
-    Text10 = box(Frame4, "Text10", QString(), 2610, 270, 1560, 300);
-    Label8 = label(Frame4, "Label8", QStringLiteral("概率法秒流量（L/s）"), 150, 660, 2400, 255);
-    Text8 = box(Frame4, "Text8", QString(), 2610, 630, 1560, 300);
+    Label10 = label(Frame4, "Label10", QStringLiteral("最高时秒流量（L/s）"), 150, 300, 2070, 255);
+    Text10 = box(Frame4, "Text10", QString(), 2250, 270, 1920, 300);
+    Label8 = label(Frame4, "Label8", QStringLiteral("概率法秒流量（L/s）"), 150, 660, 2070, 255);
+    Text8 = box(Frame4, "Text8", QString(), 2250, 630, 1920, 300);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 600, 4440, 1300, 420);
     Command3 = button(c, "Command3", QStringLiteral("返  回"), 2660, 4440, 1300, 420);
