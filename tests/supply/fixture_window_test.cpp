@@ -149,6 +149,32 @@ TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNoEarlierSumIsLeft) {
     EXPECT_TRUE(f->isVisible());
 }
 
+TEST_F(FixtureWindowTest, SumBeyondTheRangeOfNumbersIsRefused) {
+    Fixture* f = fillSupply(QStringLiteral("1"));
+    activate(f);
+    f->Text5[0]->setText(QStringLiteral("2"));
+    f->Command4->click();
+    ASSERT_EQ(f->Text9->text(), QStringLiteral("2"));
+    // 2 × 1.00 × 1.00 × 1e308 segments is no number: not a sum of 0, nor the earlier 2.
+    f->Text8->setText(QStringLiteral("1e308"));
+    clearMessages();
+    f->Command4->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算结果超出范围，请检查输入数据"));
+    EXPECT_EQ(f->focusWidget(), f->Text5[0]);
+    EXPECT_EQ(f->Text9->text(), QString());
+    EXPECT_FALSE(f->Command5->isEnabled());
+    // 返回 leaves the segment count out, but an equivalent of 1e308 overflows as well.
+    f->Text8->setText(QStringLiteral("1"));
+    f->Text3[0]->setText(QStringLiteral("1e308"));
+    drainage()->Text1->setText(QStringLiteral("earlier"));
+    clearMessages();
+    f->Command1->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算结果超出范围，请检查输入数据"));
+    EXPECT_EQ(drainage()->Text1->text(), QStringLiteral("earlier"));
+    EXPECT_TRUE(f->isVisible());
+}
+
 TEST_F(FixtureWindowTest, FlushValveClosetDrawsItsFullFlowForSupplyCallers) {
     for (const char* equivalent : {"0.50", "6.00"}) {
         Fixture* f = fillSupply(QStringLiteral("0"));
