@@ -7,6 +7,8 @@
 #include "supply/input_checks.h"
 #include "supply/supply_flow.h"
 
+#include <cmath>
+
 using namespace qm;
 
 Form17b::Form17b() : FormBase(QStringLiteral("Form17b"), QStringLiteral("居住区设计流量计算人数"), 4560, 6015) {
@@ -106,6 +108,11 @@ void Form17b::Command1_Click() {
     const auto found = FindDistrictThreshold(*quota, *hours, *kh, *persons, *equivalent);
     if (!found)
         return;
+    if (!std::isfinite(found->probabilityFlow) || !std::isfinite(found->maxHourFlow) ||
+        !std::isfinite(found->households * *persons)) {
+        refuseInput(this, Text1, QStringLiteral("计算结果超出范围，请检查输入数据"));
+        return;
+    }
     Text9->setText(QString::number(found->households));
     Text12->setText(FullPrecision(found->households * *persons));
     Text8->setText(FullPrecision(found->probabilityFlow));

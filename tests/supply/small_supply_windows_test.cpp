@@ -108,3 +108,16 @@ TEST_F(DistrictThresholdWindowTest, HouseholdEquivalentMustBeUsable) {
     click(w->Command1);
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入用水时数"));
 }
+
+TEST_F(DistrictThresholdWindowTest, FlowsBeyondTheRangeOfNumbersAreRefused) {
+    Form17b* w = openForm17b();
+    // A quota and a household of 10^200 each give an outflow probability beyond any number.
+    const QString huge = QStringLiteral("1") + QString(200, QLatin1Char('0'));
+    w->Text1->setText(huge);
+    w->Text4->setText(huge);
+    click(w->Command1);
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算结果超出范围，请检查输入数据"));
+    EXPECT_TRUE(w->Text1->hasFocus());
+    for (QLineEdit* result : {w->Text9, w->Text12, w->Text10, w->Text8})
+        EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
+}
