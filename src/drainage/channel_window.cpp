@@ -93,6 +93,9 @@ void Form1_a::Option3_Click() {
 }
 
 void Form1_a::Command1_Click() {
+    // Results of earlier inputs go first: a refused calculation leaves the result boxes empty.
+    Text6->clear();
+    Text7->clear();
     const auto emptyOrZero = [](const QLineEdit* input) {
         const std::optional<double> value = ParseNumber(input->text());
         return input->text().isEmpty() || (value && *value == 0);

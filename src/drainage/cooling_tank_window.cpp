@@ -62,6 +62,8 @@ void Form12d::Form_Load() {
 }
 
 void Form12d::Command1_Click() {
+    // The volume of earlier inputs goes first: a calculation that stops leaves the box empty.
+    Text6->clear();
     for (const QLineEdit* input : {Text1, Text2, Text3, Text4, Text5}) {
         if (input->text().isEmpty())
             return;

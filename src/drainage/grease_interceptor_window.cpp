@@ -134,6 +134,8 @@ void Form12c::Option2_Click() {
 }
 
 void Form12c::Command1_Click() {
+    // The flow of earlier inputs goes first: a calculation that stops leaves the box empty.
+    Text9->clear();
     const bool byArea = Option2->isChecked();
     QLineEdit* const count = byArea ? Text2 : Text1;
     if (count->text().isEmpty())

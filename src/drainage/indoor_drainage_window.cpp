@@ -195,6 +195,10 @@ void Form16::Option2_DblClick() {
 }
 
 void Form16::Command1_Click() {
+    // The flow and stack size of earlier inputs go first: a refused calculation leaves none shown.
+    Text3->clear();
+    setListIndex(Combo4, -1);
+    setListIndex(Combo5, -1);
     // Np and qmax must be numbers that are not negative (no square root of a negative load).
     const auto equivalents = nonNegativeOrRefuse(this, Text1, QStringLiteral("请输入正确的排水当量！"));
     if (!equivalents)

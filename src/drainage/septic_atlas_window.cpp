@@ -222,6 +222,9 @@ bool Form12a::computeVolumes() {
 }
 
 void Form12a::Command1_Click() {
+    // Results of earlier inputs go first; the chosen type stays and shows its persons served again.
+    for (QLineEdit* result : {Text3, Text4, Text6, Text10, Text7})
+        result->clear();
     if (computeVolumes())
         showPersonsServed();
     Command3->setEnabled(true);

@@ -198,6 +198,9 @@ void Form12::Combo8_EditTextChanged(const QString& text) {
 }
 
 void Form12::Command1_Click() {
+    // Results of earlier inputs go first; the chosen type stays and shows its persons served again.
+    for (QLineEdit* result : {Text9, Text7, Text14, Text8})
+        result->clear();
     if (!RequireInput(Text1, QStringLiteral("请输入设计人数！")))
         return;
     const auto users = numberOrRefuse(this, Text1, QStringLiteral("请输入正确的设计人数！"));

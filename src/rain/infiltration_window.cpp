@@ -157,6 +157,9 @@ void Form13h::Combo10_Click() {
 // --- 计算 ---
 
 void Form13h::Command1_Click() {
+    // Results of earlier inputs go first: whatever this run does not compute stays empty.
+    for (QLineEdit* result : {Text2, Text16, Text8, Text3, Text10, Text5, Text4, Text15})
+        result->clear();
     if (!RequireInput(Text12, QStringLiteral("请输入重现期！")) ||
         !RequireInput(Text13, QStringLiteral("请输入降雨历时！")))
         return;

@@ -130,6 +130,9 @@ void Form13I::Combo3_Click() {
 // --- 计算 ---
 
 void Form13I::Command1_Click() {
+    // Results of earlier inputs go first: whatever this run does not compute stays empty.
+    for (QLineEdit* result : {Text2, Text16, Text8, Text3, Text4, Text10, Text5, Text15})
+        result->clear();
     if (!RequireInput(Text12, QStringLiteral("请输入重现期！")))
         return;
 

@@ -7,6 +7,8 @@
 #include "supply/input_checks.h"
 #include "supply/supply_flow.h"
 
+#include <cmath>
+
 using namespace qm;
 
 Form17b::Form17b() : FormBase(QStringLiteral("Form17b"), QStringLiteral("居住区设计流量计算人数"), 4560, 6015) {
@@ -28,16 +30,16 @@ Form17b::Form17b() : FormBase(QStringLiteral("Form17b"), QStringLiteral("居住�
     Text13->setEnabled(false);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 120, 2220, 4320, 1020);
-    Label9 = label(Frame2, "Label9", QStringLiteral("居住区设计流量户数"), 150, 300, 2400, 255);
-    Text9 = box(Frame2, "Text9", QString(), 2610, 270, 1560, 300);
-    Label12 = label(Frame2, "Label12", QStringLiteral("居住区设计流量人数"), 150, 660, 2400, 255);
-    Text12 = box(Frame2, "Text12", QString(), 2610, 630, 1560, 300);
+    Label9 = label(Frame2, "Label9", QStringLiteral("居住区设计流量户数"), 150, 300, 2070, 255);
+    Text9 = box(Frame2, "Text9", QString(), 2250, 270, 1920, 300);
+    Label12 = label(Frame2, "Label12", QStringLiteral("居住区设计流量人数"), 150, 660, 2070, 255);
+    Text12 = box(Frame2, "Text12", QString(), 2250, 630, 1920, 300);
 
     Frame4 = frame(c, "Frame4", QStringLiteral("计算结果"), 120, 3300, 4320, 1020);
-    Label10 = label(Frame4, "Label10", QStringLiteral("最高时秒流量（L/s）"), 150, 300, 2400, 255);
-    Text10 = box(Frame4, "Text10", QString(), 2610, 270, 1560, 300);
-    Label8 = label(Frame4, "Label8", QStringLiteral("概率法秒流量（L/s）"), 150, 660, 2400, 255);
-    Text8 = box(Frame4, "Text8", QString(), 2610, 630, 1560, 300);
+    Label10 = label(Frame4, "Label10", QStringLiteral("最高时秒流量（L/s）"), 150, 300, 2070, 255);
+    Text10 = box(Frame4, "Text10", QString(), 2250, 270, 1920, 300);
+    Label8 = label(Frame4, "Label8", QStringLiteral("概率法秒流量（L/s）"), 150, 660, 2070, 255);
+    Text8 = box(Frame4, "Text8", QString(), 2250, 630, 1920, 300);
 
     Command1 = button(c, "Command1", QStringLiteral("计  算"), 600, 4440, 1300, 420);
     Command3 = button(c, "Command3", QStringLiteral("返  回"), 2660, 4440, 1300, 420);
@@ -67,6 +69,9 @@ void Form17b::Form_Load() {
 }
 
 void Form17b::Command1_Click() {
+    // Results of earlier inputs go first: a refused calculation leaves the result boxes empty.
+    for (QLineEdit* result : {Text9, Text12, Text10, Text8})
+        result->clear();
     if (!requireAll({
             {Text1, "请输入用水定额"},
             {Text2, "请输入用水时数"},
@@ -103,6 +108,11 @@ void Form17b::Command1_Click() {
     const auto found = FindDistrictThreshold(*quota, *hours, *kh, *persons, *equivalent);
     if (!found)
         return;
+    if (!std::isfinite(found->probabilityFlow) || !std::isfinite(found->maxHourFlow) ||
+        !std::isfinite(found->households * *persons)) {
+        refuseInput(this, Text1, QStringLiteral("计算结果超出范围，请检查输入数据"));
+        return;
+    }
     Text9->setText(QString::number(found->households));
     Text12->setText(FullPrecision(found->households * *persons));
     Text8->setText(FullPrecision(found->probabilityFlow));

@@ -8,6 +8,8 @@
 
 #include <QButtonGroup>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kClientWidth = 6075;
@@ -201,10 +203,29 @@ bool Fixture::inputsAreNumbers(bool withSegments) {
     return true;
 }
 
+bool Fixture::sumIsFinite(bool withSegments) {
+    const double segments = withSegments ? valueOf(Text8) : 1;
+    double sum = 0;
+    for (int i = 0; i < qm::kFixtureRows; ++i) {
+        sum += valueOf(Text5[i]) * valueOf(Text6[i]) * valueOf(Text3[i]) * segments;
+        if (!std::isfinite(sum)) {
+            qm::refuse(this, Text5[i], QStringLiteral("计算结果超出范围，请检查输入数据"));
+            return false;
+        }
+    }
+    return true;
+}
+
 // 当量计算: the weighted sum n·b·N·m of all rows through Text9, the rows' flows, and the largest flow present.
 void Fixture::Command4_Click() {
-    if (!inputsAreNumbers(true))
+    // A refused sum leaves no current result of the earlier quantities to add up or return.
+    if (!inputsAreNumbers(true) || !sumIsFinite(true)) {
+        Text9->clear();
+        Text12->setText(QStringLiteral("0"));
+        Command3->setEnabled(false);
+        Command5->setEnabled(false);
         return;
+    }
     const bool drainage = caller() == qm::FixtureCaller::IndoorDrainage;
     const double flowPerEquivalent = drainage ? 0.3333334 : 0.2;
     Text9->setText(QStringLiteral("0"));
@@ -256,7 +277,7 @@ void Fixture::Command6_Click() {
 // 返回: brings the caller forward with the plain sum n·b·N (no identical-segment factor) and the largest
 // flow as the rows show it now.
 void Fixture::Command1_Click() {
-    if (!inputsAreNumbers(false))
+    if (!inputsAreNumbers(false) || !sumIsFinite(false))
         return;
     const bool residential = caller() == qm::FixtureCaller::ResidentialSupply;
     FormBase* window = qm::forms().load(QString::fromLatin1(callerWindow(caller())));

@@ -91,6 +91,9 @@ private:
     // Whether every equivalent, quantity and coefficient (and, for 当量计算, the segment count) is a
     // number; the first that is not is named with its row and gets the focus.
     bool inputsAreNumbers(bool withSegments);
+    // Whether the weighted sum (times the identical segments when asked) stays a finite number; if
+    // not, says so with the focus on the row where it overflows.
+    bool sumIsFinite(bool withSegments);
 
     int widthTwips_ = kNarrowWidth;
 };

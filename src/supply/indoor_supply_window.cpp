@@ -242,6 +242,12 @@ void Form17::Combo6_Click() {
 }
 
 void Form17::Command1_Click() {
+    // Results of earlier inputs go first, so that a refused calculation shows none. The residential
+    // type's flow is the one its own window has just handed over, and stays.
+    for (QLineEdit* result : {Text12, Text5, Text10, Text11})
+        result->clear();
+    if (ListIndex(Combo1) != kResidentialType)
+        Text3->clear();
     if (!designFlow())
         return;
     sizePipe();

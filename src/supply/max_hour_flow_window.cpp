@@ -56,6 +56,9 @@ void Form17c::Form_Load() {
 }
 
 void Form17c::Command1_Click() {
+    // Results of earlier inputs go first: a refused calculation leaves the result boxes empty.
+    Text6->clear();
+    Text5->clear();
     if (!requireAll({
             {Text1, "请输入用水定额"},
             {Text2, "请输入用水时数"},

@@ -393,6 +393,9 @@ void Form17a::Command5_Click() {
 }
 
 void Form17a::Command1_Click() {
+    // Results of earlier inputs go first: a refused calculation leaves the result boxes empty.
+    for (QLineEdit* result : {Text6, Text7, Text12, Text8})
+        result->clear();
     if (Check1->isChecked())
         segmentList();
     else

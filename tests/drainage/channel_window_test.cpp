@@ -131,8 +131,9 @@ TEST_F(ChannelWindow, RefusesMissingOrUnusableInput) {
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text6->text(), "v");
-        EXPECT_EQ(w->Text7->text(), "q");
+        // Results of earlier inputs do not outlive a refused calculation.
+        EXPECT_EQ(w->Text6->text(), "");
+        EXPECT_EQ(w->Text7->text(), "");
     }
 }
 

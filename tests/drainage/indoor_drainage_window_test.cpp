@@ -235,13 +235,18 @@ TEST_F(IndoorDrainageWindow, RefusesLoadsThatAreNoNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        w->Text3->setText("kept");
+        compute("4", "1.50");
+        ASSERT_FALSE(w->Text3->text().isEmpty());
+        ASSERT_GE(w->Combo4->currentIndex(), 0);
         clearMessages();
         compute(c.equivalents, c.largest);
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text3->text(), "kept");
+        // Neither the flow nor the stack size of the earlier load is left.
+        EXPECT_EQ(w->Text3->text(), "");
+        EXPECT_EQ(w->Combo4->currentIndex(), -1);
+        EXPECT_EQ(w->Combo5->currentIndex(), -1);
     }
 }
 

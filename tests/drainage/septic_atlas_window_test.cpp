@@ -113,8 +113,8 @@ TEST_F(SepticAtlasWindow, EmptyUsersStillRecomputesThePersonsOfTheChosenType) {
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "请输入设计人数！");
     EXPECT_EQ(w->focusWidget(), w->Text1);
-    EXPECT_EQ(w->Text3->text(), "10.00");
-    EXPECT_EQ(w->Text7->text(), "467"); // ⌊40 / 0.0855⌋
+    // The volumes of the earlier number of users are gone; the type stays.
+    EXPECT_EQ(results(), (QStringList{"", "", "", "10-40", "467"})); // ⌊40 / 0.0855⌋
     EXPECT_TRUE(w->Command3->isEnabled());
 }
 

@@ -183,12 +183,15 @@ TEST_F(SepticCodeWindow, RefusesMissingOrUnusableInput) {
         w->Combo5->setEditText(c.alpha);
         w->Combo3->setEditText(c.quota);
         w->Text9->setText("kept");
+        w->Text14->setText("kept");
         clearMessages();
         click(w->Command1);
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text9->text(), "kept");
+        // No volume of earlier inputs is left beside the refused one.
+        EXPECT_EQ(w->Text9->text(), "");
+        EXPECT_EQ(w->Text14->text(), "");
     }
 }
 

@@ -99,13 +99,19 @@ TEST_F(GreaseInterceptorWindow, EstablishmentRewritesEveryDefault) {
     EXPECT_EQ(inputs(), (QStringList{"25", "1.0", "4.0", "1.5", "1.5", "1.1"}));
 }
 
-TEST_F(GreaseInterceptorWindow, NothingHappensWithoutTheCountOfItsMode) {
-    w->Text9->setText("kept");
-    click(w->Command1);
-    w->Option2->setChecked(true);
+TEST_F(GreaseInterceptorWindow, NothingIsComputedWithoutTheCountOfItsMode) {
+    // The flow of earlier inputs does not stay beside an empty count.
     w->Text1->setText("100");
     click(w->Command1);
-    EXPECT_EQ(w->Text9->text(), "kept");
+    ASSERT_EQ(w->Text9->text(), "2.81");
+    w->Text1->clear();
+    click(w->Command1);
+    EXPECT_EQ(w->Text9->text(), "");
+    w->Text1->setText("100");
+    click(w->Command1);
+    w->Option2->setChecked(true);
+    click(w->Command1);
+    EXPECT_EQ(w->Text9->text(), "");
     EXPECT_TRUE(messages().empty());
 }
 
@@ -139,7 +145,7 @@ TEST_F(GreaseInterceptorWindow, RefusesUnusableNumbers) {
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text9->text(), "kept");
+        EXPECT_EQ(w->Text9->text(), "");
     }
 }
 
@@ -193,7 +199,7 @@ TEST_F(CoolingTankWindow, VolumeInFullPrecision) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(CoolingTankWindow, AnEmptyBoxLeavesThePreviousResult) {
+TEST_F(CoolingTankWindow, AnEmptyBoxLeavesNoResult) {
     w->Text1->setText("10");
     click(w->Command1);
     for (QLineEdit* input : {w->Text1, w->Text2, w->Text3, w->Text4, w->Text5}) {
@@ -201,8 +207,10 @@ TEST_F(CoolingTankWindow, AnEmptyBoxLeavesThePreviousResult) {
         const QString before = input->text();
         input->setText("");
         w->Text2->setText(input == w->Text2 ? "" : "70");
+        w->Text6->setText("40");
         click(w->Command1);
-        EXPECT_EQ(w->Text6->text(), "40") << input->objectName().toStdString();
+        // Neither a new volume nor the one of the earlier inputs.
+        EXPECT_EQ(w->Text6->text(), "") << input->objectName().toStdString();
         input->setText(before);
         w->Text2->setText("60");
     }
@@ -234,7 +242,7 @@ TEST_F(CoolingTankWindow, RefusesCoolingWaterNoColderThanTheOutletAndUnusableTex
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(lastMessage(), c.message);
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text6->text(), "kept");
+        EXPECT_EQ(w->Text6->text(), "");
     }
 }
 

@@ -159,16 +159,25 @@ TEST_F(InfiltrationWindow, MissingAreaOrInfiltrationInputsStopSilently) {
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
     EXPECT_EQ(results(), (QStringList{"200.000", "72.0", "72.0", "", "", "", "0.02", ""}));
 
-    // An empty infiltration time ends after the runoff; the infiltration results stay as they were.
+    // With the area the discharge follows.
     type(f->Text9, QStringLiteral("1000"));
+    compute();
+    EXPECT_EQ(results(), (QStringList{"200.000", "72.0", "72.0", "64.80", "5.00", "59.8", "0.02", "59.78"}));
+
+    // An empty infiltration time ends after the runoff; no infiltration of the earlier time is left.
     f->Text14->clear();
-    f->Text4->setText(QStringLiteral("earlier"));
     compute();
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
-    EXPECT_EQ(results(), (QStringList{"200.000", "72.0", "72.0", "64.80", "5.00", "59.8", "earlier", ""}));
+    EXPECT_EQ(results(), (QStringList{"200.000", "72.0", "72.0", "64.80", "5.00", "59.8", "", ""}));
+
+    // An area since removed leaves no runoff, and no discharge is worked out from the earlier one.
+    type(f->Text14, QStringLiteral("7200"));
+    f->Text9->clear();
+    compute();
+    EXPECT_EQ(results(), (QStringList{"200.000", "72.0", "72.0", "", "", "", "0.02", ""}));
 }
 
-// A missing or unusable input: its message, the focus in its control, and no result changed.
+// A missing or unusable input: its message, the focus in its control, and no result left.
 TEST_F(InfiltrationWindow, RefusesMissingOrUnusableInput) {
     struct Case {
         const char* P;
@@ -207,8 +216,8 @@ TEST_F(InfiltrationWindow, RefusesMissingOrUnusableInput) {
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(f->focusWidget()->objectName(), c.focus);
-        for (QLineEdit* result : {f->Text2, f->Text8, f->Text3, f->Text4, f->Text15})
-            EXPECT_EQ(result->text(), "earlier") << result->objectName().toStdString();
+        // Nothing of an earlier run is left beside the refused input.
+        EXPECT_EQ(results(), QStringList(8, QString()));
     }
 }
 
@@ -225,7 +234,8 @@ TEST_F(InfiltrationWindow, NoIntensityComputesNothing) {
     compute();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages().front().title, "Quillmere");
-    EXPECT_EQ(results(), (QStringList{"119.952", "43.2", "43.2", "38.88", "5.00", "33.88", "", ""}));
+    // Neither new results nor those of Tianjin's storm are shown.
+    EXPECT_EQ(results(), QStringList(8, QString()));
 }
 
 // Another rainwater window choosing another city does not change the city this window computes for.

@@ -119,6 +119,16 @@ TEST_F(ReuseWindow, DailyUseWithoutRunoffHasNothingToCompareWith) {
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
     EXPECT_EQ(results(), (QStringList{"150.000", "54.0", "1296.0", "", "", "", "", "3.50"}));
 
+    // The runoff of an area since removed is not compared with the use.
+    type(f->Text9, QStringLiteral("100"));
+    compute();
+    ASSERT_EQ(messages().size(), 1u);
+    f->Text9->clear();
+    clearMessages();
+    compute();
+    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(results(), (QStringList{"150.000", "54.0", "1296.0", "", "", "", "", "3.50"}));
+
     // An area of 0 runs off nothing: the ratio would divide by zero.
     type(f->Text9, QStringLiteral("0"));
     compute();
@@ -156,8 +166,8 @@ TEST_F(ReuseWindow, RefusesMissingOrUnusableInput) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(f->focusWidget()->objectName(), c.focus);
-        for (QLineEdit* result : {f->Text2, f->Text3, f->Text15})
-            EXPECT_EQ(result->text(), "earlier") << result->objectName().toStdString();
+        // Nothing of an earlier run is left beside the refused input.
+        EXPECT_EQ(results(), QStringList(8, QString()));
     }
 }
 

@@ -101,7 +101,7 @@ TEST_F(FixtureWindowTest, EmptyTableSumsToZero) {
 }
 
 // A box that is no number is named with its row; nothing is written, also not to the caller.
-TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNothingIsWritten) {
+TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNoEarlierSumIsLeft) {
     Fixture* f = fillSupply(QStringLiteral("1"));
     activate(f);
     f->Text5[0]->setText(QStringLiteral("2"));
@@ -129,9 +129,15 @@ TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNothingIsWritten) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(f->focusWidget(), c.box);
-        EXPECT_EQ(f->Text9->text(), QStringLiteral("2"));
-        EXPECT_EQ(f->Text12->text(), QStringLiteral("0.33"));
+        // The sum of the earlier quantities can be neither seen, added up nor returned.
+        EXPECT_EQ(f->Text9->text(), QString());
+        EXPECT_EQ(f->Text12->text(), QStringLiteral("0"));
+        EXPECT_FALSE(f->Command3->isEnabled());
+        EXPECT_FALSE(f->Command5->isEnabled());
         c.box->setText(kept);
+        f->Command4->click();
+        ASSERT_EQ(f->Text9->text(), QStringLiteral("2"));
+        ASSERT_TRUE(f->Command5->isEnabled());
     }
     // 返回 reads no segment count, but the rows must hold numbers before anything reaches the caller.
     drainage()->Text1->setText(QStringLiteral("earlier"));
@@ -139,6 +145,32 @@ TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNothingIsWritten) {
     clearMessages();
     f->Command1->click();
     EXPECT_EQ(lastMessage(), QStringLiteral("第5行“%1”的数量不是数字，请重新输入！").arg(f->Text2[4]->text()));
+    EXPECT_EQ(drainage()->Text1->text(), QStringLiteral("earlier"));
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FixtureWindowTest, SumBeyondTheRangeOfNumbersIsRefused) {
+    Fixture* f = fillSupply(QStringLiteral("1"));
+    activate(f);
+    f->Text5[0]->setText(QStringLiteral("2"));
+    f->Command4->click();
+    ASSERT_EQ(f->Text9->text(), QStringLiteral("2"));
+    // 2 × 1.00 × 1.00 × 1e308 segments is no number: not a sum of 0, nor the earlier 2.
+    f->Text8->setText(QStringLiteral("1e308"));
+    clearMessages();
+    f->Command4->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算结果超出范围，请检查输入数据"));
+    EXPECT_EQ(f->focusWidget(), f->Text5[0]);
+    EXPECT_EQ(f->Text9->text(), QString());
+    EXPECT_FALSE(f->Command5->isEnabled());
+    // 返回 leaves the segment count out, but an equivalent of 1e308 overflows as well.
+    f->Text8->setText(QStringLiteral("1"));
+    f->Text3[0]->setText(QStringLiteral("1e308"));
+    drainage()->Text1->setText(QStringLiteral("earlier"));
+    clearMessages();
+    f->Command1->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算结果超出范围，请检查输入数据"));
     EXPECT_EQ(drainage()->Text1->text(), QStringLiteral("earlier"));
     EXPECT_TRUE(f->isVisible());
 }

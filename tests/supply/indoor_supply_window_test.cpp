@@ -270,7 +270,7 @@ TEST_F(IndoorSupplyWindowTest, TypedInnerDiameterLastsUntilUnticked) {
     EXPECT_FALSE(w->Text8->isEnabled());
 }
 
-TEST_F(IndoorSupplyWindowTest, UnusableInputsAreAskedForAndLeaveTheResults) {
+TEST_F(IndoorSupplyWindowTest, UnusableInputsAreAskedForAndLeaveNoResults) {
     Form17* w = openForm17();
     computeManual(w, QStringLiteral("10"), QStringLiteral("0.2"));
     const QString flow = w->Text3->text();
@@ -285,12 +285,16 @@ TEST_F(IndoorSupplyWindowTest, UnusableInputsAreAskedForAndLeaveTheResults) {
     };
     for (const Case& c : cases) {
         const QString before = c.box->text();
+        click(w->Command1);
+        ASSERT_EQ(w->Text3->text(), flow);
         c.box->setText(QString::fromLatin1(c.text));
         clearMessages();
         click(w->Command1);
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_TRUE(c.box->hasFocus()) << c.message;
-        EXPECT_EQ(w->Text3->text(), flow) << c.message;
+        // None of the results of the earlier inputs is left.
+        for (QLineEdit* result : {w->Text3, w->Text12, w->Text5, w->Text10, w->Text11})
+            EXPECT_EQ(result->text(), QString()) << c.message << " " << result->objectName().toStdString();
         c.box->setText(before);
     }
     w->Check1->setChecked(true);

@@ -165,10 +165,12 @@ TEST_F(ResidentialSupplyWindowTest, SegmentChecksStopTheComputation) {
     click(w->Command1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(w->Text12->text(), QStringLiteral("1"));
-    // Zero hours of use would divide by zero.
+    // Zero hours of use would divide by zero; nothing of the run before is left.
     enter(w, "250", "0", "2.5", "3.5", "4", "1");
     click(w->Command1);
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入用水时数"));
+    for (QLineEdit* result : {w->Text6, w->Text7, w->Text12, w->Text8})
+        EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
 }
 
 TEST_F(ResidentialSupplyWindowTest, TableRoleFillsTheNarrowTableAndReturnsHere) {

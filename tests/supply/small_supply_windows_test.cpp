@@ -40,14 +40,17 @@ TEST_F(MaxHourFlowWindowTest, EmptyOrUnusableBoxesAreAskedForInTurn) {
         w->Text2->setText(QStringLiteral("24"));
         w->Text3->setText(QStringLiteral("2.5"));
         w->Text4->setText(QStringLiteral("100"));
-        w->Text6->clear();
+        click(w->Command1);
+        ASSERT_EQ(w->Text6->text(), QStringLiteral("0.72"));
         c.box->setText(QString::fromUtf8(c.text));
         clearMessages();
         click(w->Command1);
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_EQ(messages().front().title, QStringLiteral("Quillmere"));
         EXPECT_TRUE(c.box->hasFocus()) << c.message;
+        // The results of the earlier inputs are gone.
         EXPECT_TRUE(w->Text6->text().isEmpty()) << c.message;
+        EXPECT_TRUE(w->Text5->text().isEmpty()) << c.message;
     }
 }
 
@@ -87,10 +90,14 @@ TEST_F(DistrictThresholdWindowTest, DefaultsFindSixteenHundredNinetyOneHousehold
 
 TEST_F(DistrictThresholdWindowTest, HouseholdEquivalentMustBeUsable) {
     Form17b* w = openForm17b();
+    click(w->Command1);
+    ASSERT_EQ(w->Text9->text(), QStringLiteral("1691"));
     type(w->Text5, QStringLiteral("0"));
     click(w->Command1);
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入每户当量"));
-    EXPECT_TRUE(w->Text9->text().isEmpty());
+    // A refused calculation shows none of the results of the earlier inputs.
+    for (QLineEdit* result : {w->Text9, w->Text12, w->Text10, w->Text8})
+        EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
     // Below one equivalent the probability formula has no value for a single household.
     type(w->Text5, QStringLiteral("0.5"));
     click(w->Command1);
@@ -100,4 +107,17 @@ TEST_F(DistrictThresholdWindowTest, HouseholdEquivalentMustBeUsable) {
     w->Text2->clear();
     click(w->Command1);
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入用水时数"));
+}
+
+TEST_F(DistrictThresholdWindowTest, FlowsBeyondTheRangeOfNumbersAreRefused) {
+    Form17b* w = openForm17b();
+    // A quota and a household of 10^200 each give an outflow probability beyond any number.
+    const QString huge = QStringLiteral("1") + QString(200, QLatin1Char('0'));
+    w->Text1->setText(huge);
+    w->Text4->setText(huge);
+    click(w->Command1);
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算结果超出范围，请检查输入数据"));
+    EXPECT_TRUE(w->Text1->hasFocus());
+    for (QLineEdit* result : {w->Text9, w->Text12, w->Text10, w->Text8})
+        EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
 }
