@@ -92,7 +92,14 @@ void Form10::Option3_Click() {
     setCaptions("防护面积m2", "设计灭火用量kg/m2", "实际防护面积m2");
 }
 
+void Form10::clearResults() {
+    // A calculation that stops leaves no count or cover of earlier inputs on the window.
+    Text4->clear();
+    Text5->clear();
+}
+
 bool Form10::refuse(QLineEdit* box) {
+    clearResults();
     TitledMessageBox(this, kRequire);
     box->setFocus(Qt::OtherFocusReason);
     return false;
@@ -100,35 +107,26 @@ bool Form10::refuse(QLineEdit* box) {
 
 void Form10::Command1_Click() {
     // Each box must hold a number the formula can take: the extent not negative, the charge and the
-    // concentration above zero (a zero concentration would leave the cover without a number). A box
-    // that holds a value the formula cannot take also empties the results of earlier inputs.
-    const auto unusable = [this](QLineEdit* box) {
-        Text4->clear();
-        Text5->clear();
-        return void(refuse(box));
-    };
+    // concentration above zero (a zero concentration would leave the cover without a number).
     if (Text1->text().isEmpty())
         return void(refuse(Text1));
     const std::optional<double> extent = ParseNumber(Text1->text());
     if (!extent || *extent < 0)
-        return unusable(Text1);
+        return void(refuse(Text1));
     if (Text2->text().isEmpty())
         return void(refuse(Text2));
     const std::optional<double> charge = ParseNumber(Text2->text());
-    if (charge && *charge == 0)
+    if (!charge || *charge <= 0)
         return void(refuse(Text2));
-    if (!charge || *charge < 0)
-        return unusable(Text2);
     if (Text3->text().isEmpty())
         return void(refuse(Text3));
     const std::optional<double> rate = ParseNumber(Text3->text());
     if (!rate || *rate <= 0)
-        return unusable(Text3);
+        return void(refuse(Text3));
 
     const fire::DryPowderDevices devices = fire::configureDryPowderDevices(*extent, *charge, *rate);
     if (devices.outOfRange) {
-        Text4->clear();
-        Text5->clear();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据！"));
         Text1->setFocus(Qt::OtherFocusReason);
         return;

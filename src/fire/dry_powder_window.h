@@ -55,5 +55,6 @@ protected:
 private:
     void setCaptions(const char* extent, const char* rate, const char* covered);
     // "请输入数据！" with the focus in `box`; returns false.
+    void clearResults();
     bool refuse(QLineEdit* box);
 };

@@ -217,56 +217,62 @@ void Form5::setRed(QLineEdit* box, bool red) {
     box->setPalette(palette);
 }
 
+// A refused calculation empties the results of earlier inputs with their warning colours.
+void Form5::clearResults() {
+    for (QLineEdit* result : {Text10, Text9, Text8, Text7, Text12})
+        result->clear();
+    setRed(Text3, false);
+    setRed(Text8, false);
+}
+
 void Form5::Command1_Click() {
     if (Text3->text().isEmpty()) {
+        clearResults();
         TitledMessageBox(this, QStringLiteral("请选择灭火器规格！"));
         return;
     }
-    if (!RequireInput(Text5, QStringLiteral("请输入设置点数量！")))
+    if (Text5->text().isEmpty()) {
+        clearResults();
+        TitledMessageBox(this, QStringLiteral("请输入设置点数量！"));
+        Text5->setFocus(Qt::OtherFocusReason);
         return;
+    }
 
-    // Inputs that would leave a result without a number are refused before any result is written, and
-    // the results of earlier inputs are emptied with their warning colours.
-    const auto refused = [this] {
-        for (QLineEdit* result : {Text10, Text9, Text8, Text7, Text12})
-            result->clear();
-        setRed(Text3, false);
-        setRed(Text8, false);
-    };
+    // Inputs that would leave a result without a number are refused before any result is written.
     fire::ExtinguisherInputs in;
     const auto area = numberIn(Text1, Text1->text(), QStringLiteral("请输入保护面积！"));
     if (!area)
-        return refused();
+        return clearResults();
     const auto installation = numberIn(Combo8, Combo8->currentText(), QStringLiteral("请输入修正系数！"));
     if (!installation)
-        return refused();
+        return clearResults();
     const auto building = numberIn(Combo9, Combo9->currentText(), QStringLiteral("请输入建筑附加系数！"));
     if (!building)
-        return refused();
+        return clearResults();
     const std::optional<double> sites = ParseNumber(Text5->text());
     if (!sites || *sites <= 0) {
-        refused();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("请输入设置点数量！"));
         Text5->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<double> rating = ParseNumber(Text3->text());
     if (!rating || *rating <= 0) {
-        refused();
+        clearResults();
         TitledMessageBox(this, rating ? kUnsuitable : QStringLiteral("请选择灭火器规格！"));
         Combo1->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::optional<double> basis = ParseNumber(Text2->text());
     if (!basis || *basis <= 0) {
-        refused();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("配置基准应为大于0的数值！"));
         Text2->setFocus(Qt::OtherFocusReason);
         return;
     }
     const auto minimum = numberIn(Text6, Text6->text(), QStringLiteral("请输入每具最小配置！"));
     if (!minimum)
-        return refused();
+        return clearResults();
     in.areaM2 = *area;
     in.installationFactor = *installation;
     in.buildingFactor = *building;
@@ -277,7 +283,7 @@ void Form5::Command1_Click() {
 
     const fire::ExtinguisherConfiguration result = fire::configureExtinguishers(in);
     if (result.outOfRange) {
-        refused();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据！"));
         Text1->setFocus(Qt::OtherFocusReason);
         return;

@@ -92,5 +92,6 @@ private:
     // The fire class letter, "A" or "B", that the rating captions end in.
     QString classLetter() const;
     std::optional<double> numberIn(QWidget* focus, const QString& text, const QString& message);
+    void clearResults();
     void setRed(QLineEdit* box, bool red);
 };

@@ -179,10 +179,14 @@ void Form28::Combo2_Click() {
     Text2->setText(Text(Combo2));
 }
 
-bool Form28::refuse(QWidget* input, const QString& message) {
+void Form28::clearResults() {
     // Refused inputs leave no result of earlier inputs on the window.
     for (QLineEdit* result : {Text4, Text5, Text9, Text8})
         result->clear();
+}
+
+bool Form28::refuse(QWidget* input, const QString& message) {
+    clearResults();
     TitledMessageBox(this, message);
     input->setFocus(Qt::OtherFocusReason);
     return false;
@@ -196,8 +200,11 @@ std::optional<double> Form28::numberIn(QLineEdit* input, const QString& message)
 }
 
 void Form28::Command1_Click() {
-    if (Text1->text().isEmpty())
+    // An empty volume stops without a message, but no result of an earlier volume stays.
+    if (Text1->text().isEmpty()) {
+        clearResults();
         return;
+    }
     const int code = ListIndex(Combo4);
     if (code < 0 || code >= fire::kGasAgentCount)
         return;

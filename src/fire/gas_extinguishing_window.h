@@ -93,5 +93,6 @@ protected:
 private:
     // The number `input` holds; otherwise the message, the focus in the box, and nothing.
     std::optional<double> numberIn(QLineEdit* input, const QString& message);
+    void clearResults();
     bool refuse(QWidget* input, const QString& message);
 };

@@ -106,10 +106,14 @@ void Form27::Command1_Click() {
         computeForReduction();
 }
 
-void Form27::refuse(QWidget* box, const QString& message) {
+void Form27::clearResults() {
     // A computation that cannot be made leaves none of its mode's results of earlier inputs.
     for (QLineEdit* result : {Text9, Text4, Option1->isChecked() ? Text5 : Text6})
         result->clear();
+}
+
+void Form27::refuse(QWidget* box, const QString& message) {
+    clearResults();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
 }
@@ -119,6 +123,7 @@ void Form27::refuse(QWidget* box, const QString& message) {
 void Form27::computeForBore() {
     const std::optional<double> bore = ParseNumber(Text3->text());
     if (!bore || *bore <= 0) {
+        clearResults();
         TitledMessageBox(this, QStringLiteral("请输入孔板口径"));
         return;
     }
@@ -152,6 +157,7 @@ void Form27::computeForBore() {
 void Form27::computeForReduction() {
     const std::optional<double> reduction = ParseNumber(Text2->text());
     if (!reduction || *reduction == 0) {
+        clearResults();
         TitledMessageBox(this, QStringLiteral("请输入减压值"));
         return;
     }

@@ -65,5 +65,6 @@ protected:
 private:
     void computeForBore();
     void computeForReduction();
+    void clearResults();
     void refuse(QWidget* box, const QString& message);
 };

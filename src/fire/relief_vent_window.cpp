@@ -30,17 +30,24 @@ Form28a::Form28a() : FormBase(QStringLiteral("Form28a"), QStringLiteral("泄压�
     connect(Command1, &QPushButton::clicked, this, &Form28a::Command1_Click);
 }
 
-void Form28a::refuse(QWidget* focus, const QString& message) {
+void Form28a::clearResults() {
     // A check that cannot be made leaves no result of earlier inputs.
     Text2->clear();
     Text3->clear();
+}
+
+void Form28a::refuse(QWidget* focus, const QString& message) {
+    clearResults();
     TitledMessageBox(this, message);
     focus->setFocus(Qt::OtherFocusReason);
 }
 
 void Form28a::Command1_Click() {
-    if (Text1->text().isEmpty())
+    // An empty mass stops without a message, but no result of an earlier mass stays.
+    if (Text1->text().isEmpty()) {
+        clearResults();
         return;
+    }
     const std::optional<double> mass = ParseNumber(Text1->text());
     if (!mass) {
         refuse(Text1, QStringLiteral("请输入灭火剂填充量！"));

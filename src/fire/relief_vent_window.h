@@ -29,5 +29,6 @@ public:
     QPushButton* Command1;
 
 private:
+    void clearResults();
     void refuse(QWidget* focus, const QString& message);
 };

@@ -141,7 +141,19 @@ void Form14::Command1_Click() {
         computeForReduction();
 }
 
+// A computation that cannot be made leaves none of its mode's results of earlier inputs: the
+// velocity and loss of a given size, or the size and velocity of a search.
+void Form14::clearResults() {
+    if (Option1->isChecked()) {
+        Text5->clear();
+    } else {
+        setListIndex(Combo2, -1);
+    }
+    Text4->clear();
+}
+
 void Form14::refuse(QWidget* box, const QString& message) {
+    clearResults();
     TitledMessageBox(this, message);
     if (box)
         box->setFocus(Qt::OtherFocusReason);
@@ -164,8 +176,6 @@ void Form14::computeForSize() {
     const QString velocity = Format(fire::firePipeVelocity(*flow, innerDiameter), u"0.00");
     const double loss = fire::throttlePipeLoss(*length, innerDiameter, valueOf(velocity));
     if (velocity.isEmpty() || !std::isfinite(loss)) {
-        Text4->clear();
-        Text5->clear();
         refuse(Text1, QStringLiteral("计算结果超出范围，请检查输入数据"));
         return;
     }
@@ -195,10 +205,7 @@ void Form14::computeForReduction() {
         innerDiameters.push_back(valueOf(List(Combo3, i)));
     const auto choice = fire::smallestThrottlePipe(*flow, *length, *reduction, innerDiameters);
     if (!choice) {
-        // Even the largest size takes off less than asked, or the reduction is below zero: no size
-        // or velocity of an earlier search is left standing.
-        setListIndex(Combo2, -1);
-        Text4->clear();
+        // Even the largest size takes off less than asked, or the reduction is below zero.
         refuse(Text2, QStringLiteral("没有满足减压值要求的管径，请调整设计参数"));
         return;
     }

@@ -68,5 +68,6 @@ protected:
 private:
     void computeForSize();
     void computeForReduction();
+    void clearResults();
     void refuse(QWidget* box, const QString& message);
 };

@@ -121,16 +121,20 @@ void Form29::Option2_Click() {
     Text1->setText(QStringLiteral("0"));
 }
 
+// A calculation that stops leaves no delivery of earlier inputs on the window, nor in table mode the
+// volume of earlier lengths.
+void Form29::clearResults() {
+    Text15->clear();
+    if (Option2->isChecked())
+        Text1->clear();
+}
+
 std::optional<double> Form29::numberIn(QLineEdit* box) {
-    // A box the calculation cannot read leaves no delivery of earlier inputs on the window.
-    if (!RequireInput(box, QStringLiteral("请输入数据！"))) {
-        Text15->clear();
-        return std::nullopt;
-    }
+    const bool empty = box->text().isEmpty();
     const std::optional<double> value = ParseNumber(box->text());
     if (!value) {
-        Text15->clear();
-        TitledMessageBox(this, QStringLiteral("请输入正确的数据！"));
+        clearResults();
+        TitledMessageBox(this, empty ? QStringLiteral("请输入数据！") : QStringLiteral("请输入正确的数据！"));
         box->setFocus(Qt::OtherFocusReason);
     }
     return value;
@@ -162,13 +166,13 @@ void Form29::Command3_Click() {
     if (!atmosphere)
         return;
     if (*minutes == 0) {
-        Text15->clear();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("充气时间不能为0！"));
         Text4->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (*atmosphere == 0) {
-        Text15->clear();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("大气压力不能为0！"));
         Text5->setFocus(Qt::OtherFocusReason);
         return;
@@ -192,7 +196,7 @@ void Form29::Command3_Click() {
                : QString();
     // A value beyond the range of a double formats as an empty text.
     if (volumeText.isEmpty() || delivery.isEmpty()) {
-        Text15->clear();
+        clearResults();
         TitledMessageBox(this, QStringLiteral("请输入正确的数据！"));
         (fromTable ? Text6 : Text1)->setFocus(Qt::OtherFocusReason);
         return;

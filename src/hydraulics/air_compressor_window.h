@@ -75,6 +75,7 @@ private:
     // Sets the window's width in twips; the user may still drag it to another size.
     void setWidthTwips(int width);
     // The number a box holds; otherwise a message, the focus back in the box, and nothing.
+    void clearResults();
     std::optional<double> numberIn(QLineEdit* box);
 
     int widthTwips_ = 3000;

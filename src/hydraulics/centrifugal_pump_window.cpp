@@ -121,18 +121,27 @@ void Form25::Combo3_Click() {
     }
 }
 
-void Form25::refuse(QLineEdit* box, const QString& message) {
-    // A value the formulas cannot take leaves no result of earlier inputs on the window.
+void Form25::clearResults() {
+    // A calculation that stops leaves no result of earlier inputs on the window.
     for (QLineEdit* result : {Text3, Text4, Text5})
         result->clear();
+}
+
+void Form25::refuse(QLineEdit* box, const QString& message) {
+    clearResults();
     TitledMessageBox(this, message);
     box->setFocus(Qt::OtherFocusReason);
 }
 
 void Form25::Command1_Click() {
     const int mode = ListIndex(Combo3);
-    if (mode < 0 || Text1->text().isEmpty() || Text2->text().isEmpty())
+    if (mode < 0)
         return;
+    // An empty box stops without a message, but no result of earlier inputs stays.
+    if (Text1->text().isEmpty() || Text2->text().isEmpty()) {
+        clearResults();
+        return;
+    }
     const std::optional<double> first = ParseNumber(Text1->text());
     if (!first) {
         refuse(Text1, QStringLiteral("请输入正确的数据！"));

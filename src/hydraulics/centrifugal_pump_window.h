@@ -60,5 +60,6 @@ protected:
 
 private:
     QString flowCaption() const;
+    void clearResults();
     void refuse(QLineEdit* box, const QString& message);
 };

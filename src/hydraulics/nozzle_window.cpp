@@ -54,7 +54,7 @@ void Form2::Form_Load() {
 }
 
 void Form2::refuse(QLineEdit* box, const QString& message) {
-    // A value the formula cannot take leaves no result of earlier inputs on the window.
+    // An empty box or a value the formula cannot take leaves no result of earlier inputs on the window.
     Text5->clear();
     Text6->clear();
     TitledMessageBox(this, message);
@@ -71,9 +71,12 @@ void Form2::Command1_Click() {
         {Text3, QStringLiteral("请输入额定射程")},
         {Text4, QStringLiteral("请输入设计压力")},
     };
-    for (const auto& input : inputs)
-        if (!RequireInput(input.box, input.message))
+    for (const auto& input : inputs) {
+        if (input.box->text().isEmpty()) {
+            refuse(input.box, input.message);
             return;
+        }
+    }
     // A text that is no number asks for its value again, as an empty box does.
     double values[4] = {};
     for (int i = 0; i < 4; ++i) {

@@ -196,6 +196,14 @@ void Form15::refuse(QWidget* box, const QString& message) {
     box->setFocus(Qt::OtherFocusReason);
 }
 
+// An empty required box asks for data and, like any refusal, empties the head of earlier inputs.
+bool Form15::filled(QLineEdit* box) {
+    if (!box->text().isEmpty())
+        return true;
+    refuse(box, kNeedInput);
+    return false;
+}
+
 std::optional<double> Form15::numberIn(QLineEdit* box) {
     const std::optional<double> value = ParseNumber(box->text());
     if (!value)
@@ -205,14 +213,14 @@ std::optional<double> Form15::numberIn(QLineEdit* box) {
 
 void Form15::Command1_Click() {
     for (QLineEdit* required : {Text12, Text13, Text15})
-        if (!RequireInput(required, kNeedInput))
+        if (!filled(required))
             return;
     const bool computedFriction = ListIndex(Combo8) == 0;
     if (computedFriction) {
         for (QLineEdit* required : {Text8, Text3})
-            if (!RequireInput(required, kNeedInput))
+            if (!filled(required))
                 return;
-    } else if (!RequireInput(Text14, kNeedInput)) {
+    } else if (!filled(Text14)) {
         return;
     }
 

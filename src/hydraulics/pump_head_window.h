@@ -104,6 +104,7 @@ protected:
 
 private:
     // The number a box holds; otherwise the message, the focus back in the box, and nothing.
+    bool filled(QLineEdit* box);
     std::optional<double> numberIn(QLineEdit* box);
     void refuse(QWidget* box, const QString& message);
 };

@@ -187,15 +187,19 @@ int Form23g::hotRow() const {
 }
 
 void Form23g::Command1_Click() {
-    if (!RequireInput(Text13, kNeedInput) || !RequireInput(Text1, kNeedInput))
-        return;
-    // An input the formulas cannot take leaves no result of earlier inputs on the window.
+    // A refused input, an empty heat box among them, leaves no result of earlier inputs on the window.
     const auto refuse = [this](QWidget* focus, const QString& message) {
         for (QLineEdit* result : {Text5, Text9, Text2, Text16, Text3, Text11, Text19})
             result->clear();
         TitledMessageBox(this, message);
-        focus->setFocus();
+        focus->setFocus(Qt::OtherFocusReason);
     };
+    for (QLineEdit* required : {Text13, Text1}) {
+        if (required->text().isEmpty()) {
+            refuse(required, kNeedInput);
+            return;
+        }
+    }
     auto number = [&refuse](QWidget* focus, const QString& text) -> std::optional<double> {
         if (auto value = ParseNumber(text.trimmed()))
             return value;

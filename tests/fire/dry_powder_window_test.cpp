@@ -74,35 +74,34 @@ TEST_F(DryPowderWindow, MethodChangesOnlyTheCaptions) {
     EXPECT_EQ(captions(), (QStringList{"防护容积m3", "设计灭火浓度kg/m3", "实际防护容积m3"}));
 }
 
-// Every refusal is "请输入数据！" with the focus in the box at fault, and the results as they were.
-TEST_F(DryPowderWindow, RefusesMissingZeroOrUnusableInput) {
+// Every refusal is "请输入数据！" with the focus in the box at fault, and no count or cover of earlier inputs.
+TEST_F(DryPowderWindow, RefusesMissingZeroOrUnusableInputAndEmptiesTheResults) {
     struct Case {
         const char* extent;
         const char* charge;
         const char* rate;
         const char* focus;
-        bool keepsResults; // an empty box or a zero charge stops before anything; a value the formula cannot take empties the results
     };
     const Case cases[] = {
-        {"", "", "", "Text1", true},           {"", "10", "0.5", "Text1", true},
-        {"100", "", "0.5", "Text2", true},     {"100", "0", "0.5", "Text2", true},
-        {"100", "0.00", "", "Text2", true},    {"100", "10", "", "Text3", true},
-        {"100", "10", "0", "Text3", false},    {"100", "10", ".", "Text3", false},
-        {"100", "10", "-0.5", "Text3", false}, {".", "10", "0.5", "Text1", false},
-        {"100", "1.2.3", "0.5", "Text2", false},
+        {"", "", "", "Text1"},           {"", "10", "0.65", "Text1"},
+        {"100", "", "0.65", "Text2"},    {"100", "0", "0.65", "Text2"},
+        {"100", "0.00", "", "Text2"},    {"100", "10", "", "Text3"},
+        {"100", "10", "0", "Text3"},     {"100", "10", ".", "Text3"},
+        {"100", "10", "-0.5", "Text3"},  {".", "10", "0.65", "Text1"},
+        {"100", "1.2.3", "0.65", "Text2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.extent) + " / " + c.charge + " / " + c.rate);
-        w->Text4->setText(QStringLiteral("5"));
-        w->Text5->setText(QStringLiteral("earlier"));
+        compute("100", "10", "0.65");
+        ASSERT_EQ(w->Text4->text(), "7");
         clearMessages();
         compute(c.extent, c.charge, c.rate);
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "请输入数据！");
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text4->text(), c.keepsResults ? QStringLiteral("5") : QString());
-        EXPECT_EQ(w->Text5->text(), c.keepsResults ? QStringLiteral("earlier") : QString());
+        EXPECT_TRUE(w->Text4->text().isEmpty());
+        EXPECT_TRUE(w->Text5->text().isEmpty());
     }
 }
 

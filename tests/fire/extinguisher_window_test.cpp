@@ -176,17 +176,16 @@ TEST_F(ExtinguisherWindow, FireClassBSwitchesCaptionsRatingsAndWarnsOfUnsuitable
     EXPECT_TRUE(w->Text10->text().isEmpty()) << "no rating of earlier inputs stays";
 }
 
-TEST_F(ExtinguisherWindow, MissingOrUnusableInputStopsTheCalculation) {
+TEST_F(ExtinguisherWindow, MissingOrUnusableInputStopsTheCalculationAndEmptiesTheResults) {
     struct Case {
         const char* name;
         std::function<void(Form5*)> setUp;
         const char* message;
         const char* focus; // empty: the focus stays where it was
-        bool keepsResults = false; // an empty type or site count stops before anything; other refusals empty the results
     };
     const Case cases[] = {
-        {"no type", [](Form5* f) { f->Text3->clear(); }, "请选择灭火器规格！", "", true},
-        {"no sites", [](Form5* f) { f->Text5->clear(); }, "请输入设置点数量！", "Text5", true},
+        {"no type", [](Form5* f) { f->Text3->clear(); }, "请选择灭火器规格！", ""},
+        {"no sites", [](Form5* f) { f->Text5->clear(); }, "请输入设置点数量！", "Text5"},
         {"zero sites", [](Form5* f) { f->Text5->setText("0"); }, "请输入设置点数量！", "Text5"},
         {"lone point", [](Form5* f) { f->Text5->setText("."); }, "请输入设置点数量！", "Text5"},
         {"no area", [](Form5* f) { f->Text1->clear(); }, "请输入保护面积！", "Text1"},
@@ -207,12 +206,9 @@ TEST_F(ExtinguisherWindow, MissingOrUnusableInputStopsTheCalculation) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(w->focusWidget()->objectName(), *c.focus ? c.focus : "Command1");
-        if (c.keepsResults) {
-            EXPECT_EQ(results(), (QStringList{"12", "12", "6", "12", "6"}));
-        } else {
-            EXPECT_EQ(results(), (QStringList{"", "", "", "", ""}));
-            EXPECT_TRUE(normal(w->Text8));
-        }
+        // Every refusal empties the results of earlier inputs and their warning colour.
+        EXPECT_EQ(results(), (QStringList{"", "", "", "", ""}));
+        EXPECT_TRUE(normal(w->Text8));
         w->Unload();
         settle();
     }

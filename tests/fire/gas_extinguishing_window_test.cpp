@@ -191,14 +191,15 @@ TEST_F(GasWindow, AerosolReportLeavesOutTheVentOfAnEarlierAgent) {
               "管网余量：2%，设计用量：156.0000kg，灭火剂量：159.1200kg。");
 }
 
-TEST_F(GasWindow, EmptyVolumeLeavesEveryBoxAsItWas) {
+TEST_F(GasWindow, EmptyVolumeStopsSilentlyAndEmptiesTheResults) {
     click(w->Command1);
-    const QStringList before = results();
+    ASSERT_EQ(results(), QStringList({"858.2328", "875.3975", "85.82328", "0.3716"}));
     w->Text1->clear();
     w->Text12->setText(QStringLiteral("1000"));
     click(w->Command1);
-    EXPECT_EQ(results(), before);
+    EXPECT_EQ(results(), QStringList({"", "", "", ""}));
     EXPECT_EQ(w->Text13->text(), "1");
+    EXPECT_TRUE(w->Text1->text().isEmpty());
     EXPECT_TRUE(messages().empty());
 }
 
@@ -343,9 +344,14 @@ TEST_F(VentWindow, ReadsTheDesignWindowAsItStandsAtEachCheck) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(VentWindow, EmptyMassDoesNothingAndBadValuesAreRefused) {
+TEST_F(VentWindow, EmptyMassEmptiesTheResultsSilentlyAndBadValuesAreRefused) {
+    type(v->Text1, QStringLiteral("1000"));
+    click(v->Command1);
+    ASSERT_EQ(v->Text2->text(), "98.0392");
+    v->Text1->clear();
     click(v->Command1);
     EXPECT_TRUE(v->Text2->text().isEmpty());
+    EXPECT_TRUE(v->Text3->text().isEmpty());
     EXPECT_TRUE(messages().empty());
 
     struct Case {

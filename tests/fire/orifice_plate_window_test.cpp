@@ -121,50 +121,52 @@ TEST_F(OrificePlateWindow, SizeOrModeChangesRecomputeNothing) {
 }
 
 // The missing bore or reduction keeps the focus where it is; other unusable input names its box.
-TEST_F(OrificePlateWindow, RefusesInputItCannotComputeWith) {
+// Every refusal empties the mode's results of earlier inputs; the other mode's result box is never touched.
+TEST_F(OrificePlateWindow, RefusesInputItCannotComputeWithAndEmptiesTheModesResults) {
     struct Case {
         bool reductionMode;
         const char* flow;
         const char* bore;
         const char* reduction;
         const char* message;
-        bool emptiesResults; // a missing bore or reduction leaves every box; any other refusal empties the mode's results
     };
     const Case cases[] = {
-        {false, "5", "", "0", "请输入孔板口径", false},
-        {false, "5", "0", "0", "请输入孔板口径", false},
-        {false, "5", "abc", "0", "请输入孔板口径", false},
-        {false, "5", "-50", "0", "请输入孔板口径", false},
-        {false, "", "50", "0", "请输入流量", true},
-        {false, "x", "50", "0", "请输入流量", true},
-        {false, "5", "106", "0", "孔板口径不能大于管道内径，请重新输入", true},
-        {false, "1e300", "50", "0", "计算结果超出范围，请检查输入数据", true},
-        {true, "5", "50", "", "请输入减压值", false},
-        {true, "5", "50", "0", "请输入减压值", false},
-        {true, "5", "50", "-", "请输入减压值", false},
-        {true, "", "50", "5", "请输入流量", true},
-        {true, "0", "50", "5", "流量不能为0，请重新输入", true},
+        {false, "5", "", "0", "请输入孔板口径"},
+        {false, "5", "0", "0", "请输入孔板口径"},
+        {false, "5", "abc", "0", "请输入孔板口径"},
+        {false, "5", "-50", "0", "请输入孔板口径"},
+        {false, "", "50", "0", "请输入流量"},
+        {false, "x", "50", "0", "请输入流量"},
+        {false, "5", "106", "0", "孔板口径不能大于管道内径，请重新输入"},
+        {false, "1e300", "50", "0", "计算结果超出范围，请检查输入数据"},
+        {true, "5", "50", "", "请输入减压值"},
+        {true, "5", "50", "0", "请输入减压值"},
+        {true, "5", "50", "-", "请输入减压值"},
+        {true, "", "50", "5", "请输入流量"},
+        {true, "0", "50", "5", "流量不能为0，请重新输入"},
     };
     Form27* w = plate();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flow) + " / " + c.bore + " / " + c.reduction);
         (c.reductionMode ? w->Option2 : w->Option1)->setChecked(true);
+        QLineEdit* const own = c.reductionMode ? w->Text6 : w->Text5;
+        QLineEdit* const other = c.reductionMode ? w->Text5 : w->Text6;
+        w->Text1->setText("5");
+        w->Text3->setText("50");
+        w->Text2->setText("5");
+        w->Command1->click();
+        ASSERT_EQ(own->text(), c.reductionMode ? "32" : "0.634");
+        other->setText("earlier");
         w->Text1->setText(c.flow);
         w->Text3->setText(c.bore);
         w->Text2->setText(c.reduction);
-        for (QLineEdit* result : {w->Text9, w->Text4, w->Text5, w->Text6})
-            result->setText("earlier");
         clearMessages();
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
-        // The other mode's result box is never touched.
-        QLineEdit* const own = c.reductionMode ? w->Text6 : w->Text5;
-        QLineEdit* const other = c.reductionMode ? w->Text5 : w->Text6;
         for (QLineEdit* result : {w->Text9, w->Text4, own})
-            EXPECT_EQ(result->text(), c.emptiesResults ? QString() : QStringLiteral("earlier"))
-                << result->objectName().toStdString();
+            EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
         EXPECT_EQ(other->text(), "earlier");
     }
 }

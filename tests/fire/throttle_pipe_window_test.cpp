@@ -131,54 +131,56 @@ TEST_F(ThrottlePipeWindow, TypedSizeTextChoosesNoRow) {
     EXPECT_EQ(w->Text4->text(), "3.98");
 }
 
-TEST_F(ThrottlePipeWindow, RefusesMissingInputAndEmptiesOnlyAFailedResult) {
+// Every refusal empties what its mode shows of earlier inputs, and only that.
+TEST_F(ThrottlePipeWindow, RefusesMissingInputAndEmptiesTheModesResults) {
     struct Case {
         bool reductionMode;
         const char* flow;
         const char* length;
         const char* reduction;
         const char* message;
-        bool emptiesResults; // a computation that fails empties what the mode shows, a missing input does not
     };
     const Case cases[] = {
-        {false, "", "2", "0", "请输入流量", false},
-        {false, "abc", "2", "0", "请输入流量", false},
-        {false, "5", "", "0", "请输入管长", false},
-        {false, "", "", "0", "请输入流量", false},
-        {false, "1e300", "2", "0", "计算结果超出范围，请检查输入数据", true},
-        {true, "", "2", "5", "请输入流量", false},
-        {true, "5", "2", "", "请输入减压值", false},
-        {true, "5", "2", "0", "请输入减压值", false},
-        {true, "5", "", "5", "请输入管长", false},
-        {true, "5", "", "0", "请输入减压值", false},
-        {true, "5", "2", "-1", "没有满足减压值要求的管径，请调整设计参数", true},
-        {true, "5000", "2", "0.001", "没有满足减压值要求的管径，请调整设计参数", true},
+        {false, "", "2", "0", "请输入流量"},
+        {false, "abc", "2", "0", "请输入流量"},
+        {false, "5", "", "0", "请输入管长"},
+        {false, "", "", "0", "请输入流量"},
+        {false, "1e300", "2", "0", "计算结果超出范围，请检查输入数据"},
+        {true, "", "2", "5", "请输入流量"},
+        {true, "5", "2", "", "请输入减压值"},
+        {true, "5", "2", "0", "请输入减压值"},
+        {true, "5", "", "5", "请输入管长"},
+        {true, "5", "", "0", "请输入减压值"},
+        {true, "5", "2", "-1", "没有满足减压值要求的管径，请调整设计参数"},
+        {true, "5000", "2", "0.001", "没有满足减压值要求的管径，请调整设计参数"},
     };
     Form14* w = throttle();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flow) + " / " + c.length + " / " + c.reduction);
         (c.reductionMode ? w->Option2 : w->Option1)->setChecked(true);
+        w->Text1->setText("5");
+        w->Text3->setText("2");
+        w->Text2->setText("5");
+        w->Command1->click();
+        ASSERT_EQ(w->Text4->text(), c.reductionMode ? "3.98" : "29.26");
+        // The other mode's result stands apart and is not touched.
+        if (c.reductionMode)
+            w->Text5->setText("earlier");
+        else
+            w->Combo2->setCurrentIndex(7);
         w->Text1->setText(c.flow);
         w->Text3->setText(c.length);
         w->Text2->setText(c.reduction);
-        w->Text4->setText("earlier");
-        w->Text5->setText("earlier");
-        w->Combo2->setCurrentIndex(7);
         clearMessages();
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
-        if (!c.emptiesResults) {
-            EXPECT_EQ(w->Text4->text(), "earlier");
-            EXPECT_EQ(w->Text5->text(), "earlier");
-            EXPECT_EQ(w->Combo2->currentIndex(), 7);
-        } else if (c.reductionMode) {
-            EXPECT_TRUE(w->Text4->text().isEmpty());
+        EXPECT_TRUE(w->Text4->text().isEmpty());
+        if (c.reductionMode) {
             EXPECT_EQ(w->Combo2->currentIndex(), -1);
             EXPECT_EQ(w->Text5->text(), "earlier");
         } else {
-            EXPECT_TRUE(w->Text4->text().isEmpty());
             EXPECT_TRUE(w->Text5->text().isEmpty());
             EXPECT_EQ(w->Combo2->currentIndex(), 7);
         }

@@ -148,15 +148,40 @@ TEST_F(AirCompressorWindowTest, InputsThatCannotBeComputedAreRefused) {
         EXPECT_TRUE(w->Text15->text().isEmpty()) << c.text;
     }
 
-    clearMessages();
-    w->Text5->setText(QStringLiteral("0.1"));
+}
+
+// In table mode the volume is a result as well: a refusal leaves neither it nor the delivery of earlier inputs.
+TEST_F(AirCompressorWindowTest, RefusalsInTableModeEmptyTheVolumeAndTheDelivery) {
+    Form29* w = openForm29();
     w->Option2->click();
-    w->Text9->setText(QStringLiteral("."));
-    w->Text15->setText(QStringLiteral("0.060"));
-    click(w->Command3);
-    EXPECT_EQ(lastMessage(), QStringLiteral("请输入正确的数据！"));
-    EXPECT_TRUE(w->Text9->hasFocus());
-    EXPECT_TRUE(w->Text15->text().isEmpty());
+    const struct {
+        QLineEdit* Form29::*box;
+        const char *text, *message;
+    } cases[] = {
+        {&Form29::Text9, ".", "请输入正确的数据！"},
+        {&Form29::Text2, "", "请输入数据！"},
+        {&Form29::Text4, "0", "充气时间不能为0！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (QLineEdit* length : lengthBoxes(w))
+            length->setText(QStringLiteral("0"));
+        w->Text12->setText(QStringLiteral("100"));
+        w->Text2->setText(QStringLiteral("0"));
+        w->Text4->setText(QStringLiteral("10"));
+        click(w->Command3);
+        ASSERT_EQ(w->Text1->text(), QStringLiteral("0.79"));
+        ASSERT_EQ(w->Text15->text(), QStringLiteral("0.0316"));
+        clearMessages();
+        (w->*c.box)->setText(QString::fromUtf8(c.text));
+        click(w->Command3);
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        EXPECT_TRUE((w->*c.box)->hasFocus());
+        EXPECT_TRUE(w->Text1->text().isEmpty());
+        EXPECT_TRUE(w->Text15->text().isEmpty());
+        EXPECT_EQ(w->Text12->text(), QStringLiteral("100"));
+    }
 }
 
 TEST_F(AirCompressorWindowTest, KeyFilterSizableBorderAndEscape) {

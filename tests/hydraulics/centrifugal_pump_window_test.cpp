@@ -125,17 +125,16 @@ TEST_F(CentrifugalPumpWindowTest, ModeAndUnitOnlyRelabel) {
     EXPECT_EQ(w->Text3->text(), QStringLiteral("22.71"));
 }
 
-TEST_F(CentrifugalPumpWindowTest, EmptyInputStopsSilently) {
+TEST_F(CentrifugalPumpWindowTest, EmptyInputStopsSilentlyAndEmptiesTheResults) {
     Form25* w = openForm25();
-    compute(w, 0, 0, "100", "50", "60");
     for (QLineEdit* box : {w->Text1, w->Text2}) {
-        type(w->Text1, QStringLiteral("200"));
-        type(w->Text2, QStringLiteral("80"));
+        compute(w, 0, 0, "100", "50", "60");
+        ASSERT_EQ(w->Text4->text(), QStringLiteral("26.12"));
         box->clear();
         click(w->Command1);
         EXPECT_TRUE(messages().empty());
-        EXPECT_EQ(w->Text3->text(), QStringLiteral("22.71"));
-        EXPECT_EQ(w->Text4->text(), QStringLiteral("26.12"));
+        for (QLineEdit* result : {w->Text3, w->Text4, w->Text5})
+            EXPECT_TRUE(result->text().isEmpty()) << result->objectName().toStdString();
     }
 }
 

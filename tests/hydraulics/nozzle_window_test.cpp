@@ -47,7 +47,7 @@ TEST_F(NozzleWindowTest, FlowAndThrowScaleWithTheRootOfThePressureRatio) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(NozzleWindowTest, EachEmptyBoxAsksForItsValueInTurn) {
+TEST_F(NozzleWindowTest, EachEmptyBoxAsksForItsValueInTurnAndEmptiesTheResults) {
     Form2* w = openForm2();
     click(w->Command1);
     ASSERT_EQ(messages().size(), 1u);
@@ -59,6 +59,7 @@ TEST_F(NozzleWindowTest, EachEmptyBoxAsksForItsValueInTurn) {
         QLineEdit* Form2::*box;
         const char* message;
     } cases[] = {
+        {&Form2::Text1, "请输入额定压力"},
         {&Form2::Text2, "请输额定流量"},
         {&Form2::Text3, "请输入额定射程"},
         {&Form2::Text4, "请输入设计压力"},
@@ -71,7 +72,8 @@ TEST_F(NozzleWindowTest, EachEmptyBoxAsksForItsValueInTurn) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
         EXPECT_TRUE((w->*c.box)->hasFocus());
-        EXPECT_EQ(w->Text5->text(), QStringLiteral("1.881"));
+        EXPECT_TRUE(w->Text5->text().isEmpty());
+        EXPECT_TRUE(w->Text6->text().isEmpty());
     }
 }
 

@@ -138,11 +138,8 @@ TEST_F(PumpHeadWindowTest, MaterialsOutsideTheOldTableDoNotInheritThePreviousCoe
     EXPECT_EQ(w->Text9->text(), QStringLiteral("130"));
 }
 
-TEST_F(PumpHeadWindowTest, EmptyRequiredBoxesStopInTheirOrder) {
+TEST_F(PumpHeadWindowTest, EmptyRequiredBoxesStopInTheirOrderAndEmptyTheHead) {
     Form15* w = openForm15();
-    enterWorkedExample(w, QStringLiteral("2"));
-    click(w->Command1);
-    ASSERT_EQ(w->Text16->text(), QStringLiteral("45.21"));
 
     const struct {
         QLineEdit* Form15::*emptied;
@@ -153,15 +150,20 @@ TEST_F(PumpHeadWindowTest, EmptyRequiredBoxesStopInTheirOrder) {
         {&Form15::Text12, &Form15::Text12}, // all three empty: the local-loss box first
         {&Form15::Text8, &Form15::Text12},
     };
-    for (const auto& c : cases) {
+    // Each case empties one more box; the head of the worked example is computed again before it.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        enterWorkedExample(w, QStringLiteral("2"));
+        click(w->Command1);
+        ASSERT_EQ(w->Text16->text(), QStringLiteral("45.21"));
         clearMessages();
-        (w->*c.emptied)->clear();
+        for (size_t j = 0; j <= i; ++j)
+            (w->*cases[j].emptied)->clear();
         click(w->Command1);
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages()[0].text, QStringLiteral("请输入数据！"));
         EXPECT_EQ(messages()[0].title, QStringLiteral("Quillmere"));
-        EXPECT_TRUE((w->*c.focus)->hasFocus());
-        EXPECT_EQ(w->Text16->text(), QStringLiteral("45.21"));
+        EXPECT_TRUE((w->*cases[i].focus)->hasFocus());
+        EXPECT_TRUE(w->Text16->text().isEmpty());
     }
 }
 
@@ -177,7 +179,7 @@ TEST_F(PumpHeadWindowTest, EmptyFlowOrLengthStopsInComputedMode) {
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(lastMessage(), QStringLiteral("请输入数据！"));
         EXPECT_TRUE(box->hasFocus());
-        EXPECT_EQ(w->Text16->text(), QStringLiteral("0"));
+        EXPECT_TRUE(w->Text16->text().isEmpty());
         EXPECT_EQ(w->Text5->text(), QStringLiteral("0"));
     }
 }

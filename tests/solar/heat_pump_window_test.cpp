@@ -113,6 +113,25 @@ TEST_F(HeatPumpWindow, EmptyHeatBoxesAskForData) {
     EXPECT_EQ(results(w), QStringList(7, QString()));
 }
 
+TEST_F(HeatPumpWindow, EmptiedHeatBoxAsksForDataAndLeavesNoEarlierResult) {
+    for (QLineEdit* Form23g::*box : {&Form23g::Text13, &Form23g::Text1}) {
+        Form23g* w = plant();
+        activate(w);
+        computeExample(w);
+        ASSERT_EQ(w->Text5->text(), "168000.00");
+        (w->*box)->clear();
+        clearMessages();
+        click(w->Command1);
+        SCOPED_TRACE((w->*box)->objectName().toStdString());
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(lastMessage(), "请输入数据！");
+        EXPECT_EQ(QApplication::focusWidget(), w->*box);
+        EXPECT_EQ(results(w), QStringList(7, QString()));
+        w->Unload();
+        settle();
+    }
+}
+
 TEST_F(HeatPumpWindow, ZeroDivisorsStopWithAMessageAndLeaveNoEarlierResult) {
     const struct {
         const char* name;
