@@ -87,7 +87,7 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     Text10 = input("Text10", QStringLiteral("3600"), 1, 2);
     Label18 = caption("Label18", QString::fromUtf8(hotwater::kHeatValueReferenceCaption), 2, 2, twoColumns);
     Combo7 = pick("Combo7", 2, 2, twoColumns);
-    Text12 = input("Text12", QString(), 2, 2);
+    Text12 = input("Text12", QStringLiteral("热水温度"), 2, 2);
     Text12->hide();
 
     Label10 = caption("Label10", QStringLiteral("水加热器类型"), 0, 3, twoColumns);

@@ -102,6 +102,7 @@ TEST_F(TimedWindow, LoadStateLeavesTheBuildingTypeOpen) {
     EXPECT_EQ(w->Text13->text(), "");
     EXPECT_EQ(w->Text1->text(), "0");
     EXPECT_EQ(w->Text2->text(), "3.0");
+    EXPECT_EQ(w->Text12->text(), "热水温度");
     for (QWidget* hidden : std::initializer_list<QWidget*>{w->Combo2, w->Combo3, w->Combo4, w->Combo8, w->Combo11,
                                                            w->Text12, w->Text13, w->Text1, w->Text2, w->Text3})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
