@@ -60,6 +60,15 @@ TEST_F(DrinkingWaterWindow, MenuOpensItInItsLoadState) {
     EXPECT_NE(w->findChild<QAction*>(QStringLiteral("计算器")), nullptr);
     // The coefficient box lies outside the visible client area.
     EXPECT_GE(w->Text3->geometry().top(), w->client()->height());
+
+    // Tab goes round the boxes and buttons the user sees and never into the unseen coefficient.
+    w->Command2->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(w->focusWidget(), w->Text3) << "after " << i + 1 << " tabs";
+    }
+    QTest::keyClicks(w->focusWidget(), "9");
+    EXPECT_EQ(w->Text3->text(), "0.22");
 }
 
 // Daily volume qd·N; taps in use from the small-count table, or p = α·N·qd / (q0·n·1800),
