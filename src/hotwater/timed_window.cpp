@@ -141,6 +141,13 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     addMenuCommand("换算", QStringLiteral("定额换算"), &Form23a::QuotaConversionMenu_Click);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23a::Combo1_Click);
+    // The building type is the way back to a hidden fixture list: choosing the type already shown
+    // brings the list back too.
+    connect(Combo1, &QComboBox::activated, this, [this] {
+        const FormBase* fixtures = forms().find(QStringLiteral("Form23b"));
+        if (!fixtures || !fixtures->isVisible())
+            Combo1_Click();
+    });
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form23a::Combo5_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form23a::Combo6_Click);
     connect(Combo10, &QComboBox::currentIndexChanged, this, &Form23a::Combo10_Click);

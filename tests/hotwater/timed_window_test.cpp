@@ -8,6 +8,7 @@
 #include "common/twips.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -503,6 +504,35 @@ TEST_F(TimedWindow, ConsumptionByHeatSource) {
         EXPECT_EQ(w->Text5->text(), "190187.88");
         EXPECT_EQ(w->Text11->text(), c.consumption);
     }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TimedWindow, ChoosingTheShownBuildingTypeBringsTheHiddenListBack) {
+    Form23a* w = timed();
+    activate(w);
+    Form23b* list = chooseBuilding(w, "公共浴室");
+    add(list, "淋浴器（无隔断）", "37", "450", "6", "100");
+    list->findChild<QAction*>(QStringLiteral("返回"))->trigger();
+    ASSERT_FALSE(list->isVisible());
+
+    // The user opens the building-type list and takes the type it already shows.
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(qm::Text(w->Combo1), "公共浴室");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->Combo1->currentText(), "洗脸盆");
+    EXPECT_EQ(list->Text3->text(), "70");
+    EXPECT_EQ(row(list, 1), (QStringList{"淋浴器（无隔断）", "37", "450", "6", "100"}));
+
+    // Taking another type from the list with the fixture list open presets it once, for that type.
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(qm::Text(w->Combo1), "体育场馆");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->Text3->text(), "70");
     EXPECT_TRUE(messages().empty());
 }
 
