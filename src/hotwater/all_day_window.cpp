@@ -156,6 +156,12 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     connect(Command2, &QPushButton::clicked, this, &Form23::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form23::Command3_Click);
     onOptionClick(Option2, this, [this] { Option2_Click(); });
+    // Shown again from the main menu, the window may still have 定时供应热水 selected: a click on it
+    // then switches all the same (a click that selects it has already switched and hidden the window).
+    connect(Option2, &QRadioButton::clicked, this, [this] {
+        if (isVisible())
+            Option2_Click();
+    });
 }
 
 void Form23::Form_Load() {

@@ -370,6 +370,14 @@ TEST_F(AllDayWindow, TimedOptionHidesThisWindowAndTheMenuShowsItAgainUnchanged) 
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Text1->text(), "100");
     EXPECT_EQ(w->Text9->text(), "102458.12");
+
+    // Shown so, the window still has 定时供应热水 selected; a click on it switches all the same.
+    EXPECT_TRUE(w->Option2->isChecked());
+    timed->Hide();
+    w->Option2->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(timed->isVisible());
+    EXPECT_TRUE(timed->findChild<QRadioButton*>(QStringLiteral("Option2"))->isChecked());
 }
 
 TEST_F(AllDayWindow, ReturnAndCloseBoxBringTheMainWindowBack) {

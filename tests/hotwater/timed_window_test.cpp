@@ -588,6 +588,17 @@ TEST_F(TimedWindow, SwitchWithTheAllDayWindowKeepsBothWindowsContents) {
     w->Option1->click();
     EXPECT_EQ(qm::forms().find(QStringLiteral("Form23")), allDay);
     EXPECT_EQ(allDay->Text1->text(), "100");
+
+    // The main menu shows the hidden timed window with 全日供应热水 still selected; a click on it
+    // switches all the same.
+    allDay->Hide();
+    qm::home()->findChild<QAction*>(QStringLiteral("定时热水系统"))->trigger();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Option1->isChecked());
+    w->Option1->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(allDay->isVisible());
+    EXPECT_TRUE(allDay->Option1->isChecked());
 }
 
 TEST_F(TimedWindow, MenusOpenTheHeatCalculatorAndTheQuotaConversionWithPresets) {
