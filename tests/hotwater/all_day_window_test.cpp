@@ -209,6 +209,19 @@ TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureEmptiesTheConsum
     EXPECT_EQ(w->focusWidget(), w->Text12);
 }
 
+TEST_F(AllDayWindow, EnterInTheUseTimeLineComputesWithTheTypedTime) {
+    Form23* w = allDay();
+    activate(w);
+    w->Text1->setText(QStringLiteral("100"));
+    w->Combo9->setFocus(Qt::TabFocusReason);
+    w->Combo9->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo9->lineEdit(), QStringLiteral("10"));
+    QTest::keyClick(w->Combo9->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->Combo9->currentText(), "10");
+    // 4.80 × 100 × 80 × 4.187 × 56 × 0.983191 / (10 × 3.6) = 245899.48
+    EXPECT_EQ(w->Text9->text(), "245899.48");
+}
+
 TEST_F(AllDayWindow, WaterMediumWithoutInitialTemperatureLeavesNoEarlierConsumption) {
     Form23* w = allDay();
     qm::setText(w->Combo5, QStringLiteral("水-水加热机组"));
