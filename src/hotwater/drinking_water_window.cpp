@@ -134,6 +134,13 @@ void Form18::Command1_Click() {
         }
         estimate = hotwater::tapsInUseEstimate(shown, *taps);
     }
+    // Results beyond the range of numbers are refused before anything is written.
+    const double inUse = fromTable ? *fromTable : std::floor(estimate) + 1;
+    if (!std::isfinite(*quota * *persons) || !std::isfinite(*tapFlow * inUse)) {
+        TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据"));
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 
     Text10->setText(FullPrecision(*quota * *persons));
     if (fromTable) {

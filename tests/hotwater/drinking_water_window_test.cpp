@@ -175,6 +175,29 @@ TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
 
 // Text, a zero tap flow with many taps and a probability outside 0..1 are refused with a message
 // and leave every result as it was.
+TEST_F(DrinkingWaterWindow, ResultsBeyondTheRangeOfNumbersAreRefused) {
+    struct Case {
+        QLineEdit* Form18::*box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&Form18::Text2, "1e307"}, // 200 persons × 1e307 L/p.d
+        {&Form18::Text5, "1e308"}, // 4 taps in use × 1e308 L/s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Form18* w = drinking();
+        w->Command1->click();
+        (w->*c.box)->setText(c.text);
+        w->Command1->click();
+        results(w, "500", "", "4", "0.20");
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages().front().text, "计算结果超出计算范围，请检查输入数据");
+        clearMessages();
+        w->Unload();
+    }
+}
+
 TEST_F(DrinkingWaterWindow, RefusesInputsTheFormulaCannotTake) {
     struct Case {
         QLineEdit* Form18::*box;
