@@ -286,16 +286,23 @@ void Form31::Command1_Click() {
         TitledMessageBox(this, QStringLiteral("水面蒸发损失超出计算范围，请检查输入数据"));
         return;
     }
+    const double makeUpVolume = hotwater::makeUpVolumeM3(*area, *depth, *share);
+    const double circulationFlow = hotwater::circulationFlowM3h(*alpha, *area, *depth, *period);
+    if (!std::isfinite(makeUpVolume) || !std::isfinite(circulationFlow)) {
+        TitledMessageBox(this, QStringLiteral("池水容积超出计算范围，请检查输入数据"));
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     Text11->setText(Format(qz, u"0.0##"));
     // 2. Conduction loss, from the shown evaporation loss.
     Text12->setText(FullPrecision(hotwater::conductionLossKw(Val(Text11->text()))));
     // 3. Daily make-up water.
-    Text17->setText(FullPrecision(hotwater::makeUpVolumeM3(*area, *depth, *share)));
+    Text17->setText(FullPrecision(makeUpVolume));
     // 4. Its heat, from the heat calculator run unseen.
     if (!computeMakeUpHeat())
         return;
     // 5. Circulation flow.
-    Text15->setText(Format(hotwater::circulationFlowM3h(*alpha, *area, *depth, *period), u"0.0##"));
+    Text15->setText(Format(circulationFlow, u"0.0##"));
     // 6. Heater temperature difference, from the shown heats and flow.
     const double total = (Val(Text12->text()) + Val(Text11->text())) + Val(Text13->text());
     const double heaterShare = Val(Text(Combo7));
@@ -305,7 +312,13 @@ void Form31::Command1_Click() {
         Text1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Text14->setText(Format(hotwater::heaterTemperatureDifference(total, heaterShare, flow), u"0.0#"));
+    const double heaterRise = hotwater::heaterTemperatureDifference(total, heaterShare, flow);
+    if (!std::isfinite(total) || !std::isfinite(heaterRise)) {
+        TitledMessageBox(this, QStringLiteral("总耗热量超出计算范围，请检查输入数据"));
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Text14->setText(Format(heaterRise, u"0.0#"));
     // 7. Total heat.
     Text16->setText(FullPrecision(total));
 }

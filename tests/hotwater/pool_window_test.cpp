@@ -127,6 +127,8 @@ TEST_F(PoolWindow, BadInputStopsWithAMessageAndWritesNothing) {
         {"Text1", "abc", "泳池面积应为数字，请重新输入"},
         {"Text5", "0", "循环周期应为大于0的数字，请重新输入"},
         {"Text9", "0", "加热时间应为大于0的数字，请重新输入"},
+        // 525 m² × 1e307 m × 4 % is beyond the range of numbers: no make-up heat of 0 is shown.
+        {"Text2", "1e307", "池水容积超出计算范围，请检查输入数据"},
     };
     for (const Case& c : cases) {
         Form31* w = pool();
