@@ -146,6 +146,9 @@ Form31::Form31() : FormBase(QStringLiteral("Form31"), QStringLiteral("泳池系�
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form31::Combo1_Click);
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form31::Combo5_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form31::Combo6_Click);
+    // The user taking the temperature already shown puts overtyped table values back as well.
+    connect(Combo5, &QComboBox::activated, this, &Form31::Combo5_Click);
+    connect(Combo6, &QComboBox::activated, this, &Form31::Combo6_Click);
     connect(Check1, &QCheckBox::toggled, this, &Form31::Check1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form31::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form31::Command2_Click);

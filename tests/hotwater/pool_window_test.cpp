@@ -5,6 +5,7 @@
 #include "common/number_format.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 
@@ -114,6 +115,21 @@ TEST_F(PoolWindow, ColdPoolAndOvertypedValues) {
     qm::setText(w->Combo5, QStringLiteral("19"));
     qm::setText(w->Combo5, QStringLiteral("18"));
     EXPECT_EQ(w->Combo3->currentText(), "15.5");
+
+    // The user taking the temperature the list already shows puts the table values back too.
+    activate(w);
+    w->Combo2->setEditText(QStringLiteral("600"));
+    w->Combo3->setEditText(QStringLiteral("16.7"));
+    w->Combo4[0]->setEditText(QStringLiteral("9.9"));
+    for (QComboBox* list : {w->Combo5, w->Combo6}) {
+        list->showPopup();
+        QTest::keyClick(list->view(), Qt::Key_Return);
+    }
+    EXPECT_EQ(qm::Text(w->Combo5), "18");
+    EXPECT_EQ(qm::Text(w->Combo6), "28");
+    EXPECT_EQ(w->Combo2->currentText(), "587.1");
+    EXPECT_EQ(w->Combo3->currentText(), "15.5");
+    EXPECT_EQ(w->Combo4[0]->currentText(), "14.3");
 }
 
 TEST_F(PoolWindow, BadInputStopsWithAMessageAndWritesNothing) {
