@@ -169,6 +169,8 @@ Form23c::Form23c() : FormBase(QStringLiteral("Form23c"), QStringLiteral("太阳�
     addReferenceMessageMenu(QStringLiteral("取值参照表"), hotwater::HotWaterReferenceText(), QStringLiteral("参考"));
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23c::Combo1_Click);
+    // The user taking the city already shown puts an overtyped irradiance back as well.
+    connect(Combo1, &QComboBox::activated, this, &Form23c::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form23c::Combo3_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &Form23c::Combo4_Click);
     connect(Check1, &QCheckBox::toggled, this, &Form23c::Check1_Click);

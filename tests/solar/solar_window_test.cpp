@@ -3,6 +3,7 @@
 #include "common/list_control.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
@@ -167,6 +168,14 @@ TEST_F(SolarWindow, TypedIrradianceUsedUntilACityIsChosen) {
     EXPECT_EQ(w->Text9->text(), "464.93");
     qm::setListIndex(w->Combo1, 0);
     qm::setListIndex(w->Combo1, 55);
+    EXPECT_EQ(w->Combo5->currentText(), "16340");
+
+    // The user taking the city the list already shows puts its irradiance back too.
+    activate(w);
+    w->Combo5->setEditText("6250.05");
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(qm::Text(w->Combo1), "天津");
     EXPECT_EQ(w->Combo5->currentText(), "16340");
 }
 
