@@ -149,6 +149,9 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form23::Combo3_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &Form23::Combo4_Click);
+    // The user taking the building type or Kh reference already shown overwrites typed values as well.
+    connect(Combo1, &QComboBox::activated, this, &Form23::Combo1_Click);
+    connect(Combo4, &QComboBox::activated, this, &Form23::Combo4_Click);
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form23::Combo5_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form23::Combo6_Click);
     connect(Combo10, &QComboBox::currentIndexChanged, this, &Form23::Combo10_Click);

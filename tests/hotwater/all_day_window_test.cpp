@@ -5,6 +5,7 @@
 #include "common/list_control.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -105,6 +106,25 @@ TEST_F(AllDayWindow, BuildingTypeSetsQuotaUseTimeAndKh) {
     EXPECT_EQ(w->Text2->text(), "4.21");
     EXPECT_EQ(w->Text13->text(), "60");
     EXPECT_EQ(w->Combo9->currentText(), "24");
+
+    // The user taking the row a list already shows overwrites typed values as any choice does.
+    activate(w);
+    auto pickShown = [](QComboBox* list) {
+        list->showPopup();
+        QTest::keyClick(list->view(), Qt::Key_Return);
+    };
+    w->Text2->setText(QStringLiteral("9.99"));
+    pickShown(w->Combo4);
+    EXPECT_EQ(w->Text2->text(), "4.21");
+    w->Text2->setText(QStringLiteral("9.99"));
+    w->Text13->setText(QStringLiteral("1"));
+    w->Combo9->setEditText(QStringLiteral("7"));
+    pickShown(w->Combo1);
+    EXPECT_EQ(qm::Text(w->Combo1), "住宅自备热水供应、沐浴");
+    EXPECT_EQ(w->Text13->text(), "60");
+    EXPECT_EQ(w->Combo9->currentText(), "24");
+    EXPECT_EQ(qm::Text(w->Combo4), "住宅100~6000 Kh=2.75~4.80");
+    EXPECT_EQ(w->Text2->text(), "4.80");
 }
 
 TEST_F(AllDayWindow, HeatSourceChoicePresetsItsBoxes) {
