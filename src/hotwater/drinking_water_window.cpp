@@ -60,6 +60,8 @@ Form18::Form18() : FormBase(QStringLiteral("Form18"), QStringLiteral("管道直�
     addCalculatorMenu();
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form18::Combo1_Click);
+    // The user taking the building type already shown resets quota and coefficient as well.
+    connect(Combo1, &QComboBox::activated, this, &Form18::Combo1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form18::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form18::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form18::Command3_Click);

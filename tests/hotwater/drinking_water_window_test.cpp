@@ -2,6 +2,7 @@
 #include "common/list_control.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QTest>
@@ -155,6 +156,16 @@ TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {
         EXPECT_EQ(w->Text4->text(), "30");
         results(w, "", "", "", "");
     }
+
+    // The user taking the type the list already shows resets them as well.
+    activate(w);
+    w->Command1->click();
+    w->Text2->setText("9");
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(qm::Text(w->Combo1), "住宅楼");
+    EXPECT_EQ(w->Text2->text(), "2.5");
+    results(w, "", "", "", "");
 }
 
 TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
