@@ -149,6 +149,9 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form23::Combo3_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &Form23::Combo4_Click);
+    // The user taking the building type or Kh reference already shown overwrites typed values as well.
+    connect(Combo1, &QComboBox::activated, this, &Form23::Combo1_Click);
+    connect(Combo4, &QComboBox::activated, this, &Form23::Combo4_Click);
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form23::Combo5_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form23::Combo6_Click);
     connect(Combo10, &QComboBox::currentIndexChanged, this, &Form23::Combo10_Click);
@@ -156,6 +159,12 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     connect(Command2, &QPushButton::clicked, this, &Form23::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form23::Command3_Click);
     onOptionClick(Option2, this, [this] { Option2_Click(); });
+    // Shown again from the main menu, the window may still have 定时供应热水 selected: a click on it
+    // then switches all the same (a click that selects it has already switched and hidden the window).
+    connect(Option2, &QRadioButton::clicked, this, [this] {
+        if (isVisible())
+            Option2_Click();
+    });
 }
 
 void Form23::Form_Load() {

@@ -49,8 +49,10 @@ Form18::Form18() : FormBase(QStringLiteral("Form18"), QStringLiteral("管道直�
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 5730, 3690, 840, 420);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 5730, 4230, 840, 420);
 
-    // The coefficient box lies below the window's visible area.
+    // The coefficient box lies below the window's visible area, out of the Tab order too: a key typed
+    // into a box nobody sees would change the coefficient unnoticed.
     Text3 = box(c, "Text3", QString(), 120, 5100, 1200, 315);
+    Text3->setFocusPolicy(Qt::NoFocus);
 
     for (QLineEdit* input : {Text1, Text2, Text4, Text5})
         behave(input, SelectAllText);
@@ -58,6 +60,8 @@ Form18::Form18() : FormBase(QStringLiteral("Form18"), QStringLiteral("管道直�
     addCalculatorMenu();
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form18::Combo1_Click);
+    // The user taking the building type already shown resets quota and coefficient as well.
+    connect(Combo1, &QComboBox::activated, this, &Form18::Combo1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form18::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form18::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form18::Command3_Click);
@@ -131,6 +135,13 @@ void Form18::Command1_Click() {
             return;
         }
         estimate = hotwater::tapsInUseEstimate(shown, *taps);
+    }
+    // Results beyond the range of numbers are refused before anything is written.
+    const double inUse = fromTable ? *fromTable : std::floor(estimate) + 1;
+    if (!std::isfinite(*quota * *persons) || !std::isfinite(*tapFlow * inUse)) {
+        TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据"));
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
     }
 
     Text10->setText(FullPrecision(*quota * *persons));

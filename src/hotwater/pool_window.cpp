@@ -146,6 +146,9 @@ Form31::Form31() : FormBase(QStringLiteral("Form31"), QStringLiteral("泳池系�
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form31::Combo1_Click);
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form31::Combo5_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form31::Combo6_Click);
+    // The user taking the temperature already shown puts overtyped table values back as well.
+    connect(Combo5, &QComboBox::activated, this, &Form31::Combo5_Click);
+    connect(Combo6, &QComboBox::activated, this, &Form31::Combo6_Click);
     connect(Check1, &QCheckBox::toggled, this, &Form31::Check1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form31::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form31::Command2_Click);
@@ -286,16 +289,23 @@ void Form31::Command1_Click() {
         TitledMessageBox(this, QStringLiteral("水面蒸发损失超出计算范围，请检查输入数据"));
         return;
     }
+    const double makeUpVolume = hotwater::makeUpVolumeM3(*area, *depth, *share);
+    const double circulationFlow = hotwater::circulationFlowM3h(*alpha, *area, *depth, *period);
+    if (!std::isfinite(makeUpVolume) || !std::isfinite(circulationFlow)) {
+        TitledMessageBox(this, QStringLiteral("池水容积超出计算范围，请检查输入数据"));
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     Text11->setText(Format(qz, u"0.0##"));
     // 2. Conduction loss, from the shown evaporation loss.
     Text12->setText(FullPrecision(hotwater::conductionLossKw(Val(Text11->text()))));
     // 3. Daily make-up water.
-    Text17->setText(FullPrecision(hotwater::makeUpVolumeM3(*area, *depth, *share)));
+    Text17->setText(FullPrecision(makeUpVolume));
     // 4. Its heat, from the heat calculator run unseen.
     if (!computeMakeUpHeat())
         return;
     // 5. Circulation flow.
-    Text15->setText(Format(hotwater::circulationFlowM3h(*alpha, *area, *depth, *period), u"0.0##"));
+    Text15->setText(Format(circulationFlow, u"0.0##"));
     // 6. Heater temperature difference, from the shown heats and flow.
     const double total = (Val(Text12->text()) + Val(Text11->text())) + Val(Text13->text());
     const double heaterShare = Val(Text(Combo7));
@@ -305,7 +315,13 @@ void Form31::Command1_Click() {
         Text1->setFocus(Qt::OtherFocusReason);
         return;
     }
-    Text14->setText(Format(hotwater::heaterTemperatureDifference(total, heaterShare, flow), u"0.0#"));
+    const double heaterRise = hotwater::heaterTemperatureDifference(total, heaterShare, flow);
+    if (!std::isfinite(total) || !std::isfinite(heaterRise)) {
+        TitledMessageBox(this, QStringLiteral("总耗热量超出计算范围，请检查输入数据"));
+        Text1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Text14->setText(Format(heaterRise, u"0.0#"));
     // 7. Total heat.
     Text16->setText(FullPrecision(total));
 }

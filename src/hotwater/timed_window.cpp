@@ -87,7 +87,7 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     Text10 = input("Text10", QStringLiteral("3600"), 1, 2);
     Label18 = caption("Label18", QString::fromUtf8(hotwater::kHeatValueReferenceCaption), 2, 2, twoColumns);
     Combo7 = pick("Combo7", 2, 2, twoColumns);
-    Text12 = input("Text12", QString(), 2, 2);
+    Text12 = input("Text12", QStringLiteral("热水温度"), 2, 2);
     Text12->hide();
 
     Label10 = caption("Label10", QStringLiteral("水加热器类型"), 0, 3, twoColumns);
@@ -141,6 +141,13 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     addMenuCommand("换算", QStringLiteral("定额换算"), &Form23a::QuotaConversionMenu_Click);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23a::Combo1_Click);
+    // The building type is the way back to a hidden fixture list: choosing the type already shown
+    // brings the list back too.
+    connect(Combo1, &QComboBox::activated, this, [this] {
+        const FormBase* fixtures = forms().find(QStringLiteral("Form23b"));
+        if (!fixtures || !fixtures->isVisible())
+            Combo1_Click();
+    });
     connect(Combo5, &QComboBox::currentIndexChanged, this, &Form23a::Combo5_Click);
     connect(Combo6, &QComboBox::currentIndexChanged, this, &Form23a::Combo6_Click);
     connect(Combo10, &QComboBox::currentIndexChanged, this, &Form23a::Combo10_Click);
@@ -148,6 +155,12 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     connect(Command2, &QPushButton::clicked, this, &Form23a::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form23a::Command3_Click);
     onOptionClick(Option1, this, [this] { Option1_Click(); });
+    // Shown again from the main menu, the window may still have 全日供应热水 selected: a click on it
+    // then switches all the same (a click that selects it has already switched and hidden the window).
+    connect(Option1, &QRadioButton::clicked, this, [this] {
+        if (isVisible())
+            Option1_Click();
+    });
 }
 
 void Form23a::Form_Load() {

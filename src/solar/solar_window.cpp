@@ -169,6 +169,8 @@ Form23c::Form23c() : FormBase(QStringLiteral("Form23c"), QStringLiteral("太阳�
     addReferenceMessageMenu(QStringLiteral("取值参照表"), hotwater::HotWaterReferenceText(), QStringLiteral("参考"));
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &Form23c::Combo1_Click);
+    // The user taking the city already shown puts an overtyped irradiance back as well.
+    connect(Combo1, &QComboBox::activated, this, &Form23c::Combo1_Click);
     connect(Combo3, &QComboBox::currentIndexChanged, this, &Form23c::Combo3_Click);
     connect(Combo4, &QComboBox::currentIndexChanged, this, &Form23c::Combo4_Click);
     connect(Check1, &QCheckBox::toggled, this, &Form23c::Check1_Click);
@@ -319,17 +321,27 @@ void Form23c::Command1_Click() {
         }
     }
 
-    // Each step works with the area as Text9 shows it.
+    // Each step works with the area as Text9 shows it. A result too large for a number formats as
+    // the empty text: then nothing is shown but the message.
     const QString mask = QStringLiteral("0.00");
-    Text9->setText(Format(solar::directCollectorArea(in), mask));
-    if (indirect && fixedCoefficient)
-        Text9->setText(Format(Val(Text9->text()) * coefficient, mask));
-    else if (exchangerMethod)
-        Text9->setText(
-            Format(solar::exchangerCollectorArea(Val(Text9->text()), heatLoss, exchangerCoefficient, exchangerArea), mask));
+    QString area = Format(solar::directCollectorArea(in), mask);
+    if (!area.isEmpty() && indirect && fixedCoefficient)
+        area = Format(Val(area) * coefficient, mask);
+    else if (!area.isEmpty() && exchangerMethod)
+        area = Format(solar::exchangerCollectorArea(Val(area), heatLoss, exchangerCoefficient, exchangerArea), mask);
+    const QString storage = sizeStorage && !area.isEmpty() ? Format(Val(area) * yield, mask) : QString();
+    const QString flow = sizeStorage && !area.isEmpty() ? Format(loopFlow * Val(area), mask) : QString();
+    if (area.isEmpty() || (sizeStorage && (storage.isEmpty() || flow.isEmpty()))) {
+        for (QLineEdit* result : {Text9, Text15, Text16})
+            result->clear();
+        TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据！"));
+        Text2->setFocus();
+        return;
+    }
+    Text9->setText(area);
     if (sizeStorage) {
-        Text15->setText(Format(Val(Text9->text()) * yield, mask));
-        Text16->setText(Format(loopFlow * Val(Text9->text()), mask));
+        Text15->setText(storage);
+        Text16->setText(flow);
     } else {
         // Without the yield per area neither storage nor loop flow follows from the inputs now shown.
         Text15->clear();

@@ -5,6 +5,7 @@
 #include "common/list_control.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -105,6 +106,25 @@ TEST_F(AllDayWindow, BuildingTypeSetsQuotaUseTimeAndKh) {
     EXPECT_EQ(w->Text2->text(), "4.21");
     EXPECT_EQ(w->Text13->text(), "60");
     EXPECT_EQ(w->Combo9->currentText(), "24");
+
+    // The user taking the row a list already shows overwrites typed values as any choice does.
+    activate(w);
+    auto pickShown = [](QComboBox* list) {
+        list->showPopup();
+        QTest::keyClick(list->view(), Qt::Key_Return);
+    };
+    w->Text2->setText(QStringLiteral("9.99"));
+    pickShown(w->Combo4);
+    EXPECT_EQ(w->Text2->text(), "4.21");
+    w->Text2->setText(QStringLiteral("9.99"));
+    w->Text13->setText(QStringLiteral("1"));
+    w->Combo9->setEditText(QStringLiteral("7"));
+    pickShown(w->Combo1);
+    EXPECT_EQ(qm::Text(w->Combo1), "住宅自备热水供应、沐浴");
+    EXPECT_EQ(w->Text13->text(), "60");
+    EXPECT_EQ(w->Combo9->currentText(), "24");
+    EXPECT_EQ(qm::Text(w->Combo4), "住宅100~6000 Kh=2.75~4.80");
+    EXPECT_EQ(w->Text2->text(), "4.80");
 }
 
 TEST_F(AllDayWindow, HeatSourceChoicePresetsItsBoxes) {
@@ -207,6 +227,19 @@ TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureEmptiesTheConsum
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages().front().text, "请输入热媒初温");
     EXPECT_EQ(w->focusWidget(), w->Text12);
+}
+
+TEST_F(AllDayWindow, EnterInTheUseTimeLineComputesWithTheTypedTime) {
+    Form23* w = allDay();
+    activate(w);
+    w->Text1->setText(QStringLiteral("100"));
+    w->Combo9->setFocus(Qt::TabFocusReason);
+    w->Combo9->lineEdit()->selectAll();
+    QTest::keyClicks(w->Combo9->lineEdit(), QStringLiteral("10"));
+    QTest::keyClick(w->Combo9->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w->Combo9->currentText(), "10");
+    // 4.80 × 100 × 80 × 4.187 × 56 × 0.983191 / (10 × 3.6) = 245899.48
+    EXPECT_EQ(w->Text9->text(), "245899.48");
 }
 
 TEST_F(AllDayWindow, WaterMediumWithoutInitialTemperatureLeavesNoEarlierConsumption) {
@@ -370,6 +403,14 @@ TEST_F(AllDayWindow, TimedOptionHidesThisWindowAndTheMenuShowsItAgainUnchanged) 
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->Text1->text(), "100");
     EXPECT_EQ(w->Text9->text(), "102458.12");
+
+    // Shown so, the window still has 定时供应热水 selected; a click on it switches all the same.
+    EXPECT_TRUE(w->Option2->isChecked());
+    timed->Hide();
+    w->Option2->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(timed->isVisible());
+    EXPECT_TRUE(timed->findChild<QRadioButton*>(QStringLiteral("Option2"))->isChecked());
 }
 
 TEST_F(AllDayWindow, ReturnAndCloseBoxBringTheMainWindowBack) {

@@ -2,6 +2,7 @@
 #include "common/list_control.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QGroupBox>
 #include <QTest>
@@ -60,6 +61,15 @@ TEST_F(DrinkingWaterWindow, MenuOpensItInItsLoadState) {
     EXPECT_NE(w->findChild<QAction*>(QStringLiteral("计算器")), nullptr);
     // The coefficient box lies outside the visible client area.
     EXPECT_GE(w->Text3->geometry().top(), w->client()->height());
+
+    // Tab goes round the boxes and buttons the user sees and never into the unseen coefficient.
+    w->Command2->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(w->focusWidget(), w->Text3) << "after " << i + 1 << " tabs";
+    }
+    QTest::keyClicks(w->focusWidget(), "9");
+    EXPECT_EQ(w->Text3->text(), "0.22");
 }
 
 // Daily volume qd·N; taps in use from the small-count table, or p = α·N·qd / (q0·n·1800),
@@ -146,6 +156,16 @@ TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {
         EXPECT_EQ(w->Text4->text(), "30");
         results(w, "", "", "", "");
     }
+
+    // The user taking the type the list already shows resets them as well.
+    activate(w);
+    w->Command1->click();
+    w->Text2->setText("9");
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(qm::Text(w->Combo1), "住宅楼");
+    EXPECT_EQ(w->Text2->text(), "2.5");
+    results(w, "", "", "", "");
 }
 
 TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
@@ -166,6 +186,29 @@ TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
 
 // Text, a zero tap flow with many taps and a probability outside 0..1 are refused with a message
 // and leave every result as it was.
+TEST_F(DrinkingWaterWindow, ResultsBeyondTheRangeOfNumbersAreRefused) {
+    struct Case {
+        QLineEdit* Form18::*box;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&Form18::Text2, "1e307"}, // 200 persons × 1e307 L/p.d
+        {&Form18::Text5, "1e308"}, // 4 taps in use × 1e308 L/s
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Form18* w = drinking();
+        w->Command1->click();
+        (w->*c.box)->setText(c.text);
+        w->Command1->click();
+        results(w, "500", "", "4", "0.20");
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages().front().text, "计算结果超出计算范围，请检查输入数据");
+        clearMessages();
+        w->Unload();
+    }
+}
+
 TEST_F(DrinkingWaterWindow, RefusesInputsTheFormulaCannotTake) {
     struct Case {
         QLineEdit* Form18::*box;

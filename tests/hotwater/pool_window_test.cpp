@@ -5,6 +5,7 @@
 #include "common/number_format.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 
@@ -114,6 +115,21 @@ TEST_F(PoolWindow, ColdPoolAndOvertypedValues) {
     qm::setText(w->Combo5, QStringLiteral("19"));
     qm::setText(w->Combo5, QStringLiteral("18"));
     EXPECT_EQ(w->Combo3->currentText(), "15.5");
+
+    // The user taking the temperature the list already shows puts the table values back too.
+    activate(w);
+    w->Combo2->setEditText(QStringLiteral("600"));
+    w->Combo3->setEditText(QStringLiteral("16.7"));
+    w->Combo4[0]->setEditText(QStringLiteral("9.9"));
+    for (QComboBox* list : {w->Combo5, w->Combo6}) {
+        list->showPopup();
+        QTest::keyClick(list->view(), Qt::Key_Return);
+    }
+    EXPECT_EQ(qm::Text(w->Combo5), "18");
+    EXPECT_EQ(qm::Text(w->Combo6), "28");
+    EXPECT_EQ(w->Combo2->currentText(), "587.1");
+    EXPECT_EQ(w->Combo3->currentText(), "15.5");
+    EXPECT_EQ(w->Combo4[0]->currentText(), "14.3");
 }
 
 TEST_F(PoolWindow, BadInputStopsWithAMessageAndWritesNothing) {
@@ -127,6 +143,8 @@ TEST_F(PoolWindow, BadInputStopsWithAMessageAndWritesNothing) {
         {"Text1", "abc", "泳池面积应为数字，请重新输入"},
         {"Text5", "0", "循环周期应为大于0的数字，请重新输入"},
         {"Text9", "0", "加热时间应为大于0的数字，请重新输入"},
+        // 525 m² × 1e307 m × 4 % is beyond the range of numbers: no make-up heat of 0 is shown.
+        {"Text2", "1e307", "池水容积超出计算范围，请检查输入数据"},
     };
     for (const Case& c : cases) {
         Form31* w = pool();

@@ -8,6 +8,7 @@
 #include "common/twips.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -102,6 +103,7 @@ TEST_F(TimedWindow, LoadStateLeavesTheBuildingTypeOpen) {
     EXPECT_EQ(w->Text13->text(), "");
     EXPECT_EQ(w->Text1->text(), "0");
     EXPECT_EQ(w->Text2->text(), "3.0");
+    EXPECT_EQ(w->Text12->text(), "热水温度");
     for (QWidget* hidden : std::initializer_list<QWidget*>{w->Combo2, w->Combo3, w->Combo4, w->Combo8, w->Combo11,
                                                            w->Text12, w->Text13, w->Text1, w->Text2, w->Text3})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
@@ -505,6 +507,35 @@ TEST_F(TimedWindow, ConsumptionByHeatSource) {
     EXPECT_TRUE(messages().empty());
 }
 
+TEST_F(TimedWindow, ChoosingTheShownBuildingTypeBringsTheHiddenListBack) {
+    Form23a* w = timed();
+    activate(w);
+    Form23b* list = chooseBuilding(w, "公共浴室");
+    add(list, "淋浴器（无隔断）", "37", "450", "6", "100");
+    list->findChild<QAction*>(QStringLiteral("返回"))->trigger();
+    ASSERT_FALSE(list->isVisible());
+
+    // The user opens the building-type list and takes the type it already shows.
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(qm::Text(w->Combo1), "公共浴室");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->Combo1->currentText(), "洗脸盆");
+    EXPECT_EQ(list->Text3->text(), "70");
+    EXPECT_EQ(row(list, 1), (QStringList{"淋浴器（无隔断）", "37", "450", "6", "100"}));
+
+    // Taking another type from the list with the fixture list open presets it once, for that type.
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Down);
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(qm::Text(w->Combo1), "体育场馆");
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->Text3->text(), "70");
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(TimedWindow, FixtureRowsSurviveClosingTheTimedWindow) {
     Form23a* w = timed();
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
@@ -557,6 +588,17 @@ TEST_F(TimedWindow, SwitchWithTheAllDayWindowKeepsBothWindowsContents) {
     w->Option1->click();
     EXPECT_EQ(qm::forms().find(QStringLiteral("Form23")), allDay);
     EXPECT_EQ(allDay->Text1->text(), "100");
+
+    // The main menu shows the hidden timed window with 全日供应热水 still selected; a click on it
+    // switches all the same.
+    allDay->Hide();
+    qm::home()->findChild<QAction*>(QStringLiteral("定时热水系统"))->trigger();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->Option1->isChecked());
+    w->Option1->click();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(allDay->isVisible());
+    EXPECT_TRUE(allDay->Option1->isChecked());
 }
 
 TEST_F(TimedWindow, MenusOpenTheHeatCalculatorAndTheQuotaConversionWithPresets) {

@@ -3,6 +3,7 @@
 #include "common/list_control.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QMenuBar>
@@ -168,6 +169,14 @@ TEST_F(SolarWindow, TypedIrradianceUsedUntilACityIsChosen) {
     qm::setListIndex(w->Combo1, 0);
     qm::setListIndex(w->Combo1, 55);
     EXPECT_EQ(w->Combo5->currentText(), "16340");
+
+    // The user taking the city the list already shows puts its irradiance back too.
+    activate(w);
+    w->Combo5->setEditText("6250.05");
+    w->Combo1->showPopup();
+    QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
+    EXPECT_EQ(qm::Text(w->Combo1), "天津");
+    EXPECT_EQ(w->Combo5->currentText(), "16340");
 }
 
 TEST_F(SolarWindow, EmptyYieldEmptiesStorageAndFlowWithAMessage) {
@@ -214,6 +223,40 @@ TEST_F(SolarWindow, UnusableInputsStopWithAMessage) {
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "水加热器面积和传热系数不能为0！");
     EXPECT_EQ(w->Text9->text(), "");
+}
+
+TEST_F(SolarWindow, ResultsBeyondTheRangeOfNumbersAreRefusedNotShownAsZero) {
+    struct Case {
+        const char* units;
+        const char* yield;
+        bool indirectByCoefficient;
+        const char* coefficient;
+    };
+    const Case cases[] = {
+        {"1e307", "50", false, ""},     // the direct area overflows
+        {"1e290", "1e300", false, ""},  // the area fits, the storage does not
+        {"1e290", "50", true, "1e300"}, // the fixed indirect coefficient overflows the area
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        Form23c* w = solar();
+        type(w->Text2, "100");
+        click(w->Command1);
+        ASSERT_EQ(w->Text9->text(), "177.84");
+        if (c.indirectByCoefficient) {
+            choose(w->Option2);
+            w->Text10->setText(QString::fromUtf8(c.coefficient));
+        }
+        w->Text2->setText(QString::fromUtf8(c.units));
+        w->Text13->setText(QString::fromUtf8(c.yield));
+        clearMessages();
+        click(w->Command1);
+        EXPECT_EQ(lastMessage(), "计算结果超出计算范围，请检查输入数据！");
+        EXPECT_EQ(results(w), QStringList({"", "", ""}));
+        EXPECT_EQ(w->focusWidget(), w->Text2);
+        w->Command2->click();
+        settle();
+    }
 }
 
 TEST_F(SolarWindow, ReportRestatesTheBoxesAndReferenceMenuShowsTheText) {
