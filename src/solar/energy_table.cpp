@@ -3,7 +3,6 @@
 #include "common/file_dialog.h"
 #include "common/number_format.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
@@ -150,6 +149,8 @@ Cells energyRow(int row, const EnergyRowTexts& t) {
 EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts) {
     if (!QFileInfo::exists(path))
         return createTable(path, texts);
+    if (isReadOnlyFile(path))
+        return failed(EnergyExportStatus::ReadOnly, {});
 
     sheet::Worksheet table;
     QString detail;
@@ -162,20 +163,9 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
     if (row > kEnergyLastDataRow)
         return failed(EnergyExportStatus::Full, {});
 
-    // A workbook marked read-only is made writable again for its owner, as the table is only ever
-    // appended to; its old permissions come back if the row cannot be written.
-    const QFileDevice::Permissions permissions = QFile::permissions(path);
-    const bool wasReadOnly = isReadOnlyFile(path);
-    if (wasReadOnly && (!QFile::setPermissions(path, permissions | QFileDevice::WriteOwner) || isReadOnlyFile(path))) {
-        QFile::setPermissions(path, permissions);
-        return failed(EnergyExportStatus::ReadOnly, {});
-    }
     error = sheet::replaceCells(path, kEnergyTableSheet, energyRow(row, texts), sheet::ReplaceMode::ChangeCells, &detail);
-    if (error != SheetError::None) {
-        if (wasReadOnly)
-            QFile::setPermissions(path, permissions);
+    if (error != SheetError::None)
         return failed(statusOf(error), detail);
-    }
     return {EnergyExportStatus::Written, row, {}};
 }
 

@@ -48,7 +48,7 @@ sheet::Cells energyRow(int row, const EnergyRowTexts& texts);
 
 enum class EnergyExportStatus {
     Written,
-    ReadOnly,        // the workbook is read-only and cannot be made writable
+    ReadOnly,        // the workbook's owner may not write it
     NoSheet1,        // the workbook has no worksheet "Sheet1"
     Full,            // rows 3 to 5000 all hold a value in column A
     Unreadable,      // the file cannot be read
@@ -62,9 +62,8 @@ struct EnergyExportResult {
     QString detail; // the system's reason, where there is one
 };
 
-// Appends the row to the workbook at `path`, creating the workbook when there is no file; a workbook
-// marked read-only is made writable for its owner first. On any failure the file is left exactly as
-// it was.
+// Appends the row to the workbook at `path`, creating the workbook when there is no file. On any
+// failure the file is left exactly as it was.
 EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts);
 
 } // namespace qm::solar

@@ -174,23 +174,6 @@ TEST_F(EnergyTableExport, ARowEmptiedInColumnAIsWrittenAgainThenTheTableGoesOn) 
     EXPECT_EQ(sheet.cells.lastRow(), 11);
 }
 
-TEST_F(EnergyTableExport, AReadOnlyTableIsMadeWritableAndTheRowAppended) {
-    Form23e* w = balance();
-    exportRow(w);
-    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(table(), readOnly));
-
-    type(w->Text2, "85");
-    exportRow(w);
-    const Worksheet sheet = readTable();
-    EXPECT_EQ(rowOf(sheet, 3).mid(0, 6), QStringList({"1", "", "40", "170", "365", "6800"}));
-    EXPECT_EQ(rowOf(sheet, 4).mid(0, 6), QStringList({"2", "", "40", "85", "365", "3400"}));
-    EXPECT_TRUE(QFile::permissions(table()) & QFileDevice::WriteOwner);
-    // Only the owner's write permission comes back; nobody else gains one.
-    EXPECT_FALSE(QFile::permissions(table()) & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
-    EXPECT_EQ(filesInDataDir(), QStringList{"建筑能耗表.xlsx"});
-}
-
 TEST_F(EnergyTableExport, BoxesThatAreNoNumbersAndResultsNotYetComputed) {
     Form23e* w = balance();
     w->Text1->setText(QStringLiteral("约40")); // pasted
@@ -210,6 +193,12 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
         const char* message;           // what the message says after the quoted path
         rlim_t sizeLimit;              // 0: none
     } cases[] = {
+        {"read-only",
+         [&] {
+             exportRow(w);
+             QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+         },
+         "为只读文件，未能导出。", 0},
         {"no Sheet1",
          [&] { ASSERT_EQ(writeWorkbook(path, Worksheet{QStringLiteral("数据"), {}}), SheetError::None); },
          "中没有工作表“Sheet1”，未能导出。", 0},
