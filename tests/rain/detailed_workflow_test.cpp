@@ -149,6 +149,8 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
             click(c->Command1);
         EXPECT_EQ(c->Text3->text(), "0.6") << "Ψ comes back from the face";
         EXPECT_EQ(QApplication::focusWidget(), c->Text1);
+        EXPECT_TRUE(c->Grid1->viewport()->rect().contains(c->Grid1->visualItemRect(c->Grid1->item(i, 1))))
+            << "segment " << i << " added in sight";
     }
     QTableWidget* list = c->Grid1;
     EXPECT_GE(qm::Rows(list), 15);
