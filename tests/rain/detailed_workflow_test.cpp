@@ -346,3 +346,76 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     EXPECT_EQ(qm::Text(fresh->Combo6), "天津市");
     shoot("09_reopened");
 }
+
+// The roof face and the detailed face share one storm-intensity service; each computes with the city
+// it shows, whichever face chose a city last.
+TEST_F(DetailedWorkflow, EachFaceComputesWithTheCityItShows) {
+    Form13a* a = openFromMenu();
+    ASSERT_NE(a, nullptr);
+    activate(a);
+    a->Option4->click();
+    Form13b* b = loaded<Form13b>("Form13b");
+    Form13c* c = loaded<Form13c>("Form13c");
+    ASSERT_TRUE(b && c);
+    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("100"));
+    qm::setTextMatrix(c->Grid1, 1, 2, QStringLiteral("5000"));
+    qm::setTextMatrix(c->Grid1, 1, 3, QStringLiteral("0.6"));
+
+    // The roof face chooses 北京市 while the detailed face still shows 天津市.
+    b->Option1->click();
+    ASSERT_TRUE(a->isVisible());
+    ASSERT_TRUE(qm::setText(a->Combo6, QStringLiteral("北京市")));
+    a->Option4->click();
+    ASSERT_TRUE(b->isVisible());
+    EXPECT_EQ(qm::Text(b->Combo6), "天津市");
+    click(b->Command1);
+    Form13d* d = loaded<Form13d>("Form13d");
+    ASSERT_NE(d, nullptr);
+    // 天津市, P 2, t 10: q = 3833.34 (1 + 0.85 lg 2) / 27^0.85 = 292.32.
+    EXPECT_EQ(qm::TextMatrix(d->Grid1, 1, 7), "292.32");
+}
+
+// The override dialog belongs to the table on the screen: it leaves with the table, and a new
+// calculation does not find it showing a pipe of the table before.
+TEST_F(DetailedWorkflow, TheOverrideDialogLeavesWithItsTable) {
+    Form13a* a = openFromMenu();
+    ASSERT_NE(a, nullptr);
+    activate(a);
+    a->Option4->click();
+    Form13b* b = loaded<Form13b>("Form13b");
+    Form13c* c = loaded<Form13c>("Form13c");
+    ASSERT_TRUE(b && c);
+    for (int r = 1; r <= 2; ++r) {
+        qm::setTextMatrix(c->Grid1, r, 1, QStringLiteral("100"));
+        qm::setTextMatrix(c->Grid1, r, 2, QStringLiteral("5000"));
+        qm::setTextMatrix(c->Grid1, r, 3, QStringLiteral("0.6"));
+    }
+    click(b->Command1);
+    Form13d* d = loaded<Form13d>("Form13d");
+    ASSERT_TRUE(d && d->isVisible());
+    const auto pressSize = [d](int r) {
+        d->Grid1->scrollToItem(d->Grid1->item(r, 12));
+        const QPoint cell = d->Grid1->visualItemRect(d->Grid1->item(r, 12)).center();
+        QTest::mousePress(d->Grid1->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseRelease(d->Grid1->viewport(), Qt::LeftButton, {}, cell);
+    };
+    pressSize(2);
+    Form13e* e = loaded<Form13e>("Form13e");
+    ASSERT_TRUE(e && e->isVisible());
+    answerNext(QMessageBox::No);
+    d->close();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_FALSE(e->isVisible()) << "closed with the table";
+
+    // The face reached again through the main menu while the table and its dialog are up.
+    click(b->Command1);
+    ASSERT_TRUE(d->isVisible());
+    pressSize(1);
+    ASSERT_TRUE(e->isVisible());
+    Form13a* roof = openFromMenu();
+    ASSERT_EQ(roof, a);
+    b->Show();
+    qm::setTextMatrix(c->Grid1, 1, 2, QStringLiteral("50000"));
+    click(b->Command1);
+    EXPECT_FALSE(e->isVisible()) << "a new table dismisses the dialog of the old one";
+}
