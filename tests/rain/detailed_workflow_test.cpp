@@ -7,6 +7,7 @@
 #include "rain/rain_system_window.h"
 #include "rain/segment_input_window.h"
 #include "rain/segment_override_window.h"
+#include "storm/storm_service_window.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -418,4 +419,48 @@ TEST_F(DetailedWorkflow, TheOverrideDialogLeavesWithItsTable) {
     qm::setTextMatrix(c->Grid1, 1, 2, QStringLiteral("50000"));
     click(b->Command1);
     EXPECT_FALSE(e->isVisible()) << "a new table dismisses the dialog of the old one";
+}
+
+// A custom formula typed for the detailed face's city is that face's: the roof face, showing the same
+// city with its published formula, computes with the published one, and the detailed face keeps its own.
+TEST_F(DetailedWorkflow, ACustomFormulaStaysWithTheFaceThatShowsIt) {
+    Form13a* a = openFromMenu();
+    ASSERT_NE(a, nullptr);
+    activate(a);
+    a->Option4->click();
+    Form13b* b = loaded<Form13b>("Form13b");
+    Form13c* c = loaded<Form13c>("Form13c");
+    ASSERT_TRUE(b && c);
+    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("100"));
+    qm::setTextMatrix(c->Grid1, 1, 2, QStringLiteral("5000"));
+    qm::setTextMatrix(c->Grid1, 1, 3, QStringLiteral("0.6"));
+
+    Form13* s = form<Form13>();
+    b->Check2->click();
+    ASSERT_TRUE(s->isVisible());
+    type(s->Func_167A, "2000");
+    type(s->Func_C, "0.8");
+    type(s->Func_b, "10");
+    type(s->Func_n, "0.7");
+    s->Command2->click();
+    ASSERT_EQ(b->Label6->text(), "2000×(1+0.8LgP)");
+
+    // The roof face at P 2, t 20 in 天津市: 3833.34 (1 + 0.85 lg 2) / 37^0.85 = 223.63 L/s·ha.
+    b->Option3->click();
+    ASSERT_TRUE(a->isVisible());
+    EXPECT_EQ(a->Label6->text(), "3833.34×(1+0.85LgP)");
+    activate(a);
+    type(a->Text12, "2");
+    type(a->Text11, "20");
+    click(a->Command1);
+    EXPECT_NEAR(a->Text2->text().toDouble(), tianjin(2, 20) * qm::ParseNumber(qm::Text(a->Combo9)).value_or(0), 0.001);
+
+    // The detailed face at P 2, t 10 with its own formula: 2000 (1 + 0.8 lg 2) / 20^0.7 = 304.80.
+    a->Option4->click();
+    ASSERT_TRUE(b->isVisible());
+    click(b->Command1);
+    Form13d* d = loaded<Form13d>("Form13d");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(qm::TextMatrix(d->Grid1, 1, 7), "304.80");
+    EXPECT_EQ(b->Label6->text(), "2000×(1+0.8LgP)");
 }
