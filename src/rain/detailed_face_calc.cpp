@@ -149,6 +149,7 @@ void Form13b::Command1_Click() {
     Text5->setText(result.flowTimeSum);
     trans->setText(result.cumulativeArea);
     Form13d* table = form<Form13d>();
+    table->hideOverrideDialog();
     writeTable(table->Grid1, result.rows);
     table->Text20->setText(TextMatrix(table->Grid1, static_cast<int>(result.rows.size()), 4));
     table->Show();

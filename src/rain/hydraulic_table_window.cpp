@@ -86,7 +86,13 @@ void Form13d::SaveResultsMenu_Click() {
 void Form13d::backToDetailedFace() {
     if (FormBase* face = forms().load(QStringLiteral("Form13b")))
         face->Show();
+    hideOverrideDialog();
     Hide();
+}
+
+void Form13d::hideOverrideDialog() {
+    if (FormBase* dialog = forms().find(QStringLiteral("Form13e")))
+        dialog->Hide();
 }
 
 bool Form13d::Form_QueryUnload(bool closeBox) {

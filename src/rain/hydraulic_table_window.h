@@ -26,6 +26,8 @@ public:
     // A press on a cell, any button: a size or slope cell opens the segment override dialog
     // (segment_override_window.cpp).
     void Grid1_MouseDown(int row, int col);
+    // The override dialog, when open, edits a table that is going away or being rewritten: it goes.
+    void hideOverrideDialog();
 
     // Row 0 holds the titles, column 0 the segment labels; cell (r, c) is TextMatrix(r, c).
     QTableWidget* Grid1;

@@ -215,7 +215,10 @@ void Form13c::Command1_Click() {
     if (Text1->text().isEmpty() || Text2->text().isEmpty() || Text3->text().isEmpty())
         return;
     // Two empty rows stay below the last segment added with the button.
-    fillFirstFreeRow(Grid1, 2, {Text1->text(), Text2->text(), Text3->text()}, segmentId);
+    const int filled = fillFirstFreeRow(Grid1, 2, {Text1->text(), Text2->text(), Text3->text()}, segmentId);
+    // The segment just added stays in sight, also below the rows the list shows at once.
+    if (filled > 0)
+        Grid1->scrollToItem(Grid1->item(filled, 1));
     cellEditor_->reloadEditor();
     // Ψ starts again from the detailed face; length and area stay for the next segment.
     Text3->setText(form<Form13b>()->Text4->text());

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QPainter>
 
@@ -116,12 +117,16 @@ void StormCityFrame::showFormula() {
     Label5->setText(storm->formulaPrefix());
     Label6->setText(storm->formulaNumerator());
     Label29->setText(storm->formulaDenominator());
+    keepShownParameters();
 }
 
 void StormCityFrame::Check2_Click() {
     if (Check2->isChecked()) {
         // The dialog opens on this face's city, not on one another window chose since.
         ensureOwnCity();
+        // What the dialog's 返回 writes into this face's formula is what this face computes with.
+        connect(service()->Command2, &QPushButton::clicked, this, &StormCityFrame::customFormulaReturned,
+                Qt::UniqueConnection);
         service()->customFormulaOn(faceName_);
         return;
     }
@@ -135,15 +140,49 @@ bool StormCityFrame::ensureOwnCity() {
     if (province < 0 || city < 0)
         return false;
     Form13* storm = service();
-    if (storm->provinceIndex() == province && storm->cityIndex() == city)
+    const bool sameCity = storm->provinceIndex() == province && storm->cityIndex() == city;
+    if (sameCity && showsServiceFormula()) {
+        keepShownParameters();
         return false;
-    // A province selection loads its first city; any other city of the face is selected after it.
-    if (storm->provinceIndex() != province)
-        storm->selectProvince(province);
-    if (storm->cityIndex() != city)
-        storm->selectCity(city);
+    }
+    if (sameCity) {
+        // The other face gave this city a formula of its own (a custom one, or the table's again):
+        // the parameters behind this face's formula go back into the service.
+        if (!shownParameters_.isEmpty()) {
+            setListIndex(storm->Combo3, shownParameters_[0].toInt());
+            storm->Func_167A->setText(shownParameters_[1]);
+            storm->Func_C->setText(shownParameters_[2]);
+            storm->Func_b->setText(shownParameters_[3]);
+            storm->Func_n->setText(shownParameters_[4]);
+        }
+        if (!showsServiceFormula())
+            storm->selectCity(city);
+    } else {
+        // A province selection loads its first city; any other city of the face is selected after it.
+        if (storm->provinceIndex() != province)
+            storm->selectProvince(province);
+        if (storm->cityIndex() != city)
+            storm->selectCity(city);
+    }
     showFormula();
     return true;
+}
+
+void StormCityFrame::customFormulaReturned() {
+    if (showsServiceFormula())
+        keepShownParameters();
+}
+
+bool StormCityFrame::showsServiceFormula() const {
+    const Form13* storm = service();
+    return Label5->text() == storm->formulaPrefix() && Label6->text() == storm->formulaNumerator() &&
+           Label29->text() == storm->formulaDenominator();
+}
+
+void StormCityFrame::keepShownParameters() {
+    const Form13* storm = service();
+    shownParameters_ = {QString::number(ListIndex(storm->Combo3)), storm->Func_167A->text(), storm->Func_C->text(),
+                        storm->Func_b->text(), storm->Func_n->text()};
 }
 
 } // namespace qm::rain

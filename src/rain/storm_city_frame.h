@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QCheckBox;
 class QComboBox;
@@ -68,8 +69,15 @@ public:
 private:
     static Form13* service();
     void showFormula();
+    // Whether the service's formula is the one this face shows.
+    bool showsServiceFormula() const;
+    // Notes the service's unit and parameters behind the formula this face shows.
+    void keepShownParameters();
+    void customFormulaReturned();
 
     QString faceName_;
+    // Unit position and the four parameters (A, C, b, n) of the formula this face shows, as texts.
+    QStringList shownParameters_;
 };
 
 } // namespace qm::rain
