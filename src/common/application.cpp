@@ -3,14 +3,20 @@
 #include "common/fonts.h"
 #include "common/interface_style.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <memory>
 
 namespace qm {
@@ -18,8 +24,31 @@ namespace qm {
 namespace {
 
 const char* const kKeepsFirstCharacter = "qm_keepsFirstCharacter";
+const char* const kFitsDropDown = "qm_fitsDropDown";
 
-// Gives every box the first-character behaviour as it is readied for its first showing.
+// The drop-down's least width: the longest item with the room a closed list leaves around its text
+// (Qt opens a typed-into list's drop-down only as wide as the list), its frame, and its scroll bar.
+void fitDropDownNow(QComboBox* list) {
+    QAbstractItemView* view = list->view();
+    // The drop-down takes the list's face; a face just set on the list may not have reached it yet.
+    const QFontMetrics fm(list->font());
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        // The ink of a text may reach past its advance by the last glyph's bearing.
+        const QString text = list->itemText(i);
+        longest = std::max({longest, fm.horizontalAdvance(text), fm.tightBoundingRect(text).right() + 1});
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = list->isEditable();
+    const int textRoom =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+    const int scrollBar = list->count() > list->maxVisibleItems() ? view->verticalScrollBar()->sizeHint().width() : 0;
+    view->setMinimumWidth(longest == 0 ? 0 : longest + list->width() - textRoom + 2 * view->frameWidth() + scrollBar);
+}
+
+// Gives every box the first-character behaviour, and every list a drop-down wide enough for its items,
+// as it is readied for its first showing.
 class BoxWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -29,6 +58,12 @@ protected:
         if (event->type() == QEvent::Polish) {
             if (auto* box = qobject_cast<QLineEdit*>(watched))
                 keepFirstCharacterInView(box);
+            else if (auto* list = qobject_cast<QComboBox*>(watched))
+                fitDropDownToItems(list);
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+            // The room around a list's text follows its size and face.
+            if (auto* list = qobject_cast<QComboBox*>(watched); list && list->property(kFitsDropDown).toBool())
+                fitDropDownNow(list);
         }
         return false;
     }
@@ -66,6 +101,19 @@ void keepFirstCharacterInView(QLineEdit* box) {
     QObject::connect(box, &QLineEdit::cursorPositionChanged, box, toStart);
     if (!box->hasFocus())
         box->setCursorPosition(0);
+}
+
+void fitDropDownToItems(QComboBox* list) {
+    if (list->property(kFitsDropDown).toBool())
+        return;
+    list->setProperty(kFitsDropDown, true);
+    QAbstractItemModel* items = list->model();
+    const auto fit = [list] { fitDropDownNow(list); };
+    QObject::connect(items, &QAbstractItemModel::rowsInserted, list, fit);
+    QObject::connect(items, &QAbstractItemModel::rowsRemoved, list, fit);
+    QObject::connect(items, &QAbstractItemModel::modelReset, list, fit);
+    QObject::connect(items, &QAbstractItemModel::dataChanged, list, fit);
+    fitDropDownNow(list);
 }
 
 void prepareApplication(QApplication& app) {

@@ -32,10 +32,10 @@ Form12a::Form12a() : FormBase(QStringLiteral("Form12a"), QStringLiteral("化粪�
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 6720, 2220);
-    Label1 = label(Frame1, "Label1", QStringLiteral("建筑物类型"), 120, 270, 3960, 240);
-    Combo1 = list(Frame1, "Combo1", 120, 510, 3960);
-    Label2 = label(Frame1, "Label2", QStringLiteral("排水形式"), 4200, 270, 2400, 240);
-    Combo2 = list(Frame1, "Combo2", 4200, 510, 2400);
+    Label1 = label(Frame1, "Label1", QStringLiteral("建筑物类型"), 120, 270, 4740, 240);
+    Combo1 = list(Frame1, "Combo1", 120, 510, 4740);
+    Label2 = label(Frame1, "Label2", QStringLiteral("排水形式"), 4980, 270, 1620, 240);
+    Combo2 = list(Frame1, "Combo2", 4980, 510, 1620);
     Label3 = label(Frame1, "Label3", QStringLiteral("使用系数α"), 120, 900, 1500, 240);
     Combo5 = editableList(Frame1, "Combo5", 120, 1140, 1500);
     Label4 = label(Frame1, "Label4", QStringLiteral("污水定额L/p·d"), 1740, 900, 1500, 240);

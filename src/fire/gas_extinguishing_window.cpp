@@ -10,15 +10,13 @@
 #include "fire/gas_extinguishing.h"
 #include "fire/relief_vent_window.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QMenuBar>
-#include <QScrollBar>
 
 namespace {
 
-constexpr int kFullZoneListWidth = 4500;
-constexpr int kNarrowZoneListWidth = 2100;
+constexpr int kFullZoneListWidth = 4560;
+constexpr int kNarrowZoneListWidth = 2370;
 
 // Four columns of the parameter frame, each caption above its box, far enough apart that the aerosol's
 // "设计密度g/m3" stands clear of the caption beside it.
@@ -157,10 +155,6 @@ void Form28::Combo4_Click() {
     }
     for (const char* time : agent.dischargeTimes)
         AddItem(Combo3, QString::fromUtf8(time));
-    // The list keeps its width; its drop-down opens wide enough to show every zone or fuel whole.
-    QAbstractItemView* zones = Combo1->view();
-    zones->setMinimumWidth(zones->sizeHintForColumn(0) + 2 * zones->frameGeometry().x() +
-                           zones->verticalScrollBar()->sizeHint().width() + 8);
     setListIndex(Combo1, agent.defaultZoneRow);
 }
 

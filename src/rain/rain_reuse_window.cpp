@@ -38,10 +38,10 @@ Form13I::Form13I() : FormBase(QStringLiteral("Form13I"), QStringLiteral("雨水�
     QWidget* c = client();
 
     Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), kFrameLeft, 60, kFrameWidth, kInputFrameHeight);
-    Label1 = inputCaption(Frame1, "Label1", QStringLiteral("选择省份"), 0, 0);
-    Combo1 = inputControl(new QComboBox(Frame1), "Combo1", 0, 0);
-    Label2 = inputCaption(Frame1, "Label2", QStringLiteral("选择城市"), 1, 0);
-    Combo2 = inputControl(new QComboBox(Frame1), "Combo2", 1, 0);
+    Label1 = cityRowCaption(Frame1, "Label1", QStringLiteral("选择省份"), 0);
+    Combo1 = cityRowList(Frame1, "Combo1", 0);
+    Label2 = cityRowCaption(Frame1, "Label2", QStringLiteral("选择城市"), 1);
+    Combo2 = cityRowList(Frame1, "Combo2", 1);
     Label3 = inputCaption(Frame1, "Label3", QStringLiteral("重现期"), 2, 0);
     Text12 = inputControl(new QLineEdit(QStringLiteral("2"), Frame1), "Text12", 2, 0);
     Label4 = inputCaption(Frame1, "Label4", QStringLiteral("汇水面积m2"), 0, 1);
@@ -81,11 +81,11 @@ Form13I::Form13I() : FormBase(QStringLiteral("Form13I"), QStringLiteral("雨水�
     Text15 = resultBox(Frame2, "Text15", 1, 2);
 
     // Footer: credit lines on the left, a large square 计算 in the middle, 查看 above 返回 on the right.
-    Frame3 = frame(c, "Frame3", QString(), kFrameLeft, kFooterTop, 3600, 900);
-    qm::creditLines(Frame3, 120, 150, 240, 3360, 240, caption1, caption2, caption3);
-    Command1 = button(c, "Command1", QStringLiteral("计 算"), 3900, kFooterTop + 30, 900, 840);
-    Command3 = button(c, "Command3", QStringLiteral("查  看"), 4980, kFooterTop + 30, 1440, 390);
-    Command2 = button(c, "Command2", QStringLiteral("返  回"), 4980, kFooterTop + 480, 1440, 390);
+    Frame3 = frame(c, "Frame3", QString(), kFrameLeft, kFooterTop, 3780, 900);
+    qm::creditLines(Frame3, 120, 150, 240, 3540, 240, caption1, caption2, caption3);
+    Command1 = button(c, "Command1", QStringLiteral("计 算"), 4080, kFooterTop + 30, 900, 840);
+    Command3 = button(c, "Command3", QStringLiteral("查  看"), 5160, kFooterTop + 30, 1440, 390);
+    Command2 = button(c, "Command2", QStringLiteral("返  回"), 5160, kFooterTop + 480, 1440, 390);
     setDefaultButton(Command1);
     setCancelButton(Command2);
     addCalculatorMenu();
@@ -107,7 +107,6 @@ void Form13I::Form_Load() {
     Fill(Combo4, volumetricRunoffItems());
     Fill(Combo5, flowRunoffItems());
     Fill(Combo8, firstFlushDepthItems());
-    widenPopup(Combo3);
     setListIndex(Combo1, 1);
     setListIndex(Combo3, 0);
     setListIndex(Combo8, 4);

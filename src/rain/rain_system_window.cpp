@@ -10,12 +10,10 @@
 #include "rain/storm_city_frame.h"
 #include "rain/suspended_pipe_window.h"
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,15 +25,6 @@ namespace {
 
 constexpr int kCaptionHeight = 255;
 constexpr int kBoxHeight = 315;
-
-// Lets a drop-down list whose items are longer than the box show them whole.
-void widenPopup(QComboBox* combo) {
-    int widest = 0;
-    const QFontMetrics metrics(combo->font());
-    for (int i = 0; i < combo->count(); ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    combo->view()->setMinimumWidth(widest + 40);
-}
 
 // Selects `index`, running the list's click handler also when the item is already selected.
 template <class Handler>
@@ -70,8 +59,8 @@ Form13a::Form13a()
     // Design parameters: three rows of three columns, each a caption over its control.
     Frame4 = frame(c, "Frame4", QStringLiteral("设计参数"), kFrameLeft, kBelowModeFrame + 60, kFrameWidth, 2280);
     // The third column holds the reference lists, whose items are the longest texts of the frame.
-    const int col[] = {120, 1260, 2400};
-    const int colWidths[] = {1050, 1050, 2175};
+    const int col[] = {120, 1200, 2130};
+    const int colWidths[] = {1020, 870, 2490};
     const int row[] = {240, 900, 1560};
     const int boxOffset = 255;
     Label1 = label(Frame4, "Label1", QStringLiteral("汇水面积m2"), col[0], row[0], colWidths[0], kCaptionHeight);
@@ -80,6 +69,10 @@ Form13a::Form13a()
     Text12 = box(Frame4, "Text12", QStringLiteral("2"), col[1], row[0] + boxOffset, colWidths[1], kBoxHeight);
     Label7 = label(Frame4, "Label7", QStringLiteral("重现期（参考）"), col[2], row[0], colWidths[2], kCaptionHeight);
     Combo10 = list(Frame4, "Combo10", col[2], row[0] + boxOffset, colWidths[2], kBoxHeight);
+    // The longest presets ("车站、码头、机场基地2~5年") show whole in a slightly smaller type.
+    QFont presetFont = Combo10->font();
+    presetFont.setPointSizeF(8);
+    Combo10->setFont(presetFont);
     Label9 = label(Frame4, "Label9", QStringLiteral("历降雨时Min"), col[0], row[1], colWidths[0], kCaptionHeight);
     Text11 = box(Frame4, "Text11", QStringLiteral("5"), col[0], row[1] + boxOffset, colWidths[0], kBoxHeight);
     Label11 = label(Frame4, "Label11", QStringLiteral("径流系数"), col[1], row[1], colWidths[1], kCaptionHeight);
@@ -172,8 +165,6 @@ void Form13a::Form_Load() {
     Fill(Combo8, pipeCountItems());
     Fill(Combo9, safetyFactorItems());
     Fill(Combo10, returnPeriodItems());
-    widenPopup(Combo4);
-    widenPopup(Combo10);
     setListIndex(Combo4, 1);
     setListIndex(Combo8, 0);
     setListIndex(Combo9, 0);

@@ -55,8 +55,8 @@ Form17::Form17() : FormBase(QStringLiteral("Form17"), QStringLiteral("室内给�
     Text2 = box(Frame1, "Text2", QStringLiteral("0.00"), 1650, 1830, 1300, 300);
     Label7 = label(Frame1, "Label7", QStringLiteral("管段长度m"), 3150, 1590, 1380, 255);
     Text7 = box(Frame1, "Text7", QStringLiteral("0"), 3150, 1830, 1380, 300);
-    Label4 = label(Frame1, "Label4", QStringLiteral("请选择管材"), 150, 2220, 2800, 255);
-    Combo3 = list(Frame1, "Combo3", 150, 2460, 2800);
+    Label4 = label(Frame1, "Label4", QStringLiteral("请选择管材"), 150, 2220, 2880, 255);
+    Combo3 = list(Frame1, "Combo3", 150, 2460, 2880);
     Label5 = label(Frame1, "Label5", QStringLiteral("请选择管径"), 3150, 2220, 1380, 255);
     Combo2 = list(Frame1, "Combo2", 3150, 2460, 1380);
     Check1 = made(new QCheckBox(QStringLiteral("计算内径"), Frame1), "Check1", 150, 2850, 1300, 255);

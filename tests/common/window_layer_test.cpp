@@ -5,6 +5,7 @@
 #include "common/twips.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -141,6 +142,24 @@ TEST_F(WindowLayer, ListSemantics) {
     EXPECT_EQ(qm::List(w->Combo1, 0), QStringLiteral("钢管"));
     qm::Clear(w->Combo1);
     EXPECT_EQ(w->comboClicks, 2) << "clearing runs no click handler";
+}
+
+// A list narrower than its items, typed into or not, opens a drop-down that holds each item whole,
+// also items added after the window was first shown.
+TEST_F(WindowLayer, DropDownHoldsItsLongestItemWhole) {
+    ProbeWindow* w = probe();
+    qm::place(w->Combo1, 120, 120, 600, 300);
+    const QString longer = QStringLiteral("钢丝网骨架PE复合管PN2.0MPa");
+    for (bool editable : {false, true}) {
+        w->Combo1->setEditable(editable);
+        qm::Fill(w->Combo1, {QStringLiteral("钢管")});
+        qm::AddItem(w->Combo1, longer);
+        w->Combo1->showPopup();
+        QAbstractItemView* view = w->Combo1->view();
+        EXPECT_GT(view->viewport()->width(), QFontMetrics(view->font()).horizontalAdvance(longer))
+            << (editable ? "typed-into list" : "pick-only list");
+        w->Combo1->hidePopup();
+    }
 }
 
 TEST_F(WindowLayer, KeyFiltersLetThroughOnlyTheirCharacters) {

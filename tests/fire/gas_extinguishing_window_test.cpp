@@ -3,6 +3,7 @@
 #include "fire/gas_extinguishing_window.h"
 #include "fire/relief_vent_window.h"
 #include "shell/report_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -41,7 +42,7 @@ TEST_F(GasWindow, OpensWithHfc227eaZoneRowZeroAndItsPresets) {
     EXPECT_EQ(qm::ListCount(w->Combo5), 10);
     EXPECT_EQ(qm::List(w->Combo6, 2), "0.885");
     EXPECT_FALSE(w->Text14->isVisible());
-    EXPECT_EQ(w->Combo1->width(), qm::twips(4500));
+    EXPECT_EQ(w->Combo1->width(), qm::twips(4560));
     EXPECT_EQ(w->Label5->toolTip(), "设计用量与管网余量之和");
     EXPECT_EQ(w->caption1->text(), qm::forms().find("Logo1")->findChild<QLabel*>("caption1")->text());
     EXPECT_NE(w->findChild<QAction*>(QStringLiteral("计算器")), nullptr);
@@ -83,7 +84,7 @@ TEST_F(GasWindow, ChoosingAnAgentLoadsItsPresetsAndDefaultZone) {
         EXPECT_EQ(qm::Text(w->Combo3), c.time);
         for (QWidget* area : std::initializer_list<QWidget*>{w->Label13, w->Label14, w->Text14, w->Text15})
             EXPECT_EQ(area->isVisible(), c.areas);
-        EXPECT_EQ(w->Combo1->width(), qm::twips(c.areas ? 2100 : 4500));
+        EXPECT_EQ(w->Combo1->width(), qm::twips(c.areas ? 2370 : 4560));
     }
 }
 
@@ -100,8 +101,17 @@ TEST_F(GasWindow, CarbonDioxideStandsOnItsComputerRoomRowAndBackAgainHidesTheAre
     chooseAgent(2);
     EXPECT_FALSE(w->Text14->isVisible());
     EXPECT_EQ(w->Text14->text(), "450");
-    EXPECT_EQ(w->Combo1->width(), qm::twips(4500));
+    EXPECT_EQ(w->Combo1->width(), qm::twips(4560));
     EXPECT_EQ(qm::ListCount(w->Combo7), 56) << "the factor list keeps the carbon-dioxide rows";
+}
+
+// Each agent's zones or fuels, in the full-width list or in carbon dioxide's narrow one, read whole.
+TEST_F(GasWindow, EveryAgentsZonesShowWholeInTheirList) {
+    for (int code = 0; code < qm::ListCount(w->Combo4); ++code) {
+        chooseAgent(code);
+        settle();
+        EXPECT_EQ(layoutFaults(w->client()), QStringList()) << qm::Text(w->Combo4).toStdString();
+    }
 }
 
 TEST_F(GasWindow, EveryZoneChoiceResetsTheDischargeTime) {

@@ -3,6 +3,7 @@
 #include "rain/rain_reuse_window.h"
 #include "shell/report_window.h"
 #include "storm/storm_service_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -298,4 +299,14 @@ TEST_F(InfiltrationWindow, EnterComputes) {
     type(f->Text13, QStringLiteral("60"));
     QTest::keyClick(f->Text13, Qt::Key_Return);
     EXPECT_EQ(f->Text8->text(), "72.0");
+}
+
+// Every province's cities and zones, the longest being "II区(P≤10，120<T≤360Min)", read whole in the
+// city list, and so does every province name.
+TEST_F(InfiltrationWindow, EveryCityAndZoneShowsWhole) {
+    for (int province = 0; province < qm::ListCount(f->Combo1); ++province) {
+        qm::setListIndex(f->Combo1, province);
+        settle();
+        EXPECT_EQ(layoutFaults(f->client()), QStringList()) << qm::Text(f->Combo1).toStdString();
+    }
 }

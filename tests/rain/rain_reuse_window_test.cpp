@@ -3,6 +3,7 @@
 #include "rain/rain_reuse_window.h"
 #include "shell/report_window.h"
 #include "storm/storm_service_window.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 
 #include <QAction>
@@ -213,4 +214,14 @@ TEST_F(ReuseWindow, ReturnShowsTheMainWindowAndTheNextOpeningStartsAfresh) {
     EXPECT_EQ(main->WindowState(), 0);
     f = static_cast<Form13I*>(open(QStringLiteral("Form13I")));
     EXPECT_TRUE(f->Text9->text().isEmpty());
+}
+
+// Every province's cities and zones, the longest being "II区(P≤10，120<T≤360Min)", read whole in the
+// city list, and so does every province name.
+TEST_F(ReuseWindow, EveryCityAndZoneShowsWhole) {
+    for (int province = 0; province < qm::ListCount(f->Combo1); ++province) {
+        qm::setListIndex(f->Combo1, province);
+        settle();
+        EXPECT_EQ(layoutFaults(f->client()), QStringList()) << qm::Text(f->Combo1).toStdString();
+    }
 }

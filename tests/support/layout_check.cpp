@@ -1,6 +1,7 @@
 #include "support/layout_check.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,20 +67,49 @@ int captionRoom(const QAbstractButton* button) {
     return button->width() - 4;
 }
 
+// Every item of a list, chosen, shows whole in the closed list; measured, not chosen, so that no
+// handler runs. Its drop-down, opened, shows every item whole.
+void checkListItems(QComboBox* combo, QStringList& faults) {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    const QFontMetrics fm(combo->font());
+    QStringList texts;
+    if (combo->isEditable())
+        texts << combo->currentText(); // what was typed over the items
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    texts.removeDuplicates();
+    for (const QString& text : texts) {
+        if (inkWidth(fm, text) > room)
+            faults << QStringLiteral("list %1 shows \"%2\", %3 px wide in %4 px")
+                          .arg(QString::fromStdString(path(combo)), text)
+                          .arg(inkWidth(fm, text))
+                          .arg(room);
+    }
+    if (combo->count() == 0)
+        return;
+    // Open, the drop-down leaves each item at least the room a closed list of its width would.
+    combo->showPopup();
+    QAbstractItemView* view = combo->view();
+    const QFontMetrics itemFm(view->font());
+    const int shown = view->viewport()->width() - (combo->width() - room);
+    for (int i = 0; i < combo->count(); ++i) {
+        const int needed = inkWidth(itemFm, combo->itemText(i));
+        if (needed > shown)
+            faults << QStringLiteral("drop-down of list %1 shows \"%2\", %3 px wide in %4 px")
+                          .arg(QString::fromStdString(path(combo)), combo->itemText(i))
+                          .arg(needed)
+                          .arg(shown);
+    }
+    combo->hidePopup();
+}
+
 void checkCaptions(QWidget* w, QStringList& faults) {
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = combo->isEditable();
-        const int room = combo->style()
-                             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
-                             .width();
-        const QFontMetrics fm(combo->font());
-        if (inkWidth(fm, combo->currentText()) > room)
-            faults << QStringLiteral("list %1 shows \"%2\", %3 px wide in %4 px")
-                          .arg(QString::fromStdString(path(w)), combo->currentText())
-                          .arg(inkWidth(fm, combo->currentText()))
-                          .arg(room);
+        checkListItems(combo, faults);
         return;
     }
     if (auto* label = qobject_cast<QLabel*>(w)) {
