@@ -4,19 +4,31 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <functional>
 
 class QTableWidget;
+class QWidget;
 
 // The grid vocabulary the windows are written in. A grid is a QTableWidget whose first rows and
 // columns are fixed cells (headings, row numbers) held in the table itself, so that cell (row, col)
 // is addressed as the windows address it: row 0 is the heading row, column 0 the numbering column.
-// Fixed cells are grey, cannot be edited and never become the current cell.
+// Fixed cells are grey, cannot be edited and never become the current cell. The fixed rows stay at the
+// top and the fixed columns at the left while the other cells scroll: views of the same cells
+// ("frozenRows", "frozenCols", "frozenCorner") lie over the grid's viewport and follow its scrolling.
 namespace qm {
 
 // Sets the grid up with `rows` × `cols` cells of which the first `fixedRows` and `fixedCols` are fixed;
 // the table's own headers are hidden and its own editing is off (cells are edited by GridCellEditor).
 void setupFlexGrid(QTableWidget* grid, int rows, int cols, int fixedRows = 1, int fixedCols = 1);
+
+// Every surface a click on the grid lands on: its viewport and the viewports of the fixed cells lying
+// over it.
+QList<QWidget*> gridViewports(const QTableWidget* grid);
+
+// Scrolls the grid so that the cell is in sight and not hidden under the fixed rows or columns.
+void scrollToCell(QTableWidget* grid, int row, int col);
 
 int Rows(const QTableWidget* grid);
 int Cols(const QTableWidget* grid);

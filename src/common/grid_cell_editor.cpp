@@ -22,8 +22,10 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editor) : QObject(
             EnterCell(row, col);
     });
     connect(editor_, &QLineEdit::textChanged, this, &GridCellEditor::EditorChange);
-    viewport_ = grid_->viewport();
-    viewport_->installEventFilter(this);
+    for (QWidget* viewport : gridViewports(grid_)) {
+        viewports_.append(viewport);
+        viewport->installEventFilter(this);
+    }
     editor_->installEventFilter(this);
 }
 
@@ -67,7 +69,7 @@ void GridCellEditor::reloadEditor() {
 
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
     // Compared by address only: the filter also sees events while the grid is being destroyed.
-    if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && viewports_.contains(watched)) {
         // Any button, anywhere in the grid; the grid then makes the clicked cell current.
         MouseDown();
         return false;

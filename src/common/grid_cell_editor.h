@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QObject>
 
 class QLineEdit;
@@ -17,7 +18,8 @@ class GridCellEditor : public QObject {
     Q_OBJECT
 
 public:
-    // Moves `editor` out of sight (it stays enabled and can take the focus) and wires it to `grid`.
+    // Moves `editor` out of sight (it stays enabled and can take the focus) and wires it to `grid`, which
+    // setupFlexGrid has set up.
     GridCellEditor(QTableWidget* grid, QLineEdit* editor);
 
     QTableWidget* grid() const { return grid_; }
@@ -45,7 +47,8 @@ private:
 
     QTableWidget* grid_;
     QLineEdit* editor_;
-    QObject* viewport_ = nullptr;
+    // The grid's viewport and those of its fixed cells: a press on any of them is a press on the grid.
+    QList<QObject*> viewports_;
 };
 
 } // namespace qm

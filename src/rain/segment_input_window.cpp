@@ -218,7 +218,7 @@ void Form13c::Command1_Click() {
     const int filled = fillFirstFreeRow(Grid1, 2, {Text1->text(), Text2->text(), Text3->text()}, segmentId);
     // The segment just added stays in sight, also below the rows the list shows at once.
     if (filled > 0)
-        Grid1->scrollToItem(Grid1->item(filled, 1));
+        scrollToCell(Grid1, filled, 1);
     cellEditor_->reloadEditor();
     // Ψ starts again from the detailed face; length and area stay for the next segment.
     Text3->setText(form<Form13b>()->Text4->text());

@@ -1,0 +1,220 @@
+#include "common/flex_grid.h"
+#include "common/grid_cell_editor.h"
+#include "support/window_test.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+
+// A grid's fixed rows and columns stay at the top and the left while the other cells scroll, and the
+// windows still address, edit and click the cells by the grid's own (row, col).
+namespace {
+
+QTableView* frozen(QTableWidget* grid, const char* name) {
+    return grid->findChild<QTableView*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+// Where a cell of a frozen view is drawn, in the grid's viewport.
+QRect drawnInViewport(QTableWidget* grid, QTableView* view, int row, int col) {
+    const QRect rect = view->visualRect(view->model()->index(row, col));
+    return QRect(grid->viewport()->mapFromGlobal(view->viewport()->mapToGlobal(rect.topLeft())), rect.size());
+}
+
+void scrollToBottomRight(QTableWidget* grid) {
+    QCoreApplication::processEvents();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+}
+
+// The fixed cells in sight: row 0 along the top, column 0 down the left, each cell drawn in line with
+// the body cells of its column or row and holding the grid's text, and the grid's picture grey there.
+void expectFixedCellsInPlace(QTableWidget* grid, const QString& where) {
+    SCOPED_TRACE(where.toStdString());
+    QTableView* top = frozen(grid, "frozenRows");
+    QTableView* left = frozen(grid, "frozenCols");
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(left, nullptr);
+    const QRect port = grid->viewport()->rect();
+    const int lastRow = grid->rowCount() - 1;
+    const int lastCol = grid->columnCount() - 1;
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0) << "the grid is scrolled down";
+    EXPECT_LT(grid->visualItemRect(grid->item(0, lastCol)).top(), 0) << "the grid's own row 0 is out of sight";
+
+    const QRect heading = drawnInViewport(grid, top, 0, lastCol);
+    EXPECT_EQ(heading.top(), 0);
+    EXPECT_EQ(heading.left(), grid->visualItemRect(grid->item(lastRow, lastCol)).left());
+    EXPECT_EQ(heading.width(), grid->visualItemRect(grid->item(0, lastCol)).width());
+    EXPECT_GE(heading.height(), grid->visualItemRect(grid->item(0, lastCol)).height());
+    EXPECT_TRUE(port.contains(heading)) << "the last column's heading is in sight";
+    EXPECT_EQ(top->model()->index(0, lastCol).data().toString(), qm::TextMatrix(grid, 0, lastCol));
+
+    const QRect label = drawnInViewport(grid, left, lastRow, 0);
+    EXPECT_EQ(label.left(), 0);
+    EXPECT_EQ(label.top(), grid->visualItemRect(grid->item(lastRow, 1)).top());
+    EXPECT_EQ(label.height(), grid->visualItemRect(grid->item(lastRow, 0)).height());
+    EXPECT_GE(label.width(), grid->visualItemRect(grid->item(lastRow, 0)).width());
+    // The heading ends where a body row ends, or lets at least half of the row below it show: no sliver.
+    const int edge = top->height();
+    const int below = grid->rowAt(edge);
+    ASSERT_GE(below, 1);
+    const int shown = grid->rowViewportPosition(below) + grid->rowHeight(below) - edge;
+    EXPECT_TRUE(shown == grid->rowHeight(below) || 2 * shown >= grid->rowHeight(below))
+        << shown << " of row " << below << " shows below the heading";
+    EXPECT_TRUE(port.contains(label)) << "the last row's label is in sight";
+    EXPECT_EQ(left->model()->index(lastRow, 0).data().toString(), qm::TextMatrix(grid, lastRow, 0));
+
+    // Drawn: the middle of the last heading and of the last label are grey as fixed cells are, where
+    // the grid itself would show body cells.
+    const QImage picture = grid->grab().toImage();
+    const QPoint origin = grid->viewport()->geometry().topLeft();
+    const QColor fixedGrey = grid->palette().color(QPalette::Button);
+    EXPECT_EQ(picture.pixelColor(origin + QPoint(heading.center().x(), 2)), fixedGrey);
+    EXPECT_EQ(picture.pixelColor(origin + QPoint(2, label.center().y())), fixedGrey);
+}
+
+class FlexGrid : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(400, 300);
+        grid_ = new QTableWidget(window_.get());
+        grid_->setObjectName(QStringLiteral("Grid1"));
+        grid_->setGeometry(10, 10, 300, 200);
+        editor_ = new QLineEdit(window_.get());
+        qm::setupFlexGrid(grid_, 30, 9, 1, 1);
+        new qm::GridCellEditor(grid_, editor_);
+        for (int col = 0; col < 9; ++col) {
+            grid_->setColumnWidth(col, 70);
+            qm::setTextMatrix(grid_, 0, col, QStringLiteral("标题%1").arg(col));
+        }
+        // A heading two lines high, as a grid whose titles wrap has it.
+        grid_->setWordWrap(true);
+        grid_->setRowHeight(0, 2 * grid_->rowHeight(1));
+        for (int row = 1; row < 30; ++row)
+            qm::setTextMatrix(grid_, row, 0, QString::number(row));
+        window_->show();
+        activate(window_.get());
+        settle();
+    }
+    void TearDown() override {
+        window_.reset();
+        WindowTest::TearDown();
+    }
+
+    std::unique_ptr<QWidget> window_;
+    QTableWidget* grid_ = nullptr;
+    QLineEdit* editor_ = nullptr;
+};
+
+TEST_F(FlexGrid, FixedRowAndColumnStayInPlaceWhileTheBodyScrolls) {
+    EXPECT_EQ(window_->findChild<QTableWidget*>(QStringLiteral("Grid1")), grid_);
+    scrollToBottomRight(grid_);
+    expectFixedCellsInPlace(grid_, QStringLiteral("30 rows"));
+    // Rows added at the bottom keep their labels in line with them.
+    qm::setRows(grid_, 40);
+    qm::setTextMatrix(grid_, 39, 0, QStringLiteral("39"));
+    scrollToBottomRight(grid_);
+    expectFixedCellsInPlace(grid_, QStringLiteral("40 rows"));
+    // The windows' addressing is unchanged: row 0 is the heading row in the grid itself.
+    qm::setTextMatrix(grid_, 0, 8, QStringLiteral("新标题"));
+    EXPECT_EQ(qm::TextMatrix(grid_, 0, 8), "新标题");
+    EXPECT_EQ(qm::Rows(grid_), 40);
+}
+
+TEST_F(FlexGrid, ScrolledCellsAreStillClickedAndEditedByTheirOwnRowAndColumn) {
+    scrollToBottomRight(grid_);
+    std::vector<std::pair<int, int>> pressed;
+    QObject::connect(grid_, &QTableWidget::cellPressed, [&](int r, int c) { pressed.emplace_back(r, c); });
+    const QPoint cell = grid_->visualItemRect(grid_->item(29, 8)).center();
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0], std::make_pair(29, 8));
+    EXPECT_EQ(grid_->currentRow(), 29);
+    EXPECT_EQ(grid_->currentColumn(), 8);
+    EXPECT_EQ(QApplication::focusWidget(), editor_);
+    QTest::keyClicks(editor_, QStringLiteral("12.5"));
+    EXPECT_EQ(qm::TextMatrix(grid_, 29, 8), "12.5");
+    // The heading stays where it was when the current cell changed.
+    expectFixedCellsInPlace(grid_, QStringLiteral("after the click"));
+
+    // A click on the heading in sight lands on the heading, not on the body cell scrolled under it: it
+    // changes nothing but gives the editor the focus, as a click on a fixed cell always did.
+    const QRect heading = drawnInViewport(grid_, frozen(grid_, "frozenRows"), 0, 8);
+    const QPoint onHeading = grid_->viewport()->mapTo(grid_, heading.center());
+    QWidget* hit = grid_->childAt(onHeading);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_NE(hit, grid_->viewport());
+    grid_->setFocus();
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(grid_, onHeading));
+    EXPECT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(grid_->currentRow(), 29);
+    EXPECT_EQ(QApplication::focusWidget(), editor_);
+    EXPECT_EQ(qm::TextMatrix(grid_, 0, 8), "标题8");
+}
+
+TEST_F(FlexGrid, CellsReachedByKeysOrBroughtIntoSightAreNotLeftUnderTheFixedCells) {
+    scrollToBottomRight(grid_);
+    grid_->setCurrentCell(29, 8);
+    grid_->setFocus();
+    for (int i = 0; i < 28; ++i)
+        QTest::keyClick(grid_, Qt::Key_Up);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(grid_, Qt::Key_Left);
+    settle();
+    ASSERT_EQ(grid_->currentRow(), 1);
+    ASSERT_EQ(grid_->currentColumn(), 1);
+    EXPECT_GE(grid_->rowViewportPosition(1), grid_->rowHeight(0));
+    EXPECT_GE(grid_->columnViewportPosition(1), grid_->columnWidth(0));
+
+    scrollToBottomRight(grid_);
+    qm::scrollToCell(grid_, 2, 3);
+    EXPECT_GE(grid_->rowViewportPosition(2), grid_->rowHeight(0));
+    EXPECT_GE(grid_->columnViewportPosition(3), grid_->columnWidth(0));
+    EXPECT_LE(grid_->rowViewportPosition(2) + grid_->rowHeight(2), grid_->viewport()->height());
+}
+
+TEST_F(FlexGrid, GridWithoutFixedColumnKeepsOnlyItsHeadingRow) {
+    qm::setupFlexGrid(grid_, 30, 3, 1, 0);
+    settle();
+    EXPECT_EQ(grid_->findChildren<QTableView*>(QStringLiteral("frozenRows")).size(), 1) << "set up twice, one overlay";
+    EXPECT_FALSE(frozen(grid_, "frozenRows")->isHidden());
+    EXPECT_TRUE(frozen(grid_, "frozenCols")->isHidden());
+    EXPECT_TRUE(frozen(grid_, "frozenCorner")->isHidden());
+    EXPECT_EQ(frozen(grid_, "frozenRows")->height(), grid_->rowHeight(0));
+}
+
+// The windows whose grids outgrow their frame: scrolled to the bottom right, headings and row labels
+// are still in sight.
+class GridWindow : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GridWindow, KeepsItsHeadingsAndRowLabelsWhenScrolled) {
+    FormBase* window = open(QLatin1String(GetParam()));
+    ASSERT_NE(window, nullptr);
+    auto* grid = control<QTableWidget>(window, QStringLiteral("Grid1"));
+    ASSERT_NE(grid, nullptr);
+    activate(window);
+    // Enough rows that the grid scrolls, each labelled as the window labels its rows.
+    if (qm::Rows(grid) < 40)
+        qm::setRows(grid, 40);
+    for (int row = 1; row < qm::Rows(grid); ++row) {
+        if (qm::TextMatrix(grid, row, 0).isEmpty())
+            qm::setTextMatrix(grid, row, 0, QString::number(row));
+    }
+    settle();
+    scrollToBottomRight(grid);
+    const QString shots = qEnvironmentVariable("QUILLMERE_LAYOUT_SHOTS");
+    if (!shots.isEmpty())
+        window->grab().save(QDir(shots).filePath(window->objectName() + QStringLiteral("_scrolled.png")));
+    expectFixedCellsInPlace(grid, window->objectName());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scrolling, GridWindow, ::testing::Values("Form13c", "Form13d", "Form20", "Form23b"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
