@@ -181,12 +181,14 @@ void Form23e::Combo5_Click() {
 }
 
 void Form23e::Command1_Click() {
+    // A refused run leaves no result of earlier inputs, which 输  出 would record beside the new ones.
+    for (QLineEdit* result : {Text12, Text15, Text16, Text17, Text14, Text13, Text18})
+        result->clear();
     for (QLineEdit* required : {Text1, Text2, Text9, Text5, Text3, Text6, Text19, Text4, Text11})
         if (!RequireInput(required, kIncomplete))
             return;
 
-    // Every box the balance reads must hold a number, and the building area must not be 0, before a
-    // result changes.
+    // Every box the balance reads must hold a number, and the building area must not be 0.
     solar::SolarBalanceInputs in{};
     const std::pair<double*, QLineEdit*> read[] = {
         {&in.quota, Text1},         {&in.units, Text2},      {&in.collectorArea, Text9},

@@ -176,7 +176,7 @@ TEST_F(BuildingSolarWindow, CollectorAreaDaysAndTemperatureAsTheUserTypesThem) {
     }
 }
 
-TEST_F(BuildingSolarWindow, EmptyBoxStopsAtTheFirstInFieldOrder) {
+TEST_F(BuildingSolarWindow, EmptyBoxStopsAtTheFirstInFieldOrderAndLeavesNoEarlierResult) {
     Form23e* w = balance();
     setResults(w, "earlier");
     click(w->Command1);
@@ -184,7 +184,7 @@ TEST_F(BuildingSolarWindow, EmptyBoxStopsAtTheFirstInFieldOrder) {
     EXPECT_EQ(messages()[0].text, "请确认数据完整性！");
     EXPECT_EQ(messages()[0].title, "Quillmere");
     EXPECT_EQ(w->focusWidget(), w->Text11);
-    EXPECT_EQ(results(w), QStringList(7, "earlier"));
+    EXPECT_EQ(results(w), QStringList(7, QString()));
 
     clearMessages();
     w->Text6->clear();
@@ -192,10 +192,10 @@ TEST_F(BuildingSolarWindow, EmptyBoxStopsAtTheFirstInFieldOrder) {
     click(w->Command1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(w->focusWidget(), w->Text6);
-    EXPECT_EQ(results(w), QStringList(7, "earlier"));
+    EXPECT_EQ(results(w), QStringList(7, QString()));
 }
 
-TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefused) {
+TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefusedWithNoResultLeft) {
     struct Case {
         const char* box;
         const char* text;
@@ -225,7 +225,7 @@ TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefused) {
         EXPECT_EQ(messages()[0].text, QString::fromUtf8(c.message));
         EXPECT_EQ(messages()[0].title, "Quillmere");
         EXPECT_EQ(w->focusWidget(), box);
-        EXPECT_EQ(results(w), QStringList(7, "earlier"));
+        EXPECT_EQ(results(w), QStringList(7, QString()));
         w->close();
         settle();
     }
