@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +41,19 @@ template <class Handler>
 void onOptionClick(QRadioButton* option, QObject* context, Handler handler) {
     QObject::connect(option, &QRadioButton::toggled, context, [handler](bool chosen) {
         if (chosen)
+            handler();
+    });
+}
+
+// Runs `handler` when the user clicks the option button that was already the chosen one, which
+// onOptionClick does not see (a window shown again may still show the option that leads away from it).
+template <class Handler>
+void onOptionClickAgain(QRadioButton* option, QObject* context, Handler handler) {
+    auto chosenAtPress = std::make_shared<bool>(false);
+    QObject::connect(option, &QRadioButton::pressed, context,
+                     [option, chosenAtPress] { *chosenAtPress = option->isChecked(); });
+    QObject::connect(option, &QRadioButton::clicked, context, [chosenAtPress, handler] {
+        if (*chosenAtPress)
             handler();
     });
 }

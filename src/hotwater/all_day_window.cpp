@@ -161,10 +161,7 @@ Form23::Form23() : FormBase(QStringLiteral("Form23"), QStringLiteral("全日热�
     onOptionClick(Option2, this, [this] { Option2_Click(); });
     // Shown again from the main menu, the window may still have 定时供应热水 selected: a click on it
     // then switches all the same (a click that selects it has already switched and hidden the window).
-    connect(Option2, &QRadioButton::clicked, this, [this] {
-        if (isVisible())
-            Option2_Click();
-    });
+    onOptionClickAgain(Option2, this, [this] { Option2_Click(); });
 }
 
 void Form23::Form_Load() {

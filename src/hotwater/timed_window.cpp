@@ -157,10 +157,7 @@ Form23a::Form23a() : FormBase(QStringLiteral("Form23a"), QStringLiteral("定时�
     onOptionClick(Option1, this, [this] { Option1_Click(); });
     // Shown again from the main menu, the window may still have 全日供应热水 selected: a click on it
     // then switches all the same (a click that selects it has already switched and hidden the window).
-    connect(Option1, &QRadioButton::clicked, this, [this] {
-        if (isVisible())
-            Option1_Click();
-    });
+    onOptionClickAgain(Option1, this, [this] { Option1_Click(); });
 }
 
 void Form23a::Form_Load() {

@@ -140,11 +140,7 @@ Form13a::Form13a()
     qm::onOptionClick(Option3, this, [this] { Option3_Click(); });
     qm::onOptionClick(Option4, this, [this] { Option4_Click(); });
     // Closing the detailed face leaves 室外详算 chosen here; choosing it again still brings that face back.
-    connect(Option4, &QRadioButton::pressed, this, [this] { detailedChosenAtPress_ = Option4->isChecked(); });
-    connect(Option4, &QRadioButton::clicked, this, [this] {
-        if (detailedChosenAtPress_)
-            Option4_Click();
-    });
+    qm::onOptionClickAgain(Option4, this, [this] { Option4_Click(); });
     Option2->installEventFilter(this);
     connect(Check1, &QCheckBox::toggled, this, &Form13a::Check1_Click);
     connect(Command1, &QPushButton::clicked, this, &Form13a::Command1_Click);

@@ -106,7 +106,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool detailedChosenAtPress_ = false; // 室外详算 was already chosen when pressed
     void applyMode(qm::rain::RainMode mode);
     void showSuspendedPipe();
 };
