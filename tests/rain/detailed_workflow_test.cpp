@@ -66,6 +66,29 @@ protected:
             menu->trigger();
         return loaded<Form13a>("Form13a");
     }
+    // The detailed face reached from the menu, its segment list holding `segments` rows of 100 m,
+    // 5000 m² and Ψ 0.6; null windows when a step fails.
+    struct Faces {
+        Form13a* a = nullptr;
+        Form13b* b = nullptr;
+        Form13c* c = nullptr;
+    };
+    Faces detailedFaceWithSegments(int segments) {
+        Form13a* a = openFromMenu();
+        if (!a)
+            return {};
+        activate(a);
+        a->Option4->click();
+        Faces faces{a, loaded<Form13b>("Form13b"), loaded<Form13c>("Form13c")};
+        if (!faces.c)
+            return {};
+        for (int r = 1; r <= segments; ++r) {
+            qm::setTextMatrix(faces.c->Grid1, r, 1, QStringLiteral("100"));
+            qm::setTextMatrix(faces.c->Grid1, r, 2, QStringLiteral("5000"));
+            qm::setTextMatrix(faces.c->Grid1, r, 3, QStringLiteral("0.6"));
+        }
+        return faces;
+    }
     QStringList row(QTableWidget* grid, int r) const {
         QStringList cells;
         for (int col = 0; col < qm::Cols(grid); ++col)
@@ -351,16 +374,8 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
 // The roof face and the detailed face share one storm-intensity service; each computes with the city
 // it shows, whichever face chose a city last.
 TEST_F(DetailedWorkflow, EachFaceComputesWithTheCityItShows) {
-    Form13a* a = openFromMenu();
-    ASSERT_NE(a, nullptr);
-    activate(a);
-    a->Option4->click();
-    Form13b* b = loaded<Form13b>("Form13b");
-    Form13c* c = loaded<Form13c>("Form13c");
-    ASSERT_TRUE(b && c);
-    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("100"));
-    qm::setTextMatrix(c->Grid1, 1, 2, QStringLiteral("5000"));
-    qm::setTextMatrix(c->Grid1, 1, 3, QStringLiteral("0.6"));
+    const auto [a, b, c] = detailedFaceWithSegments(1);
+    ASSERT_TRUE(a && b && c);
 
     // The roof face chooses 北京市 while the detailed face still shows 天津市.
     b->Option1->click();
@@ -379,18 +394,8 @@ TEST_F(DetailedWorkflow, EachFaceComputesWithTheCityItShows) {
 // The override dialog belongs to the table on the screen: it leaves with the table, and a new
 // calculation does not find it showing a pipe of the table before.
 TEST_F(DetailedWorkflow, TheOverrideDialogLeavesWithItsTable) {
-    Form13a* a = openFromMenu();
-    ASSERT_NE(a, nullptr);
-    activate(a);
-    a->Option4->click();
-    Form13b* b = loaded<Form13b>("Form13b");
-    Form13c* c = loaded<Form13c>("Form13c");
-    ASSERT_TRUE(b && c);
-    for (int r = 1; r <= 2; ++r) {
-        qm::setTextMatrix(c->Grid1, r, 1, QStringLiteral("100"));
-        qm::setTextMatrix(c->Grid1, r, 2, QStringLiteral("5000"));
-        qm::setTextMatrix(c->Grid1, r, 3, QStringLiteral("0.6"));
-    }
+    const auto [a, b, c] = detailedFaceWithSegments(2);
+    ASSERT_TRUE(a && b && c);
     click(b->Command1);
     Form13d* d = loaded<Form13d>("Form13d");
     ASSERT_TRUE(d && d->isVisible());
@@ -424,16 +429,8 @@ TEST_F(DetailedWorkflow, TheOverrideDialogLeavesWithItsTable) {
 // A custom formula typed for the detailed face's city is that face's: the roof face, showing the same
 // city with its published formula, computes with the published one, and the detailed face keeps its own.
 TEST_F(DetailedWorkflow, ACustomFormulaStaysWithTheFaceThatShowsIt) {
-    Form13a* a = openFromMenu();
-    ASSERT_NE(a, nullptr);
-    activate(a);
-    a->Option4->click();
-    Form13b* b = loaded<Form13b>("Form13b");
-    Form13c* c = loaded<Form13c>("Form13c");
-    ASSERT_TRUE(b && c);
-    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("100"));
-    qm::setTextMatrix(c->Grid1, 1, 2, QStringLiteral("5000"));
-    qm::setTextMatrix(c->Grid1, 1, 3, QStringLiteral("0.6"));
+    const auto [a, b, c] = detailedFaceWithSegments(1);
+    ASSERT_TRUE(a && b && c);
 
     Form13* s = form<Form13>();
     b->Check2->click();
