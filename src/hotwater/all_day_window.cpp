@@ -13,7 +13,6 @@
 #include "hotwater/hotwater_tables.h"
 #include "hotwater/kh_interpolation.h"
 #include "hotwater/kh_interpolation_window.h"
-#include "hotwater/quota_conversion_window.h"
 #include "hotwater/water_density.h"
 
 #include <QAction>
@@ -362,11 +361,7 @@ void Form23::KhInterpolationMenu_Click() {
 }
 
 void Form23::QuotaConversionMenu_Click() {
-    auto* conversion = form<Form23f>();
-    conversion->Show();
-    conversion->Text1->setText(Text7->text());
-    setListIndex(conversion->Combo1, ListIndex(Combo6));
-    conversion->Text2->setText(Text13->text());
+    hotwater::showQuotaConversion(Text7, Combo6, Text13);
 }
 
 bool Form23::Form_Unload() {

@@ -4,7 +4,9 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
+#include "common/form_registry.h"
 #include "hotwater/heat_sources.h"
+#include "hotwater/quota_conversion_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -79,6 +81,14 @@ QString boxName(const QLabel* caption) {
     while (name.endsWith(u'%') || name.endsWith(u'℃'))
         name.chop(1);
     return name;
+}
+
+void showQuotaConversion(const QLineEdit* coldWater, const QComboBox* hotWater, const QLineEdit* quota) {
+    auto* conversion = form<Form23f>();
+    conversion->Show();
+    conversion->Text1->setText(coldWater->text());
+    setListIndex(conversion->Combo1, ListIndex(hotWater));
+    conversion->Text2->setText(quota->text());
 }
 
 } // namespace qm::hotwater

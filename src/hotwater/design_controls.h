@@ -55,6 +55,10 @@ enum class Required { Number, NonZero, Positive };
 std::optional<double> designNumber(QWidget* window, QWidget* control, const QString& text, const QString& name,
                                    Required required = Required::Number);
 
+// 定额换算 from a design window: shows the quota conversion with the window's cold-water
+// temperature, hot-water temperature row and quota.
+void showQuotaConversion(const QLineEdit* coldWater, const QComboBox* hotWater, const QLineEdit* quota);
+
 // The caption of a label without its unit sign, to name its box in a message.
 QString boxName(const QLabel* caption);
 

@@ -15,7 +15,6 @@
 #include "hotwater/heat_calculator_window.h"
 #include "hotwater/heat_sources.h"
 #include "hotwater/hotwater_tables.h"
-#include "hotwater/quota_conversion_window.h"
 #include "hotwater/timed_fixture_window.h"
 #include "hotwater/water_density.h"
 
@@ -334,11 +333,7 @@ void Form23a::HeatCalculatorMenu_Click() {
 }
 
 void Form23a::QuotaConversionMenu_Click() {
-    auto* conversion = form<Form23f>();
-    conversion->Show();
-    conversion->Text1->setText(Text7->text());
-    setListIndex(conversion->Combo1, ListIndex(Combo6));
-    conversion->Text2->setText(Text13->text());
+    hotwater::showQuotaConversion(Text7, Combo6, Text13);
 }
 
 bool Form23a::Form_Unload() {
