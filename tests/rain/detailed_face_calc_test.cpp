@@ -6,6 +6,7 @@
 #include "rain/segment_input_window.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
+#include "storm_sewer_golden.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,6 @@ const QString kTooLarge = QStringLiteral("汇水面积过大，请重新划分�
 using Segment = std::array<const char*, 3>;
 
 const std::vector<Segment> kThreeSegments = {{"100", "3801", "0.9"}, {"80", "5000", "0.6"}, {"120", "20000", "0.65"}};
-const char* const kRow1 = "0-1 100.00 0.3801 0.0000 0.3801 0.000 2.083 292.32 0.900 0.900 263.09 100.00 450 2.0 0.80 127.503";
-const char* const kRow3 = "2-3 120.00 2.0000 0.8801 2.8801 3.458 1.695 263.86 0.650 0.674 177.84 512.20 800 2.0 1.18 591.373";
-
-QStringList words(const char* line) {
-    return QString::fromUtf8(line).split(QLatin1Char(' '));
-}
 
 class DetailedCalc : public WindowTest {
 protected:

@@ -9,6 +9,7 @@
 #include "rain/segment_override_window.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
+#include "storm_sewer_golden.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +28,6 @@
 namespace {
 
 // Storm intensity of 天津市 in L/s·ha: q = 3833.34 (1 + 0.85 lg P) / (t + 17)^0.85.
-double tianjin(double P, double t) {
-    return 3833.34 * (1 + 0.85 * std::log10(P)) / std::pow(t + 17, 0.85);
-}
 
 class DetailedWorkflow : public UserDataWindowTest {
 protected:

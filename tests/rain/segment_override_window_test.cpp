@@ -9,6 +9,7 @@
 #include "rain/segment_override_window.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
+#include "storm_sewer_golden.h"
 
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -16,14 +17,6 @@
 #include <array>
 
 namespace {
-
-const char* const kRow1 = "0-1 100.00 0.3801 0.0000 0.3801 0.000 2.083 292.32 0.900 0.900 263.09 100.00 450 2.0 0.80 127.503";
-const char* const kRow2 = "1-2 80.00 0.5000 0.3801 0.8801 2.083 1.375 274.43 0.600 0.730 200.33 176.31 600 2.0 0.97 274.594";
-const char* const kRow3 = "2-3 120.00 2.0000 0.8801 2.8801 3.458 1.695 263.86 0.650 0.674 177.84 512.20 800 2.0 1.18 591.373";
-
-QStringList words(const char* line) {
-    return QString::fromUtf8(line).split(QLatin1Char(' '));
-}
 
 // The table of three concrete segments in 天津市 (P 2, t1 10, m 1.0), computed by 计 算 of the detailed
 // face, with the table in front.

@@ -1,5 +1,6 @@
 #include "rain/segment_text_file.h"
 #include "rain/storm_sewer_chain.h"
+#include "storm_sewer_golden.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,17 +18,6 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 
 namespace {
 
-const QStringList kConcreteSizes = {"200",  "250",  "300",  "350",  "400",  "450",  "500",  "600",  "700",
-                                    "800",  "900",  "1000", "1100", "1200", "1250", "1300", "1350", "1400",
-                                    "1500", "1600", "1640", "1800", "2000", "2100", "2200", "2300", "2400",
-                                    "2500", "2600", "2700", "2800", "2900", "3000"};
-const QStringList kHdpeSizes = {"200",  "250",  "315",  "400",  "500",  "630",  "800",  "1000",
-                                "1200", "1500", "1600", "1800", "2000", "2200", "2500", "3000"};
-
-// 天津市: q = 3833.34 (1 + 0.85 lg P) / (t + 17)^0.85 in L/s·ha.
-double tianjin(double P, double t) {
-    return 3833.34 * (1 + 0.85 * std::log10(P)) / std::pow(t + 17, 0.85);
-}
 // 上海市: i = 17.812 (1 + 0.82349 lg P) / (t + 10.472)^0.796 in mm/min, q = i · 1000/6.
 double shanghai(double P, double t) {
     return 17.812 * (1 + 0.82349 * std::log10(P)) / std::pow(t + 10.472, 0.796) * (1000.0 / 6);
@@ -47,10 +37,6 @@ struct FormulaSource {
 
 QStringList cells(const HydraulicTableRow& row) {
     return QStringList(row.begin(), row.end());
-}
-
-QStringList words(const char* line) {
-    return QString::fromUtf8(line).split(QLatin1Char(' '));
 }
 
 ChainInputs concreteTianjin(std::vector<SegmentTexts> segments) {
