@@ -1,5 +1,7 @@
 #include "common/text_file.h"
 
+#include "common/file_checks.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -9,6 +11,10 @@ namespace qm {
 
 QString decodeText(const QByteArray& bytes)
 {
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.sliced(2));
     static const QByteArray bom("\xEF\xBB\xBF");
     if (bytes.startsWith(bom))
         return QString::fromUtf8(bytes.sliced(bom.size()));
@@ -30,19 +36,16 @@ QByteArray encodeGb18030(const QString& text)
 
 std::optional<QString> readTextFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes, error);
+    if (!bytes)
+        return std::nullopt;
+    // Text without a UTF-16 mark holds no NUL: such a file is a binary, or UTF-16 that cannot be told apart.
+    if (!bytes->startsWith("\xFF\xFE") && !bytes->startsWith("\xFE\xFF") && bytes->contains('\0')) {
         if (error)
-            *error = file.errorString();
+            *error = QStringLiteral("文件含有空字符，不是可以读取的文本文件。");
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
-        return std::nullopt;
-    }
-    return decodeText(bytes);
+    return decodeText(*bytes);
 }
 
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)

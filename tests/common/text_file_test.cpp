@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 
 namespace {
 
@@ -45,6 +47,15 @@ TEST(DecodeText, FallsBackToGb18030WhenNotUtf8)
               QStringLiteral("DN给水排水,\u3400"));
 }
 
+TEST(DecodeText, ReadsUtf16WithItsByteOrderMark)
+{
+    // "给水\r\n1.5" as a Windows editor saves it as "Unicode" and as "Unicode big endian".
+    const QByteArray little("\xFF\xFE\xD9\x7E\x34\x6C\r\0\n\0" "1\0.\0" "5\0", 16);
+    const QByteArray big("\xFE\xFF\x7E\xD9\x6C\x34\0\r\0\n\0" "1\0.\0" "5", 16);
+    EXPECT_EQ(qm::decodeText(little), QStringLiteral("给水\r\n1.5"));
+    EXPECT_EQ(qm::decodeText(big), QStringLiteral("给水\r\n1.5"));
+}
+
 TEST(EncodeGb18030, WritesTheBytesOlderProgramsRead)
 {
     EXPECT_EQ(qm::encodeGb18030(QStringLiteral("给水排水")), kGbWaterSupplyAndDrainage);
@@ -63,6 +74,50 @@ TEST(ReadTextFile, ReadsAndDecodesTheWholeFile)
     QString error;
     EXPECT_FALSE(qm::readTextFile(dir.filePath("missing.txt"), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ReadTextFile, ReadsUtf16ButRefusesNulBytesWithoutItsMark)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString utf16 = dir.filePath("utf16.txt");
+    writeBytes(utf16, QByteArray("\xFF\xFE" "5\0" "0\0\r\0\n\0", 10));
+    EXPECT_EQ(qm::readTextFile(utf16), QStringLiteral("50\r\n"));
+
+    const QString unmarked = dir.filePath("unmarked.txt");
+    writeBytes(unmarked, QByteArray("5\0" "0\0\r\0\n\0", 8));
+    QString error;
+    EXPECT_FALSE(qm::readTextFile(unmarked, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
+}
+
+// A pipe without a writer, a device that never ends and a file beyond the limit are refused at once.
+TEST(ReadTextFile, ReadsOnlyRegularFilesOfSaneSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString linkToZero = dir.filePath("zero.ini");
+    ASSERT_TRUE(QFile::link("/dev/zero", linkToZero));
+    const QString large = dir.filePath("large.txt");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(16 * 1024 * 1024 + 1));
+    }
+    for (const QString& path : {fifo, linkToZero, QStringLiteral("/dev/zero"), large, dir.path()}) {
+        QString error;
+        EXPECT_FALSE(qm::readTextFile(path, &error).has_value()) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+    }
+    QString error;
+    qm::readTextFile(fifo, &error);
+    EXPECT_EQ(error, QStringLiteral("不是普通文件。"));
+    qm::readTextFile(large, &error);
+    EXPECT_EQ(error, QStringLiteral("文件过大（超过 16 MB）。"));
+    qm::readTextFile(dir.filePath("missing.txt"), &error);
+    EXPECT_EQ(error, QStringLiteral("文件或文件夹不存在。"));
 }
 
 TEST(WriteFileWhole, ReplacesTheOldFile)

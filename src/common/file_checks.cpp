@@ -1,0 +1,120 @@
+#include "common/file_checks.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+// Whether the status describes a regular file small enough to read; `error` says why not.
+bool acceptable(const struct stat& status, qint64 maxBytes, QString* error) {
+    if (!S_ISREG(status.st_mode)) {
+        setError(error, S_ISDIR(status.st_mode) ? QStringLiteral("这是一个文件夹，不是文件。")
+                                                : QStringLiteral("不是普通文件。"));
+        return false;
+    }
+    if (status.st_size > maxBytes) {
+        setError(error, QStringLiteral("文件过大（超过 %1 MB）。").arg(maxBytes / (1024 * 1024)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString systemErrorText(int errnum) {
+    switch (errnum) {
+    case ENOENT:
+        return QStringLiteral("文件或文件夹不存在。");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有访问权限。");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名过长。");
+    case ENOSPC:
+        return QStringLiteral("磁盘空间不足。");
+    case EDQUOT:
+        return QStringLiteral("超出磁盘配额。");
+    case EROFS:
+        return QStringLiteral("文件所在的磁盘为只读。");
+    case EISDIR:
+        return QStringLiteral("这是一个文件夹，不是文件。");
+    case ENOTDIR:
+        return QStringLiteral("路径中的文件夹不存在。");
+    case EIO:
+        return QStringLiteral("磁盘读写错误。");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("打开的文件过多。");
+    case ELOOP:
+        return QStringLiteral("符号链接过多或循环。");
+    default:
+        return QStringLiteral("系统错误（代码 %1）。").arg(errnum);
+    }
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
+    // Non-blocking, so that opening a pipe with no writer returns at once; the check is made on the
+    // opened file, so the file checked is the file read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, systemErrorText(errno));
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        setError(error, systemErrorText(errno));
+        return std::nullopt;
+    }
+    if (!acceptable(status, maxBytes, error))
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.resize(qsizetype(status.st_size));
+    qsizetype done = 0;
+    // A file that grows while it is read is read up to the size it had, plus nothing more than the limit.
+    while (true) {
+        if (done == bytes.size()) {
+            if (bytes.size() >= maxBytes)
+                break;
+            bytes.resize(std::min<qsizetype>(maxBytes, bytes.size() + 65536));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            setError(error, systemErrorText(errno));
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+bool isRegularFileWithin(const QString& path, qint64 maxBytes, QString* error) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        setError(error, systemErrorText(errno));
+        return false;
+    }
+    return acceptable(status, maxBytes, error);
+}
+
+} // namespace qm
