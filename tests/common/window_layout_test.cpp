@@ -8,8 +8,9 @@
 #include <QScreen>
 
 // Every registered window, after load and after its default calculation, reads right: no caption
-// wider than its control, no control cut by its parent's edge or lying on a sibling, and every box
-// the program wrote shows its text from the first character.
+// wider than its control, no control cut by its parent's edge, lying on a sibling or drawn over its
+// frame's lines, no label's text cut, and every box the program wrote shows its text from the first
+// character.
 namespace {
 
 QStringList registeredWindows() {
