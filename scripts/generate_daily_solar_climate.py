@@ -5,7 +5,10 @@
 Only some daily irradiances are known: the first and last week of the year, 12 to 18 May and each
 month's smallest and largest day. The other days are generated here, once, with a fixed seed, to fit
 the monthly statistics: each month's sum rounds to the known sum at three decimals, and every
-generated day lies strictly between that month's smallest and largest day. They are not measurements.
+generated day lies strictly between that month's smallest and largest day. A generated day is also no
+clearer than the sun's height that day allows: its clearness index Kt = H / H0 (H0 the extraterrestrial
+irradiation on a horizontal surface that day at 天津's latitude) exceeds the largest Kt among its
+month's given days by 0.05 at most. They are not measurements.
 
 The output is committed; the build never runs this script. Run it from the repository root:
     python3 scripts/generate_daily_solar_climate.py
@@ -18,6 +21,10 @@ from pathlib import Path
 
 SEED = 20240517
 OUTPUT = Path(__file__).resolve().parent.parent / "src" / "solar" / "daily_solar_climate.cpp"
+
+LATITUDE = 39.1           # 天津, degrees north
+SOLAR_CONSTANT = 1367.0   # W/m²
+KT_ALLOWANCE = 0.05       # how far a generated day's Kt may exceed the clearest given day of its month
 
 MONTHS = ["1月", "2月", "3月", "4月", "5月", "6月", "7月", "8月", "9月", "10月", "11月", "12月"]
 DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31]
@@ -65,24 +72,40 @@ def as_text(value):
     return text
 
 
+def extraterrestrial(n):
+    """H0 in MJ/m² on day n of the year (1 = 1 January): the daily extraterrestrial irradiation on a
+    horizontal surface at LATITUDE, H0 = (24·3600·Gsc/π)·(1 + 0.033·cos(360·n/365))·(cos φ·cos δ·sin ωs
+    + (π·ωs/180)·sin φ·sin δ), with the declination δ = 23.45·sin(360·(284 + n)/365) and the sunset hour
+    angle ωs = arccos(−tan φ·tan δ)."""
+    phi = math.radians(LATITUDE)
+    delta = math.radians(23.45 * math.sin(math.radians(360.0 * (284 + n) / 365)))
+    sunset = math.acos(-math.tan(phi) * math.tan(delta))
+    eccentricity = 1 + 0.033 * math.cos(math.radians(360.0 * n / 365))
+    return (24 * 3600 * SOLAR_CONSTANT / math.pi * eccentricity *
+            (math.cos(phi) * math.cos(delta) * math.sin(sunset) + sunset * math.sin(phi) * math.sin(delta)) / 1e6)
+
+
 def logistic(x):
     return 1.0 / (1.0 + math.exp(-x))
 
 
-def fit_month(rng, count, total, low, high):
-    """`count` values strictly between low and high whose sum is `total`.
+def fit_month(rng, total, low, highs):
+    """One value per entry of `highs`, each strictly between low and its own high, whose sum is `total`.
 
     Weather-like spread: each day draws a clearness from a beta distribution, then one common shift
-    in logit space brings the month's sum to `total` while every day stays inside (low, high)."""
-    span = high - low
-    margin = 1e-4 * span
+    in logit space brings the month's sum to `total` while every day stays inside (low, its high)."""
     logits = []
-    for _ in range(count):
+    for _ in highs:
         u = min(max(rng.betavariate(2.4, 1.8), 1e-6), 1 - 1e-6)
         logits.append(math.log(u / (1 - u)))
 
     def values(shift):
-        return [low + margin + (span - 2 * margin) * logistic(x + shift) for x in logits]
+        result = []
+        for x, high in zip(logits, highs):
+            span = high - low
+            margin = 1e-4 * span
+            result.append(low + margin + (span - 2 * margin) * logistic(x + shift))
+        return result
 
     lo, hi = -60.0, 60.0
     for _ in range(200):
@@ -94,7 +117,7 @@ def fit_month(rng, count, total, low, high):
     result = values((lo + hi) / 2)
     # The last day takes up the remainder so that the sum is met to the last bit that matters.
     result[-1] += total - sum(result)
-    assert low < result[-1] < high
+    assert low < result[-1] < highs[-1]
     return result
 
 
@@ -109,19 +132,24 @@ def main():
             irradiance[(m, day)] = text
 
     used = {float(t) for t in irradiance.values()}
+    first_day = 0  # days of the year before the month
     for m, (_, total_text, (_, low_text), (_, high_text)) in enumerate(MONTHLY, start=1):
         days = DAYS_IN_MONTH[m - 1]
         low, high, total = float(low_text), float(high_text), float(total_text)
+        given = [d for d in range(1, days + 1) if (m, d) in irradiance]
         free = [d for d in range(1, days + 1) if (m, d) not in irradiance]
-        known_sum = sum(float(irradiance[(m, d)]) for d in range(1, days + 1) if (m, d) in irradiance)
+        known_sum = sum(float(irradiance[(m, d)]) for d in given)
+        clearest = max(float(irradiance[(m, d)]) / extraterrestrial(first_day + d) for d in given)
+        highs = [min(high, (clearest + KT_ALLOWANCE) * extraterrestrial(first_day + d)) for d in free]
         while True:
-            texts = [as_text(v) for v in fit_month(rng, len(free), total - known_sum, low, high)]
+            texts = [as_text(v) for v in fit_month(rng, total - known_sum, low, highs)]
             values = [float(t) for t in texts]
             month_sum = known_sum + sum(values)
             if (all(13 <= significant_digits(t) <= 15 for t in texts)
                     and len(set(values)) == len(values) and not used & set(values)
-                    and abs(month_sum - total) < 1e-9 and all(low < v < high for v in values)):
+                    and abs(month_sum - total) < 1e-9 and all(low < v < h for v, h in zip(values, highs))):
                 break
+        first_day += days
         used |= set(values)
         for d, t in zip(free, texts):
             irradiance[(m, d)] = t
@@ -130,7 +158,8 @@ def main():
         "// Generated by scripts/generate_daily_solar_climate.py; edit the script, not this file.",
         "// Daily solar irradiance (MJ/m²) and cold-water temperature (°C) of 天津, 1 January to 31 December.",
         "// The first and last week, 12 to 18 May and each month's smallest and largest day are the known",
-        "// values; the other days are generated to fit the monthly sums and extremes, not measured.",
+        "// values; the other days are generated to fit the monthly sums and extremes, each no clearer than",
+        "// its month's clearest given day by more than 0.05 of clearness index; they are not measured.",
         "",
         '#include "solar/daily_solar_climate.h"',
         "",

@@ -268,7 +268,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
         over->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 4440, 3960, 1920, 1650);
+    Frame2 = frame(c, "Frame2", QStringLiteral("计算结果"), 4440, 3960, 1920, 1710);
     label(Frame2, "Label29", QStringLiteral("连接尺寸："), 120, 270, 1680, 255);
     Text11 = box(Frame2, "Text11", QString(), 120, 540, 1260, 285);
     Text11->setReadOnly(true);
@@ -276,7 +276,7 @@ Form8::Form8() : FormBase(QStringLiteral("Form8"), QStringLiteral("排水管件"
     label(Frame2, "Label31", QStringLiteral("管件数量："), 120, 870, 1680, 255);
     Text15 = box(Frame2, "Text15", QString(), 120, 1140, 1260, 285);
     Text15->setReadOnly(true);
-    label(Frame2, "Label33", QStringLiteral("注:以管中心标高计"), 120, 1440, 1740, 195);
+    label(Frame2, "Label33", QStringLiteral("注:以管中心标高计"), 120, 1440, 1740, 240);
 
     Label26 = label(c, "Label26", QStringLiteral("管件列表"), 6600, 2940, 1920, 255);
     List1 = made(new QListWidget(c), "List1", 6600, 3210, 1920, 1410);

@@ -58,14 +58,15 @@ Form4::Form4() : FormBase(QStringLiteral("Form4"), QStringLiteral("阀门选型"
     for (int g = 0; g < 12; ++g) {
         const GroupDesign& d = kDesign[g];
         QGroupBox* outer = frame(c, d.frame, QString(), lefts[g % 4], tops[g / 4], 1815, 1900);
-        QGroupBox* inner = frame(outer, d.subFrame, QStringLiteral("管件参数"), 45, 90, 1725, 1050);
-        QLabel* lengthName = label(inner, "", QStringLiteral("L1(mm)"), 45, 300, 600, 315);
+        // The sub-frame's caption stands below the outer frame's top line.
+        QGroupBox* inner = frame(outer, d.subFrame, QStringLiteral("管件参数"), 45, 120, 1725, 1020);
+        QLabel* lengthName = label(inner, "", QStringLiteral("L1(mm)"), 45, 270, 600, 315);
         QFont narrow = lengthName->font();
         narrow.setPixelSize(10); // the name fits the narrow column whole
         lengthName->setFont(narrow);
-        QLineEdit* length = readOnlyBox(inner, d.lengthBox, QString(), 630, 300);
-        label(inner, "", QStringLiteral("型号"), 45, 660, 600, 315);
-        QLineEdit* model = readOnlyBox(inner, d.modelBox, QString::fromUtf8(d.modelText), 630, 660);
+        QLineEdit* length = readOnlyBox(inner, d.lengthBox, QString(), 630, 270);
+        label(inner, "", QStringLiteral("型号"), 45, 630, 600, 315);
+        QLineEdit* model = readOnlyBox(inner, d.modelBox, QString::fromUtf8(d.modelText), 630, 630);
         QLabel* caption =
             label(outer, d.caption, catalogues::valvePlainCaption(g + 1), 60, 1200, 1695, 285, Qt::AlignCenter);
         QComboBox* sizes = list(outer, d.list, 180, 1515, 1455, 300);

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,8 +22,8 @@ MessageInterceptor& interceptor() {
     static MessageInterceptor hook;
     return hook;
 }
-// Room the box's frame, margins and button row take beside its text.
-constexpr int kBoxChrome = 140;
+// Room a window manager's title bar and border take around a box.
+constexpr int kWindowFrame = 48;
 
 QRect freeScreenArea(const QWidget* parent) {
     const QScreen* screen = parent ? parent->screen() : nullptr;
@@ -32,11 +32,34 @@ QRect freeScreenArea(const QWidget* parent) {
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-// The text's height as a message box sets it, at the widest a message box lets a line be.
-int textHeight(const QString& text, const QRect& area) {
-    const QFontMetrics fm(QApplication::font("QMessageBox"));
-    const int widest = qMin(area.width(), 1000) - kBoxChrome;
-    return fm.boundingRect(QRect(0, 0, qMax(widest, 100), 0), Qt::TextWordWrap | Qt::TextExpandTabs, text).height();
+// The height a message box takes on a screen whose free area is `area`, worked out as the box sizes
+// itself when shown: its text stays on one line while the box fits half a screen's width (500 px at
+// most); a longer text wraps at that width, unless a word is wider; a screen's width (less 480 px on a
+// screen wider than 1024 px, and 1000 px at most) bounds it. The height is then what its layout needs
+// at that width. The box may take its width from another screen than its own: the narrowest screen is
+// taken, so that the text is measured no shorter than the box will show it.
+int plainBoxHeight(QMessageBox* box, const QRect& area) {
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QLayout* layout = box->layout();
+    if (!label || !layout)
+        return area.height(); // not a box this can measure: take it as too tall
+    int screenWidth = area.width();
+    for (const QScreen* screen : QGuiApplication::screens())
+        screenWidth = qMin(screenWidth, screen->availableGeometry().width());
+    const int softLimit = qMin(screenWidth / 2, 500);
+    const int hardLimit = screenWidth <= 1024 ? screenWidth : qMin(screenWidth - 480, 1000);
+    box->ensurePolished(); // the face and margins the box will be shown with
+    label->setWordWrap(false);
+    layout->activate();
+    int width = layout->totalMinimumSize().width();
+    if (width > softLimit) {
+        label->setWordWrap(true);
+        layout->invalidate();
+        layout->activate();
+        width = qMin(qMax(softLimit, layout->totalMinimumSize().width()), hardLimit);
+    }
+    layout->activate();
+    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalMinimumSize().height();
 }
 
 QPixmap messageIcon(const QWidget* box, QMessageBox::Icon icon) {
@@ -99,9 +122,9 @@ std::unique_ptr<QDialog> scrollingBox(QWidget* parent, const MessageRequest& req
 
 std::unique_ptr<QDialog> makeMessageBox(QWidget* parent, const MessageRequest& request) {
     const QRect area = freeScreenArea(parent);
-    if (textHeight(request.text, area) + kBoxChrome > area.height())
-        return scrollingBox(parent, request, area);
     auto box = std::make_unique<QMessageBox>(request.icon, request.title, request.text, request.buttons, parent);
+    if (plainBoxHeight(box.get(), area) + kWindowFrame > area.height())
+        return scrollingBox(parent, request, area);
     box->setObjectName(QStringLiteral("MessageBox"));
     if (request.defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(request.defaultButton);

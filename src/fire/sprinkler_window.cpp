@@ -45,7 +45,7 @@ using namespace qm;
 Form22::Form22() : FormBase(QStringLiteral("Form22"), QStringLiteral("自动喷水灭火系统"), 5820, 3630) {
     QWidget* c = client();
 
-    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5580, 2040);
+    Frame1 = frame(c, "Frame1", QStringLiteral("设计参数"), 120, 60, 5580, 2100);
     Label1 = label(Frame1, "Label1", QStringLiteral("危险等级"), 180, 270, 2520, 255);
     Combo1 = list(Frame1, "Combo1", 180, 525, 2520);
     Label2 = label(Frame1, "Label2", QStringLiteral("喷水强度L/min·m2"), 180, 885, 2520, 255);

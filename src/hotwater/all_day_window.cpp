@@ -205,7 +205,7 @@ void Form23::Combo4_Click() {
 
 void Form23::Combo5_Click() {
     hotwater::applyHeatSourcePresets(
-        {Combo5, Combo7, Text12, Label18, Text10, Label14, Text6, Label12, Label19, Combo8}, false);
+        {Combo5, Combo7, Text12, Label18, Text10, Label14, Text6, Label12, Label19, Text11, Combo8}, false);
 }
 
 void Form23::Combo6_Click() {
@@ -287,6 +287,9 @@ std::optional<hotwater::AllDayInputs> Form23::readInputs() {
 }
 
 void Form23::Command1_Click() {
+    // A refused calculation leaves no result of earlier inputs.
+    for (QLineEdit* result : {Text9, Text5, Text16, Text3, Text11, Text19, Text18, Text20})
+        result->clear();
     const std::optional<hotwater::AllDayInputs> inputs = readInputs();
     if (!inputs)
         return;

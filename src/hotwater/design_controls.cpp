@@ -53,6 +53,7 @@ void applyHeatSourcePresets(const HeatSourceControls& c, bool timed) {
     c.valueCaption->setText(QString::fromUtf8(source.valueCaption));
     c.consumptionCaption->setText(
         QString::fromUtf8(timed ? source.timedConsumptionCaption : source.allDayConsumptionCaption));
+    c.consumption->clear();
     if (source.steamRow >= 0)
         setListIndex(c.steam, source.steamRow);
 }

@@ -39,11 +39,12 @@ struct HeatSourceControls {
     QLineEdit* factor;          // Text6, efficiency % or heat-loss factor
     QLabel* factorCaption;      // Label12
     QLabel* consumptionCaption; // Label19
+    QLineEdit* consumption;     // Text11, the consumption result
     QComboBox* steam;           // Combo8, steam enthalpies
 };
 
 // Presets the boxes and captions of the heat source now chosen; `timed` picks the timed window's
-// caption of the consumption.
+// caption of the consumption. The consumption shown is that of the source chosen before: it is emptied.
 void applyHeatSourcePresets(const HeatSourceControls& c, bool timed);
 
 // What a design box's number must be.

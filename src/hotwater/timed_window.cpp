@@ -190,7 +190,7 @@ void Form23a::Combo1_Click() {
 
 void Form23a::Combo5_Click() {
     hotwater::applyHeatSourcePresets(
-        {Combo5, Combo7, Text12, Label18, Text10, Label14, Text6, Label12, Label19, Combo8}, true);
+        {Combo5, Combo7, Text12, Label18, Text10, Label14, Text6, Label12, Label19, Text11, Combo8}, true);
 }
 
 void Form23a::Combo6_Click() {
@@ -252,6 +252,9 @@ std::optional<hotwater::TimedInputs> Form23a::readInputs() {
 }
 
 void Form23a::Command1_Click() {
+    // A refused calculation leaves no result of earlier inputs.
+    for (QLineEdit* result : {Text9, Text5, Text16, Text11, Text19, Text18, Text20})
+        result->clear();
     const std::optional<hotwater::TimedInputs> inputs = readInputs();
     if (!inputs)
         return;

@@ -56,8 +56,10 @@ Home::Home() : FormBase(QStringLiteral("Home"), QStringLiteral("Quillmere"), 625
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* names[] = {"caption1", "caption2", "caption3"};
     const int tops[] = {220, 440, 660};
+    // The longest credit line is nearly as wide as the frame: it starts close to the left line, so
+    // that it ends clear of the right one.
     for (int i = 0; i < 3; ++i)
-        *credits[i] = qm::label(Frame3, names[i], QString(), 100, tops[i], 4260, 240);
+        *credits[i] = qm::label(Frame3, names[i], QString(), 45, tops[i], 4260, 240);
 
     Frame5 = qm::frame(c, "Frame5", QStringLiteral("版本信息"), 3200, 2850, 3000, 950);
     SoftName = qm::label(Frame5, "SoftName", QStringLiteral("Quillmere（给排水计算工具集）"), 100, 220, 3000, 240);

@@ -102,16 +102,17 @@ Form17a::Form17a() : FormBase(QStringLiteral("Form17a"), QStringLiteral("住宅�
     Label9 = label(Frame3, "Label9", QStringLiteral("设计秒流量L/s"), 2060, 660, 1400, 255);
     Text8 = box(Frame3, "Text8", QString(), 3480, 630, 760, 300);
 
-    Command1 = button(c, "Command1", QStringLiteral("计  算"), 720, 5560, 1200, 420);
-    Command5 = button(c, "Command5", QStringLiteral("返  回"), 2640, 5560, 1200, 420);
+    Command1 = button(c, "Command1", QStringLiteral("计  算"), 720, 5520, 1200, 390);
+    Command5 = button(c, "Command5", QStringLiteral("返  回"), 2640, 5520, 1200, 390);
     setDefaultButton(Command1);
     setCancelButton(Command5);
 
-    Frame4 = frame(c, "Frame4", QString(), 120, 6060, 4350, 680);
+    // The footer takes the rest of the window: three credit lines, each as tall as its characters.
+    Frame4 = frame(c, "Frame4", QString(), 120, 5925, 4350, 840);
     QLabel** credits[] = {&caption1, &caption2, &caption3};
     const char* creditNames[] = {"caption1", "caption2", "caption3"};
     for (int i = 0; i < 3; ++i)
-        *credits[i] = label(Frame4, creditNames[i], QString(), 120, 90 + 195 * i, 4110, 195);
+        *credits[i] = label(Frame4, creditNames[i], QString(), 120, 120 + 210 * i, 4110, 240);
 
     Text9 = box(c, "Text9", QStringLiteral("0"), 120, kHiddenTop, 600, 300);
     Text11 = box(c, "Text11", QStringLiteral("0"), 840, kHiddenTop, 600, 300);

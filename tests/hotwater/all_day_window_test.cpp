@@ -170,6 +170,39 @@ TEST_F(AllDayWindow, HeatSourceChoicePresetsItsBoxes) {
     EXPECT_EQ(qm::Text(w->Combo2), "0.958345");
 }
 
+// The consumption is that of the source it was computed for: another choice, relabelling it, empties
+// it; the results that do not depend on the source stay.
+TEST_F(AllDayWindow, AnotherHeatSourceEmptiesTheConsumptionOfTheLastOne) {
+    Form23* w = allDay();
+    w->Text1->setText(QStringLiteral("100"));
+    w->Command1->click();
+    // 368849.22 / (3600 × 0.96)
+    ASSERT_EQ(w->Text11->text(), "106.73");
+    ASSERT_EQ(w->Label19->text(), "耗电量kW");
+    const QStringList computed = results(w);
+    struct Case {
+        const char* source;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"轻柴油热水机组", "耗油量kg/h"},
+        {"天然气热水机组", "耗气量Nm3/h"},
+        {"汽-水加热机组（0.1MPa，120.2℃）", "耗汽量kg/h"},
+        {"水-水加热机组", "耗水量kg/h"},
+        {"电热水机组", "耗电量kW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        w->Text11->setText(computed.back());
+        ASSERT_TRUE(qm::setText(w->Combo5, QString::fromUtf8(c.source)));
+        EXPECT_EQ(w->Label19->text(), c.caption);
+        EXPECT_EQ(results(w), computed.mid(0, 7) << QString());
+    }
+    w->Command1->click();
+    EXPECT_EQ(results(w), computed);
+    EXPECT_TRUE(messages().empty());
+}
+
 // Worked by hand from the load state: Kh 4.80, quota 80, 4 → 60 °C (ρ 0.983191), 24 h, 3 %, 5 °C,
 // C 4.187, η 0.75, 200 L over 2 h. Results: Qh W, Qh kJ/h, flow, circulation, Qg kJ/h, Qg W, output, G.
 TEST_F(AllDayWindow, DesignCalculationWorkedByHand) {
@@ -259,8 +292,8 @@ TEST_F(AllDayWindow, WaterMediumWithoutInitialTemperatureLeavesNoEarlierConsumpt
 }
 
 // Inputs that are missing, not numbers or zero divisors: one message in field order, the focus in that
-// box, and no result box touched.
-TEST_F(AllDayWindow, RefusesMissingOrUnusableInput) {
+// box, and no result left of the earlier inputs.
+TEST_F(AllDayWindow, RefusesMissingOrUnusableInputAndEmptiesTheResults) {
     struct Case {
         const char* box;
         const char* text;
@@ -294,8 +327,9 @@ TEST_F(AllDayWindow, RefusesMissingOrUnusableInput) {
         w->Text6->setText(QStringLiteral("96"));
         w->Text10->setText(QStringLiteral("3600"));
         w->Text7->setText(QStringLiteral("4"));
-        for (QLineEdit* result : {w->Text9, w->Text5, w->Text16, w->Text3, w->Text18, w->Text19, w->Text20, w->Text11})
-            result->setText(QStringLiteral("earlier"));
+        w->Command1->click();
+        ASSERT_EQ(w->Text9->text(), "102458.12"); // 4.80 × 100 × 80 × 4.187 × 56 × 0.983191 / (24 × 3.6)
+        ASSERT_FALSE(results(w).contains(QString()));
         if (QString(c.box) == "Combo9")
             w->Combo9->setEditText(c.text);
         else
@@ -311,7 +345,7 @@ TEST_F(AllDayWindow, RefusesMissingOrUnusableInput) {
         if (focus->parentWidget() == w->Combo9)
             focus = w->Combo9;
         EXPECT_EQ(focus->objectName(), expectedFocus);
-        EXPECT_EQ(results(w), QStringList(8, QStringLiteral("earlier")));
+        EXPECT_EQ(results(w), QStringList(8, QString()));
     }
 }
 

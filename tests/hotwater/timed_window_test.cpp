@@ -384,8 +384,8 @@ TEST_F(TimedWindow, StorageCreditAboveTheHeatGivesANegativeSupply) {
 }
 
 // A box or fixture cell that holds no number, a use time of 0 or equal temperatures: one message, the
-// focus in the box where there is one, and every result as it was.
-TEST_F(TimedWindow, RefusesUnusableInputAndWritesNothing) {
+// focus in the box where there is one, and no result left of the earlier inputs.
+TEST_F(TimedWindow, RefusesUnusableInputAndEmptiesTheResults) {
     struct Case {
         const char* box;  // a box of the timed window, or "row2col3" for a fixture cell
         const char* text;
@@ -420,8 +420,8 @@ TEST_F(TimedWindow, RefusesUnusableInputAndWritesNothing) {
             qm::setTextMatrix(list->Grid1, 1, col, rowOne[col]);
             qm::setTextMatrix(list->Grid1, 2, col, rowTwo[col]);
         }
-        for (QLineEdit* result : {w->Text9, w->Text5, w->Text16, w->Text18, w->Text19, w->Text20, w->Text11})
-            result->setText(QStringLiteral("earlier"));
+        w->Command1->click();
+        ASSERT_EQ(results(w), inDisplayOrder(kShowerAndBasinRows));
         const QString box = QString::fromUtf8(c.box);
         if (box.startsWith("row"))
             qm::setTextMatrix(list->Grid1, box.mid(3, 1).toInt(), box.mid(7, 1).toInt(), QString::fromUtf8(c.text));
@@ -436,7 +436,7 @@ TEST_F(TimedWindow, RefusesUnusableInputAndWritesNothing) {
             ASSERT_NE(w->focusWidget(), nullptr);
             EXPECT_EQ(w->focusWidget()->objectName(), box);
         }
-        EXPECT_EQ(results(w), QStringList(7, QStringLiteral("earlier")));
+        EXPECT_EQ(results(w), QStringList(7, QString()));
     }
 }
 
@@ -504,6 +504,40 @@ TEST_F(TimedWindow, ConsumptionByHeatSource) {
         EXPECT_EQ(w->Text5->text(), "190187.88");
         EXPECT_EQ(w->Text11->text(), c.consumption);
     }
+    EXPECT_TRUE(messages().empty());
+}
+
+// The consumption is that of the source it was computed for: another choice, relabelling it, empties
+// it; the results that do not depend on the source stay.
+TEST_F(TimedWindow, AnotherHeatSourceEmptiesTheConsumptionOfTheLastOne) {
+    Form23a* w = timed();
+    Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
+    add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
+    w->Command1->click();
+    ASSERT_EQ(results(w), inDisplayOrder(kShowerRow));
+    ASSERT_EQ(w->Label19->text(), "耗电量kW");
+    struct Case {
+        const char* source;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"水-水加热机组", "热水耗量kg/h"},
+        {"轻柴油热水机组", "热源、热媒耗量kg/h"},
+        {"城市煤气热水机组", "热源、热媒耗量Nm3/h"},
+        {"汽-水加热机组（0.6MPa，165.0℃）", "蒸汽耗量kg/h"},
+        {"电热水机组", "耗电量kW"},
+    };
+    QStringList withoutConsumption = inDisplayOrder(kShowerRow);
+    withoutConsumption.last().clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        w->Text11->setText(kShowerRow.last());
+        ASSERT_TRUE(qm::setText(w->Combo5, QString::fromUtf8(c.source)));
+        EXPECT_EQ(w->Label19->text(), c.caption);
+        EXPECT_EQ(results(w), withoutConsumption);
+    }
+    w->Command1->click();
+    EXPECT_EQ(results(w), inDisplayOrder(kShowerRow));
     EXPECT_TRUE(messages().empty());
 }
 

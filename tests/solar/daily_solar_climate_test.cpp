@@ -57,29 +57,46 @@ constexpr MonthStatistics kMonths[12] = {
     {"8.2", 211.812, 6.833, 3, "2.43003600769043", 6, "9.39002404174805"},
 };
 
+struct KnownDay {
+    int item;
+    const char* irradiance;
+    const char* coldWater;
+};
+
+// The days given besides each month's smallest and largest.
+constexpr KnownDay kKnownDays[] = {
+    {0, "7.11687601318359", "5.125"},    {1, "4.83998403625488", "5.125"},
+    {2, "8.24004006042481", "5.125"},    {3, "7.63999211425781", "5.125"},
+    {4, "3.88994393463135", "5.125"},    {5, "8.03786404724121", "5.125"},
+    {6, "7.59002394561768", "5.125"},    {131, "20.0500561100006", "13.525"},
+    {132, "27.9599760166168", "13.525"}, {133, "32.8955404895782", "13.525"},
+    {134, "32.8457516641617", "13.525"}, {135, "32.7948838199615", "13.525"},
+    {136, "32.742935925293", "13.525"},  {137, "32.6902319961548", "13.525"},
+    {324, "0.0500040002703667", "12.65"}, {358, "7.80998400878906", "8.2"},
+    {359, "4.93999197692871", "8.2"},    {360, "4.47004800109863", "8.2"},
+    {361, "6.74999994506836", "8.2"},    {362, "5.65995591430664", "8.2"},
+    {363, "5.43996000823975", "8.2"},    {364, "6.17007599945068", "8.2"},
+};
+
+// H0, the daily extraterrestrial irradiation on a horizontal surface in MJ/m² on day n of the year
+// (1 = 1 January) at 天津, latitude φ = 39.1° N: H0 = (24·3600·Gsc/π)·(1 + 0.033·cos(360·n/365))·
+// (cos φ·cos δ·sin ωs + (π·ωs/180)·sin φ·sin δ), Gsc = 1367 W/m², declination δ = 23.45·sin(360·(284 + n)/365),
+// sunset hour angle ωs = arccos(−tan φ·tan δ) (Duffie and Beckman, Solar Engineering of Thermal Processes).
+double extraterrestrial(int n) {
+    constexpr double pi = 3.14159265358979323846;
+    const auto radians = [pi](double degrees) { return degrees * pi / 180; };
+    const double phi = radians(39.1);
+    const double delta = radians(23.45 * std::sin(radians(360.0 * (284 + n) / 365)));
+    const double sunset = std::acos(-std::tan(phi) * std::tan(delta));
+    return 24 * 3600 * 1367 / pi * (1 + 0.033 * std::cos(radians(360.0 * n / 365))) *
+           (std::cos(phi) * std::cos(delta) * std::sin(sunset) + sunset * std::sin(phi) * std::sin(delta)) / 1e6;
+}
+
 } // namespace
 
 TEST(DailySolarClimate, KnownDaysStandAtTheirDates) {
-    struct Row {
-        int item;
-        const char* irradiance;
-        const char* coldWater;
-    };
-    const Row known[] = {
-        {0, "7.11687601318359", "5.125"},    {1, "4.83998403625488", "5.125"},
-        {2, "8.24004006042481", "5.125"},    {3, "7.63999211425781", "5.125"},
-        {4, "3.88994393463135", "5.125"},    {5, "8.03786404724121", "5.125"},
-        {6, "7.59002394561768", "5.125"},    {131, "20.0500561100006", "13.525"},
-        {132, "27.9599760166168", "13.525"}, {133, "32.8955404895782", "13.525"},
-        {134, "32.8457516641617", "13.525"}, {135, "32.7948838199615", "13.525"},
-        {136, "32.742935925293", "13.525"},  {137, "32.6902319961548", "13.525"},
-        {324, "0.0500040002703667", "12.65"}, {358, "7.80998400878906", "8.2"},
-        {359, "4.93999197692871", "8.2"},    {360, "4.47004800109863", "8.2"},
-        {361, "6.74999994506836", "8.2"},    {362, "5.65995591430664", "8.2"},
-        {363, "5.43996000823975", "8.2"},    {364, "6.17007599945068", "8.2"},
-    };
     ASSERT_EQ(kDailySolarClimateTable.size(), 365u);
-    for (const Row& row : known) {
+    for (const KnownDay& row : kKnownDays) {
         EXPECT_STREQ(kDailySolarClimateTable[row.item].irradiance, row.irradiance) << "item " << row.item;
         EXPECT_STREQ(kDailySolarClimateTable[row.item].coldWater, row.coldWater) << "item " << row.item;
     }
@@ -138,4 +155,40 @@ TEST(DailySolarClimate, ListsGiveBothColumnsInDayOrder) {
     EXPECT_EQ(irradiances[133], "32.8955404895782");
     EXPECT_EQ(coldWater[133], "13.525");
     EXPECT_EQ(coldWater[364], "8.2");
+}
+
+// 26 October, n = 299: δ = 23.45·sin(215.0137°) = −13.4550°; ωs = arccos(0.81268 × 0.23925) = 78.788°
+// = 1.37512 rad; 1 + 0.033·cos(294.904°) = 1.013896; cos φ·cos δ·sin ωs = 0.77605 × 0.97255 × 0.98092
+// = 0.74034; ωs·sin φ·sin δ = 1.37512 × 0.63068 × (−0.23268) = −0.20179; H0 = 37595199 J/m² × 1.013896
+// × 0.53855 = 20.528 MJ/m².
+TEST(DailySolarClimate, ExtraterrestrialIrradiationWorkedByHand) {
+    EXPECT_NEAR(extraterrestrial(299), 20.528, 0.002);
+}
+
+// No generated day is clearer than the sun's height that day allows: its clearness index Kt = H / H0
+// exceeds the largest Kt among its month's given days (the known days and the smallest and largest)
+// by 0.05 at most.
+TEST(DailySolarClimate, NoGeneratedDayIsMuchClearerThanItsMonthsClearestGivenDay) {
+    std::set<int> given;
+    for (const KnownDay& row : kKnownDays)
+        given.insert(row.item);
+    for (int m = 0; m < 12; ++m) {
+        given.insert(kMonthStart[m] + kMonths[m].smallestDay - 1);
+        given.insert(kMonthStart[m] + kMonths[m].largestDay - 1);
+    }
+    const auto clearness = [](int item) {
+        return value(kDailySolarClimateTable[item].irradiance) / extraterrestrial(item + 1);
+    };
+    for (int m = 0; m < 12; ++m) {
+        SCOPED_TRACE("month " + std::to_string(m + 1));
+        double clearest = 0;
+        for (int i = kMonthStart[m]; i < kMonthStart[m + 1]; ++i)
+            if (given.count(i))
+                clearest = std::max(clearest, clearness(i));
+        for (int i = kMonthStart[m]; i < kMonthStart[m + 1]; ++i) {
+            if (given.count(i))
+                continue;
+            EXPECT_LE(clearness(i), clearest + 0.05) << "item " << i << ": " << kDailySolarClimateTable[i].irradiance;
+        }
+    }
 }

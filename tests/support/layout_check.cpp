@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -221,9 +222,69 @@ QRect captionArea(QWidget* parent) {
     return frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
 }
 
+// What a control draws of itself, over nothing: the opaque pixels of the image are its ink. A label
+// that fills its background is measured by its text alone when `textOnly`.
+QImage inkOf(QWidget* w, bool withChildren, bool textOnly = false) {
+    QImage image(w->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const bool filled = w->autoFillBackground();
+    if (textOnly)
+        w->setAutoFillBackground(false);
+    w->render(&image, QPoint(), QRegion(), withChildren ? QWidget::DrawChildren : QWidget::RenderFlags());
+    w->setAutoFillBackground(filled);
+    return image;
+}
+
+// Ink is what is drawn nearly opaque: the soft edge of a stroke does not count.
+bool isInk(const QImage& image, int x, int y) {
+    return qAlpha(image.pixel(x, y)) >= 128;
+}
+
+// The pixels where a control's ink lies on what its frame draws itself (its lines and caption).
+int inkOnFrame(const QImage& frame, QWidget* w) {
+    const QImage ink = inkOf(w, true);
+    const QPoint at = w->pos();
+    int crossing = 0;
+    for (int y = 0; y < ink.height(); ++y) {
+        const int fy = at.y() + y;
+        if (fy < 0 || fy >= frame.height())
+            continue;
+        for (int x = 0; x < ink.width(); ++x) {
+            const int fx = at.x() + x;
+            if (fx >= 0 && fx < frame.width() && isInk(ink, x, y) && isInk(frame, fx, fy))
+                ++crossing;
+        }
+    }
+    return crossing;
+}
+
+// A label's text drawn whole: the label given room on every side draws no ink outside the place its
+// own rectangle takes there. A wrapping label keeps its width, so that its lines break as they do.
+bool labelTextIsCut(QLabel* label) {
+    if (label->text().isEmpty() || !label->pixmap().isNull())
+        return false;
+    const QSize size = label->size();
+    const int room = 2 * QFontMetrics(label->font()).height();
+    const int wide = label->wordWrap() ? 0 : room;
+    const Qt::Alignment align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+    const int left = align & Qt::AlignRight ? wide : align & Qt::AlignHCenter ? wide / 2 : 0;
+    const int top = align & Qt::AlignBottom ? room : align & Qt::AlignTop ? 0 : room / 2;
+    label->resize(size.width() + wide, size.height() + room);
+    const QImage ink = inkOf(label, false, true);
+    label->resize(size);
+    const QRect own(QPoint(left, top), size);
+    for (int y = 0; y < ink.height(); ++y)
+        for (int x = 0; x < ink.width(); ++x)
+            if (!own.contains(x, y) && isInk(ink, x, y))
+                return true;
+    return false;
+}
+
 void walk(QWidget* parent, QStringList& faults) {
     const QList<QWidget*> controls = controlsOf(parent);
     const QRect caption = captionArea(parent);
+    // A frame's own lines and caption, drawn without what it holds.
+    const QImage frameInk = qobject_cast<QGroupBox*>(parent) ? inkOf(parent, false) : QImage();
     for (int i = 0; i < controls.size(); ++i) {
         QWidget* w = controls[i];
         const QRect g = shownArea(w);
@@ -251,6 +312,15 @@ void walk(QWidget* parent, QStringList& faults) {
         }
         if (!w->geometry().intersects(parent->rect()))
             continue; // placed out of sight on purpose
+        if (!frameInk.isNull()) {
+            if (const int crossing = inkOnFrame(frameInk, w))
+                faults << QStringLiteral("%1 is drawn over a line or the caption of %2 (%3 px)")
+                              .arg(QString::fromStdString(path(w)), QString::fromStdString(path(parent)))
+                              .arg(crossing);
+        }
+        if (auto* label = qobject_cast<QLabel*>(w); label && labelTextIsCut(label))
+            faults << QStringLiteral("label %1 \"%2\" is cut: its text reaches past the label")
+                          .arg(QString::fromStdString(path(w)), label->text());
         checkCaptions(w, faults);
         checkFirstCharacter(w, faults);
         if (!isComposite(w))
