@@ -35,8 +35,9 @@ public:
     // The design parameters of the whole sewer: P, t1 and m (an empty or non-numeric one is refused with
     // a message and gets the focus), the material with its n and its sizes; no segments yet.
     std::optional<qm::rain::ChainInputs> designParameters();
-    // The storm intensity of this face's city: the storm-intensity service is set to it first.
-    qm::rain::IntensitySource ownCityIntensity();
+    // The storm intensity of this face's city: the storm-intensity service is set to it first. With
+    // `warnings`, the formula's range warnings are gathered there instead of being shown one by one.
+    qm::rain::IntensitySource ownCityIntensity(qm::rain::RangeWarnings* warnings = nullptr);
 
     // --- Captions of the city frame ---
     QLabel* Label2; // "请选择省份"

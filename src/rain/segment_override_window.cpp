@@ -124,7 +124,9 @@ void Form13e::Command1_Click() {
             cells[col] = TextMatrix(grid, r, col);
         rows.push_back(cells);
     }
-    const OverrideResult result = imposePipe(rows, Text(Combo1), Text(Combo2), *inputs, face->ownCityIntensity());
+    RangeWarnings warnings;
+    const OverrideResult result =
+        imposePipe(rows, Text(Combo1), Text(Combo2), *inputs, face->ownCityIntensity(&warnings));
     const int failedRow = row + result.failedRow;
     switch (result.status) {
     case OverrideResult::Status::Ok:
@@ -152,6 +154,9 @@ void Form13e::Command1_Click() {
             setTextMatrix(grid, row + i, col, result.rows[i][col]);
     }
     Hide();
+    // As in the table's calculation: the segments outside the formula's range are named once.
+    if (!warnings.isEmpty())
+        TitledMessageBox(table, warnings.message());
 }
 
 // A press on a size or slope cell of a segment hands that segment to the override dialog; a press on
