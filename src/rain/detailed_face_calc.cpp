@@ -120,7 +120,7 @@ void Form13b::Command1_Click() {
     Form13c* input = form<Form13c>();
     // The segment window comes forward with an empty input row and this face's Ψ.
     auto askForSegments = [this, input] {
-        input->Show();
+        showSegmentWindow();
         input->Text1->setFocus(Qt::OtherFocusReason);
         input->Text3->setText(Text4->text());
         input->Text1->clear();

@@ -76,7 +76,14 @@ public:
     QLineEdit* Text5;     // running sum of in-pipe flow times of the segment chain
     QLineEdit* trans;     // running transferred catchment area of the segment chain
 
+    // Shows the segment input window in front; where its place would cover this face's 计 算 button
+    // (or it has none yet), it goes beside the face first.
+    void showSegmentWindow();
+
 private:
+    // Gives the face its first place, centred on the screen, and puts the segment input window beside
+    // it when that has no place yet, moving the face aside where the screen needs it for both.
+    void placeWithSegmentWindow();
     // Hands the screen to the roof and estimate face in its mode `mode` (0 to 2: its Option1 to Option3),
     // at this face's position.
     void showRoofFace(int mode);
