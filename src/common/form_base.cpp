@@ -35,9 +35,15 @@ void FormBase::setClientSizeTwips(int width, int height) {
     client_->setFixedSize(qm::twips(width), qm::twips(height));
 }
 
+void FormBase::placeAt(const QPoint& topLeft) {
+    placed_ = true;
+    adjustSize();
+    move(topLeft);
+}
+
 void FormBase::Show() {
-    if (!centred_) {
-        centred_ = true;
+    if (!placed_) {
+        placed_ = true;
         adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();

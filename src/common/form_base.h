@@ -30,7 +30,12 @@ public:
     virtual void Form_Load() {}
 
     // Shows the window modeless and in front, in its normal state unless it is minimised by the caller.
+    // Its first showing centres it on the screen, unless it was given a place before (placeAt).
     void Show();
+    // Moves the window's frame to `topLeft` (global coordinates); a first Show then keeps this place.
+    void placeAt(const QPoint& topLeft);
+    // Whether the window has its place: it was shown or given one.
+    bool hasPlace() const { return placed_; }
     void Hide() { hide(); }
     // 0 normal, 1 minimised, 2 maximised.
     int WindowState() const;
@@ -95,7 +100,7 @@ private:
     QPointer<QPushButton> defaultButton_;
     QPointer<QPushButton> cancelButton_;
     bool unloading_ = false;
-    bool centred_ = false;
+    bool placed_ = false;
 };
 
 namespace qm {

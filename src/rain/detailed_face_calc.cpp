@@ -31,6 +31,21 @@ std::vector<SegmentTexts> listedSegments(const QTableWidget* grid) {
     return segments;
 }
 
+// The row of the segment grid that ends the list (the first whose area cell is empty), when it or a
+// row after it still holds a value that the calculation will therefore leave out; else 0.
+int rowEndingAListWithMore(const QTableWidget* grid) {
+    int end = 1;
+    while (end < Rows(grid) && !TextMatrix(grid, end, 2).isEmpty())
+        ++end;
+    for (int row = end; row < Rows(grid); ++row) {
+        for (int col = 1; col <= 3; ++col) {
+            if (!TextMatrix(grid, row, col).isEmpty())
+                return end;
+        }
+    }
+    return 0;
+}
+
 // Every row of the segment grid, listed or not, for the copy of the list.
 std::vector<SegmentRowTexts> allSegmentRows(const QTableWidget* grid) {
     std::vector<SegmentRowTexts> rows;
@@ -84,10 +99,17 @@ std::optional<ChainInputs> Form13b::designParameters() {
     return inputs;
 }
 
-IntensitySource Form13b::ownCityIntensity() {
+IntensitySource Form13b::ownCityIntensity(RangeWarnings* warnings) {
     ensureOwnCity();
     Form13* storm = form<Form13>();
-    return [storm](const QString& P, const QString& t) { return storm->computeIntensity(P, t); };
+    if (!warnings)
+        return [storm](const QString& P, const QString& t) { return storm->computeIntensity(P, t); };
+    return [storm, warnings](const QString& P, const QString& t) {
+        QString warning;
+        const std::optional<double> q = storm->computeIntensity(P, t, &warning);
+        warnings->add(warning);
+        return q;
+    };
 }
 
 // 计 算: the segment chain over the segments of the segment input window into the hydraulic table.
@@ -98,7 +120,7 @@ void Form13b::Command1_Click() {
     Form13c* input = form<Form13c>();
     // The segment window comes forward with an empty input row and this face's Ψ.
     auto askForSegments = [this, input] {
-        input->Show();
+        showSegmentWindow();
         input->Text1->setFocus(Qt::OtherFocusReason);
         input->Text3->setText(Text4->text());
         input->Text1->clear();
@@ -123,6 +145,11 @@ void Form13b::Command1_Click() {
         return;
     }
 
+    // The list ends at its first row without an area; a user whose list goes on below it is told so.
+    if (const int end = rowEndingAListWithMore(input->Grid1); end > 1)
+        TitledMessageBox(this, QStringLiteral("管段%1没有汇水面积，只计算到管段%2，其后的行未计算。")
+                                   .arg(TextMatrix(input->Grid1, end, 0), TextMatrix(input->Grid1, end - 1, 0)));
+
     input->Hide();
     input->Text5->setText(QString::number(segments.size() - 1));
     QString error;
@@ -131,7 +158,8 @@ void Form13b::Command1_Click() {
 
     inputs->segments = segments;
 
-    const ChainResult result = walkSegmentChain(*inputs, ownCityIntensity());
+    RangeWarnings warnings;
+    const ChainResult result = walkSegmentChain(*inputs, ownCityIntensity(&warnings));
     switch (result.status) {
     case ChainResult::Status::Ok:
         break;
@@ -155,4 +183,7 @@ void Form13b::Command1_Click() {
     table->Show();
     Hide();
     table->Text19->setText(result.totalLength);
+    // Segments whose duration or return period lies outside the formula's range: said once, over the table.
+    if (!warnings.isEmpty())
+        TitledMessageBox(table, warnings.message());
 }

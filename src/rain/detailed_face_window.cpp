@@ -10,6 +10,7 @@
 #include "rain/rain_system_window.h"
 #include "rain/segment_input_window.h"
 #include "rain/storm_city_frame.h"
+#include "rain/window_placement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +22,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -118,6 +121,7 @@ void Form13b::Form_Load() {
     Fill(Combo7, sewerRoughnessItems());
     setListIndex(Combo7, 0);
     Text4->setText(QStringLiteral("0.65"));
+    placeWithSegmentWindow();
     Command3_Click();
     Text5->setText(QStringLiteral("0"));
     setListIndex(Combo4, ListCount(Combo4) - 1);
@@ -172,9 +176,51 @@ void Form13b::showRoofFace(int mode) {
 
 void Form13b::Command3_Click() {
     Form13c* segments = form<Form13c>();
-    segments->Show();
+    showSegmentWindow();
     segments->Text3->setText(Text4->text());
     segments->Text1->setFocus(Qt::OtherFocusReason);
+}
+
+// --- Where the face and the segment input window go ---
+
+void Form13b::placeWithSegmentWindow() {
+    Form13c* segments = form<Form13c>();
+    // Both take their final size before they are measured.
+    adjustSize();
+    segments->adjustSize();
+    const QRect screen = availableScreenArea(this);
+    QRect face = windowFrame(this);
+    face.moveCenter(screen.center());
+    face.moveTop(std::max(face.top(), screen.top()));
+    if (!segments->hasPlace()) {
+        const QSize beside = windowFrame(segments).size();
+        if (const std::optional<QPoint> place = placeBeside(face, beside, screen)) {
+            segments->placeAt(*place);
+        } else {
+            // No room at either side of a centred face: the two side by side, as far as the screen allows.
+            const int width = face.width() + kWindowGap + beside.width();
+            face.moveLeft(width <= screen.width() ? screen.left() + (screen.width() - width) / 2
+                                                  : screen.right() + 1 - face.width());
+            segments->placeAt(placeBeside(face, beside, screen).value_or(screen.topLeft()));
+        }
+    }
+    placeAt(face.topLeft());
+}
+
+void Form13b::showSegmentWindow() {
+    Form13c* segments = form<Form13c>();
+    const QRect button(windowFrame(this).topLeft() + Command1->mapTo(this, QPoint(0, 0)) +
+                           QPoint(windowFrameMargins(this).left(), windowFrameMargins(this).top()),
+                       Command1->size());
+    if (!segments->hasPlace() || windowFrame(segments).intersects(button)) {
+        segments->adjustSize();
+        const QRect screen = availableScreenArea(this);
+        const QSize size = windowFrame(segments).size();
+        // A screen too narrow for the two side by side: below the button, as far as the screen allows.
+        const QPoint below(screen.left(), std::min(button.bottom() + kWindowGap, screen.bottom() + 1 - size.height()));
+        segments->placeAt(placeBeside(windowFrame(this), size, screen).value_or(below));
+    }
+    segments->Show();
 }
 
 void Form13b::UsageHintMenu_Click() {

@@ -35,8 +35,9 @@ public:
     // The design parameters of the whole sewer: P, t1 and m (an empty or non-numeric one is refused with
     // a message and gets the focus), the material with its n and its sizes; no segments yet.
     std::optional<qm::rain::ChainInputs> designParameters();
-    // The storm intensity of this face's city: the storm-intensity service is set to it first.
-    qm::rain::IntensitySource ownCityIntensity();
+    // The storm intensity of this face's city: the storm-intensity service is set to it first. With
+    // `warnings`, the formula's range warnings are gathered there instead of being shown one by one.
+    qm::rain::IntensitySource ownCityIntensity(qm::rain::RangeWarnings* warnings = nullptr);
 
     // --- Captions of the city frame ---
     QLabel* Label2; // "请选择省份"
@@ -75,7 +76,14 @@ public:
     QLineEdit* Text5;     // running sum of in-pipe flow times of the segment chain
     QLineEdit* trans;     // running transferred catchment area of the segment chain
 
+    // Shows the segment input window in front; where its place would cover this face's 计 算 button
+    // (or it has none yet), it goes beside the face first.
+    void showSegmentWindow();
+
 private:
+    // Gives the face its first place, centred on the screen, and puts the segment input window beside
+    // it when that has no place yet, moving the face aside where the screen needs it for both.
+    void placeWithSegmentWindow();
     // Hands the screen to the roof and estimate face in its mode `mode` (0 to 2: its Option1 to Option3),
     // at this face's position.
     void showRoofFace(int mode);

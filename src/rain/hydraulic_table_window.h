@@ -7,6 +7,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class Form13e;
 
 // The result window of the detailed outdoor storm sewer (caption "雨水系统"): the hydraulic table, one
 // row of sixteen columns per segment, with the network's total pipe length and area below it. 计 算 of
@@ -49,4 +50,6 @@ protected:
 
 private:
     void backToDetailedFace();
+    // Puts the override dialog beside the pressed row, clear of the rows it changes (segment_override_window.cpp).
+    void placeOverrideDialog(Form13e* dialog, int row, int col);
 };

@@ -13,6 +13,7 @@
 #include "rain/hydraulic_table_window.h"
 #include "rain/rain_tables.h"
 #include "rain/storm_sewer_override.h"
+#include "rain/window_placement.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -124,7 +125,9 @@ void Form13e::Command1_Click() {
             cells[col] = TextMatrix(grid, r, col);
         rows.push_back(cells);
     }
-    const OverrideResult result = imposePipe(rows, Text(Combo1), Text(Combo2), *inputs, face->ownCityIntensity());
+    RangeWarnings warnings;
+    const OverrideResult result =
+        imposePipe(rows, Text(Combo1), Text(Combo2), *inputs, face->ownCityIntensity(&warnings));
     const int failedRow = row + result.failedRow;
     switch (result.status) {
     case OverrideResult::Status::Ok:
@@ -152,6 +155,27 @@ void Form13e::Command1_Click() {
             setTextMatrix(grid, row + i, col, result.rows[i][col]);
     }
     Hide();
+    // As in the table's calculation: the segments outside the formula's range are named once.
+    if (!warnings.isEmpty())
+        TitledMessageBox(table, warnings.message());
+}
+
+// The dialog goes beside the pressed row, clear of the rows it will change: that row and the segments
+// below it, as far as the table shows them.
+void Form13d::placeOverrideDialog(Form13e* dialog, int row, int col) {
+    int last = row;
+    while (last + 1 < Rows(Grid1) && !TextMatrix(Grid1, last + 1, kOwnAreaColumn).isEmpty())
+        ++last;
+    QWidget* viewport = Grid1->viewport();
+    const QRect pressed = Grid1->visualItemRect(Grid1->item(row, col));
+    const QRect lastRow = Grid1->visualItemRect(Grid1->item(last, col));
+    const QRect changed = QRect(QPoint(0, pressed.top()), QPoint(viewport->width() - 1, lastRow.bottom()))
+                              .intersected(viewport->rect());
+    const QRect onScreen(viewport->mapToGlobal(changed.topLeft()), changed.size());
+    const int nearX = viewport->mapToGlobal(pressed.center()).x();
+    dialog->adjustSize();
+    dialog->placeAt(placeClearOf(onScreen, nearX, windowFrame(this), windowFrame(dialog).size(),
+                                 availableScreenArea(this)));
 }
 
 // A press on a size or slope cell of a segment hands that segment to the override dialog; a press on
@@ -169,6 +193,7 @@ void Form13d::Grid1_MouseDown(int row, int col) {
     setListIndex(dialog->Combo2, -1);
     dialog->Text1->clear();
     dialog->Text2->clear();
+    placeOverrideDialog(dialog, row, col);
     dialog->Show();
     Text22->setText(QStringLiteral("0"));
     setText(dialog->Combo1, TextMatrix(Grid1, row, kSizeColumn));

@@ -5,11 +5,27 @@
 
 namespace qm::rain {
 
+namespace {
+
+// A cell on one line: each line break in it (CR LF, CR or LF, as the reader splits lines) becomes a
+// space, so that every row keeps its three lines and the rows after it stay in place.
+QString oneLine(const QString& cell) {
+    if (!cell.contains(QLatin1Char('\r')) && !cell.contains(QLatin1Char('\n')))
+        return cell;
+    QString line = cell;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
 QString segmentListText(const std::vector<SegmentRowTexts>& rows) {
     QString text;
     for (const SegmentRowTexts& row : rows) {
         for (const QString& cell : row)
-            text += cell + QStringLiteral("\r\n");
+            text += oneLine(cell) + QStringLiteral("\r\n");
     }
     return text;
 }

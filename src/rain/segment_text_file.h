@@ -10,7 +10,8 @@
 
 // A segment list as a text file: for every grid row in order three lines, the length (m), the
 // catchment area (m²) and the runoff coefficient Ψ, each ended by CR LF, the texts as they stand in
-// the grid; no header, no ids, and an empty row writes three empty lines.
+// the grid (a line break inside a cell written as a space); no header, no ids, and an empty row writes
+// three empty lines.
 namespace qm::rain {
 
 // The three texts of one grid row: length, area, Ψ.

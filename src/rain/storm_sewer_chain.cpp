@@ -107,6 +107,25 @@ std::optional<QString> segmentListProblem(const std::vector<SegmentTexts>& segme
     return std::nullopt;
 }
 
+void RangeWarnings::add(const QString& warning) {
+    if (warning.isEmpty())
+        return;
+    for (auto& [text, count] : seen_) {
+        if (text == warning) {
+            ++count;
+            return;
+        }
+    }
+    seen_.emplace_back(warning, 1);
+}
+
+QString RangeWarnings::message() const {
+    QStringList lines;
+    for (const auto& [text, count] : seen_)
+        lines << text + QStringLiteral("（共%1个管段）").arg(count);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 ChainResult walkSegmentChain(const ChainInputs& inputs, const IntensitySource& intensity) {
     using Status = ChainResult::Status;
     ChainResult result;

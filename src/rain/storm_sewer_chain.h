@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The outdoor storm sewer computed segment by segment: full circular pipes by Manning's formula, the
@@ -70,6 +71,20 @@ using HydraulicTableRow = std::array<QString, kHydraulicColumns>;
 // Asks for the storm intensity q in L/s·ha at return period P and duration t (minutes, general number
 // text); nothing when it cannot be had (the one asked has told the user why).
 using IntensitySource = std::function<std::optional<double>(const QString& P, const QString& t)>;
+
+// The range warnings of the storm formula met while one calculation asks for the intensity of many
+// segments: each text once, in the order first met, with the number of segments that met it, so that
+// the user is told once per calculation and not once per segment.
+class RangeWarnings {
+public:
+    void add(const QString& warning); // an empty text adds nothing
+    bool isEmpty() const { return seen_.empty(); }
+    // One text for all of them: each warning followed by "（共N个管段）", one a line.
+    QString message() const;
+
+private:
+    std::vector<std::pair<QString, int>> seen_;
+};
 
 struct ChainInputs {
     QString returnPeriod;       // P, passed on as typed

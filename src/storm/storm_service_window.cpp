@@ -158,11 +158,15 @@ QString Form13::formulaDenominator() const {
     return QStringLiteral("(T+") + Func_b->text() + QStringLiteral(")^") + Func_n->text();
 }
 
-std::optional<double> Form13::computeIntensity(const QString& P, const QString& t) {
+std::optional<double> Form13::computeIntensity(const QString& P, const QString& t, QString* rangeWarning) {
     Text4->setText(P);
     Text5->setText(t);
     lastComputeOk_ = false;
+    if (rangeWarning)
+        rangeWarning->clear();
+    heldWarning_ = rangeWarning;
     Command1->click();
+    heldWarning_ = nullptr;
     if (!lastComputeOk_)
         return std::nullopt;
     return ParseNumber(Text6->text());
@@ -236,7 +240,9 @@ void Form13::Command1_Click() {
         return;
     }
     Text6->setText(result.text);
-    if (!result.warning.isEmpty())
+    if (heldWarning_)
+        *heldWarning_ = result.warning;
+    else if (!result.warning.isEmpty())
         TitledMessageBox(owner, result.warning);
 }
 

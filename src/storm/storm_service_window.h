@@ -44,7 +44,9 @@ public:
     QString formulaDenominator() const;
     // Writes P (years) and t (minutes) and presses 计算. Returns q in L/s·ha, the number that Text6
     // then holds; nothing when no intensity could be computed (the user has been told, Text6 is empty).
-    std::optional<double> computeIntensity(const QString& P, const QString& t);
+    // With `rangeWarning`, a range warning of the zone is handed back there (empty when none) instead of
+    // being shown, so that a caller computing many durations can tell the user once.
+    std::optional<double> computeIntensity(const QString& P, const QString& t, QString* rangeWarning = nullptr);
     // The caller's custom-formula check box became ticked: show the dialog for `callerName`
     // ("Form13a" or "Form13b"); or became clear.
     void customFormulaOn(const QString& callerName);
@@ -105,4 +107,5 @@ private:
     FormBase* markedCaller(bool emptyMeansForm13b) const;
 
     bool lastComputeOk_ = false;
+    QString* heldWarning_ = nullptr; // where 计算 puts its range warning instead of showing it
 };

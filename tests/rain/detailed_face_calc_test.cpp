@@ -120,19 +120,91 @@ TEST_F(DetailedCalc, HdpeInShanghai) {
     EXPECT_EQ(table()->Text20->text(), "120.2000");
 }
 
-TEST_F(DetailedCalc, AShorterListEmptiesTheRowsBelowIt) {
+// The list ends at its first row without an area. When rows after it still hold values, one message
+// names where the list stops; the segments above are computed and the rows below them emptied.
+TEST_F(DetailedCalc, AListThatStopsSaysWhereAndComputesTheSegmentsAboveTheGap) {
     segments(kThreeSegments);
     compute();
     backToFace();
     qm::setTextMatrix(c->Grid1, 2, 2, QString());
+    clearMessages();
     compute();
-    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+    EXPECT_EQ(messages()[0].title, "Quillmere");
+    EXPECT_EQ(lastMessage(), "管段1-2没有汇水面积，只计算到管段0-1，其后的行未计算。");
     EXPECT_EQ(row(1), words(kRow1));
     EXPECT_EQ(row(2), QStringList(16, QString()));
     EXPECT_EQ(row(3), QStringList(16, QString()));
     EXPECT_EQ(table()->Text19->text(), "100");
     EXPECT_EQ(table()->Text20->text(), "0.3801");
     EXPECT_EQ(c->Text5->text(), "0");
+
+    // Twelve segments of 100 m and 5000 m², the fifth without its area: four are computed.
+    backToFace();
+    segments(std::vector<Segment>(12, Segment{"100", "5000", "0.6"}));
+    qm::setTextMatrix(c->Grid1, 5, 2, QString());
+    clearMessages();
+    compute();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(lastMessage(), "管段4-5没有汇水面积，只计算到管段3-4，其后的行未计算。");
+    EXPECT_EQ(qm::TextMatrix(table()->Grid1, 4, 4), "2.0000");
+    EXPECT_EQ(row(5), QStringList(16, QString()));
+    EXPECT_EQ(table()->Text19->text(), "400");
+
+    // A gap row that is empty, with a value further down: said as well.
+    backToFace();
+    segments({{"100", "3801", "0.9"}, {"", "", ""}});
+    for (int r = 3; r < qm::Rows(c->Grid1); ++r)
+        for (int col = 1; col <= 3; ++col)
+            qm::setTextMatrix(c->Grid1, r, col, QString());
+    qm::setTextMatrix(c->Grid1, 9, 3, QStringLiteral("0.65"));
+    clearMessages();
+    compute();
+    EXPECT_EQ(lastMessage(), "管段1-2没有汇水面积，只计算到管段0-1，其后的行未计算。");
+
+    // A list followed by empty rows only: nothing to say.
+    backToFace();
+    qm::setTextMatrix(c->Grid1, 9, 3, QString());
+    clearMessages();
+    compute();
+    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(row(1), words(kRow1));
+}
+
+// A zone whose formula holds only for part of the range warns once per calculation, however many
+// segments lie outside it, each kind of warning with the number of its segments; every segment is
+// computed. 北京市 II区(P≤10，120<T≤360Min) at t1 10: every duration is below its range.
+TEST_F(DetailedCalc, ARangeWarningComesOncePerCalculation) {
+    ASSERT_TRUE(qm::setText(b->Combo6, QStringLiteral("北京市")));
+    ASSERT_TRUE(qm::setText(b->Combo3, QStringLiteral("II区(P≤10，120<T≤360Min)")));
+    segments(std::vector<Segment>(12, Segment{"100", "5000", "0.6"}));
+    clearMessages();
+    compute();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].title, "Quillmere");
+    EXPECT_EQ(lastMessage(), "降雨历时超出适用范围，建议复核数据及公式！（共12个管段）");
+    ASSERT_NE(table(), nullptr);
+    EXPECT_TRUE(table()->isVisible());
+    EXPECT_EQ(qm::TextMatrix(table()->Grid1, 12, 4), "6.0000");
+    EXPECT_FALSE(qm::TextMatrix(table()->Grid1, 12, 15).isEmpty());
+    EXPECT_EQ(table()->Text19->text(), "1200");
+
+    // II区(P≤10，T≤120Min) at P 20 and t1 118: the first segment (t = 118) is out of the return-period
+    // range, the two after it, past a 1000 m pipe (at least 5 min at no more than 3 m/s), out of the
+    // duration range.
+    backToFace();
+    ASSERT_TRUE(qm::setText(b->Combo3, QStringLiteral("II区(P≤10，T≤120Min)")));
+    type(b->Text1, QStringLiteral("20"));
+    type(b->Text3, QStringLiteral("118"));
+    for (int r = 4; r <= 12; ++r)
+        qm::setTextMatrix(c->Grid1, r, 2, QString());
+    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("1000"));
+    clearMessages();
+    compute();
+    ASSERT_EQ(messages().size(), 2u) << "the list stops at row 4, then the warnings";
+    EXPECT_EQ(lastMessage(), "重现期超出适用范围，建议复核数据及公式（共1个管段）\r\n"
+                             "降雨历时超出适用范围，建议复核数据及公式！（共2个管段）");
+    EXPECT_FALSE(qm::TextMatrix(table()->Grid1, 3, 15).isEmpty());
 }
 
 TEST_F(DetailedCalc, NoSegmentBringsTheSegmentWindowForward) {

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace {
 
@@ -79,13 +80,45 @@ TEST_F(DetailedFace, FirstDetailedCalculationOpensWithItsDefaultsAndTheSegmentWi
     for (const char* working : {"Combo7", "Combo1(0)", "Combo1(1)", "Text5", "trans"})
         EXPECT_FALSE(control<QWidget>(b, working)->isVisible()) << working;
 
-    // The segment window stands behind the face, ready for the first length with the default Ψ.
+    // The segment window stands beside the face, ready for the first length with the default Ψ.
     Form13c* c = segments();
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(c->Text3->text(), "0.65");
     EXPECT_EQ(c->focusWidget(), c->Text1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(b, 1000)) << "the face is in front";
+}
+
+// Both windows in sight at the first 室外详算: the segment window beside the face, both wholly on the
+// screen. A place the user gives the segment window is kept by later showings, unless it would cover
+// the face's 计 算 button, from which 输  入 moves it beside the face again.
+TEST_F(DetailedFace, TheSegmentWindowStandsBesideTheFaceAndKeepsAPlaceTheUserGivesIt) {
+    Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
+    Form13c* c = segments();
+    ASSERT_NE(c, nullptr);
+    const QRect screen = b->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(b->frameGeometry()));
+    EXPECT_TRUE(screen.contains(c->frameGeometry()));
+    EXPECT_FALSE(b->frameGeometry().intersects(c->frameGeometry()));
+    EXPECT_EQ(c->frameGeometry().top(), b->frameGeometry().top());
+
+    // Moved by the user, clear of 计 算: hidden and shown again, it comes back there.
+    const QPoint moved(screen.left() + 10, screen.top() + 10);
+    c->move(moved);
+    c->ReturnMenu->trigger();
+    EXPECT_FALSE(c->isVisible());
+    b->Command3->click();
+    EXPECT_TRUE(c->isVisible());
+    EXPECT_EQ(c->pos(), moved);
+
+    // Moved over 计 算: 输  入 puts it beside the face.
+    const QRect button(b->Command1->mapToGlobal(QPoint(0, 0)), b->Command1->size());
+    c->move(button.center() - QPoint(20, 20));
+    b->Command3->click();
+    EXPECT_FALSE(c->frameGeometry().intersects(button));
+    EXPECT_FALSE(c->frameGeometry().intersects(b->frameGeometry()));
+    EXPECT_TRUE(screen.contains(c->frameGeometry()));
 }
 
 TEST_F(DetailedFace, MaterialSetsTheRoughness) {

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenuBar>
+#include <QStringEncoder>
 #include <QTableWidget>
 
 #include <optional>
@@ -479,6 +480,71 @@ TEST_F(SegmentList, ExportedListImportsBackWithOneEmptyRowMore) {
     for (int r = 1; r < 13; ++r)
         EXPECT_EQ(row(r), before[r - 1]) << r;
     EXPECT_EQ(row(13), "||");
+}
+
+// A cell edited in place or read from a workbook may hold a line break: the text export writes it as a
+// space, so that the list imports back with every later value in its place.
+TEST_F(SegmentList, ACellWithALineBreakExportsOnOneLineAndTheRowsBelowImportInPlace) {
+    add("100", "3000", "0.65");
+    add("50", "1.2", "0.65");
+    qm::setTextMatrix(grid(), 1, 2, "3000\n");
+    qm::setTextMatrix(grid(), 1, 3, "0.6\r\n5");
+    const QString path = dir_.filePath("breaks.txt");
+    exportTo(path, 1);
+    EXPECT_EQ(bytesOf(path).count("\r\n"), 3 * (qm::Rows(grid()) - 1)) << "three lines a row";
+    EXPECT_TRUE(bytesOf(path).startsWith("100\r\n3000 \r\n0.6 5\r\n50\r\n1.2\r\n0.65\r\n"));
+    answerNext(QMessageBox::No);
+    importFrom(path);
+    EXPECT_EQ(row(1), "100|3000 |0.6 5");
+    EXPECT_EQ(row(2), "50|1.2|0.65");
+    EXPECT_EQ(row(3), "||");
+}
+
+// A list saved as "Unicode" by a Windows editor, UTF-16 with its byte-order mark in either byte order,
+// imports as the same cells as its UTF-8 form. Bytes holding NUL without a mark are refused with the
+// reason, and the list stays as it was, also after the answer to empty it.
+TEST_F(SegmentList, Utf16ListsImportAndNulBytesWithoutAMarkAreRefused) {
+    const QString text = QStringLiteral("100\r\n3500\r\n0.9\r\n80.5\r\n5000\r\n0.6\r\n汇水\r\n12\r\n0.65\r\n");
+    struct Case {
+        const char* name;
+        QStringConverter::Encoding encoding;
+        QByteArray mark;
+    };
+    const Case cases[] = {
+        {"le.txt", QStringConverter::Utf16LE, QByteArray("\xFF\xFE", 2)},
+        {"be.txt", QStringConverter::Utf16BE, QByteArray("\xFE\xFF", 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringEncoder encode(c.encoding);
+        const QByteArray body = encode(text);
+        writeBytes(dir_.filePath(c.name), c.mark + body);
+        clearMessages();
+        if (!cell(1, 1).isEmpty())
+            answerNext(QMessageBox::No);
+        importFrom(dir_.filePath(c.name));
+        EXPECT_EQ(c_->tongji->text(), "9");
+        EXPECT_EQ(row(1), "100|3500|0.9");
+        EXPECT_EQ(row(2), "80.5|5000|0.6");
+        EXPECT_EQ(row(3), "汇水|12|0.65");
+        EXPECT_EQ(row(4), "||");
+        EXPECT_FALSE(cell(1, 1).contains(QChar(0)));
+        EXPECT_EQ(qm::Rows(grid()), 13);
+    }
+
+    // The same bytes without their mark: NUL bytes in what would be read as text.
+    QStringEncoder encode(QStringConverter::Utf16LE);
+    writeBytes(dir_.filePath("nomark.txt"), encode(QStringLiteral("1\r\n2\r\n3\r\n")));
+    clearMessages();
+    answerNext(QMessageBox::No);
+    importFrom(dir_.filePath("nomark.txt"));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Quillmere");
+    EXPECT_TRUE(lastMessage().contains(QStringLiteral("文件含有空字符，不是可以读取的文本文件。")))
+        << lastMessage().toStdString();
+    EXPECT_EQ(row(1), "100|3500|0.9");
+    EXPECT_EQ(row(3), "汇水|12|0.65");
+    EXPECT_EQ(c_->tongji->text(), "0");
 }
 
 TEST_F(SegmentList, AFailedExportSaysSoAndLeavesFilesAsTheyWere) {

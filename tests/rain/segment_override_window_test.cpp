@@ -11,6 +11,7 @@
 #include "support/window_test.h"
 #include "storm_sewer_golden.h"
 
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -213,6 +214,41 @@ TEST_F(SegmentOverride, AnImposedPipeTravelsDownTheTable) {
     EXPECT_EQ(row(4), QStringList(16, QString()));
     EXPECT_EQ(form<Form13>()->Text5->text(), "12.52");
     EXPECT_TRUE(qm::forms().isLoaded(QStringLiteral("Form13e"))) << "确定 only hides the dialog";
+}
+
+// The dialog opens beside the pressed row, on the screen, clear of that row and the rows below it,
+// which its 确定 changes; pressing another row moves it there.
+TEST_F(SegmentOverride, TheDialogLeavesTheRowsItChangesInSight) {
+    for (const int r : {3, 2}) {
+        SCOPED_TRACE(r);
+        press(r, 12);
+        QWidget* viewport = d->Grid1->viewport();
+        const QRect pressed = d->Grid1->visualItemRect(d->Grid1->item(r, 12));
+        const QRect last = d->Grid1->visualItemRect(d->Grid1->item(3, 12));
+        const QRect changed(viewport->mapToGlobal(QPoint(0, pressed.top())),
+                            viewport->mapToGlobal(QPoint(viewport->width() - 1, last.bottom())));
+        const QRect frame = dialog()->frameGeometry();
+        EXPECT_FALSE(frame.intersects(changed));
+        EXPECT_TRUE(dialog()->screen()->availableGeometry().contains(frame));
+        EXPECT_LE(frame.bottom(), changed.top()) << "just above the pressed row";
+        EXPECT_GT(frame.bottom(), changed.top() - 40);
+    }
+}
+
+// The recompute below an imposed pipe warns of the formula's range once, not once per segment: the
+// face now shows 北京市 II区(P≤10，120<T≤360Min), whose range starts above 120 min.
+TEST_F(SegmentOverride, ARangeWarningOfTheRecomputeComesOnce) {
+    ASSERT_TRUE(qm::setText(b->Combo6, QStringLiteral("北京市")));
+    ASSERT_TRUE(qm::setText(b->Combo3, QStringLiteral("II区(P≤10，120<T≤360Min)")));
+    clearMessages();
+    press(1, 12);
+    pick("1000", "10");
+    click(dialog()->Command1);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(lastMessage(), "降雨历时超出适用范围，建议复核数据及公式！（共2个管段）");
+    EXPECT_FALSE(dialog()->isVisible());
+    EXPECT_NE(row(2)[7], words(kRow2)[7]) << "both rows below recomputed with the Beijing formula";
+    EXPECT_NE(row(3)[7], words(kRow3)[7]);
 }
 
 // 500 mm at 2 ‰ carries 168.866 L/s, less than the 176.31 of row 2: nothing is written and the dialog

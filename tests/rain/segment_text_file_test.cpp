@@ -24,6 +24,12 @@ TEST(SegmentTextFile, WritesThreeCrLfLinesPerRowAsTheyStandWithoutBom) {
                                  QByteArray("\r\n1e3\r\nx\r\n"));
 }
 
+// A line break inside a cell (CR LF, CR or LF) is written as a space: every row keeps its three lines.
+TEST(SegmentTextFile, ALineBreakInACellIsWrittenAsASpace) {
+    const std::vector<SegmentRowTexts> rows{{"100\r\n", "50\n00", "0.6\r5"}, {"a\n\nb", "\r\n\r\n", "1"}};
+    EXPECT_EQ(qm::rain::segmentListText(rows), "100 \r\n50 00\r\n0.6 5\r\na  b\r\n  \r\n1\r\n");
+}
+
 TEST(SegmentTextFile, AFailedWriteLeavesTheOldFile) {
     QTemporaryDir dir;
     QString error;

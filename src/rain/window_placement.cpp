@@ -1,0 +1,88 @@
+#include "rain/window_placement.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace qm::rain {
+
+namespace {
+
+QMargins framedMargins(const QWidget* window) {
+    if (!window->isVisible())
+        return {};
+    const QRect frame = window->frameGeometry();
+    const QRect client = window->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+// `value` moved into [low, high], or to `low` when the range is empty.
+int clampInto(int value, int low, int high) {
+    return std::max(low, std::min(value, high));
+}
+
+} // namespace
+
+QMargins windowFrameMargins(const QWidget* window) {
+    const QMargins own = framedMargins(window);
+    if (!own.isNull())
+        return own;
+    // Not framed yet: the window manager will frame it as it framed the others.
+    QMargins largest;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        const QMargins m = framedMargins(other);
+        if (m.top() > largest.top())
+            largest = m;
+    }
+    return largest;
+}
+
+QRect windowFrame(const QWidget* window) {
+    if (window->isVisible() && !framedMargins(window).isNull())
+        return window->frameGeometry();
+    const QMargins m = windowFrameMargins(window);
+    return {window->pos(), window->size().grownBy(m)};
+}
+
+QRect availableScreenArea(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+std::optional<QPoint> placeBeside(const QRect& anchor, const QSize& size, const QRect& screen) {
+    if (size.height() > screen.height())
+        return std::nullopt;
+    const int top = clampInto(anchor.top(), screen.top(), screen.bottom() + 1 - size.height());
+    const int right = anchor.right() + 1 + kWindowGap;
+    if (right + size.width() - 1 <= screen.right())
+        return QPoint(right, top);
+    const int left = anchor.left() - kWindowGap - size.width();
+    if (left >= screen.left())
+        return QPoint(left, top);
+    return std::nullopt;
+}
+
+QPoint placeClearOf(const QRect& keepClear, int nearX, const QRect& window, const QSize& size, const QRect& screen) {
+    const int x = clampInto(nearX - size.width() / 2, screen.left(), screen.right() + 1 - size.width());
+    const int above = keepClear.top() - kWindowGap - size.height();
+    if (above >= screen.top())
+        return {x, above};
+    const int below = keepClear.bottom() + 1 + kWindowGap;
+    if (below + size.height() - 1 <= screen.bottom())
+        return {x, below};
+    if (const std::optional<QPoint> beside = placeBeside(window, size, screen))
+        return *beside;
+    // No place leaves the rows whole: the screen's top or bottom edge, on the side with more room.
+    const int roomAbove = keepClear.top() - screen.top();
+    const int roomBelow = screen.bottom() - keepClear.bottom();
+    return {x, roomAbove >= roomBelow ? screen.top() : screen.bottom() + 1 - size.height()};
+}
+
+} // namespace qm::rain

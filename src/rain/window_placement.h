@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+class QWidget;
+
+// Where the windows of the detailed storm sewer go on the screen, so that the one the user needs next
+// is in sight and does not hide what it works on. Rectangles are window frames in global coordinates.
+namespace qm::rain {
+
+// The space left between two windows placed side by side, px.
+inline constexpr int kWindowGap = 8;
+
+// What the window manager puts around a window's client area: as it framed this window, or, for a
+// window it has not framed yet, as it framed the other windows on the screen; nothing without one.
+QMargins windowFrameMargins(const QWidget* window);
+
+// The window's frame on the screen, or where it will be once the window is shown at its place.
+QRect windowFrame(const QWidget* window);
+
+// The part of the screen showing `window` that windows may take.
+QRect availableScreenArea(const QWidget* window);
+
+// Where a frame of `size` goes beside `anchor`, its top level with the anchor's as far as the screen
+// allows: at the anchor's right, or at its left where the screen has no room at the right; in either
+// case wholly on `screen` and clear of the anchor. Nothing when neither side has room.
+std::optional<QPoint> placeBeside(const QRect& anchor, const QSize& size, const QRect& screen);
+
+// Where a frame of `size` goes on `screen` without covering `keepClear` (the rows a dialog changes):
+// just above it, centred on `nearX` as far as the screen allows; else just below it; else beside
+// `window` (the window holding those rows), at its right or its left; else at the edge of the screen
+// above or below it that leaves the most of it in sight.
+QPoint placeClearOf(const QRect& keepClear, int nearX, const QRect& window, const QSize& size, const QRect& screen);
+
+} // namespace qm::rain
