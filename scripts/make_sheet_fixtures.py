@@ -128,6 +128,88 @@ for name, shift, stream in [("segments_mini_stream.xls", 9, biff),
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(compound_file([("Workbook", stream)], shift))
 
+# Workbooks whose records FreeXL 1.0.6 mishandles: each one made it read out of bounds, allocate what
+# it could not index, or count dates for seconds. The reader must refuse them before FreeXL sees them.
+BOF, EOF_, CONTINUE, SHEET, SST, DIMENSION, FORMAT = 0x0809, 0x000A, 0x003C, 0x0085, 0x00FC, 0x0200, 0x041E
+
+
+def records(stream):
+    """The records of a BIFF stream as [type, data], up to xlwt's zero padding."""
+    out, at = [], 0
+    while at + 4 <= len(stream):
+        kind, size = struct.unpack_from("<HH", stream, at)
+        if kind == 0 and size == 0:
+            break
+        out.append([kind, bytes(stream[at + 4:at + 4 + size])])
+        at += 4 + size
+    return out
+
+
+def stream_of(recs):
+    """The stream of the records, each sheet record pointing again at its sheet's BOF."""
+    offsets, at = [], 0
+    for kind, data in recs:
+        if kind == BOF and at > 0:
+            offsets.append(at)
+        at += 4 + len(data)
+    out, sheet = b"", 0
+    for kind, data in recs:
+        if kind == SHEET:
+            data = struct.pack("<I", offsets[sheet]) + data[4:]
+            sheet += 1
+        out += struct.pack("<HH", kind, len(data)) + data
+    return out
+
+
+def segment_book():
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    for r, row in enumerate([(12.5, "管段", 0.9), (80, "雨水", 0.6)]):
+        for c, value in enumerate(row):
+            sheet.write(r, c, value)
+    return book
+
+
+def save_damaged(name, recs):
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(compound_file([("Workbook", stream_of(recs).ljust(4096, b"\0"))], 9))
+
+
+# The first shared string claims 1 GiB of extra data after its characters, and a continuation record
+# follows the table: FreeXL skips that far into the continuation and reads there.
+recs = records(segment_book().get_biff_data())
+i = next(i for i, r in enumerate(recs) if r[0] == SST)
+sst = recs[i][1]
+recs[i][1] = sst[:10] + bytes([sst[10] | 0x04]) + struct.pack("<I", 0x40000000) + sst[11:]
+recs.insert(i + 1, [CONTINUE, b"\0" * 64])
+save_damaged("damaged_shared_strings.xls", recs)
+
+# A number format of 65535 two-byte characters in a record of a few bytes: FreeXL copies 128 KiB.
+recs = records(segment_book().get_biff_data())
+i = next(i for i, r in enumerate(recs) if r[0] == FORMAT)
+recs[i][1] = recs[i][1][:2] + struct.pack("<HB", 0xFFFF, 0x01) + recs[i][1][5:]
+save_damaged("damaged_number_format.xls", recs)
+
+# The sheet declares its dimensions a second time, 65536 rows by 300 columns: FreeXL keeps the new
+# size though it could not allocate it, and walks that many cells of the old array when it closes.
+recs = records(segment_book().get_biff_data())
+i = max(i for i, r in enumerate(recs) if r[0] == DIMENSION)
+recs.insert(i + 1, [DIMENSION, struct.pack("<IIHHH", 0, 65536, 0, 300, 0)])
+save_damaged("damaged_dimensions.xls", recs)
+
+# Twenty dates two thousand million days on: FreeXL counts each out a day at a time.
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Sheet1")
+for r in range(20):
+    sheet.write(r, 0, 2.0e9, xlwt.easyxf(num_format_str="YYYY-MM-DD"))
+book.save(os.path.join(HERE, "date_beyond_9999.xls"))
+
+# A sound workbook whose one text of 8300 Chinese characters fills three records of the shared
+# strings: FreeXL reads the rest of it from the second record alone, past that record's end.
+book = xlwt.Workbook(encoding="utf-8")
+book.add_sheet("Sheet1").write(0, 0, "管" * 8300)
+book.save(os.path.join(HERE, "long_text.xls"))
+
 # A segment list as a spreadsheet program leaves it: "Sheet1" is the second worksheet, numbers and
 # texts mixed, an empty cell A in row 5 before a further row.
 book = xlsxwriter.Workbook(os.path.join(HERE, "segments_second_sheet.xlsx"))

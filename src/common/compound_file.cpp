@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,8 +29,20 @@ struct Fault {
 };
 
 class Checker {
+    // A directory entry: its name as readers decode it, its type, and its stream's start and size.
+    struct Entry {
+        QString name;
+        quint16 nameLength = 0;
+        quint8 type = Unused;
+        quint32 start = 0;
+        quint32 size = 0;
+    };
+
 public:
     explicit Checker(const QByteArray& bytes) : bytes_(bytes) {}
+
+    // The workbook stream found by a check that found no fault.
+    WorkbookStream& workbook() { return workbook_; }
 
     std::optional<Fault> check() {
         if (bytes_.size() < kHeaderSize)
@@ -66,8 +79,9 @@ public:
 private:
     quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(bytes_.constData() + at); }
     quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(bytes_.constData() + at); }
-    qsizetype sectorOffset(quint32 sector) const { return qsizetype(sector + 1) * sectorSize_; }
+    qsizetype sectorOffset(quint32 sector) const { return (qsizetype(sector) + 1) * sectorSize_; }
     quint32 entriesPerSector() const { return sectorSize_ / 4; }
+    static bool isWorkbookName(const QString& name) { return name == u"Workbook" || name == u"Book"; }
 
     // Marks a sector as belonging to a chain; a sector outside the file, or one that belongs to a
     // chain already (a loop, or two chains sharing it), is a fault.
@@ -104,17 +118,21 @@ private:
     std::optional<Fault> readAllocationTable() {
         const quint32 fatSectors = u32(0x2C);
         const QString what = QStringLiteral("扇区分配表");
-        if (fatSectors == 0 || fatSectors > sectorCount_)
+        // No more table sectors than it takes to describe the file: a reader keeps every entry.
+        if (fatSectors == 0 || fatSectors > sectorCount_ / entriesPerSector() + 1)
             return Fault{what + QStringLiteral("的扇区数不对")};
         if (version_ == 3 && u32(0x28) != 0)
             return Fault{QStringLiteral("目录扇区数不对")};
+        // Readers take every listed location that is not free as a table sector, and stop at an end of
+        // chain in the extension sectors: past the count, the header lists free sectors only, and an
+        // extension sector free or end-of-chain entries only, the latter in the last one.
         std::vector<quint32> locations;
         for (int i = 0; i < kHeaderDifatEntries; ++i) {
             const quint32 sector = u32(0x4C + 4 * i);
             if (quint32(i) < fatSectors)
                 locations.push_back(sector);
-            else if (sector != kFreeSector && sector != kEndOfChain && sector >= sectorCount_)
-                return Fault{what + QStringLiteral("超出文件范围")};
+            else if (sector != kFreeSector)
+                return Fault{what + QStringLiteral("的扇区列表不对")};
         }
         const quint32 extensionSectors = u32(0x48);
         if (extensionSectors > sectorCount_)
@@ -124,12 +142,13 @@ private:
             if (auto fault = take(next, what + QStringLiteral("的扩展扇区")))
                 return fault;
             const qsizetype at = sectorOffset(next);
+            const bool last = n + 1 == extensionSectors;
             for (quint32 i = 0; i + 1 < entriesPerSector(); ++i) {
                 const quint32 sector = u32(at + 4 * i);
                 if (locations.size() < fatSectors)
                     locations.push_back(sector);
-                else if (sector != kFreeSector && sector != kEndOfChain && sector >= sectorCount_)
-                    return Fault{what + QStringLiteral("超出文件范围")};
+                else if (sector != kFreeSector && !(last && sector == kEndOfChain))
+                    return Fault{what + QStringLiteral("的扇区列表不对")};
             }
             next = u32(at + 4 * qsizetype(entriesPerSector() - 1));
         }
@@ -178,7 +197,8 @@ private:
             e.size = u32(at + 120);
             if (version_ == 4 && u32(at + 124) != 0)
                 return Fault{QStringLiteral("数据流的大小不对")};
-            for (qsizetype c = 0; c + 2 < e.nameLength; c += 2)
+            // The name as readers decode it: its length in bytes, up to the first NUL.
+            for (qsizetype c = 0; c < e.nameLength && u16(at + c) != 0; c += 2)
                 e.name += QChar(u16(at + c));
             entries_.push_back(e);
         }
@@ -195,13 +215,21 @@ private:
                 return Fault{QStringLiteral("小数据流比其大小短")};
         }
         const quint32 miniFatSectors = u32(0x40);
+        const quint32 miniFatStart = u32(0x3C);
+        const QString what = QStringLiteral("小扇区分配表");
+        if (miniFatSectors > quint64(root.size) / kMiniSectorSize / entriesPerSector() + 1)
+            return Fault{what + QStringLiteral("的扇区数不对")};
         std::vector<quint32> chain;
-        if (miniFatSectors > 0 || u32(0x3C) != kEndOfChain) {
-            if (auto fault = followSectors(u32(0x3C), QStringLiteral("小扇区分配表"), &chain))
+        if (miniFatSectors > 0 || miniFatStart != kEndOfChain) {
+            if (auto fault = followSectors(miniFatStart, what, &chain))
                 return fault;
         }
         if (chain.size() < miniFatSectors)
-            return Fault{QStringLiteral("小扇区分配表比其扇区数短")};
+            return Fault{what + QStringLiteral("比其扇区数短")};
+        // FreeXL reads the table as that many sectors in a row from the sector before its first one:
+        // they must lie inside the file too.
+        if (miniFatSectors > 0 && (miniFatStart == 0 || quint64(miniFatStart) - 1 + miniFatSectors > sectorCount_ + 1))
+            return Fault{what + QStringLiteral("超出文件范围")};
         for (const quint32 sector : chain) {
             const qsizetype at = sectorOffset(sector);
             for (quint32 i = 0; i < entriesPerSector(); ++i)
@@ -211,45 +239,77 @@ private:
         return std::nullopt;
     }
 
-    // Every stream's chain lies inside the file (or inside the mini stream) and covers its size; the
-    // workbook stream is there.
+    // Every stream's chain lies inside the file (or inside the mini stream) and covers its size.
     std::optional<Fault> checkStreams() {
-        bool workbook = false;
         for (const Entry& e : entries_) {
-            if (e.type != Stream)
+            if (e.type != Stream || e.size == 0)
                 continue;
-            const bool isWorkbook = e.name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 ||
-                                    e.name.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0;
-            const QString what = isWorkbook ? QStringLiteral("工作簿数据流") : QStringLiteral("数据流");
-            if (isWorkbook && e.size > 0)
-                workbook = true;
-            if (e.size == 0)
-                continue;
+            const QString what = isWorkbookName(e.name) ? QStringLiteral("工作簿数据流") : QStringLiteral("数据流");
             std::vector<quint32> chain;
-            if (e.size < kMiniStreamCutoff) {
-                if (auto fault = follow(e.start, miniFat_, quint32(miniUsed_.size()), miniUsed_, what, &chain))
-                    return fault;
-                if (quint64(chain.size()) * kMiniSectorSize < e.size)
-                    return Fault{what + QStringLiteral("比其大小短")};
-            } else {
-                if (auto fault = followSectors(e.start, what, &chain))
-                    return fault;
-                if (quint64(chain.size()) * sectorSize_ < e.size)
-                    return Fault{what + QStringLiteral("比其大小短")};
-            }
+            if (auto fault = followStream(e, what, &chain))
+                return fault;
         }
-        if (!workbook)
-            return Fault{QStringLiteral("没有工作簿数据流")};
+        return checkWorkbookStream();
+    }
+
+    std::optional<Fault> followStream(const Entry& e, const QString& what, std::vector<quint32>* chain) {
+        const bool mini = e.size < kMiniStreamCutoff;
+        const quint32 unit = mini ? kMiniSectorSize : sectorSize_;
+        if (auto fault = mini ? follow(e.start, miniFat_, quint32(miniUsed_.size()), miniUsed_, what, chain)
+                              : followSectors(e.start, what, chain))
+            return fault;
+        if (quint64(chain->size()) * unit < e.size)
+            return Fault{what + QStringLiteral("比其大小短")};
         return std::nullopt;
     }
 
-    struct Entry {
-        QString name;
-        quint16 nameLength = 0;
-        quint8 type = Unused;
-        quint32 start = 0;
-        quint32 size = 0;
-    };
+    // The workbook stream as FreeXL finds and reads it: the first entry of the first directory sector
+    // named exactly "Workbook" or "Book", with the mini stream of the last entry named "Root Entry"
+    // before it. It must be the stream checked above, its chain exactly as long as its size (a longer
+    // one is read past the stream's end), and when the file has a mini table a stream of up to the
+    // cutoff is read from the start of the mini stream, which must then hold that many bytes.
+    std::optional<Fault> checkWorkbookStream() {
+        const QString what = QStringLiteral("工作簿数据流");
+        const qsizetype firstSector = std::min<qsizetype>(entries_.size(), sectorSize_ / kDirectoryEntrySize);
+        qsizetype root = -1;
+        for (qsizetype i = 0; i < firstSector; ++i) {
+            const Entry& e = entries_[std::size_t(i)];
+            if (e.name == QLatin1String("Root Entry"))
+                root = i;
+            if (!isWorkbookName(e.name))
+                continue;
+            if (e.type != Stream || e.size == 0)
+                return Fault{QStringLiteral("没有工作簿数据流")};
+            if (root != 0)
+                return Fault{QStringLiteral("目录的根项不对")};
+            // Taken once already: follow it afresh.
+            std::vector<quint32> chain;
+            std::vector<bool> freshSectors(used_.size(), false);
+            std::vector<bool> freshMini(miniUsed_.size(), false);
+            std::swap(used_, freshSectors);
+            std::swap(miniUsed_, freshMini);
+            std::optional<Fault> fault = followStream(e, what, &chain);
+            std::swap(used_, freshSectors);
+            std::swap(miniUsed_, freshMini);
+            if (fault)
+                return fault;
+            const quint32 unit = e.size < kMiniStreamCutoff ? kMiniSectorSize : sectorSize_;
+            if (chain.size() != (quint64(e.size) + unit - 1) / unit)
+                return Fault{what + QStringLiteral("的扇区链比其大小长")};
+            const bool fromMiniStream = u32(0x40) > 0 && e.size <= kMiniStreamCutoff;
+            if (fromMiniStream && e.size > entries_.front().size)
+                return Fault{QStringLiteral("小数据流比工作簿数据流短")};
+            workbook_.size = e.size;
+            workbook_.inMiniStream = fromMiniStream;
+            workbook_.bytes.clear();
+            for (const quint32 sector : fromMiniStream ? miniStream_ : chain)
+                workbook_.bytes += bytes_.mid(sectorOffset(sector), sectorSize_);
+            if (fromMiniStream)
+                workbook_.bytes.truncate(e.size);
+            return std::nullopt;
+        }
+        return Fault{QStringLiteral("没有工作簿数据流")};
+    }
 
     const QByteArray& bytes_;
     quint16 version_ = 0;
@@ -261,14 +321,18 @@ private:
     std::vector<quint32> miniStream_;
     std::vector<quint32> miniFat_;
     std::vector<bool> miniUsed_;
+    WorkbookStream workbook_;
 };
 
 } // namespace
 
-bool isSoundCompoundFile(const QByteArray& bytes, QString* fault) {
-    const std::optional<Fault> found = Checker(bytes).check();
+bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, WorkbookStream* workbook) {
+    Checker checker(bytes);
+    const std::optional<Fault> found = checker.check();
     if (found && fault)
         *fault = QStringLiteral("文件结构已损坏（%1）。").arg(found->what);
+    if (!found && workbook)
+        *workbook = std::move(checker.workbook());
     return !found;
 }
 

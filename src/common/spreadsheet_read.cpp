@@ -2,6 +2,7 @@
 #include "common/file_checks.h"
 #include "common/spreadsheet.h"
 #include "common/spreadsheet_package.h"
+#include "common/workbook_records.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,7 +166,8 @@ SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup
 SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
     // FreeXL trusts the file's structure: a damaged one makes it read outside its buffers.
     QString fault;
-    if (!isSoundCompoundFile(bytes, &fault))
+    WorkbookStream stream;
+    if (!isSoundCompoundFile(bytes, &fault, &stream) || !isReadableWorkbookStream(stream, &fault))
         return failWith(SheetError::NotAWorkbook, detail, fault);
     // It reads a private copy of the bytes just checked, which nobody can change in the meantime.
     QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmere-XXXXXX.xls")));
