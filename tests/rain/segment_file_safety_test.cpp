@@ -111,6 +111,34 @@ TEST_F(SegmentFiles, ADamagedLegacyWorkbookIsRefusedAndTheListStays) {
     }
 }
 
+// Imports from a pipe that never ends, a device, and files beyond the sizes read (16 MB of text, 64 MB
+// of workbook): refused at once, the list as it was.
+TEST_F(SegmentFiles, ImportsReadOnlyRegularFilesOfSaneSize) {
+    segments();
+    const QStringList before = list();
+    const hostile::EndlessFifo endless(file(QStringLiteral("endless.txt")));
+    const QString zero = hostile::makeLink(file(QStringLiteral("zero.xlsx")), QStringLiteral("/dev/zero"));
+    const QString largeText = hostile::makeLargeFile(file(QStringLiteral("large.txt")), 16 * 1024 * 1024 + 1);
+    const QString largeBook = hostile::makeLargeFile(file(QStringLiteral("large.xlsx")), 64 * 1024 * 1024 + 1);
+    const QString notFound = QStringLiteral("您选择的文件并不存在，请重新选择！");
+    const QString unreadable = QStringLiteral("文件无法读取：");
+    const std::pair<QString, QString> cases[] = {
+        {endless.path(), notFound},
+        {zero, notFound},
+        {largeText, unreadable + largeText + QStringLiteral("\r\n文件过大（超过 16 MB）。")},
+        {largeBook, unreadable + largeBook + QStringLiteral("\r\n无法打开文件。\r\n文件过大（超过 64 MB）。")},
+    };
+    for (const auto& [path, message] : cases) {
+        chosen_ = qm::ChosenFile(path);
+        answerNext(QMessageBox::No);
+        menu(c, "导入");
+        ASSERT_EQ(messages().size(), 2u) << path.toStdString();
+        EXPECT_EQ(messages()[1].title, "Quillmere");
+        EXPECT_EQ(messages()[1].text, message);
+        EXPECT_EQ(list(), before) << path.toStdString();
+    }
+}
+
 // A pipe, /dev/null behind a link and a name the file system does not take, as text and as a
 // workbook: refused at once with the reason, the nodes left as they were.
 TEST_F(SegmentFiles, ExportsRefuseWhatIsNoRegularFileAndSayWhy) {
