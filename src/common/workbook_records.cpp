@@ -34,11 +34,11 @@ enum RecordType : quint16 {
 // past a short record's end reads what is left there.
 constexpr qsizetype kRecordBuffer = 8224;
 // The limits FreeXL keeps or needs kept. It allocates every cell a sheet declares (16 bytes each) and
-// the reader asks for each: 4 million cells make a workbook far larger than any the program reads.
+// the reader asks for each, a second for 2 million: far more than any workbook the program reads holds.
 constexpr quint32 kMaxSharedStrings = 1024 * 1024;
 constexpr quint32 kMaxCellFormats = 8192;
 constexpr quint32 kMaxNumberFormats = 2048;
-constexpr quint64 kMaxCells = 4 * 1024 * 1024;
+constexpr quint64 kMaxCells = 2 * 1024 * 1024;
 // 31 December 9999 counted from 1904 (the later of the two starts), the last date a spreadsheet shows.
 constexpr double kLastDay = 2958465 + 1462;
 
