@@ -197,6 +197,15 @@ i = max(i for i, r in enumerate(recs) if r[0] == DIMENSION)
 recs.insert(i + 1, [DIMENSION, struct.pack("<IIHHH", 0, 65536, 0, 300, 0)])
 save_damaged("damaged_dimensions.xls", recs)
 
+# An empty sheet declaring 4294967295 rows and no column: FreeXL reports those rows, of which the reader
+# must not visit one by one.
+book = xlwt.Workbook(encoding="utf-8")
+book.add_sheet("Sheet1")
+recs = records(book.get_biff_data())
+i = max(i for i, r in enumerate(recs) if r[0] == DIMENSION)
+recs[i][1] = struct.pack("<IIHHH", 0, 0xFFFFFFFF, 0, 0, 0)
+save_damaged("rows_without_columns.xls", recs)
+
 # Twenty dates two thousand million days on: FreeXL counts each out a day at a time.
 book = xlwt.Workbook(encoding="utf-8")
 sheet = book.add_sheet("Sheet1")

@@ -212,7 +212,8 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
     Worksheet result{chosenName, {}};
-    for (unsigned int r = 0; r < rows; ++r) {
+    // A sheet declared without columns holds no cell, however many rows it declares.
+    for (unsigned int r = 0; r < rows && columns > 0; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v{};
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QtEndian>
 
 #include <functional>
@@ -149,4 +150,19 @@ TEST(WorkbookRecords, TheReaderRefusesTheWorkbooksFreeXlMishandles) {
                   QStringLiteral("工作簿已损坏（%1）。").arg(QString::fromUtf8(c.fault)).toStdString())
             << c.file;
     }
+}
+
+// FreeXL reports the 4294967295 rows an empty sheet declares without a column; the reader does not
+// walk them one by one.
+TEST(WorkbookRecords, ASheetWithoutColumnsIsReadAtOnceWhateverRowsItDeclares) {
+    QElapsedTimer timer;
+    timer.start();
+    Worksheet sheet;
+    QString detail;
+    EXPECT_EQ(readWorksheet(QStringLiteral(QUILLMERE_TEST_DATA "/rows_without_columns.xls"), QStringLiteral("Sheet1"),
+                            SheetLookup::NamedOnly, &sheet, &detail),
+              SheetError::None)
+        << detail.toStdString();
+    EXPECT_TRUE(sheet.cells.empty());
+    EXPECT_LT(timer.elapsed(), 1000); // visiting each row took seconds
 }
