@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +45,8 @@ QString systemErrorText(int errnum) {
         return QStringLiteral("文件名过长。");
     case ENOSPC:
         return QStringLiteral("磁盘空间不足。");
+    case EFBIG:
+        return QStringLiteral("文件超出系统允许的大小。");
     case EDQUOT:
         return QStringLiteral("超出磁盘配额。");
     case EROFS:
@@ -115,6 +118,18 @@ bool isRegularFileWithin(const QString& path, qint64 maxBytes, QString* error) {
         return false;
     }
     return acceptable(status, maxBytes, error);
+}
+
+bool isSaveTarget(const QString& path, QString* error) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        // Nothing there (or a link to nothing): the save makes the file.
+        if (errno == ENOENT)
+            return true;
+        setError(error, systemErrorText(errno));
+        return false;
+    }
+    return acceptable(status, std::numeric_limits<qint64>::max(), error);
 }
 
 } // namespace qm

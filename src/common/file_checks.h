@@ -22,4 +22,9 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
 // Whether `path` is a regular file of at most `maxBytes`, for libraries that open the file by its path.
 bool isRegularFileWithin(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
+// Whether a save may put a file at `path`: nothing is there yet, or (after following symbolic links) a
+// regular file. A pipe, a device or a folder is refused before anything is opened, so that no save
+// waits on it or replaces it; `error` says why.
+bool isSaveTarget(const QString& path, QString* error = nullptr);
+
 } // namespace qm

@@ -96,8 +96,6 @@ bool isReadOnlyFile(const QString& path) {
 }
 
 namespace {
-const QString kReadOnlyReason = QStringLiteral("文件为只读。");
-
 // Says that the chosen file was not saved, and why.
 void reportUnsaved(QWidget* parent, const QString& path, const QString& reason) {
     TitledMessageBox(parent,
@@ -109,11 +107,7 @@ void reportUnsaved(QWidget* parent, const QString& path, const QString& reason) 
 
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     QString reason;
-    bool written = false;
-    if (isReadOnlyFile(path))
-        reason = kReadOnlyReason;
-    else
-        written = writeFileWhole(path, bytes, &reason);
+    const bool written = writeFileWhole(path, bytes, &reason);
     if (!written)
         reportUnsaved(parent, path, reason);
     return written;
@@ -125,7 +119,7 @@ bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Work
     const sheet::SheetError error = sheet::writeWorkbook(path, worksheet, layout, &reason);
     if (error == sheet::SheetError::None)
         return true;
-    reportUnsaved(parent, path, error == sheet::SheetError::ReadOnly ? kReadOnlyReason : reason);
+    reportUnsaved(parent, path, reason);
     return false;
 }
 

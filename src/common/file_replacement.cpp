@@ -1,33 +1,42 @@
 #include "common/file_replacement.h"
+#include "common/file_checks.h"
 #include "common/file_dialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qm {
 
 namespace {
 
-// A symbolic link is replaced through: the file it points to is the one the user means.
+// A symbolic link is replaced through: the file it finally points to is the one the user means.
 QString resolved(const QString& target) {
     const QFileInfo info(target);
-    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical; // a link to nothing yet: its target
 }
 
-bool syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+bool fail(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+// The permissions of a new file, as the user's file-creation mask leaves them.
+mode_t newFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
 
 } // namespace
@@ -35,56 +44,75 @@ bool syncFile(const QString& path) {
 FileReplacement::FileReplacement(const QString& target) : target_(resolved(target)) {}
 
 FileReplacement::~FileReplacement() {
-    if (temp_)
-        QFile::remove(temp_->fileName());
+    if (!temp_.isEmpty())
+        ::unlink(QFile::encodeName(temp_).constData());
 }
 
 bool FileReplacement::open(QString* error, bool* readOnly) {
-    const bool locked = isReadOnlyFile(target_);
     if (readOnly)
-        *readOnly = locked;
-    if (locked) {
-        if (error)
-            *error = QStringLiteral("%1 is read-only").arg(QDir::toNativeSeparators(target_));
+        *readOnly = false;
+    if (!isSaveTarget(target_, error))
         return false;
+    if (isReadOnlyFile(target_)) {
+        if (readOnly)
+            *readOnly = true;
+        return fail(error, QStringLiteral("文件为只读。"));
     }
     const QFileInfo info(target_);
-    temp_ = std::make_unique<QTemporaryFile>(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    temp_->setAutoRemove(false);
-    if (!temp_->open()) {
-        if (error)
-            *error = temp_->errorString();
-        temp_.reset();
-        return false;
-    }
-    temp_->close();
+    QByteArray name = QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, systemErrorText(errno));
+    ::close(fd);
+    temp_ = QFile::decodeName(name);
     return true;
 }
 
 QString FileReplacement::path() const {
-    return temp_ ? temp_->fileName() : QString();
+    return temp_;
+}
+
+bool FileReplacement::write(const QByteArray& bytes, QString* error) {
+    if (temp_.isEmpty())
+        return fail(error, QStringLiteral("文件未能创建。"));
+    const int fd = ::open(QFile::encodeName(temp_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, systemErrorText(errno));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int cause = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return fail(error, systemErrorText(cause));
+        }
+        done += n;
+    }
+    if (::close(fd) != 0)
+        return fail(error, systemErrorText(errno));
+    return true;
 }
 
 bool FileReplacement::commit(QString* error) {
-    if (!temp_)
-        return false;
-    const QString written = temp_->fileName();
-    const QFileInfo old(target_);
-    const QFileDevice::Permissions permissions =
-        old.exists() ? old.permissions()
-                     : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    // On failure the destructor removes the temporary file.
-    if (!QFile::setPermissions(written, permissions) || !syncFile(written)) {
-        if (error)
-            *error = QStringLiteral("cannot finish writing %1").arg(QDir::toNativeSeparators(written));
-        return false;
-    }
-    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target_).constData()) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    temp_.reset();
+    if (temp_.isEmpty())
+        return fail(error, QStringLiteral("文件未能创建。"));
+    const QByteArray written = QFile::encodeName(temp_);
+    const QByteArray target = QFile::encodeName(target_);
+    struct stat old {};
+    const mode_t mode = ::stat(target.constData(), &old) == 0 ? (old.st_mode & 0777) : newFileMode();
+    // Written to the disk before it takes the old file's place; on failure the destructor removes it.
+    const int fd = ::open(written.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(error, systemErrorText(errno));
+    const bool finished = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    const int cause = errno;
+    if (::close(fd) != 0 || !finished)
+        return fail(error, systemErrorText(finished ? errno : cause));
+    if (std::rename(written.constData(), target.constData()) != 0)
+        return fail(error, systemErrorText(errno));
+    temp_.clear();
     return true;
 }
 

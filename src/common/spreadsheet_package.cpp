@@ -1,7 +1,6 @@
 #include "common/spreadsheet_package.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -191,15 +190,10 @@ QString encodeEscapes(const QString& text) {
     return out;
 }
 
-FileFormat detectFormat(const QString& path, bool* readable) {
-    QFile file(path);
-    *readable = file.open(QIODevice::ReadOnly);
-    if (!*readable)
-        return FileFormat::Other;
-    const QByteArray head = file.read(8);
-    if (head.startsWith("PK\x03\x04"))
+FileFormat detectFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("PK\x03\x04"))
         return FileFormat::Xlsx;
-    if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+    if (bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
         return FileFormat::Xls;
     return FileFormat::Other;
 }

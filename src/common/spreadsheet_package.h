@@ -42,6 +42,10 @@ QString protectLiteralEscapes(const QString& text);
 
 // Tells .xlsx (a zip file) from .xls (a compound document) by their first bytes.
 enum class FileFormat { Xlsx, Xls, Other };
-FileFormat detectFormat(const QString& path, bool* readable);
+FileFormat detectFormat(const QByteArray& bytes);
+
+// Why a package cannot be read, for the reader and the patcher alike.
+inline const QString kDamagedPackage = QStringLiteral("文件的压缩包结构已损坏。");
+inline const QString kNoWorkbookInPackage = QStringLiteral("压缩包中没有工作簿。");
 
 } // namespace qm::sheet::detail

@@ -1,3 +1,4 @@
+#include "common/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/file_replacement.h"
 #include "common/spreadsheet.h"
@@ -345,33 +346,36 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
 
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
                         QString* detail) {
-    bool readable = false;
-    const FileFormat format = detectFormat(path, &readable);
-    if (!readable)
-        return failWith(SheetError::CannotOpen, detail, QStringLiteral("cannot read %1").arg(path));
-    if (format != FileFormat::Xlsx)
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("not an .xlsx workbook"));
+    // A pipe or a device is neither read nor replaced.
+    QString why;
+    if (!isSaveTarget(path, &why))
+        return failWith(SheetError::CannotWrite, detail, why);
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
+    if (!bytes)
+        return failWith(SheetError::CannotOpen, detail, why);
+    if (detectFormat(*bytes) != FileFormat::Xlsx)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件不是 .xlsx 工作簿。"));
     if (isReadOnlyFile(path))
-        return failWith(SheetError::ReadOnly, detail, QStringLiteral("%1 is read-only").arg(path));
+        return failWith(SheetError::ReadOnly, detail, QStringLiteral("文件为只读。"));
 
     zip::EntryChanges entries;
     {
         const zip::PackageReader package(path);
         const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package) : std::nullopt;
         if (!layout)
-            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("no workbook in the package"));
+            return failWith(SheetError::NotAWorkbook, detail, package.isOpen() ? kNoWorkbookInPackage : kDamagedPackage);
         SheetError missing = SheetError::None;
         const SheetPart* sheet = chooseSheet(*layout, name, SheetLookup::NamedOnly, &missing);
         if (!sheet)
-            return failWith(missing, detail, QStringLiteral("no worksheet %1").arg(name));
+            return failWith(missing, detail, {});
         const std::optional<QByteArray> xml = package.read(sheet->part);
         SheetPatcher patcher(changes, mode);
         const std::optional<QByteArray> patched = xml ? patcher.patch(*xml) : std::nullopt;
         if (!patched)
-            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged worksheet %1").arg(name));
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作表“%1”已损坏。").arg(name));
         entries[sheet->part] = *patched;
         if (patcher.removedFormula() && !dropCalculationChain(package, &entries))
-            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged package relationships"));
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿的关系部件已损坏。"));
     }
 
     FileReplacement file(path);

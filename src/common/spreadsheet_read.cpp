@@ -1,7 +1,12 @@
+#include "common/compound_file.h"
+#include "common/file_checks.h"
 #include "common/spreadsheet.h"
 #include "common/spreadsheet_package.h"
+#include "common/workbook_records.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
@@ -18,6 +23,13 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
     if (detail)
         *detail = why;
     return error;
+}
+
+const QString kDamagedXls = QStringLiteral("无法解析这个 .xls 工作簿，文件可能已损坏。");
+const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
+
+QString damagedWorksheet(const QString& name) {
+    return QStringLiteral("工作表“%1”已损坏。").arg(name);
 }
 
 // The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).
@@ -126,37 +138,46 @@ bool readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, Ce
 SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
     const zip::PackageReader package(path);
     if (!package.isOpen())
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("not a zip package"));
+        return failWith(SheetError::NotAWorkbook, detail, kDamagedPackage);
     const std::optional<PackageLayout> layout = packageLayout(package);
     if (!layout)
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("no workbook in the package"));
+        return failWith(SheetError::NotAWorkbook, detail, kNoWorkbookInPackage);
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
     if (!sheet)
-        return failWith(missing, detail, QStringLiteral("no worksheet %1").arg(name));
+        return failWith(missing, detail, {});
 
     std::vector<QString> strings;
     if (!layout->sharedStrings.isEmpty()) {
         const std::optional<QByteArray> xml = package.read(layout->sharedStrings);
         std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml) : std::nullopt;
         if (!read)
-            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged shared strings"));
+            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿的共享文字已损坏。"));
         strings = std::move(*read);
     }
     const std::optional<QByteArray> xml = package.read(sheet->part);
     Worksheet result{sheet->name, {}};
     if (!xml || !readSheetXml(*xml, strings, &result.cells))
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged worksheet %1").arg(sheet->name));
+        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(sheet->name));
     *out = std::move(result);
     return SheetError::None;
 }
 
-SheetError readXls(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
+SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
+    // FreeXL trusts the file's structure: a damaged one makes it read outside its buffers.
+    QString fault;
+    WorkbookStream stream;
+    if (!isSoundCompoundFile(bytes, &fault, &stream) || !isReadableWorkbookStream(stream, &fault))
+        return failWith(SheetError::NotAWorkbook, detail, fault);
+    // It reads a private copy of the bytes just checked, which nobody can change in the meantime.
+    QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmere-XXXXXX.xls")));
+    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+        return failWith(SheetError::CannotOpen, detail, QStringLiteral("无法建立临时文件。"));
     const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK) {
+    if (freexl_open(QFile::encodeName(copy.fileName()).constData(), &handle) != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("not a readable .xls workbook"));
+        return failWith(SheetError::NotAWorkbook, detail, kDamagedXls);
     }
     struct Closer {
         const void* h;
@@ -165,7 +186,7 @@ SheetError readXls(const QString& path, const QString& name, SheetLookup lookup,
 
     unsigned int count = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
-        return failWith(SheetError::NoWorksheet, detail, QStringLiteral("no worksheet"));
+        return failWith(SheetError::NoWorksheet, detail, {});
     int chosen = -1;
     QString chosenName;
     for (unsigned int i = 0; i < count && i <= 0xFFFF && chosen < 0; ++i) {
@@ -178,7 +199,7 @@ SheetError readXls(const QString& path, const QString& name, SheetLookup lookup,
     }
     if (chosen < 0) {
         if (lookup == SheetLookup::NamedOnly)
-            return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("no worksheet %1").arg(name));
+            return failWith(SheetError::NoSuchWorksheet, detail, {});
         chosen = 0;
         const char* first = nullptr;
         if (freexl_get_worksheet_name(handle, 0, &first) == FREEXL_OK && first)
@@ -189,13 +210,14 @@ SheetError readXls(const QString& path, const QString& name, SheetLookup lookup,
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(chosen)) != FREEXL_OK ||
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged worksheet %1").arg(chosenName));
+        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
     Worksheet result{chosenName, {}};
-    for (unsigned int r = 0; r < rows; ++r) {
+    // A sheet declared without columns holds no cell, however many rows it declares.
+    for (unsigned int r = 0; r < rows && columns > 0; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v{};
             if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("damaged cell"));
+                return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
             Cell cell;
             switch (v.type) {
             case FREEXL_CELL_INT:
@@ -227,21 +249,19 @@ SheetError readXls(const QString& path, const QString& name, SheetLookup lookup,
 
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
                          QString* detail) {
-    bool readable = false;
-    switch (detectFormat(path, &readable)) {
+    QString why;
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
+    if (!bytes)
+        return failWith(SheetError::CannotOpen, detail, why);
+    switch (detectFormat(*bytes)) {
     case FileFormat::Xlsx:
         return readXlsx(path, name, lookup, out, detail);
     case FileFormat::Xls:
-        return readXls(path, name, lookup, out, detail);
+        return readXls(*bytes, name, lookup, out, detail);
     case FileFormat::Other:
         break;
     }
-    if (!readable) {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return failWith(SheetError::CannotOpen, detail, file.errorString());
-    }
-    return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("neither .xlsx nor .xls"));
+    return failWith(SheetError::NotAWorkbook, detail, kNeitherFormat);
 }
 
 } // namespace qm::sheet

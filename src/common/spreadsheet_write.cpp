@@ -116,6 +116,40 @@ lxw_error fill(lxw_workbook* wb, lxw_worksheet* ws, const Worksheet& sheet, cons
     return error;
 }
 
+// What went wrong in libxlsxwriter, in the user's language.
+QString errorText(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("内存不足。");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return QStringLiteral("无法创建 .xlsx 文件。");
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return QStringLiteral("无法使用临时文件。");
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return QStringLiteral("写入 .xlsx 文件时出错（磁盘已满或无法写入）。");
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return QStringLiteral("工作表名称无效。");
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return QStringLiteral("文字过长，超出工作表单元格的限制。");
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return QStringLiteral("行或列超出工作表的范围。");
+    default:
+        return QStringLiteral("写入工作簿时出错（代码 %1）。").arg(int(error));
+    }
+}
+
 } // namespace
 
 SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout, QString* detail) {
@@ -127,7 +161,7 @@ SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const Shee
     lxw_workbook* wb = workbook_new(QFile::encodeName(file.path()).constData());
     if (!wb) {
         if (detail)
-            *detail = QStringLiteral("cannot start a workbook");
+            *detail = QStringLiteral("无法创建工作簿。");
         return SheetError::CannotWrite;
     }
     const QByteArray name = sheet.name.toUtf8();
@@ -138,7 +172,7 @@ SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const Shee
     const lxw_error error = filled != LXW_NO_ERROR ? filled : closed;
     if (error != LXW_NO_ERROR) {
         if (detail)
-            *detail = QString::fromUtf8(lxw_strerror(error));
+            *detail = errorText(error);
         return SheetError::CannotWrite;
     }
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;

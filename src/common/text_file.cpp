@@ -1,9 +1,8 @@
 #include "common/text_file.h"
 
 #include "common/file_checks.h"
+#include "common/file_replacement.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -50,17 +49,8 @@ std::optional<QString> readTextFile(const QString& path, QString* error)
 
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    // Unbuffered and flushed before the commit: a buffered write that fails on the final flush would
-    // otherwise go unnoticed and the short file would replace the old one.
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                         file.write(bytes) == bytes.size() && file.flush() && file.commit();
-    if (!written) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-    }
-    return written;
+    FileReplacement file(path);
+    return file.open(error) && file.write(bytes, error) && file.commit(error);
 }
 
 } // namespace qm

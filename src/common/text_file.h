@@ -19,7 +19,9 @@ QByteArray encodeGb18030(const QString& text);
 // UTF-16 with its mark. Nothing when it cannot be read or is no such file (`error` says why, in Chinese).
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
 
-// Writes the bytes whole or not at all: on failure the old file is left as it was and `error` says why.
+// Writes the bytes whole or not at all: on failure the old file is left as it was and `error` says why
+// (in Chinese). A target that is no regular file (a pipe, a device) or is read-only is refused before
+// anything is written; a symbolic link to a regular file is written through.
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 } // namespace qm

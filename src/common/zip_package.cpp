@@ -41,13 +41,18 @@ std::optional<EntryInfo> currentEntry(unzFile uf) {
     return e;
 }
 
-// Reads the open current entry to its end (raw or uncompressed, as it was opened).
+// The most an entry may hold uncompressed: a few small XML parts make a workbook, and a damaged or
+// hostile package must not inflate until memory runs out.
+constexpr qsizetype kMaxEntryBytes = 256 * 1024 * 1024;
+
+// Reads the open current entry to its end (raw or uncompressed, as it was opened); nothing when it is
+// damaged or larger than the limit.
 std::optional<QByteArray> readCurrent(unzFile uf) {
     QByteArray data;
     char buffer[64 * 1024];
     for (;;) {
         const int n = unzReadCurrentFile(uf, buffer, sizeof buffer);
-        if (n < 0)
+        if (n < 0 || data.size() + n > kMaxEntryBytes)
             return std::nullopt;
         if (n == 0)
             break;
@@ -173,11 +178,11 @@ bool copyPackage(const QString& source, const QString& target, const EntryChange
     };
     unzFile uf = unzOpen64(encodePath(source).constData());
     if (!uf)
-        return fail(QStringLiteral("cannot read %1 as a zip file").arg(source));
+        return fail(QStringLiteral("文件的压缩包结构已损坏。"));
     zipFile zf = zipOpen64(encodePath(target).constData(), APPEND_STATUS_CREATE);
     if (!zf) {
         unzClose(uf);
-        return fail(QStringLiteral("cannot create %1").arg(target));
+        return fail(QStringLiteral("无法写入临时文件。"));
     }
 
     bool ok = true;
@@ -221,9 +226,9 @@ bool copyPackage(const QString& source, const QString& target, const EntryChange
     unzClose(uf);
     const bool closed = zipClose(zf, comment.isEmpty() ? nullptr : comment.constData()) == ZIP_OK;
     if (!ok)
-        return fail(QStringLiteral("cannot copy the entries of %1").arg(source));
+        return fail(QStringLiteral("无法复制压缩包的内容：文件已损坏，或磁盘已满。"));
     if (!closed)
-        return fail(QStringLiteral("cannot finish writing %1").arg(target));
+        return fail(QStringLiteral("无法写完文件，磁盘可能已满。"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "solar/energy_table.h"
 
+#include "common/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/number_format.h"
 
@@ -147,6 +148,11 @@ Cells energyRow(int row, const EnergyRowTexts& t) {
 }
 
 EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts) {
+    // A folder, a pipe or a device in the table's place is neither opened nor replaced: the workbook
+    // that the row would be added to cannot be read.
+    QString why;
+    if (!isSaveTarget(path, &why))
+        return failed(EnergyExportStatus::Unreadable, why);
     if (!QFileInfo::exists(path))
         return createTable(path, texts);
     if (isReadOnlyFile(path))

@@ -1,10 +1,12 @@
 #include "storm/storm_override.h"
 
 #include "common/app_paths.h"
+#include "common/file_checks.h"
 #include "common/number_format.h"
 #include "common/text_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -122,21 +124,21 @@ std::optional<OverrideRecord> readOverride(const QString& path, QStringView name
 }
 
 bool appendOverride(const QString& path, const OverrideRecord& record, QString* error) {
+    // A pipe or a device in the file's place is neither read nor replaced.
+    if (!isSaveTarget(path, error))
+        return false;
     QByteArray bytes;
-    if (QFile::exists(path)) {
-        QFile old(path);
-        if (!old.open(QIODevice::ReadOnly)) {
-            if (error)
-                *error = old.errorString();
+    if (QFileInfo::exists(path)) {
+        std::optional<QByteArray> old = readRegularFile(path, kMaxTextFileBytes, error);
+        if (!old)
             return false; // never replace a file that could not be read
-        }
-        bytes = old.readAll();
+        bytes = std::move(*old);
         // A file kept in UTF-8 by hand is carried over into GBK, so that the file stays in one encoding.
         if (const auto text = nonAsciiUtf8Text(bytes)) {
             const auto gbk = toGbk(*text);
             if (!gbk) {
                 if (error)
-                    *error = QStringLiteral("GB18030 encoder unavailable");
+                    *error = QStringLiteral("无法使用 GB18030 编码。");
                 return false;
             }
             bytes = *gbk;
@@ -147,7 +149,7 @@ bool appendOverride(const QString& path, const OverrideRecord& record, QString* 
     const QByteArray recordBytes = encodeOverrideRecord(record);
     if (recordBytes.isEmpty()) {
         if (error)
-            *error = QStringLiteral("GB18030 encoder unavailable");
+            *error = QStringLiteral("无法使用 GB18030 编码。");
         return false;
     }
     bytes += recordBytes;

@@ -1,0 +1,145 @@
+#include "common/compound_file.h"
+#include "common/spreadsheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <functional>
+
+using namespace qm::sheet;
+
+namespace {
+
+QByteArray fixture(const char* name) {
+    QFile file(QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+void put32(QByteArray& bytes, qsizetype at, quint32 value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+void put16(QByteArray& bytes, qsizetype at, quint16 value) {
+    qToLittleEndian(value, bytes.data() + at);
+}
+
+// no_sheet1.xls, as xlwt writes it: 512-byte sectors after the header, the workbook stream in sectors
+// 0 to 7, the allocation table in sector 8, the directory (root, "Workbook", two unused) in sector 9.
+constexpr qsizetype kFat = 9 * 512;
+constexpr qsizetype kDirectory = 10 * 512;
+constexpr qsizetype kWorkbookEntry = kDirectory + 128;
+
+// segments_mini_stream.xls: the mini stream in sectors 0 to 3, its table in sector 4, the directory in
+// sector 5, the allocation table in sector 6; the 1747-byte workbook stream in mini sectors 0 to 27.
+constexpr qsizetype kMiniFat = 5 * 512;
+constexpr qsizetype kMiniDirectory = 6 * 512;
+
+struct Damage {
+    const char* what;
+    const char* fixture;
+    std::function<void(QByteArray&)> damage;
+    const char* fault; // inside "文件结构已损坏（…）。"
+};
+
+const Damage kDamages[] = {
+    // The file that took the import down: FreeXL read the workbook's bytes as the directory and passed
+    // a name length found there to iconv.
+    {"allocation table and directory both at the workbook's first sector", "no_sheet1.xls",
+     [](QByteArray& b) { put32(b, 0x4C, 0), put32(b, 0x30, 0); }, "目录的扇区链循环或与其他链交叉"},
+    {"allocation table and directory at sector -1, the header", "no_sheet1.xls",
+     [](QByteArray& b) { put32(b, 0x4C, 0xFFFFFFFF), put32(b, 0x30, 0xFFFFFFFF); }, "扇区分配表超出文件范围"},
+    {"truncated inside the header", "no_sheet1.xls", [](QByteArray& b) { b.truncate(300); },
+     "文件过短，没有完整的文件头"},
+    {"truncated before the directory", "no_sheet1.xls", [](QByteArray& b) { b.truncate(5120); }, "目录超出文件范围"},
+    {"truncated inside the workbook stream", "no_sheet1.xls", [](QByteArray& b) { b.truncate(4000); },
+     "扇区分配表超出文件范围"},
+    {"4096-byte sectors in a version 3 file", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x1E, 12); },
+     "文件版本与扇区大小不符"},
+    {"1024-byte sectors", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x1E, 10); }, "文件版本与扇区大小不符"},
+    {"mini sectors of 128 bytes", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x20, 7); }, "小扇区大小不对"},
+    {"big-endian byte order mark", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x1C, 0xFEFF); },
+     "文件头的字节顺序标记不对"},
+    {"more allocation-table sectors than the file has", "no_sheet1.xls", [](QByteArray& b) { put32(b, 0x2C, 0xFFFF); },
+     "扇区分配表的扇区数不对"},
+    {"directory chain loops on itself", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 9 * 4, 9); },
+     "目录的扇区链循环或与其他链交叉"},
+    {"workbook chain loops back to its start", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 0); },
+     "工作簿数据流的扇区链循环或与其他链交叉"},
+    {"workbook chain runs into the directory", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 9); },
+     "工作簿数据流的扇区链循环或与其他链交叉"},
+    {"workbook chain runs into a free sector", "no_sheet1.xls",
+     [](QByteArray& b) { put32(b, kFat + 7 * 4, 0xFFFFFFFF); }, "工作簿数据流超出文件范围"},
+    {"workbook larger than its chain", "no_sheet1.xls", [](QByteArray& b) { put32(b, kWorkbookEntry + 120, 5000); },
+     "工作簿数据流比其大小短"},
+    {"unused entry with a name of 200 bytes", "no_sheet1.xls",
+     [](QByteArray& b) { put16(b, kDirectory + 2 * 128 + 64, 200); }, "目录项的名称长度不对"},
+    {"entry of an unknown type", "no_sheet1.xls", [](QByteArray& b) { b[kWorkbookEntry + 66] = 7; },
+     "目录项的类型不对"},
+    {"sibling beyond the directory", "no_sheet1.xls", [](QByteArray& b) { put32(b, kWorkbookEntry + 72, 40); },
+     "目录项的链接超出目录范围"},
+    {"no workbook stream", "no_sheet1.xls", [](QByteArray& b) { b[kWorkbookEntry + 2] = 'x'; }, "没有工作簿数据流"},
+    {"mini stream smaller than the workbook in it", "segments_mini_stream.xls",
+     [](QByteArray& b) { put32(b, kMiniDirectory + 120, 640); }, "工作簿数据流超出文件范围"},
+    {"mini chain loops back to its start", "segments_mini_stream.xls",
+     [](QByteArray& b) { put32(b, kMiniFat + 27 * 4, 0); }, "工作簿数据流的扇区链循环或与其他链交叉"},
+    {"mini table outside the file", "segments_mini_stream.xls", [](QByteArray& b) { put32(b, 0x3C, 70); },
+     "小扇区分配表超出文件范围"},
+    {"mini stream longer than its chain", "segments_mini_stream.xls",
+     [](QByteArray& b) { put32(b, kMiniDirectory + 120, 4096); }, "小数据流比其大小短"},
+};
+
+} // namespace
+
+TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
+    for (const char* name : {"no_sheet1.xls", "segments_second_sheet.xls", "segments_mini_stream.xls",
+                             "segments_4096_sectors.xls"}) {
+        QString fault;
+        EXPECT_TRUE(qm::isSoundCompoundFile(fixture(name), &fault)) << name << ": " << fault.toStdString();
+    }
+    // The workbooks in the mini stream and in 4096-byte sectors read as the list they hold.
+    for (const char* name : {"segments_mini_stream.xls", "segments_4096_sectors.xls"}) {
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(readWorksheet(QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name),
+                                QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail),
+                  SheetError::None)
+            << name << ": " << detail.toStdString();
+        EXPECT_TRUE(sheet.cells.at(1, 1) == Cell::numberCell(12.5)) << name;
+        EXPECT_TRUE(sheet.cells.at(1, 2) == Cell::numberCell(1200)) << name;
+        EXPECT_TRUE(sheet.cells.at(2, 1) == Cell::textCell(QStringLiteral("12.50"))) << name;
+        EXPECT_TRUE(sheet.cells.at(2, 2) == Cell::textCell(QStringLiteral("管段"))) << name;
+        EXPECT_TRUE(sheet.cells.at(2, 3) == Cell::numberCell(0.123)) << name;
+    }
+}
+
+// Each damage is found before FreeXL sees the file, which the reader then refuses with the fault.
+TEST(CompoundFile, FindsEachDamageAndTheReaderRefusesTheFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Damage& d : kDamages) {
+        QByteArray bytes = fixture(d.fixture);
+        ASSERT_TRUE(qm::isSoundCompoundFile(bytes)) << d.what;
+        d.damage(bytes);
+        const QString expected = QStringLiteral("文件结构已损坏（%1）。").arg(QString::fromUtf8(d.fault));
+        QString fault;
+        EXPECT_FALSE(qm::isSoundCompoundFile(bytes, &fault)) << d.what;
+        EXPECT_EQ(fault.toStdString(), expected.toStdString()) << d.what;
+
+        const QString path = dir.filePath(QStringLiteral("damaged.xls"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        }
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet, &detail),
+                  SheetError::NotAWorkbook)
+            << d.what;
+        EXPECT_EQ(detail.toStdString(), expected.toStdString()) << d.what;
+    }
+}

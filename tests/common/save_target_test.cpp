@@ -1,0 +1,175 @@
+// Saves and reads aimed at what is no regular file: refused at once, with the node left as it was;
+// links to regular files written through; reasons in Chinese.
+#include "common/file_checks.h"
+#include "common/spreadsheet.h"
+#include "common/text_file.h"
+#include "hostile_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace qm::sheet;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+Worksheet oneCell(const QString& text) {
+    Worksheet sheet{QStringLiteral("Sheet1"), {}};
+    sheet.cells.set(1, 1, Cell::textCell(text));
+    return sheet;
+}
+
+// Every way the program saves a file, each giving its reason.
+struct Save {
+    const char* what;
+    std::function<bool(const QString& path, QString* reason)> save;
+};
+
+const Save kSaves[] = {
+    {"text", [](const QString& path, QString* reason) { return qm::writeFileWhole(path, "新\r\n", reason); }},
+    {"fresh workbook",
+     [](const QString& path, QString* reason) {
+         return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason) == SheetError::None;
+     }},
+    {"patched workbook",
+     [](const QString& path, QString* reason) {
+         Cells changes;
+         changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
+         return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason) ==
+                SheetError::None;
+     }},
+};
+
+class SaveTarget : public ::testing::Test {
+protected:
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+// A pipe, /dev/null behind a link, a link to a pipe and a folder: nothing waits, nothing is replaced.
+TEST_F(SaveTarget, RefusesWhatIsNoRegularFileBeforeOpeningIt) {
+    ASSERT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
+    const QString fifo = hostile::makeFifo(file(QStringLiteral("pipe.xlsx")));
+    const QString nullLink = hostile::makeLink(file(QStringLiteral("null.xlsx")), QStringLiteral("/dev/null"));
+    const QString fifoLink = hostile::makeLink(file(QStringLiteral("to-pipe.xlsx")), fifo);
+    const QString folder = file(QStringLiteral("folder.xlsx"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const struct {
+        QString path;
+        const char* reason;
+    } targets[] = {
+        {fifo, "不是普通文件。"},
+        {nullLink, "不是普通文件。"},
+        {fifoLink, "不是普通文件。"},
+        {folder, "这是一个文件夹，不是文件。"},
+    };
+    for (const Save& s : kSaves) {
+        for (const auto& t : targets) {
+            QString reason;
+            EXPECT_FALSE(s.save(t.path, &reason)) << s.what << " " << t.path.toStdString();
+            EXPECT_EQ(reason, QString::fromUtf8(t.reason)) << s.what << " " << t.path.toStdString();
+        }
+        EXPECT_TRUE(hostile::isFifo(fifo)) << s.what;
+        EXPECT_TRUE(hostile::isSymLink(nullLink) && hostile::isCharacterDevice(nullLink)) << s.what;
+        EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null"))) << s.what;
+        EXPECT_TRUE(hostile::isSymLink(fifoLink) && hostile::isFifo(fifoLink)) << s.what;
+        EXPECT_TRUE(QDir(folder).isEmpty()) << s.what;
+        // Nothing was left beside the targets.
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4)
+            << s.what;
+    }
+}
+
+// A link to a regular file, and a link to such a link, write the file they lead to and stay links.
+TEST_F(SaveTarget, WritesThroughLinksToARegularFile) {
+    for (const Save& s : kSaves) {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.xlsx"));
+        ASSERT_EQ(writeWorkbook(real, oneCell(QStringLiteral("旧"))), SheetError::None);
+        const QString link = hostile::makeLink(dir.filePath(QStringLiteral("link.xlsx")), real);
+        const QString linkToLink = hostile::makeLink(dir.filePath(QStringLiteral("link2.xlsx")), link);
+        for (const QString& path : {link, linkToLink}) {
+            QFile::remove(real);
+            ASSERT_EQ(writeWorkbook(real, oneCell(QStringLiteral("旧"))), SheetError::None);
+            QString reason;
+            EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
+            EXPECT_TRUE(hostile::isSymLink(link) && hostile::isSymLink(linkToLink)) << s.what;
+            if (QByteArray(s.what) == "text") {
+                EXPECT_EQ(readBytes(real), QByteArray("新\r\n"));
+            } else {
+                Worksheet back;
+                ASSERT_EQ(readWorksheet(real, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back), SheetError::None);
+                EXPECT_TRUE(back.cells.at(1, 1) == Cell::textCell(QStringLiteral("新"))) << s.what;
+            }
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    }
+}
+
+// A name longer than the file system takes says so in Chinese, whichever way it is saved.
+TEST_F(SaveTarget, NameTooLongIsSaidInChinese) {
+    for (const Save& s : kSaves) {
+        const QString path = file(hostile::overlongName(QStringLiteral(".xlsx")));
+        QString reason;
+        EXPECT_FALSE(s.save(path, &reason)) << s.what;
+        EXPECT_EQ(reason, QStringLiteral("文件名过长。")) << s.what;
+    }
+    EXPECT_TRUE(QDir(dir_.path()).isEmpty());
+}
+
+// A new file is readable by all and writable as the file-creation mask allows; a replaced one keeps
+// its permissions.
+TEST_F(SaveTarget, NewFilesFollowTheCreationMaskAndReplacedOnesKeepTheirPermissions) {
+    const mode_t old = ::umask(027);
+    const QString fresh = file(QStringLiteral("fresh.txt"));
+    const bool written = qm::writeFileWhole(fresh, "x");
+    ::umask(old);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(QFile::permissions(fresh) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+
+    const QString kept = file(QStringLiteral("kept.txt"));
+    writeBytes(kept, "old");
+    ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(qm::writeFileWhole(kept, "new"));
+    EXPECT_EQ(readBytes(kept), QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(kept) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+}
+
+// Reading a workbook from a pipe, a device or a file beyond 64 MB is refused at once with the reason.
+TEST_F(SaveTarget, WorkbooksAreReadOnlyFromRegularFilesOfSaneSize) {
+    const hostile::EndlessFifo endless(file(QStringLiteral("endless.xls")));
+    const struct {
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {endless.path(), "不是普通文件。"},
+        {hostile::makeLink(file(QStringLiteral("zero.xlsx")), QStringLiteral("/dev/zero")), "不是普通文件。"},
+        {hostile::makeLargeFile(file(QStringLiteral("large.xlsx")), 64 * 1024 * 1024 + 1), "文件过大（超过 64 MB）。"},
+        {file(QStringLiteral("missing.xlsx")), "文件或文件夹不存在。"},
+    };
+    for (const auto& c : cases) {
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(readWorksheet(c.path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet, &detail),
+                  SheetError::CannotOpen)
+            << c.path.toStdString();
+        EXPECT_EQ(detail, QString::fromUtf8(c.reason)) << c.path.toStdString();
+    }
+}

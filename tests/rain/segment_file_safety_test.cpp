@@ -1,0 +1,232 @@
+// The segment list's files against damaged workbooks and hostile targets: a damaged .xls is refused
+// with the import's message and the list stays; exports, the hydraulic table's 保存数据 and the list
+// copy kept at each 计算 never wait on or replace a pipe or a device, and say why in Chinese.
+#include "common/app_paths.h"
+#include "common/file_dialog.h"
+#include "common/flex_grid.h"
+#include "rain/detailed_face_window.h"
+#include "rain/hydraulic_table_window.h"
+#include "rain/segment_input_window.h"
+#include "support/window_test.h"
+#include "../common/hostile_files.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+
+#include <optional>
+
+namespace {
+
+enum Filter { Xlsx = 0, Txt = 1 };
+
+QByteArray fixtureBytes(const char* name) {
+    return bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name));
+}
+
+// The workbook that took the import down: its allocation table and directory both start at the
+// sector where the workbook stream starts.
+QByteArray headerLoopWorkbook() {
+    QByteArray bytes = fixtureBytes("no_sheet1.xls");
+    qToLittleEndian<quint32>(0, bytes.data() + 0x4C);
+    qToLittleEndian<quint32>(0, bytes.data() + 0x30);
+    return bytes;
+}
+
+class SegmentFiles : public UserDataWindowTest {
+protected:
+    void SetUp() override {
+        UserDataWindowTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        startProgram();
+        b = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
+        c = form<Form13c>();
+        qm::setFileDialogHook([this](const qm::FileDialogRequest&) { return chosen_; });
+        ASSERT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
+    }
+    void TearDown() override {
+        qm::setFileDialogHook({});
+        EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
+        UserDataWindowTest::TearDown();
+    }
+
+    QString file(const QString& name) const { return dir_.filePath(name); }
+    void segments() {
+        const char* rows[3][3] = {{"100", "3801", "0.9"}, {"80", "5000", "0.6"}, {"120", "20000", "0.65"}};
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col)
+                qm::setTextMatrix(c->Grid1, r + 1, col + 1, QString::fromUtf8(rows[r][col]));
+    }
+    QStringList list() const {
+        QStringList cells;
+        for (int r = 1; r < qm::Rows(c->Grid1); ++r)
+            for (int col = 1; col <= 3; ++col)
+                cells << qm::TextMatrix(c->Grid1, r, col);
+        return cells;
+    }
+    void menu(QWidget* window, const char* name) {
+        QAction* action = window->findChild<QAction*>(QString::fromUtf8(name));
+        ASSERT_NE(action, nullptr) << name;
+        clearMessages();
+        action->trigger();
+    }
+    void exportTo(const QString& path, Filter filter) {
+        chosen_ = qm::ChosenFile(path, filter);
+        menu(c, "导出");
+    }
+    void expectOneMessage(const QString& text) {
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "Quillmere");
+        EXPECT_EQ(messages()[0].text.toStdString(), text.toStdString());
+    }
+
+    QTemporaryDir dir_;
+    std::optional<qm::ChosenFile> chosen_;
+    Form13b* b = nullptr;
+    Form13c* c = nullptr;
+};
+
+} // namespace
+
+// Under either ending, and whether the list was to be kept or not, the damaged workbook is refused
+// and the list stays as it was.
+TEST_F(SegmentFiles, ADamagedLegacyWorkbookIsRefusedAndTheListStays) {
+    segments();
+    const QStringList before = list();
+    for (const char* name : {"damaged.xls", "damaged.xlsx"}) {
+        for (const QMessageBox::StandardButton keep : {QMessageBox::Yes, QMessageBox::No}) {
+            const QString path = file(QString::fromUtf8(name));
+            writeBytes(path, headerLoopWorkbook());
+            chosen_ = qm::ChosenFile(path);
+            answerNext(keep);
+            menu(c, "导入");
+            ASSERT_EQ(messages().size(), 2u) << name;
+            EXPECT_EQ(messages()[1].title, "Quillmere");
+            EXPECT_EQ(messages()[1].text, QStringLiteral("文件无法读取：") + path +
+                                              QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n"
+                                                             "文件结构已损坏（目录的扇区链循环或与其他链交叉）。"));
+            EXPECT_EQ(list(), before) << name;
+        }
+    }
+}
+
+// Imports from a pipe that never ends, a device, and files beyond the sizes read (16 MB of text, 64 MB
+// of workbook): refused at once, the list as it was.
+TEST_F(SegmentFiles, ImportsReadOnlyRegularFilesOfSaneSize) {
+    segments();
+    const QStringList before = list();
+    const hostile::EndlessFifo endless(file(QStringLiteral("endless.txt")));
+    const QString zero = hostile::makeLink(file(QStringLiteral("zero.xlsx")), QStringLiteral("/dev/zero"));
+    const QString largeText = hostile::makeLargeFile(file(QStringLiteral("large.txt")), 16 * 1024 * 1024 + 1);
+    const QString largeBook = hostile::makeLargeFile(file(QStringLiteral("large.xlsx")), 64 * 1024 * 1024 + 1);
+    const QString notFound = QStringLiteral("您选择的文件并不存在，请重新选择！");
+    const QString unreadable = QStringLiteral("文件无法读取：");
+    const std::pair<QString, QString> cases[] = {
+        {endless.path(), notFound},
+        {zero, notFound},
+        {largeText, unreadable + largeText + QStringLiteral("\r\n文件过大（超过 16 MB）。")},
+        {largeBook, unreadable + largeBook + QStringLiteral("\r\n无法打开文件。\r\n文件过大（超过 64 MB）。")},
+    };
+    for (const auto& [path, message] : cases) {
+        chosen_ = qm::ChosenFile(path);
+        answerNext(QMessageBox::No);
+        menu(c, "导入");
+        ASSERT_EQ(messages().size(), 2u) << path.toStdString();
+        EXPECT_EQ(messages()[1].title, "Quillmere");
+        EXPECT_EQ(messages()[1].text, message);
+        EXPECT_EQ(list(), before) << path.toStdString();
+    }
+}
+
+// A pipe, /dev/null behind a link and a name the file system does not take, as text and as a
+// workbook: refused at once with the reason, the nodes left as they were.
+TEST_F(SegmentFiles, ExportsRefuseWhatIsNoRegularFileAndSayWhy) {
+    segments();
+    const QString fifoText = hostile::makeFifo(file(QStringLiteral("pipe.txt")));
+    const QString fifoBook = hostile::makeFifo(file(QStringLiteral("pipe.xlsx")));
+    const QString nullText = hostile::makeLink(file(QStringLiteral("null.txt")), QStringLiteral("/dev/null"));
+    const QString nullBook = hostile::makeLink(file(QStringLiteral("null.xlsx")), QStringLiteral("/dev/null"));
+    const QString longText = file(hostile::overlongName(QStringLiteral(".txt")));
+    const QString longBook = file(hostile::overlongName(QStringLiteral(".xlsx")));
+    const QString unsaved = QStringLiteral("文件未能保存：");
+    const QString sheetReason = QStringLiteral("\r\n文件无法写入。");
+    const struct {
+        QString path;
+        Filter filter;
+        QString message;
+    } cases[] = {
+        {fifoText, Txt, unsaved + fifoText + QStringLiteral("\r\n不是普通文件。")},
+        {fifoBook, Xlsx, unsaved + fifoBook + sheetReason + QStringLiteral("\r\n不是普通文件。")},
+        {nullText, Txt, unsaved + nullText + QStringLiteral("\r\n不是普通文件。")},
+        {nullBook, Xlsx, unsaved + nullBook + sheetReason + QStringLiteral("\r\n不是普通文件。")},
+        {longText, Txt, unsaved + longText + QStringLiteral("\r\n文件名过长。")},
+        {longBook, Xlsx, unsaved + longBook + sheetReason + QStringLiteral("\r\n文件名过长。")},
+    };
+    for (const auto& t : cases) {
+        exportTo(t.path, t.filter);
+        expectOneMessage(t.message);
+    }
+    EXPECT_TRUE(hostile::isFifo(fifoText) && hostile::isFifo(fifoBook));
+    EXPECT_TRUE(hostile::isSymLink(nullText) && hostile::isCharacterDevice(nullText));
+    EXPECT_TRUE(hostile::isSymLink(nullBook) && hostile::isCharacterDevice(nullBook));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 4);
+
+    // A link to a regular file is written through and stays a link.
+    const QString real = file(QStringLiteral("real.txt"));
+    writeBytes(real, "old");
+    const QString link = hostile::makeLink(file(QStringLiteral("link.txt")), real);
+    exportTo(link, Txt);
+    expectOneMessage(QStringLiteral("导出成功！"));
+    EXPECT_TRUE(hostile::isSymLink(link));
+    EXPECT_TRUE(bytesOf(real).startsWith("100\r\n3801\r\n0.9\r\n")) << bytesOf(real).toStdString();
+}
+
+// 保存数据 of the hydraulic table, as text and as a workbook, onto a pipe and onto /dev/null.
+TEST_F(SegmentFiles, TheHydraulicTableIsNotSavedOntoAPipeOrADevice) {
+    segments();
+    click(b->Command1);
+    Form13d* d = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->isVisible()) << lastMessage().toStdString();
+    const QString fifo = hostile::makeFifo(file(QStringLiteral("pipe.xlsx")));
+    const QString nullLink = hostile::makeLink(file(QStringLiteral("null.txt")), QStringLiteral("/dev/null"));
+    enum { TableTxt = 0, TableXlsx = 1 };
+    for (const auto& [path, filter] : {std::pair{fifo, TableXlsx}, std::pair{fifo, TableTxt},
+                                       std::pair{nullLink, TableXlsx}, std::pair{nullLink, TableTxt}}) {
+        chosen_ = qm::ChosenFile(path, filter);
+        clearMessages();
+        d->SaveResultsMenu->trigger();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "Quillmere");
+        EXPECT_EQ(messages()[0].text, QStringLiteral("文件未能保存：") + path + QStringLiteral("\r\n不是普通文件。"));
+    }
+    EXPECT_TRUE(hostile::isFifo(fifo));
+    EXPECT_TRUE(hostile::isSymLink(nullLink) && hostile::isCharacterDevice(nullLink));
+}
+
+// The copy of the list kept at each 计算 is not written into a pipe or a device in its place: the
+// run says so, names it, and goes on.
+TEST_F(SegmentFiles, TheListCopyIsNotWrittenIntoAPipeOrADevice) {
+    const QString copy = qm::userDataFile(QStringLiteral("storm_in_temp.txt"));
+    for (const bool fifo : {true, false}) {
+        QFile::remove(copy);
+        if (fifo)
+            hostile::makeFifo(copy);
+        else
+            hostile::makeLink(copy, QStringLiteral("/dev/null"));
+        segments();
+        clearMessages();
+        click(b->Command1);
+        ASSERT_GE(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "Quillmere");
+        EXPECT_EQ(messages()[0].text, QStringLiteral("管段数据未能写入文件“%1”：不是普通文件。\n计算继续进行。").arg(copy));
+        EXPECT_TRUE(fifo ? hostile::isFifo(copy) : hostile::isSymLink(copy) && hostile::isCharacterDevice(copy));
+        Form13d* d = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->isVisible());
+        d->Text22->setText(QStringLiteral("1"));
+        d->close();
+        activate(b);
+    }
+}

@@ -1,0 +1,61 @@
+// 输  出 of the building energy window when the energy table's place in the data folder holds a pipe or
+// /dev/null behind a link: refused at once with a message naming the file, the node left as it was; a
+// link to a regular workbook is written through.
+#include "common/app_paths.h"
+#include "common/spreadsheet.h"
+#include "solar/building_solar_window.h"
+#include "support/window_test.h"
+#include "../common/hostile_files.h"
+
+#include <QDir>
+
+class EnergyTableTarget : public UserDataWindowTest {
+protected:
+    void SetUp() override {
+        UserDataWindowTest::SetUp();
+        ASSERT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
+        w_ = static_cast<Form23e*>(open(QStringLiteral("Form23e")));
+    }
+    void TearDown() override {
+        EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
+        UserDataWindowTest::TearDown();
+    }
+    QString table() const { return qm::userDataFile(QStringLiteral("建筑能耗表.xlsx")); }
+    void exportRow() {
+        clearMessages();
+        click(w_->Command3);
+    }
+
+    Form23e* w_ = nullptr;
+};
+
+TEST_F(EnergyTableTarget, APipeOrADeviceInTheTablesPlaceIsNeitherReadNorReplaced) {
+    const QString quoted = QStringLiteral("“") + table() + QStringLiteral("”");
+    for (const bool fifo : {true, false}) {
+        QFile::remove(table());
+        if (fifo)
+            hostile::makeFifo(table());
+        else
+            hostile::makeLink(table(), QStringLiteral("/dev/null"));
+        exportRow();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].title, "Quillmere");
+        EXPECT_EQ(messages()[0].text, QStringLiteral("无法读取") + quoted + QStringLiteral("，未能导出。\r\n不是普通文件。"));
+        EXPECT_TRUE(fifo ? hostile::isFifo(table()) : hostile::isSymLink(table()) && hostile::isCharacterDevice(table()));
+    }
+}
+
+TEST_F(EnergyTableTarget, ALinkToTheWorkbookIsWrittenThrough) {
+    QTemporaryDir elsewhere;
+    const QString real = elsewhere.filePath(QStringLiteral("能耗.xlsx"));
+    exportRow();
+    ASSERT_TRUE(QFile::rename(table(), real));
+    hostile::makeLink(table(), real);
+    exportRow();
+    EXPECT_EQ(lastMessage(), QStringLiteral("导出成功！请查看“") + table() + QStringLiteral("”"));
+    EXPECT_TRUE(hostile::isSymLink(table()));
+    qm::sheet::Worksheet sheet;
+    ASSERT_EQ(qm::sheet::readWorksheet(real, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &sheet),
+              qm::sheet::SheetError::None);
+    EXPECT_EQ(sheet.cells.lastRow(), 4); // title, headers and two rows
+}

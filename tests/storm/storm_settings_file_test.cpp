@@ -1,0 +1,69 @@
+// RFInt.ini when it is no regular file of sane size: a pipe that never ends, /dev/zero behind a link,
+// a file beyond 16 MB. Selecting a city goes on with the built-in values at once; 保  存 says it could
+// not save, at once, and leaves the file or node as it was.
+#include "storm/storm_override.h"
+#include "storm/storm_service_window.h"
+#include "support/window_test.h"
+#include "../common/hostile_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// 天津市 with its built-in values, as the window loads it.
+const QStringList kTianjin = {"3833.34", "0.85", "17", "0.85"};
+
+class StormSettingsFile : public UserDataWindowTest {
+protected:
+    static QStringList params(Form13* s) {
+        return {s->Func_167A->text(), s->Func_C->text(), s->Func_b->text(), s->Func_n->text()};
+    }
+};
+
+} // namespace
+
+TEST_F(StormSettingsFile, IsReadAndWrittenOnlyAsARegularFileOfSaneSize) {
+    const QString path = qm::storm::overrideFilePath();
+    const QByteArray record = qm::storm::encodeOverrideRecord(
+        {QStringLiteral("天津市"), 2, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<void>()> make; // lays the file out; what it returns lives as long as the case
+        std::function<bool()> unchanged;
+    } cases[] = {
+        {"a pipe that never ends",
+         [&] { return std::make_shared<hostile::EndlessFifo>(path); },
+         [&] { return hostile::isFifo(path); }},
+        {"/dev/zero behind a link",
+         [&] { hostile::makeLink(path, QStringLiteral("/dev/zero")); return std::shared_ptr<void>(); },
+         [&] { return hostile::isSymLink(path) && hostile::isCharacterDevice(path); }},
+        {"a file beyond 16 MB that starts with a record",
+         [&] {
+             writeBytes(path, record);
+             QFile(path).resize(16 * 1024 * 1024 + 1);
+             return std::shared_ptr<void>();
+         },
+         [&] { return QFileInfo(path).size() == 16 * 1024 * 1024 + 1 && bytesOf(path).startsWith(record); }},
+    };
+    Form13* s = form<Form13>();
+    for (const auto& c : cases) {
+        QFile::remove(path);
+        const std::shared_ptr<void> held = c.make();
+        clearMessages();
+        s->Combo2_Click(); // selecting the city reads the file afresh
+        EXPECT_EQ(params(s), kTianjin) << c.what;
+        EXPECT_TRUE(messages().empty()) << c.what;
+
+        s->Func_167A->setText(QStringLiteral("20"));
+        s->Command4->click();
+        ASSERT_EQ(messages().size(), 1u) << c.what;
+        EXPECT_EQ(messages()[0].title, "Quillmere");
+        EXPECT_EQ(messages()[0].text, "保存错误！请检查软件所在磁盘或目录是否可读写！") << c.what;
+        EXPECT_TRUE(c.unchanged()) << c.what;
+    }
+    EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/zero")));
+}
