@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +60,12 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
         return fail(error, QStringLiteral("文件为只读。"));
     }
     const QFileInfo info(target_);
-    QByteArray name = QFile::encodeName(info.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    // The temporary name is the target's with a dot before and a unique ending after it, or a short one
+    // where that would pass the longest name the file system takes.
+    QString tempName = QStringLiteral(".%1.XXXXXX").arg(info.fileName());
+    if (QFile::encodeName(tempName).size() > NAME_MAX)
+        tempName = QStringLiteral(".quillmere-save.XXXXXX");
+    QByteArray name = QFile::encodeName(info.dir().filePath(tempName));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(error, systemErrorText(errno));

@@ -4,6 +4,7 @@
 #include "common/controls.h"
 #include "common/flex_grid.h"
 #include "common/app_paths.h"
+#include "common/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/form_registry.h"
 #include "common/grid_cell_editor.h"
@@ -300,8 +301,13 @@ void Form13c::ImportSegments() {
         return;
 
     const QString& path = chosen->path;
-    if (!QFileInfo(path).isFile()) {
+    if (!QFileInfo::exists(path)) {
         TitledMessageBox(this, QStringLiteral("您选择的文件并不存在，请重新选择！"));
+        return;
+    }
+    // A pipe, a device or a folder is named for what it is, and never opened.
+    if (QString reason; !isRegularFileWithin(path, kMaxWorkbookBytes, &reason)) {
+        showReadFailure(path, reason);
         return;
     }
     const SegmentFileType* type = segmentFileTypeOf(path, FileDialogRequest::Open);

@@ -11,6 +11,7 @@
 #include "storm/storm_intensity.h"
 #include "storm/storm_override.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -299,7 +300,10 @@ bool Form13::Form_QueryUnload(bool closeBox) {
 void Form13::Command4_Click() {
     const OverrideRecord record{Text(Combo2), ListIndex(Combo3), Func_167A->text(), Func_C->text(), Func_b->text(),
                                 Func_n->text()};
-    const bool saved = appendOverride(overrideFilePath(), record);
+    QString reason;
+    const bool saved = appendOverride(overrideFilePath(), record, &reason);
+    // A failure names the file and its reason beneath the usual message.
     TitledMessageBox(this, saved ? QStringLiteral("保存成功！")
-                                 : QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！"));
+                                 : QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“%1”：%2")
+                                       .arg(QDir::toNativeSeparators(overrideFilePath()), reason));
 }

@@ -134,6 +134,19 @@ TEST_F(SaveTarget, NameTooLongIsSaidInChinese) {
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
 }
 
+// The longest name the file system takes (255 bytes: 82 CJK characters of three bytes and "abcde.txt")
+// is saved, for a fresh file and over an existing one.
+TEST_F(SaveTarget, TheLongestNameAllowedIsSaved) {
+    const QString name = QString(82, QChar(0x6C34)) + QStringLiteral("abcde.txt");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    for (int round = 0; round < 2; ++round) {
+        QString reason;
+        EXPECT_TRUE(qm::writeFileWhole(file(name), "新\r\n", &reason)) << reason.toStdString();
+        EXPECT_EQ(readBytes(file(name)), QByteArray("新\r\n"));
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 // A new file is readable by all and writable as the file-creation mask allows; a replaced one keeps
 // its permissions.
 TEST_F(SaveTarget, NewFilesFollowTheCreationMaskAndReplacedOnesKeepTheirPermissions) {

@@ -120,13 +120,12 @@ TEST_F(SegmentFiles, ImportsReadOnlyRegularFilesOfSaneSize) {
     const QString zero = hostile::makeLink(file(QStringLiteral("zero.xlsx")), QStringLiteral("/dev/zero"));
     const QString largeText = hostile::makeLargeFile(file(QStringLiteral("large.txt")), 16 * 1024 * 1024 + 1);
     const QString largeBook = hostile::makeLargeFile(file(QStringLiteral("large.xlsx")), 64 * 1024 * 1024 + 1);
-    const QString notFound = QStringLiteral("您选择的文件并不存在，请重新选择！");
     const QString unreadable = QStringLiteral("文件无法读取：");
     const std::pair<QString, QString> cases[] = {
-        {endless.path(), notFound},
-        {zero, notFound},
+        {endless.path(), unreadable + endless.path() + QStringLiteral("\r\n不是普通文件。")},
+        {zero, unreadable + zero + QStringLiteral("\r\n不是普通文件。")},
         {largeText, unreadable + largeText + QStringLiteral("\r\n文件过大（超过 16 MB）。")},
-        {largeBook, unreadable + largeBook + QStringLiteral("\r\n无法打开文件。\r\n文件过大（超过 64 MB）。")},
+        {largeBook, unreadable + largeBook + QStringLiteral("\r\n文件过大（超过 64 MB）。")},
     };
     for (const auto& [path, message] : cases) {
         chosen_ = qm::ChosenFile(path);

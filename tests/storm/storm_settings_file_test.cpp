@@ -34,20 +34,22 @@ TEST_F(StormSettingsFile, IsReadAndWrittenOnlyAsARegularFileOfSaneSize) {
         const char* what;
         std::function<std::shared_ptr<void>()> make; // lays the file out; what it returns lives as long as the case
         std::function<bool()> unchanged;
+        const char* reason;
     } cases[] = {
         {"a pipe that never ends",
          [&] { return std::make_shared<hostile::EndlessFifo>(path); },
-         [&] { return hostile::isFifo(path); }},
+         [&] { return hostile::isFifo(path); }, "不是普通文件。"},
         {"/dev/zero behind a link",
          [&] { hostile::makeLink(path, QStringLiteral("/dev/zero")); return std::shared_ptr<void>(); },
-         [&] { return hostile::isSymLink(path) && hostile::isCharacterDevice(path); }},
+         [&] { return hostile::isSymLink(path) && hostile::isCharacterDevice(path); }, "不是普通文件。"},
         {"a file beyond 16 MB that starts with a record",
          [&] {
              writeBytes(path, record);
              QFile(path).resize(16 * 1024 * 1024 + 1);
              return std::shared_ptr<void>();
          },
-         [&] { return QFileInfo(path).size() == 16 * 1024 * 1024 + 1 && bytesOf(path).startsWith(record); }},
+         [&] { return QFileInfo(path).size() == 16 * 1024 * 1024 + 1 && bytesOf(path).startsWith(record); },
+         "文件过大（超过 16 MB）。"},
     };
     Form13* s = form<Form13>();
     for (const auto& c : cases) {
@@ -62,7 +64,9 @@ TEST_F(StormSettingsFile, IsReadAndWrittenOnlyAsARegularFileOfSaneSize) {
         s->Command4->click();
         ASSERT_EQ(messages().size(), 1u) << c.what;
         EXPECT_EQ(messages()[0].title, "Quillmere");
-        EXPECT_EQ(messages()[0].text, "保存错误！请检查软件所在磁盘或目录是否可读写！") << c.what;
+        EXPECT_EQ(messages()[0].text, QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“") + path +
+                                          QStringLiteral("”：") + QString::fromUtf8(c.reason))
+            << c.what;
         EXPECT_TRUE(c.unchanged()) << c.what;
     }
     EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/zero")));
