@@ -4,6 +4,7 @@
 #include "common/spreadsheet.h"
 #include "common/text_file.h"
 #include "hostile_files.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +17,6 @@
 using namespace qm::sheet;
 
 namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 Worksheet oneCell(const QString& text) {
     Worksheet sheet{QStringLiteral("Sheet1"), {}};
@@ -112,7 +102,7 @@ TEST_F(SaveTarget, WritesThroughLinksToARegularFile) {
             EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
             EXPECT_TRUE(hostile::isSymLink(link) && hostile::isSymLink(linkToLink)) << s.what;
             if (QByteArray(s.what) == "text") {
-                EXPECT_EQ(readBytes(real), QByteArray("新\r\n"));
+                EXPECT_EQ(bytesOf(real), QByteArray("新\r\n"));
             } else {
                 Worksheet back;
                 ASSERT_EQ(readWorksheet(real, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back), SheetError::None);
@@ -142,7 +132,7 @@ TEST_F(SaveTarget, TheLongestNameAllowedIsSaved) {
     for (int round = 0; round < 2; ++round) {
         QString reason;
         EXPECT_TRUE(qm::writeFileWhole(file(name), "新\r\n", &reason)) << reason.toStdString();
-        EXPECT_EQ(readBytes(file(name)), QByteArray("新\r\n"));
+        EXPECT_EQ(bytesOf(file(name)), QByteArray("新\r\n"));
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
@@ -161,7 +151,7 @@ TEST_F(SaveTarget, NewFilesFollowTheCreationMaskAndReplacedOnesKeepTheirPermissi
     writeBytes(kept, "old");
     ASSERT_TRUE(QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     ASSERT_TRUE(qm::writeFileWhole(kept, "new"));
-    EXPECT_EQ(readBytes(kept), QByteArray("new"));
+    EXPECT_EQ(bytesOf(kept), QByteArray("new"));
     EXPECT_EQ(QFile::permissions(kept) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
 }
 

@@ -1,6 +1,7 @@
 #include "common/spreadsheet.h"
 #include "common/zip_package.h"
 #include "support/file_size_limit.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,6 @@ std::string describe(const Cell& c) {
         break;
     }
     return "empty";
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 QString fixture(const char* name) {
@@ -195,9 +185,9 @@ TEST_F(Spreadsheet, SaysWhyAFileCannotBeRead) {
     }
     const QString truncated = file("truncated.xlsx");
     makeUserWorkbook(file("whole.xlsx"));
-    writeBytes(truncated, readBytes(file("whole.xlsx")).left(600));
+    writeBytes(truncated, bytesOf(file("whole.xlsx")).left(600));
     const QString garbledXls = file("garbled.xls");
-    writeBytes(garbledXls, readBytes(fixture("no_sheet1.xls")).left(1200));
+    writeBytes(garbledXls, bytesOf(fixture("no_sheet1.xls")).left(1200));
 
     const struct {
         QString path;
@@ -328,7 +318,7 @@ TEST_F(Spreadsheet, ClearingFirstEmptiesEveryValueAndDropsTheCalculationChain) {
 TEST_F(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWasAndNothingBeside) {
     const QString path = file("user.xlsx");
     makeUserWorkbook(path);
-    const QByteArray original = readBytes(path);
+    const QByteArray original = bytesOf(path);
     Cells changes;
     changes.set(1, 1, text("changed"));
     Worksheet fresh{QStringLiteral("Sheet1"), changes};
@@ -345,20 +335,20 @@ TEST_F(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWasAndNothingBeside) {
             const FileSizeLimit limit(1000); // the disk fills up part-way
             EXPECT_EQ(w.write(), SheetError::CannotWrite) << w.what;
         }
-        EXPECT_EQ(readBytes(path), original) << w.what;
+        EXPECT_EQ(bytesOf(path), original) << w.what;
         EXPECT_EQ(filesIn(dir.path()), QStringList{"user.xlsx"}) << w.what;
 
         // The owner's write bit cleared: refused, for root as for anyone.
         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         EXPECT_EQ(w.write(), SheetError::ReadOnly) << w.what;
-        EXPECT_EQ(readBytes(path), original) << w.what;
+        EXPECT_EQ(bytesOf(path), original) << w.what;
         ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
     // A worksheet that is not there is no reason to touch the file either.
     EXPECT_EQ(replaceCells(path, QStringLiteral("Sheet9"), changes, ReplaceMode::ChangeCells),
               SheetError::NoSuchWorksheet);
-    EXPECT_EQ(readBytes(path), original);
+    EXPECT_EQ(bytesOf(path), original);
 
     // A successful write keeps the permissions of the file it replaces.
     ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None);

@@ -1,5 +1,6 @@
 #include "common/text_file.h"
 #include "support/file_size_limit.h"
+#include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,6 @@ const QByteArray kGbWaterSupplyAndDrainage("\xB8\xF8\xCB\xAE\xC5\xC5\xCB\xAE");
 const QByteArray kUtf8WaterSupply("\xE7\xBB\x99\xE6\xB0\xB4");
 // U+3400, outside GBK: four bytes in GB18030.
 const QByteArray kGbFourByte("\x81\x39\xEE\x39");
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 TEST(DecodeText, ReadsUtf8WithAndWithoutBom)
 {
@@ -128,7 +116,7 @@ TEST(WriteFileWhole, ReplacesTheOldFile)
     writeBytes(path, "old contents that are longer than the new ones");
     QString error;
     ASSERT_TRUE(qm::writeFileWhole(path, "new\r\n", &error)) << error.toStdString();
-    EXPECT_EQ(readBytes(path), QByteArray("new\r\n"));
+    EXPECT_EQ(bytesOf(path), QByteArray("new\r\n"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"RFInt.ini"});
 }
 
@@ -143,7 +131,7 @@ TEST(WriteFileWhole, FailsWithAReasonWhereTheFolderCannotExist)
         EXPECT_FALSE(qm::writeFileWhole(path, "data", &error)) << path.toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
-    EXPECT_EQ(readBytes(notAFolder), QByteArray("kept"));
+    EXPECT_EQ(bytesOf(notAFolder), QByteArray("kept"));
     EXPECT_FALSE(QFile::exists(dir.filePath("missing")));
 }
 
@@ -172,7 +160,7 @@ TEST(WriteFileWhole, FailureMidWayLeavesTheOldFileAsItWas)
 
         EXPECT_FALSE(written) << c.size;
         EXPECT_FALSE(error.isEmpty()) << c.size;
-        EXPECT_EQ(readBytes(path), old) << c.size;
+        EXPECT_EQ(bytesOf(path), old) << c.size;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"segments.txt"});
     }
 }

@@ -21,13 +21,8 @@ namespace {
 
 enum Filter { Txt = 0, Xlsx = 1 };
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QByteArray fixture(const char* name) {
-    const QByteArray bytes = readBytes(QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name));
+    const QByteArray bytes = bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name));
     EXPECT_FALSE(bytes.isEmpty()) << name;
     return bytes;
 }
@@ -100,7 +95,7 @@ TEST_F(HydraulicExport, GoldenTableAsFixedWidthText) {
     EXPECT_TRUE(asked.overwritePrompt);
 
     const QByteArray expected = fixture("hydraulic_table_tianjin.txt");
-    EXPECT_EQ(readBytes(path(QStringLiteral("水力计算.txt"))), expected);
+    EXPECT_EQ(bytesOf(path(QStringLiteral("水力计算.txt"))), expected);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, "导出成功！");
     EXPECT_EQ(messages()[0].buttons, QMessageBox::Ok);
@@ -111,7 +106,7 @@ TEST_F(HydraulicExport, GoldenTableAsFixedWidthText) {
     save(QStringLiteral("空表.txt"), Txt);
     const QList<QByteArray> lines = expected.split('\n');
     const QByteArray heading = lines.mid(0, 16).join('\n') + '\n';
-    EXPECT_EQ(readBytes(path(QStringLiteral("空表.txt"))),
+    EXPECT_EQ(bytesOf(path(QStringLiteral("空表.txt"))),
               heading + lines[19] + "\n\r\n" +
                   QStringLiteral("管段长度：300米        区域面积：2.8801ha        区域流量：0L/s\r\n").toUtf8());
 }
@@ -138,7 +133,7 @@ TEST_F(HydraulicExport, RegionOfProvinceAndCityAndCellsWiderThanTheirField) {
     d->Text20->setText(QStringLiteral("0.1"));
 
     save(QStringLiteral("表.xls"), Txt);
-    EXPECT_EQ(readBytes(path(QStringLiteral("表.xls"))), fixture("hydraulic_table_odd_cells.txt"));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("表.xls"))), fixture("hydraulic_table_odd_cells.txt"));
     EXPECT_EQ(lastMessage(), "导出成功！");
 }
 
@@ -215,14 +210,14 @@ TEST_F(HydraulicExport, FailedExportsSaySoAndKeepTheOldFile) {
             save(name, filter);
         }
         expectNotExported(file);
-        EXPECT_EQ(readBytes(file), "old contents");
+        EXPECT_EQ(bytesOf(file), "old contents");
         EXPECT_EQ(filesOut(), QStringList{name});
 
         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         save(name, filter);
         expectNotExported(file);
         EXPECT_TRUE(lastMessage().endsWith(QStringLiteral("文件为只读。")));
-        EXPECT_EQ(readBytes(file), "old contents");
+        EXPECT_EQ(bytesOf(file), "old contents");
         EXPECT_EQ(QFile::permissions(file) & 0x7077, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
@@ -241,7 +236,7 @@ TEST_F(HydraulicExport, FailedExportsSaySoAndKeepTheOldFile) {
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[0].text, "是否保留现有数据列表？");
     EXPECT_EQ(messages()[1].text, "导出成功！");
-    EXPECT_EQ(readBytes(path(QStringLiteral("kept.txt"))), fixture("hydraulic_table_tianjin.txt"));
+    EXPECT_EQ(bytesOf(path(QStringLiteral("kept.txt"))), fixture("hydraulic_table_tianjin.txt"));
     EXPECT_EQ(d->Text22->text(), "1");
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(b->isVisible());

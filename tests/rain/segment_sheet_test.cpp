@@ -1,4 +1,5 @@
 #include "rain/segment_sheet.h"
+#include "support/file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +18,6 @@ namespace {
 
 QString fixture(const char* name) {
     return QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name);
-}
-
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 std::vector<SegmentRowTexts> readRows(const QString& path) {

@@ -42,11 +42,6 @@ QStringList rowOf(const Worksheet& sheet, int row) {
     return texts;
 }
 
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class EnergyTableExport : public WindowTest {
 protected:
     void SetUp() override {
@@ -223,7 +218,7 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
     for (const Case& c : cases) {
         QFile::remove(path);
         c.prepare();
-        const QByteArray before = readBytes(path);
+        const QByteArray before = bytesOf(path);
         const bool existed = QFile::exists(path);
         clearMessages();
         {
@@ -242,7 +237,7 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
             EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("无法写入") + quoted + QStringLiteral("，未能导出。")))
                 << c.what << ": " << messages()[0].text.toStdString();
         EXPECT_EQ(QFile::exists(path), existed) << c.what;
-        EXPECT_EQ(readBytes(path), before) << c.what;
+        EXPECT_EQ(bytesOf(path), before) << c.what;
         EXPECT_EQ(filesInDataDir(), existed ? QStringList{"建筑能耗表.xlsx"} : QStringList{}) << c.what;
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }

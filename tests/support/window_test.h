@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/file_bytes.h"
+
 #include "common/form_base.h"
 #include "common/form_registry.h"
 #include "common/message_box.h"
@@ -69,10 +71,6 @@ protected:
 private:
     std::unique_ptr<QTemporaryDir> dataDir_;
 };
-
-// A file's bytes ("<unreadable>" when it cannot be read), and writing a fixture file.
-QByteArray bytesOf(const QString& path);
-void writeBytes(const QString& path, const QByteArray& bytes);
 
 // The items of a drop-down list, in order.
 QStringList items(const QComboBox* combo);
