@@ -1,8 +1,8 @@
 #include "common/file_dialog.h"
 
 #include "common/message_box.h"
-#include "common/spreadsheet.h"
-#include "common/text_file.h"
+#include "files/spreadsheet.h"
+#include "files/text_file.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -85,14 +85,6 @@ std::optional<ChosenFile> chooseFileAndFilter(QWidget* parent, const FileDialogR
         return std::nullopt;
     const int filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
     return ChosenFile(dialog.selectedFiles().first(), filterIndex >= 0 ? filterIndex : request.filterIndex);
-}
-
-bool isReadOnlyFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    // The owner's write bit is checked as well, since an administrator may write any file.
-    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
 namespace {

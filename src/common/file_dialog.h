@@ -58,9 +58,6 @@ QString documentsDir();
 using FileDialogHook = std::function<std::optional<ChosenFile>(const FileDialogRequest&)>;
 void setFileDialogHook(FileDialogHook hook);
 
-// Whether an existing file is marked read-only (no write permission for its owner or for this user).
-bool isReadOnlyFile(const QString& path);
-
 // Writes a file the user chose, whole or not at all. A read-only file, a pipe or a device is left
 // untouched. On failure a message box (title "Quillmere") names the file and says in Chinese what went
 // wrong, and false is returned.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/spreadsheet.h"
+#include "files/spreadsheet.h"
 #include "rain/storm_sewer_chain.h"
 
 #include <QString>

@@ -4,7 +4,7 @@
 #include "common/controls.h"
 #include "common/flex_grid.h"
 #include "common/app_paths.h"
-#include "common/file_checks.h"
+#include "files/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/form_registry.h"
 #include "common/grid_cell_editor.h"

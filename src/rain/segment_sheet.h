@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/spreadsheet.h"
+#include "files/spreadsheet.h"
 #include "rain/segment_text_file.h"
 
 #include <QString>

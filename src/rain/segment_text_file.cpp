@@ -1,7 +1,7 @@
 #include "rain/segment_text_file.h"
 
 #include "common/app_paths.h"
-#include "common/text_file.h"
+#include "files/text_file.h"
 
 namespace qm::rain {
 

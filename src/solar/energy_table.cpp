@@ -1,6 +1,6 @@
 #include "solar/energy_table.h"
 
-#include "common/file_checks.h"
+#include "files/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/number_format.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/spreadsheet.h"
+#include "files/spreadsheet.h"
 
 #include <QString>
 #include <QStringList>

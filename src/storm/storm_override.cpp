@@ -1,9 +1,9 @@
 #include "storm/storm_override.h"
 
 #include "common/app_paths.h"
-#include "common/file_checks.h"
+#include "files/file_checks.h"
 #include "common/number_format.h"
-#include "common/text_file.h"
+#include "files/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

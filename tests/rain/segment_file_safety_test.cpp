@@ -8,7 +8,7 @@
 #include "rain/hydraulic_table_window.h"
 #include "rain/segment_input_window.h"
 #include "support/window_test.h"
-#include "../common/hostile_files.h"
+#include "../files/hostile_files.h"
 
 #include <QAction>
 #include <QDir>

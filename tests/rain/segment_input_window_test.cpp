@@ -5,7 +5,7 @@
 #include "common/twips.h"
 #include "rain/detailed_face_window.h"
 #include "rain/segment_input_window.h"
-#include "common/spreadsheet.h"
+#include "files/spreadsheet.h"
 #include "support/window_test.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // behind a link and a name the file system does not take are refused at once with the reason in
 // Chinese, nodes left as they were; a link to a regular file is written through.
 #include "support/window_test.h"
-#include "../common/hostile_files.h"
+#include "../files/hostile_files.h"
 
 #include "common/file_dialog.h"
 #include "common/report_viewer.h"

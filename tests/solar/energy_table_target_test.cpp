@@ -2,10 +2,10 @@
 // /dev/null behind a link: refused at once with a message naming the file, the node left as it was; a
 // link to a regular workbook is written through.
 #include "common/app_paths.h"
-#include "common/spreadsheet.h"
+#include "files/spreadsheet.h"
 #include "solar/building_solar_window.h"
 #include "support/window_test.h"
-#include "../common/hostile_files.h"
+#include "../files/hostile_files.h"
 
 #include <QDir>
 

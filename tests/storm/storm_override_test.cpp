@@ -1,5 +1,5 @@
 #include "common/app_paths.h"
-#include "common/text_file.h"
+#include "files/text_file.h"
 #include "storm/storm_override.h"
 #include "support/file_size_limit.h"
 #include "qstring_printer.h"

@@ -4,7 +4,7 @@
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
-#include "../common/hostile_files.h"
+#include "../files/hostile_files.h"
 
 #include <QFile>
 #include <QFileInfo>

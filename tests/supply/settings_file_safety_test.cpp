@@ -7,7 +7,7 @@
 #include "common/list_control.h"
 #include "supply/indoor_supply_window.h"
 #include "support/window_test.h"
-#include "../common/hostile_files.h"
+#include "../files/hostile_files.h"
 
 #include <QFile>
 

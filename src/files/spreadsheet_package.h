@@ -2,8 +2,8 @@
 
 // Inside the spreadsheet module: how an .xlsx package is laid out, shared by its reader and its patcher.
 
-#include "common/spreadsheet.h"
-#include "common/zip_package.h"
+#include "files/spreadsheet.h"
+#include "files/zip_package.h"
 
 #include <QByteArray>
 #include <QString>

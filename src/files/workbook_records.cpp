@@ -1,4 +1,4 @@
-#include "common/workbook_records.h"
+#include "files/workbook_records.h"
 
 #include <QtEndian>
 

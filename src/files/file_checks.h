@@ -27,4 +27,7 @@ bool isRegularFileWithin(const QString& path, qint64 maxBytes, QString* error = 
 // waits on it or replaces it; `error` says why.
 bool isSaveTarget(const QString& path, QString* error = nullptr);
 
+// Whether an existing file is marked read-only (no write permission for its owner or for this user).
+bool isReadOnlyFile(const QString& path);
+
 } // namespace qm

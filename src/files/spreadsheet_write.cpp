@@ -1,6 +1,6 @@
-#include "common/file_replacement.h"
-#include "common/spreadsheet.h"
-#include "common/spreadsheet_package.h"
+#include "files/file_replacement.h"
+#include "files/spreadsheet.h"
+#include "files/spreadsheet_package.h"
 
 #include <QFile>
 

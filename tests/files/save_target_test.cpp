@@ -1,8 +1,8 @@
 // Saves and reads aimed at what is no regular file: refused at once, with the node left as it was;
 // links to regular files written through; reasons in Chinese.
-#include "common/file_checks.h"
-#include "common/spreadsheet.h"
-#include "common/text_file.h"
+#include "files/file_checks.h"
+#include "files/spreadsheet.h"
+#include "files/text_file.h"
 #include "hostile_files.h"
 #include "support/file_bytes.h"
 

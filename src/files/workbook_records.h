@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/compound_file.h"
+#include "files/compound_file.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "common/compound_file.h"
-#include "common/spreadsheet.h"
+#include "files/compound_file.h"
+#include "files/spreadsheet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-#include "common/file_checks.h"
+#include "files/file_checks.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -130,6 +131,14 @@ bool isSaveTarget(const QString& path, QString* error) {
         return false;
     }
     return acceptable(status, std::numeric_limits<qint64>::max(), error);
+}
+
+bool isReadOnlyFile(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    // The owner's write bit is checked as well, since an administrator may write any file.
+    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
 } // namespace qm

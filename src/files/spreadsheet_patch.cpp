@@ -1,8 +1,7 @@
-#include "common/file_checks.h"
-#include "common/file_dialog.h"
-#include "common/file_replacement.h"
-#include "common/spreadsheet.h"
-#include "common/spreadsheet_package.h"
+#include "files/file_checks.h"
+#include "files/file_replacement.h"
+#include "files/spreadsheet.h"
+#include "files/spreadsheet_package.h"
 
 #include <QLocale>
 #include <QXmlStreamReader>

@@ -1,6 +1,5 @@
-#include "common/file_replacement.h"
-#include "common/file_checks.h"
-#include "common/file_dialog.h"
+#include "files/file_replacement.h"
+#include "files/file_checks.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "common/spreadsheet_package.h"
+#include "files/spreadsheet_package.h"
 
 #include <QDir>
 #include <QRegularExpression>

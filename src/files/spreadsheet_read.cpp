@@ -1,8 +1,8 @@
-#include "common/compound_file.h"
-#include "common/file_checks.h"
-#include "common/spreadsheet.h"
-#include "common/spreadsheet_package.h"
-#include "common/workbook_records.h"
+#include "files/compound_file.h"
+#include "files/file_checks.h"
+#include "files/spreadsheet.h"
+#include "files/spreadsheet_package.h"
+#include "files/workbook_records.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "common/spreadsheet.h"
-#include "common/workbook_records.h"
+#include "files/spreadsheet.h"
+#include "files/workbook_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "common/spreadsheet.h"
-#include "common/zip_package.h"
+#include "files/spreadsheet.h"
+#include "files/zip_package.h"
 #include "support/file_size_limit.h"
 #include "support/file_bytes.h"
 

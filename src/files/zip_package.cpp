@@ -1,4 +1,4 @@
-#include "common/zip_package.h"
+#include "files/zip_package.h"
 
 #include <QFile>
 

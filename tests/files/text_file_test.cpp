@@ -1,4 +1,4 @@
-#include "common/text_file.h"
+#include "files/text_file.h"
 #include "support/file_size_limit.h"
 #include "support/file_bytes.h"
 

@@ -1,7 +1,7 @@
-#include "common/text_file.h"
+#include "files/text_file.h"
 
-#include "common/file_checks.h"
-#include "common/file_replacement.h"
+#include "files/file_checks.h"
+#include "files/file_replacement.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

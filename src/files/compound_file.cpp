@@ -1,4 +1,4 @@
-#include "common/compound_file.h"
+#include "files/compound_file.h"
 
 #include <QtEndian>
 
