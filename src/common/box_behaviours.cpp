@@ -88,6 +88,8 @@ private:
             if (key.isPrint() && keyPasses(behaviours_, key))
                 kept += key;
         }
+        // Composing only, or a commit of refused characters only: dropped whole. An input method's
+        // removal of text around the cursor still passes, as Backspace does.
         if (kept.isEmpty() && (!committed.isEmpty() || event.replacementLength() == 0))
             return true;
         QInputMethodEvent filtered;
