@@ -1,15 +1,33 @@
 #include "common/box_behaviours.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace qm {
 
 namespace {
+
+constexpr BoxBehaviours kKeyFilters = NumericKeyFilter | DigitKeyFilter | SignedNumericKeyFilter;
+
+// The key a character committed by an input method stands for: the full-width digits, full stop,
+// ideographic full stop and minus of a Chinese input method give the keys "0" to "9", "." and "-".
+QChar keyFor(QChar committed) {
+    const char16_t c = committed.unicode();
+    if (c >= u'\uFF10' && c <= u'\uFF19') // "０" to "９"
+        return QChar(char16_t(u'0' + (c - u'\uFF10')));
+    if (c == u'\uFF0E' || c == u'\u3002') // "．", "。"
+        return QChar(u'.');
+    if (c == u'\uFF0D') // "－"
+        return QChar(u'-');
+    return committed;
+}
 
 class BoxFilter : public QObject {
 public:
@@ -28,6 +46,10 @@ protected:
                 return !keyPasses(behaviours_, text.at(0));
             return false;
         }
+        case QEvent::InputMethod:
+            if ((behaviours_ & kKeyFilters) && !rewriting_)
+                return filterCommit(*static_cast<QInputMethodEvent*>(event));
+            return false;
         case QEvent::FocusIn:
             if (behaviours_ & SelectAllText) {
                 box_->selectAll();
@@ -55,8 +77,31 @@ protected:
     }
 
 private:
+    // An input method's commit goes through the key filter character by character, as typed keys
+    // would; the box gets what passes, with no pre-edit, so nothing being composed shows in it and a
+    // composition that gives no accepted key leaves the box and its selection as they were.
+    bool filterCommit(const QInputMethodEvent& event) {
+        const QString committed = event.commitString();
+        QString kept;
+        for (QChar c : committed) {
+            const QChar key = keyFor(c);
+            if (key.isPrint() && keyPasses(behaviours_, key))
+                kept += key;
+        }
+        // Composing only, or a commit of refused characters only: dropped whole. An input method's
+        // removal of text around the cursor still passes, as Backspace does.
+        if (kept.isEmpty() && (!committed.isEmpty() || event.replacementLength() == 0))
+            return true;
+        QInputMethodEvent filtered;
+        filtered.setCommitString(kept, event.replacementStart(), event.replacementLength());
+        const QScopedValueRollback<bool> rewriting(rewriting_, true);
+        QCoreApplication::sendEvent(box_, &filtered);
+        return true;
+    }
+
     QLineEdit* box_;
     BoxBehaviours behaviours_;
+    bool rewriting_ = false;
 };
 
 } // namespace

@@ -8,6 +8,8 @@ class QLineEdit;
 namespace qm {
 
 // The behaviours a text box can have; a window states them once per box: behave(Text1, SelectAllText | NumericKeyFilter).
+// A key filter also filters the text an input method commits, after reading its full-width digits,
+// "．", "。" and "－" as the keys "0" to "9", "." and "-"; pasted text is not filtered.
 enum BoxBehaviour {
     SelectAllText = 0x01,          // selects its whole text when it gets the focus
     NumericKeyFilter = 0x02,       // typed keys: Backspace, "." and "0" to "9" only

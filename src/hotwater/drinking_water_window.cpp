@@ -99,6 +99,8 @@ void Form18::Combo1_Click() {
 }
 
 void Form18::Command1_Click() {
+    // A stopped or refused calculation leaves no result of earlier inputs.
+    ClearResults();
     for (QLineEdit* input : {Text1, Text2, Text4, Text5})
         if (input->text().isEmpty())
             return;
@@ -119,7 +121,6 @@ void Form18::Command1_Click() {
     QString probabilityText;
     double estimate = 0;
     if (!fromTable) {
-        // Checked before anything is written, so a refused calculation leaves every result as it was.
         if (*tapFlow == 0) {
             TitledMessageBox(this, QStringLiteral("水嘴流量不能为0，请重新输入"));
             Text5->setFocus(Qt::OtherFocusReason);
@@ -136,7 +137,7 @@ void Form18::Command1_Click() {
         }
         estimate = hotwater::tapsInUseEstimate(shown, *taps);
     }
-    // Results beyond the range of numbers are refused before anything is written.
+    // Results beyond the range of numbers are refused.
     const double inUse = fromTable ? *fromTable : std::floor(estimate) + 1;
     if (!std::isfinite(*quota * *persons) || !std::isfinite(*tapFlow * inUse)) {
         TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据"));
@@ -146,8 +147,7 @@ void Form18::Command1_Click() {
 
     Text10->setText(FullPrecision(*quota * *persons));
     if (fromTable) {
-        // The table needs no probability: none is left from an earlier run.
-        Text8->clear();
+        // The table needs no probability: the probability box stays empty.
         Text6->setText(FullPrecision(*fromTable));
     } else {
         Text8->setText(probabilityText);

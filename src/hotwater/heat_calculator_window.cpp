@@ -72,6 +72,8 @@ void Form23d::Combo1_Click() {
 }
 
 void Form23d::Command1_Click() {
+    // A refused calculation leaves no heat of earlier inputs, also for a window that reads it unseen.
+    Text3->clear();
     if (!RequireInput(Text1, QStringLiteral("请输入冷水温度")))
         return;
     if (!RequireInput(Text2, QStringLiteral("请输入热水用量")))

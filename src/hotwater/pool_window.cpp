@@ -240,8 +240,14 @@ std::optional<double> Form31::positive(QLineEdit* box, const QString& name) {
     return value;
 }
 
+void Form31::clearResults() {
+    for (QLineEdit* result : {Text11, Text12, Text13, Text14, Text15, Text16, Text17})
+        result->clear();
+}
+
 void Form31::Command1_Click() {
-    // Every input is checked before anything is written, so that no result is left half done.
+    // A refused calculation leaves no result, neither of earlier inputs nor half done.
+    clearResults();
     QComboBox* pa = Combo4[std::clamp(ListIndex(Combo1), 0, 2)];
     const auto latentHeat = number(Combo2, Combo2->currentText(), QStringLiteral("池水温度蒸发潜热"));
     if (!latentHeat)
@@ -280,9 +286,6 @@ void Form31::Command1_Click() {
     if (!period)
         return;
 
-    for (QLineEdit* result : {Text11, Text12, Text13, Text14, Text15, Text16, Text17})
-        result->clear();
-
     // 1. Evaporation loss.
     const double qz = hotwater::evaporationLossKw(*latentHeat, *airSpeed, *pb, *paValue, *area, *ratio);
     if (!std::isfinite(qz)) {
@@ -302,8 +305,10 @@ void Form31::Command1_Click() {
     // 3. Daily make-up water.
     Text17->setText(FullPrecision(makeUpVolume));
     // 4. Its heat, from the heat calculator run unseen.
-    if (!computeMakeUpHeat())
+    if (!computeMakeUpHeat()) {
+        clearResults();
         return;
+    }
     // 5. Circulation flow.
     Text15->setText(Format(circulationFlow, u"0.0##"));
     // 6. Heater temperature difference, from the shown heats and flow.
@@ -311,12 +316,14 @@ void Form31::Command1_Click() {
     const double heaterShare = Val(Text(Combo7));
     const double flow = Val(Text15->text());
     if (heaterShare * flow == 0) {
+        clearResults();
         TitledMessageBox(this, QStringLiteral("池水净化循环流量为0，无法计算加热设备进出口温差，请检查输入数据"));
         Text1->setFocus(Qt::OtherFocusReason);
         return;
     }
     const double heaterRise = hotwater::heaterTemperatureDifference(total, heaterShare, flow);
     if (!std::isfinite(total) || !std::isfinite(heaterRise)) {
+        clearResults();
         TitledMessageBox(this, QStringLiteral("总耗热量超出计算范围，请检查输入数据"));
         Text1->setFocus(Qt::OtherFocusReason);
         return;
@@ -332,8 +339,7 @@ bool Form31::computeMakeUpHeat() {
     heat->Text4->setText(Text9->text());
     heat->Text1->setText(Text10->text());
     heat->Text2->setText(FullPrecision(Val(Text17->text()) * 1000.0));
-    // An earlier result must not pass for this one if the calculator refuses its input.
-    heat->Text3->clear();
+    // A calculator that refuses its input leaves its heat box empty.
     heat->Command1_Click();
     const auto makeUpHeat = ParseNumber(heat->Text3->text());
     if (!makeUpHeat) {

@@ -94,5 +94,7 @@ protected:
 private:
     std::optional<double> number(QWidget* control, const QString& text, const QString& name);
     std::optional<double> positive(QLineEdit* box, const QString& name);
+    // Empties the seven results, as a refused calculation leaves them.
+    void clearResults();
     bool computeMakeUpHeat();
 };

@@ -60,6 +60,8 @@ void Form23f::Form_Load() {
 }
 
 void Form23f::Command1_Click() {
+    // A refused conversion leaves no volume of earlier inputs.
+    Text3->clear();
     if (!RequireInput(Text1, QStringLiteral("请输入冷水温度")))
         return;
     if (!RequireInput(Text2, QStringLiteral("请输入热水定额")))

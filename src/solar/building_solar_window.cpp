@@ -201,6 +201,10 @@ void Form23e::Command1_Click() {
             return;
         *target = *value;
     }
+    // The pump boxes take no part in the balance, but 输  出 records them as numbers.
+    for (QLineEdit* pump : {Text4, Text11})
+        if (!numberOrRefuse(this, pump, kNotANumber))
+            return;
     if (in.buildingArea == 0) {
         refuse(this, Text19, kZeroBuildingArea);
         return;
@@ -232,6 +236,12 @@ void Form23e::Command2_Click() {
 }
 
 void Form23e::Command3_Click() {
+    // A box the row records holds a number or nothing: its text would stand in the table where a
+    // number belongs.
+    for (QLineEdit* recorded : {Text1, Text2, Text3, Text9, Text19, Text11, Text4, Text12, Text15, Text16, Text17,
+                                Text14, Text13, Text18})
+        if (!recorded->text().isEmpty() && !numberOrRefuse(this, recorded, kNotANumber))
+            return;
     const solar::EnergyRowTexts row{
         .quota = Text1->text(),
         .units = Text2->text(),

@@ -251,7 +251,8 @@ void Form23c::Option2_Click() {
 }
 
 void Form23c::Command1_Click() {
-    // Every number is read and checked before a result is written, so a refused input leaves them as they were.
+    // A refused calculation leaves no result of earlier inputs.
+    clearResults();
     solar::DirectAreaInputs in{};
     struct Source {
         double* value;
@@ -332,8 +333,6 @@ void Form23c::Command1_Click() {
     const QString storage = sizeStorage && !area.isEmpty() ? Format(Val(area) * yield, mask) : QString();
     const QString flow = sizeStorage && !area.isEmpty() ? Format(loopFlow * Val(area), mask) : QString();
     if (area.isEmpty() || (sizeStorage && (storage.isEmpty() || flow.isEmpty()))) {
-        for (QLineEdit* result : {Text9, Text15, Text16})
-            result->clear();
         TitledMessageBox(this, QStringLiteral("计算结果超出计算范围，请检查输入数据！"));
         Text2->setFocus();
         return;
@@ -343,9 +342,8 @@ void Form23c::Command1_Click() {
         Text15->setText(storage);
         Text16->setText(flow);
     } else {
-        // Without the yield per area neither storage nor loop flow follows from the inputs now shown.
-        Text15->clear();
-        Text16->clear();
+        // Without the yield per area neither storage nor loop flow follows from the inputs now shown:
+        // both stay empty.
         TitledMessageBox(this, QStringLiteral("请输入集热器单位面积产水量！"));
         Text13->setFocus();
     }

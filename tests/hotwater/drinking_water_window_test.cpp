@@ -168,6 +168,7 @@ TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {
     results(w, "", "", "", "");
 }
 
+// An empty input stops without a message, and no result of the earlier inputs stays beside it.
 TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
     Form18* w = drinking();
     w->Text4->setText("30");
@@ -175,17 +176,18 @@ TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
     for (QLineEdit* box : {w->Text1, w->Text2, w->Text4, w->Text5}) {
         SCOPED_TRACE(box->objectName().toStdString());
         const QString kept = box->text();
+        ASSERT_EQ(w->Text9->text(), "0.20");
         box->clear();
-        w->Text10->setText("x");
         w->Command1->click();
-        results(w, "x", "0.0407", "4", "0.20");
+        results(w, "", "", "", "");
         box->setText(kept);
+        w->Command1->click();
     }
     EXPECT_TRUE(messages().empty());
 }
 
 // Text, a zero tap flow with many taps and a probability outside 0..1 are refused with a message
-// and leave every result as it was.
+// and leave every result empty.
 TEST_F(DrinkingWaterWindow, ResultsBeyondTheRangeOfNumbersAreRefused) {
     struct Case {
         QLineEdit* Form18::*box;
@@ -201,7 +203,7 @@ TEST_F(DrinkingWaterWindow, ResultsBeyondTheRangeOfNumbersAreRefused) {
         w->Command1->click();
         (w->*c.box)->setText(c.text);
         w->Command1->click();
-        results(w, "500", "", "4", "0.20");
+        results(w, "", "", "", "");
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, "计算结果超出计算范围，请检查输入数据");
         clearMessages();
@@ -232,7 +234,7 @@ TEST_F(DrinkingWaterWindow, RefusesInputsTheFormulaCannotTake) {
         w->Command1->click();
         (w->*c.box)->setText(c.text);
         w->Command1->click();
-        results(w, "500", "0.0407", "4", "0.20");
+        results(w, "", "", "", "");
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");

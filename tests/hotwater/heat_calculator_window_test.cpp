@@ -84,7 +84,7 @@ TEST_F(HeatCalculatorWindow, ChoosingATemperatureShowsItsDensityAtOnce) {
     EXPECT_EQ(w->Text3->text(), "") << "no calculation before 计算";
 }
 
-// Missing or unusable input: one message, the focus in that box, and the earlier heat kept.
+// Missing or unusable input: one message, the focus in that box, and no heat of the earlier inputs.
 TEST_F(HeatCalculatorWindow, RefusesMissingOrUnusableInput) {
     struct Case {
         const char* cold;
@@ -116,7 +116,7 @@ TEST_F(HeatCalculatorWindow, RefusesMissingOrUnusableInput) {
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(messages().front().icon, QMessageBox::NoIcon);
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text3->text(), "earlier");
+        EXPECT_EQ(w->Text3->text(), "");
     }
 }
 

@@ -90,7 +90,7 @@ TEST_F(QuotaConversionWindow, RefusesMissingOrUnusableInput) {
         EXPECT_EQ(messages().front().text, c.message);
         EXPECT_EQ(messages().front().title, "Quillmere");
         EXPECT_EQ(w->focusWidget()->objectName(), c.focus);
-        EXPECT_EQ(w->Text3->text(), "earlier");
+        EXPECT_EQ(w->Text3->text(), "");
     }
 }
 

@@ -207,6 +207,9 @@ TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefusedWith
         {"Text9", "1.2.3", "请输入正确的数据！"},
         {"Text3", ".", "请输入正确的数据！"},
         {"Text19", "x", "请输入正确的数据！"},
+        // Not balanced, but recorded as numbers by 输  出.
+        {"Text4", " ", "请输入正确的数据！"},
+        {"Text11", "0。75", "请输入正确的数据！"},
         {"Text19", "0", "建筑面积不能为0！"},
         {"Text19", "0.000", "建筑面积不能为0！"},
         // 10^307 L × 170 units lies beyond the range of a double.
@@ -229,15 +232,6 @@ TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefusedWith
         w->close();
         settle();
     }
-}
-
-TEST_F(BuildingSolarWindow, PumpBoxesAreCheckedForPresenceOnly) {
-    Form23e* w = balance();
-    w->Text11->setText("none");
-    w->Text4->setText(" ");
-    click(w->Command1);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(w->Text12->text(), "133654.039");
 }
 
 TEST_F(BuildingSolarWindow, EnterCalculatesEscapeAndReturnGoHome) {

@@ -169,14 +169,47 @@ TEST_F(EnergyTableExport, ARowEmptiedInColumnAIsWrittenAgainThenTheTableGoesOn) 
     EXPECT_EQ(sheet.cells.lastRow(), 11);
 }
 
-TEST_F(EnergyTableExport, BoxesThatAreNoNumbersAndResultsNotYetComputed) {
+TEST_F(EnergyTableExport, EmptyBoxesGiveEmptyCells) {
     Form23e* w = balance();
-    w->Text1->setText(QStringLiteral("约40")); // pasted
     w->Text4->clear();
     exportRow(w);
-    // The quota is no number: no hot-water quantity. No calculation yet: L to R are empty.
-    EXPECT_EQ(rowOf(readTable(), 3), QStringList({"1", "", "约40", "170", "365", "", "60", "500", "1000", "", "", "",
+    // No pump data and no calculation yet: J to R are empty.
+    EXPECT_EQ(rowOf(readTable(), 3), QStringList({"1", "", "40", "170", "365", "6800", "60", "500", "1000", "", "", "",
                                                    "", "", "", "", "", ""}));
+}
+
+// A pasted text that is no number, in an input or a result box, is refused before the table is touched.
+TEST_F(EnergyTableExport, ABoxThatIsNoNumberIsRefusedAndNothingIsAppended) {
+    const struct Case {
+        const char* box;
+        const char* text;
+    } cases[] = {
+        {"Text11", "0。75"}, {"Text4", "4h"}, {"Text1", "约40"}, {"Text2", " "}, {"Text12", "１２"}, {"Text18", "0.1t"},
+    };
+    Form23e* w = balance();
+    type(w->Text11, "0.75");
+    click(w->Command1);
+    ASSERT_TRUE(messages().empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " = \"" + c.text + "\"");
+        auto* box = control<QLineEdit>(w, QString::fromUtf8(c.box));
+        const QString kept = box->text();
+        for (bool tableExists : {false, true}) {
+            QFile::remove(table());
+            if (tableExists)
+                exportRow(w);
+            const QByteArray before = bytesOf(table());
+            box->setText(QString::fromUtf8(c.text));
+            clearMessages();
+            click(w->Command3);
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_EQ(messages()[0].text, "请输入正确的数据！");
+            EXPECT_EQ(w->focusWidget(), box);
+            EXPECT_EQ(QFile::exists(table()), tableExists);
+            EXPECT_EQ(bytesOf(table()), before);
+            box->setText(kept);
+        }
+    }
 }
 
 TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
