@@ -20,6 +20,7 @@
 #include <iostream>
 
 #include <grp.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -303,4 +304,56 @@ TEST_F(SaveTarget, AMemberSavingAGroupFileKeepsItsGroup) {
         EXPECT_EQ(now.st_gid, kGroup) << s.what;
         EXPECT_EQ(now.st_mode & 07777, 0664u) << s.what;
     }
+}
+
+namespace {
+
+// How many times the file at `path` is opened while `work` runs.
+int opensDuring(const QString& path, const std::function<void()>& work) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    work();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (const char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) ? 1 : 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return opens;
+}
+
+} // namespace
+
+// Each import and the export into an existing workbook open the file once, through the descriptor they
+// check, and read its bytes from there: a file swapped for a pipe after a check by its name can no
+// longer make a library open the pipe and wait on it.
+TEST_F(SaveTarget, EveryReadOpensTheFileOnce) {
+    const QString book = file(QStringLiteral("book.xlsx"));
+    ASSERT_EQ(writeWorkbook(book, oneCell(QStringLiteral("旧"))), SheetError::None);
+    const QString legacy = file(QStringLiteral("legacy.xls"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/segments_second_sheet.xls"), legacy));
+    const QString text = file(QStringLiteral("RFInt.ini"));
+    writeBytes(text, "天津\r\n");
+    Worksheet sheet;
+    Cells changes;
+    changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
+    const struct {
+        const char* what;
+        QString path;
+        std::function<void()> work;
+    } reads[] = {
+        {"workbook read", book, [&] { EXPECT_EQ(readWorksheet(book, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet), SheetError::None); }},
+        {"legacy workbook read", legacy,
+         [&] { EXPECT_EQ(readWorksheet(legacy, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet), SheetError::None); }},
+        {"cells written into a workbook", book,
+         [&] { EXPECT_EQ(replaceCells(book, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None); }},
+        {"text and settings read", text, [&] { EXPECT_EQ(qm::readTextFile(text), QStringLiteral("天津\r\n")); }},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(opensDuring(r.path, r.work), 1) << r.what;
 }

@@ -17,6 +17,7 @@
 
 #include <optional>
 
+
 namespace {
 
 enum Filter { Xlsx = 0, Txt = 1 };
@@ -136,6 +137,27 @@ TEST_F(SegmentFiles, ImportsReadOnlyRegularFilesOfSaneSize) {
         EXPECT_EQ(messages()[1].text, message);
         EXPECT_EQ(list(), before) << path.toStdString();
     }
+}
+
+// A workbook whose shared strings declare an entity of 4,000 characters and use it 300,000 times took
+// 4.7 GB: refused with the import's message, naming the part, and the list stays.
+TEST_F(SegmentFiles, AWorkbookMadeToTakeGigabytesIsRefusedAndTheListStays) {
+    segments();
+    const QStringList before = list();
+    const QByteArray shared = R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY e ")" + QByteArray(4000, 'x') +
+                              R"(">]><sst xmlns=")" + hostile::kMainNamespace + R"("><si><t>)" +
+                              QByteArray("&e;").repeated(300'000) + "</t></si></sst>";
+    const QString path = hostile::workbookWith(file(QStringLiteral("entities.xlsx")), {{hostile::kSharedStringsPart, shared}});
+    chosen_ = qm::ChosenFile(path);
+    answerNext(QMessageBox::No);
+    menu(c, "导入");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Quillmere");
+    EXPECT_EQ(messages()[1].text.toStdString(),
+              (QStringLiteral("文件无法读取：") + path +
+               QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n工作簿的部件“xl/sharedStrings.xml”含有文档类型定义（DTD），工作簿不应含有它。"))
+                  .toStdString());
+    EXPECT_EQ(list(), before);
 }
 
 // A pipe, /dev/null behind a link and a name the file system does not take, as text and as a
