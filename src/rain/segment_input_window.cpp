@@ -318,7 +318,8 @@ void Form13c::ImportSegments() {
     switch (type->format) {
     case SegmentFileFormat::Text: {
         QString error;
-        const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error);
+        bool cutShort = false;
+        const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error, &cutShort);
         if (!lines) {
             showReadFailure(path, error);
             return;
@@ -326,6 +327,12 @@ void Form13c::ImportSegments() {
         if (!keepList)
             emptySegmentCells();
         placeTextLines(*lines);
+        // The list holds as many rows as a workbook import reads; the rest of the file is left out.
+        if (cutShort)
+            TitledMessageBox(this,
+                             QStringLiteral("文件未能全部导入：") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral("\r\n文件中的管段超过 %1 行，只导入了前 %1 行。").arg(rain::kSegmentListMaxRows),
+                             QMessageBox::Warning);
         break;
     }
     case SegmentFileFormat::Sheet: {
