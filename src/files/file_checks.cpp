@@ -71,7 +71,7 @@ QString systemErrorText(int errnum) {
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
     // Non-blocking, so that opening a pipe with no writer returns at once; the check is made on the
     // opened file, so the file checked is the file read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         setError(error, systemErrorText(errno));
         return std::nullopt;
@@ -110,15 +110,6 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     }
     bytes.truncate(done);
     return bytes;
-}
-
-bool isRegularFileWithin(const QString& path, qint64 maxBytes, QString* error) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        setError(error, systemErrorText(errno));
-        return false;
-    }
-    return acceptable(status, maxBytes, error);
 }
 
 bool isSaveTarget(const QString& path, QString* error) {

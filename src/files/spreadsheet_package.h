@@ -24,13 +24,23 @@ struct PackageLayout {
 };
 
 // The workbook's worksheets and shared strings, from the package's relationships; nothing when the
-// package holds no workbook.
-std::optional<PackageLayout> packageLayout(const zip::PackageReader& package);
+// package holds no workbook, or one that cannot be read (`fault` then says why, in a sentence).
+std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QString* fault = nullptr);
+
+// A part of the package read for its XML: nothing when it is missing or damaged, larger than
+// kMaxPackagePartBytes once inflated, holds a document type declaration (no part of a workbook has
+// one, and its entities can make a few bytes expand to gigabytes) or nests elements deeper than
+// kMaxXmlDepth; `fault` then says why in a sentence (it stays empty for a part missing or damaged).
+std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
+
+// Whether XML holds a document type declaration or nests elements deeper than kMaxXmlDepth: the
+// sentence that says so, naming the part `name`; nothing otherwise (other faults are left to the parser).
+std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& name);
 
 // The worksheet named `name`, or with `lookup` NamedOrFirst the first one; `error` says which is missing.
 const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error);
 
-// "B12" → (12, 2); nothing for a text that is no cell reference.
+// "B12" → (12, 2); nothing for a text that is no cell reference, or one past column XFD or row 1,048,576.
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
 QString cellReference(int row, int column);
 

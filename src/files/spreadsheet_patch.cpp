@@ -1,4 +1,5 @@
 #include "files/file_checks.h"
+#include "files/file_limits.h"
 #include "files/file_replacement.h"
 #include "files/spreadsheet.h"
 #include "files/spreadsheet_package.h"
@@ -95,6 +96,8 @@ public:
     }
 
     bool removedFormula() const { return removedFormula_; }
+    // Why the worksheet could not be patched, where the reading found a reason; empty otherwise.
+    QString fault() const { return reader_.error() == QXmlStreamReader::CustomError ? reader_.errorString() : QString(); }
 
 private:
     QString qualified(const char* local) const { return prefix_ + QLatin1String(local); }
@@ -144,12 +147,36 @@ private:
         return {};
     }
 
+    // Ends the reading: the worksheet is damaged, for the reason given.
+    void refuse(const QString& why) {
+        if (!reader_.hasError())
+            reader_.raiseError(why);
+    }
+
+    // The number of the row the reader stands on, checked against the sheet's rows before it is
+    // counted on; 0 (and the reading ended) when it lies outside them.
+    int rowNumber(const QXmlStreamAttributes& attributes) {
+        const QStringView number = attributes.value(QLatin1String("r"));
+        if (number.isEmpty()) {
+            if (rowNumber_ < kMaxSheetRows)
+                return rowNumber_ + 1;
+            refuse(QStringLiteral("第 %1 行之后的行超出工作表的范围").arg(kMaxSheetRows));
+            return 0;
+        }
+        bool ok = false;
+        const int row = number.toInt(&ok);
+        if (ok && row >= 1 && row <= kMaxSheetRows)
+            return row;
+        refuse(QStringLiteral("行号“%1”超出工作表的范围").arg(number));
+        return 0;
+    }
+
     // One <row>: copied as it stands when nothing in it changes, otherwise rewritten cell by cell.
     void row() {
         const QXmlStreamAttributes attributes = reader_.attributes();
-        bool ok = false;
-        const int number = attributes.value(QLatin1String("r")).toInt(&ok);
-        rowNumber_ = ok ? number : rowNumber_ + 1;
+        rowNumber_ = rowNumber(attributes);
+        if (rowNumber_ == 0)
+            return;
         flushRowsBefore(rowNumber_);
 
         const auto changed = pending_.find(rowNumber_);
@@ -182,7 +209,12 @@ private:
                 copyElement();
                 continue;
             }
-            const auto at = parseCellReference(reader_.attributes().value(QLatin1String("r")));
+            const QStringView reference = reader_.attributes().value(QLatin1String("r"));
+            const auto at = parseCellReference(reference);
+            if (!reference.isEmpty() && !at)
+                return refuse(QStringLiteral("单元格“%1”超出工作表的范围").arg(reference));
+            if (!at && column == kMaxSheetColumns)
+                return refuse(QStringLiteral("XFD 列之后的单元格超出工作表的范围"));
             column = at ? at->second : column + 1;
             for (auto it = cells.begin(); it != cells.end() && it->first < column;)
                 writeCell(rowNumber_, it->first, it->second, rowStyle), it = cells.erase(it);
@@ -326,7 +358,7 @@ bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* 
     };
     for (const auto& [part, drop] : edits) {
         const std::optional<QString> stored = package.find(part);
-        const std::optional<QByteArray> xml = stored ? package.read(*stored) : std::nullopt;
+        const std::optional<QByteArray> xml = stored ? readXmlPart(package, *stored) : std::nullopt;
         const std::optional<QByteArray> edited = xml ? withoutElements(*xml, drop) : std::nullopt;
         if (!edited)
             return false;
@@ -359,19 +391,26 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
 
     zip::EntryChanges entries;
     {
-        const zip::PackageReader package(path);
-        const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package) : std::nullopt;
+        // The bytes read and checked are the package read and copied: the file is not opened again.
+        const zip::PackageReader package(*bytes);
+        QString fault;
+        const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package, &fault) : std::nullopt;
         if (!layout)
-            return failWith(SheetError::NotAWorkbook, detail, package.isOpen() ? kNoWorkbookInPackage : kDamagedPackage);
+            return failWith(SheetError::NotAWorkbook, detail,
+                            !package.isOpen() ? kDamagedPackage : fault.isEmpty() ? kNoWorkbookInPackage : fault);
         SheetError missing = SheetError::None;
         const SheetPart* sheet = chooseSheet(*layout, name, SheetLookup::NamedOnly, &missing);
         if (!sheet)
             return failWith(missing, detail, {});
-        const std::optional<QByteArray> xml = package.read(sheet->part);
+        const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
+        if (!xml && !fault.isEmpty())
+            return failWith(SheetError::NotAWorkbook, detail, fault);
         SheetPatcher patcher(changes, mode);
         const std::optional<QByteArray> patched = xml ? patcher.patch(*xml) : std::nullopt;
         if (!patched)
-            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作表“%1”已损坏。").arg(name));
+            return failWith(SheetError::NotAWorkbook, detail,
+                            patcher.fault().isEmpty() ? QStringLiteral("工作表“%1”已损坏。").arg(name)
+                                                      : QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, patcher.fault()));
         entries[sheet->part] = *patched;
         if (patcher.removedFormula() && !dropCalculationChain(package, &entries))
             return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿的关系部件已损坏。"));
@@ -381,7 +420,7 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
     bool readOnly = false;
     if (!file.open(detail, &readOnly))
         return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;
-    if (!zip::copyPackage(path, file.path(), entries, detail))
+    if (!zip::copyPackage(*bytes, file.path(), entries, detail))
         return SheetError::CannotWrite;
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
 }

@@ -4,13 +4,17 @@
 #include "files/spreadsheet_package.h"
 #include "files/workbook_records.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace qm::sheet {
@@ -54,13 +58,30 @@ QString stringItem(QXmlStreamReader& reader) {
     return decodeEscapes(text);
 }
 
-std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml) {
+const QString kTextTooLong = QStringLiteral("过长（超过 %1 个字符）").arg(kMaxCellTextLength);
+
+// The shared strings; nothing when they cannot be read, or are more or longer than a workbook of ours
+// can need (`fault` then says so in a sentence).
+std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, QString* fault) {
     std::vector<QString> strings;
-    QXmlStreamReader reader(xml);
+    // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"si")
+        if (reader.isStartElement() && reader.name() == u"si") {
+            if (qsizetype(strings.size()) == kMaxSharedStrings) {
+                *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
+                return std::nullopt;
+            }
             strings.push_back(stringItem(reader));
+            if (strings.back().size() > kMaxCellTextLength) {
+                *fault = QStringLiteral("工作簿的共享文字%1。").arg(kTextTooLong);
+                return std::nullopt;
+            }
+        }
     }
     if (reader.hasError())
         return std::nullopt;
@@ -104,44 +125,75 @@ Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
     return ok ? Cell::numberCell(number) : text(value);
 }
 
-bool readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, Cells* cells) {
-    QXmlStreamReader reader(xml);
+// Reads the cells of a worksheet part; nothing when it succeeds, else why not, a sentence naming the
+// worksheet (empty for XML that cannot be parsed). Row and column numbers are checked against the
+// sheet's size before any is counted on.
+std::optional<QString> readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, const QString& name,
+                                    Cells* cells) {
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
     int row = 0;
     int column = 0;
+    qsizetype count = 0;
+    auto outside = [&](const QString& what) {
+        return QStringLiteral("工作表“%1”已损坏（%2超出工作表的范围）。").arg(name, what);
+    };
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
             continue;
         if (reader.name() == u"row") {
-            bool ok = false;
-            const int r = reader.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok ? r : row + 1;
+            const QStringView number = reader.attributes().value(QLatin1String("r"));
+            if (!number.isEmpty()) {
+                bool ok = false;
+                row = number.toInt(&ok);
+                if (!ok || row < 1 || row > kMaxSheetRows)
+                    return outside(QStringLiteral("行号“%1”").arg(number));
+            } else if (row == kMaxSheetRows) {
+                return outside(QStringLiteral("第 %1 行之后的行").arg(kMaxSheetRows));
+            } else {
+                ++row;
+            }
             column = 0;
         } else if (reader.name() == u"c") {
+            if (++count > kMaxSheetCells)
+                return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(name).arg(kMaxSheetCells);
             // A cell without a reference follows the one before it.
-            const std::optional<std::pair<int, int>> at = parseCellReference(reader.attributes().value(QLatin1String("r")));
-            if (at) {
+            const QStringView reference = reader.attributes().value(QLatin1String("r"));
+            if (!reference.isEmpty()) {
+                const std::optional<std::pair<int, int>> at = parseCellReference(reference);
+                if (!at)
+                    return outside(QStringLiteral("单元格“%1”").arg(reference));
                 row = at->first;
                 column = at->second;
+            } else if (column == kMaxSheetColumns) {
+                return outside(QStringLiteral("XFD 列之后的单元格"));
             } else {
                 row = std::max(row, 1);
                 ++column;
             }
             const Cell cell = cellValue(reader, strings);
+            if (cell.text.size() > kMaxCellTextLength)
+                return QStringLiteral("工作表“%1”中单元格的文字%2。").arg(name, kTextTooLong);
             if (!cell.isEmpty())
                 cells->set(row, column, cell);
         }
     }
-    return !reader.hasError();
+    if (reader.hasError())
+        return QString();
+    return std::nullopt;
 }
 
-SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
-    const zip::PackageReader package(path);
+SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
+    const zip::PackageReader package(bytes);
     if (!package.isOpen())
         return failWith(SheetError::NotAWorkbook, detail, kDamagedPackage);
-    const std::optional<PackageLayout> layout = packageLayout(package);
+    QString fault;
+    const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)
-        return failWith(SheetError::NotAWorkbook, detail, kNoWorkbookInPackage);
+        return failWith(SheetError::NotAWorkbook, detail, fault.isEmpty() ? kNoWorkbookInPackage : fault);
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
     if (!sheet)
@@ -149,19 +201,71 @@ SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup
 
     std::vector<QString> strings;
     if (!layout->sharedStrings.isEmpty()) {
-        const std::optional<QByteArray> xml = package.read(layout->sharedStrings);
-        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml) : std::nullopt;
+        const std::optional<QByteArray> xml = readXmlPart(package, layout->sharedStrings, &fault);
+        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml, &fault) : std::nullopt;
         if (!read)
-            return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿的共享文字已损坏。"));
+            return failWith(SheetError::NotAWorkbook, detail,
+                            fault.isEmpty() ? QStringLiteral("工作簿的共享文字已损坏。") : fault);
         strings = std::move(*read);
     }
-    const std::optional<QByteArray> xml = package.read(sheet->part);
+    const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
     Worksheet result{sheet->name, {}};
-    if (!xml || !readSheetXml(*xml, strings, &result.cells))
-        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(sheet->name));
+    const std::optional<QString> unread = xml ? readSheetXml(*xml, strings, sheet->name, &result.cells) : fault;
+    if (unread)
+        return failWith(SheetError::NotAWorkbook, detail, unread->isEmpty() ? damagedWorksheet(sheet->name) : *unread);
     *out = std::move(result);
     return SheetError::None;
 }
+
+// A private copy of a file's bytes for a library that reads a file by its name: made where the user's
+// temporary files go, readable by the user alone, and gone on every way out. Where the system names
+// open files (/proc/self/fd), the copy is read through its descriptor and its name removed at once, so
+// that nothing is left behind even if the library crashes; elsewhere the name is removed at the end.
+class PrivateCopy {
+public:
+    explicit PrivateCopy(const QByteArray& bytes) {
+        const QString folder = QDir::tempPath(); // empty where TMPDIR names no folder
+        if (folder.isEmpty())
+            return;
+        QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("quillmere-XXXXXX.xls")));
+        fd_ = ::mkostemps(name.data(), 4, O_CLOEXEC); // mode 0600
+        if (fd_ < 0)
+            return;
+        name_ = name;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return;
+            done += n;
+        }
+        const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(fd_);
+        if (::access(byDescriptor.constData(), R_OK) == 0 && ::unlink(name_.constData()) == 0) {
+            name_.clear();
+            path_ = byDescriptor;
+        } else {
+            path_ = name_;
+        }
+    }
+    ~PrivateCopy() {
+        if (!name_.isEmpty())
+            ::unlink(name_.constData());
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PrivateCopy(const PrivateCopy&) = delete;
+    PrivateCopy& operator=(const PrivateCopy&) = delete;
+
+    bool isReady() const { return !path_.isEmpty(); }
+    // The name to open it by.
+    const QByteArray& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    QByteArray name_; // while the copy has one
+    QByteArray path_;
+};
 
 SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
     // FreeXL trusts the file's structure: a damaged one makes it read outside its buffers.
@@ -170,11 +274,11 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
     if (!isSoundCompoundFile(bytes, &fault, &stream) || !isReadableWorkbookStream(stream, &fault))
         return failWith(SheetError::NotAWorkbook, detail, fault);
     // It reads a private copy of the bytes just checked, which nobody can change in the meantime.
-    QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmere-XXXXXX.xls")));
-    if (!copy.open() || copy.write(bytes) != bytes.size() || !copy.flush())
+    const PrivateCopy copy(bytes);
+    if (!copy.isReady())
         return failWith(SheetError::CannotOpen, detail, QStringLiteral("无法建立临时文件。"));
     const void* handle = nullptr;
-    if (freexl_open(QFile::encodeName(copy.fileName()).constData(), &handle) != FREEXL_OK) {
+    if (freexl_open(copy.path().constData(), &handle) != FREEXL_OK) {
         if (handle)
             freexl_close(handle);
         return failWith(SheetError::NotAWorkbook, detail, kDamagedXls);
@@ -255,7 +359,7 @@ SheetError readWorksheet(const QString& path, const QString& name, SheetLookup l
         return failWith(SheetError::CannotOpen, detail, why);
     switch (detectFormat(*bytes)) {
     case FileFormat::Xlsx:
-        return readXlsx(path, name, lookup, out, detail);
+        return readXlsx(*bytes, name, lookup, out, detail);
     case FileFormat::Xls:
         return readXls(*bytes, name, lookup, out, detail);
     case FileFormat::Other:

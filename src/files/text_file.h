@@ -16,7 +16,8 @@ QString decodeText(const QByteArray& bytes);
 QByteArray encodeGb18030(const QString& text);
 
 // Reads and decodes a whole text file: a regular file of at most 16 MB, holding no NUL byte unless it is
-// UTF-16 with its mark. Nothing when it cannot be read or is no such file (`error` says why, in Chinese).
+// UTF-16 with its mark, and then whole UTF-16 (no odd byte at the end, no surrogate out of its pair).
+// Nothing when it cannot be read or is no such file (`error` says why, in Chinese).
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
 
 // Writes the bytes whole or not at all: on failure the old file is left as it was and `error` says why

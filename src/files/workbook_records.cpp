@@ -233,8 +233,10 @@ private:
             ++sstIndex_;
         }
         for (; sstIndex_ < sstCount_; ++sstIndex_) {
-            if (at >= size)
+            if (endOfRecord(at, size))
                 return std::nullopt;
+            if (at >= size) // FreeXL would go on reading gigabytes past the record
+                return Fault{what + QStringLiteral("超出其记录")};
             at += skip_;
             if (at + 2 > size)
                 return Fault{what + QStringLiteral("超出其记录")};
@@ -267,6 +269,11 @@ private:
         }
         return std::nullopt;
     }
+
+    // FreeXL's test for the end of a record while it reads the shared strings: its read position is a
+    // pointer moved on by 32-bit skips, but compared with the record's size in 32 bits, so that a
+    // position 2^32 bytes on seems to lie inside the record.
+    static bool endOfRecord(qint64 at, qsizetype size) { return quint32(at) >= quint32(size); }
 
     // The second walk: a number FreeXL shows as a date it counts out a day at a time.
     std::optional<Fault> dates(quint16 type, qsizetype size) {

@@ -1,10 +1,15 @@
 #include "files/zip_package.h"
 
+#include "files/file_limits.h"
+
 #include <QFile>
 
+#include <minizip/ioapi.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace qm::zip {
@@ -17,6 +22,71 @@ constexpr ZPOS64_T kZip64Threshold = 0xFFFFFFFFu;
 
 QByteArray encodePath(const QString& path) {
     return QFile::encodeName(path);
+}
+
+// minizip's file functions over a MemoryFile, read only.
+voidpf ZCALLBACK openMemory(voidpf opaque, const void*, int mode) {
+    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
+        return nullptr;
+    auto* file = static_cast<MemoryFile*>(opaque);
+    file->position = 0;
+    return file;
+}
+
+uLong ZCALLBACK readMemory(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    const qint64 count = std::clamp<qint64>(file->bytes.size() - file->position, 0, qint64(size));
+    if (count > 0)
+        std::memcpy(buffer, file->bytes.constData() + file->position, size_t(count));
+    file->position += count;
+    return uLong(count);
+}
+
+uLong ZCALLBACK writeMemory(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream) {
+    return ZPOS64_T(static_cast<MemoryFile*>(stream)->position);
+}
+
+// A position outside the bytes is refused, so that a damaged offset in the package ends in an error.
+long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* file = static_cast<MemoryFile*>(stream);
+    const quint64 size = quint64(file->bytes.size());
+    quint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = quint64(file->position);
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = size;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (offset > size - base)
+        return -1;
+    file->position = qint64(base + offset);
+    return 0;
+}
+
+int ZCALLBACK closeMemory(voidpf, voidpf) {
+    return 0;
+}
+
+int ZCALLBACK errorMemory(voidpf, voidpf) {
+    return 0;
+}
+
+// Opens the zip file held by `file`, which must outlive the handle.
+unzFile openInMemory(MemoryFile* file) {
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = openMemory;
+    functions.zread_file = readMemory;
+    functions.zwrite_file = writeMemory;
+    functions.ztell64_file = tellMemory;
+    functions.zseek64_file = seekMemory;
+    functions.zclose_file = closeMemory;
+    functions.zerror_file = errorMemory;
+    functions.opaque = file;
+    return unzOpen2_64("", &functions);
 }
 
 // The current entry's name, its information and its central-directory extra field and comment.
@@ -41,21 +111,26 @@ std::optional<EntryInfo> currentEntry(unzFile uf) {
     return e;
 }
 
-// The most an entry may hold uncompressed: a few small XML parts make a workbook, and a damaged or
-// hostile package must not inflate until memory runs out.
-constexpr qsizetype kMaxEntryBytes = 256 * 1024 * 1024;
-
 // Reads the open current entry to its end (raw or uncompressed, as it was opened); nothing when it is
-// damaged or larger than the limit.
-std::optional<QByteArray> readCurrent(unzFile uf) {
+// damaged or larger than `maxBytes` (`tooLarge` then says so): a damaged or hostile package must not
+// inflate until memory runs out.
+std::optional<QByteArray> readCurrent(unzFile uf, qint64 maxBytes, bool* tooLarge = nullptr) {
     QByteArray data;
     char buffer[64 * 1024];
     for (;;) {
         const int n = unzReadCurrentFile(uf, buffer, sizeof buffer);
-        if (n < 0 || data.size() + n > kMaxEntryBytes)
+        if (n < 0)
             return std::nullopt;
+        if (data.size() + n > maxBytes) {
+            if (tooLarge)
+                *tooLarge = true;
+            return std::nullopt;
+        }
         if (n == 0)
             break;
+        // Grown by doubling: appending alone copies the whole entry again at each step.
+        if (data.size() + n > data.capacity())
+            data.reserve(std::min<qint64>(maxBytes, std::max<qint64>(2 * data.capacity(), data.size() + n)));
         data.append(buffer, n);
     }
     return data;
@@ -96,7 +171,8 @@ bool copyRaw(unzFile uf, zipFile zf, const EntryInfo& e) {
         unzCloseCurrentFile(uf);
         return false;
     }
-    const std::optional<QByteArray> data = readCurrent(uf);
+    // Copied as stored, so bounded by the package's own size only.
+    const std::optional<QByteArray> data = readCurrent(uf, kMaxWorkbookBytes);
     unzCloseCurrentFile(uf);
     if (!data)
         return false;
@@ -129,17 +205,21 @@ bool writeEntry(zipFile zf, const QByteArray& name, const QByteArray& contents, 
 
 } // namespace
 
-PackageReader::PackageReader(const QString& path) {
-    unzFile uf = unzOpen64(encodePath(path).constData());
+PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
+    unzFile uf = openInMemory(&file_);
     if (!uf)
         return;
     for (int status = unzGoToFirstFile(uf); status == UNZ_OK; status = unzGoToNextFile(uf)) {
         const std::optional<EntryInfo> e = currentEntry(uf);
         if (!e) {
             unzClose(uf);
+            entries_.clear();
+            byFoldedName_.clear();
             return;
         }
-        entries_ << QString::fromUtf8(e->name);
+        const QString name = QString::fromUtf8(e->name);
+        entries_ << name;
+        byFoldedName_.insert(name.toCaseFolded(), name); // an earlier entry of the same name stays
     }
     handle_ = uf;
 }
@@ -150,33 +230,34 @@ PackageReader::~PackageReader() {
 }
 
 std::optional<QString> PackageReader::find(const QString& name) const {
-    for (const QString& entry : entries_)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return std::nullopt;
+    const auto found = byFoldedName_.constFind(name.toCaseFolded());
+    if (found == byFoldedName_.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
-std::optional<QByteArray> PackageReader::read(const QString& name) const {
+std::optional<QByteArray> PackageReader::read(const QString& name, bool* tooLarge) const {
     const std::optional<QString> stored = find(name);
     if (!handle_ || !stored)
         return std::nullopt;
     unzFile uf = static_cast<unzFile>(handle_);
     if (unzLocateFile(uf, stored->toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(uf) != UNZ_OK)
         return std::nullopt;
-    std::optional<QByteArray> data = readCurrent(uf);
+    std::optional<QByteArray> data = readCurrent(uf, kMaxPackagePartBytes, tooLarge);
     // Closing checks the CRC of an entry read to its end.
     if (unzCloseCurrentFile(uf) != UNZ_OK)
         return std::nullopt;
     return data;
 }
 
-bool copyPackage(const QString& source, const QString& target, const EntryChanges& changes, QString* error) {
+bool copyPackage(const QByteArray& source, const QString& target, const EntryChanges& changes, QString* error) {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    unzFile uf = unzOpen64(encodePath(source).constData());
+    MemoryFile file{source, 0};
+    unzFile uf = openInMemory(&file);
     if (!uf)
         return fail(QStringLiteral("文件的压缩包结构已损坏。"));
     zipFile zf = zipOpen64(encodePath(target).constData(), APPEND_STATUS_CREATE);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -10,34 +11,44 @@
 // The zip container of .xlsx packages, through minizip (the zip library libxlsxwriter links too).
 namespace qm::zip {
 
-// A zip file opened for reading its entries.
+// The bytes of a zip file as minizip reads them: from memory, so that the file read is the one that
+// was opened and checked once (see readRegularFile), never opened again by its name.
+struct MemoryFile {
+    QByteArray bytes;
+    qint64 position = 0;
+};
+
+// A zip file, given as its bytes, opened for reading its entries.
 class PackageReader {
 public:
-    explicit PackageReader(const QString& path);
+    explicit PackageReader(const QByteArray& bytes);
     ~PackageReader();
     PackageReader(const PackageReader&) = delete;
     PackageReader& operator=(const PackageReader&) = delete;
 
-    // False when the file is missing, unreadable or no zip file.
+    // False when the bytes are no zip file or a damaged one.
     bool isOpen() const { return handle_ != nullptr; }
     // The entry names in the order the package stores them.
     const QStringList& entries() const { return entries_; }
     // The stored name of an entry, found regardless of the case of letters (package part names ignore it).
     std::optional<QString> find(const QString& name) const;
-    // The uncompressed contents of an entry; nothing when it is missing or damaged.
-    std::optional<QByteArray> read(const QString& name) const;
+    // The uncompressed contents of an entry; nothing when it is missing, damaged or, uncompressed,
+    // larger than kMaxPackagePartBytes (`tooLarge` then says so).
+    std::optional<QByteArray> read(const QString& name, bool* tooLarge = nullptr) const;
 
 private:
+    MemoryFile file_;
     void* handle_ = nullptr;
     QStringList entries_;
+    QHash<QString, QString> byFoldedName_; // case-folded name → stored name, the first of each
 };
 
 // Entries to change while copying a package: a name with contents replaces (or adds) that entry,
 // a name with nothing drops it. Names compare as stored.
 using EntryChanges = std::map<QString, std::optional<QByteArray>>;
 
-// Writes to `target` a copy of the zip file `source`, every entry not named in `changes` copied
-// byte for byte as it was compressed, in its order, with its date, attributes and comments.
-bool copyPackage(const QString& source, const QString& target, const EntryChanges& changes, QString* error);
+// Writes to `target` a copy of the zip file whose bytes are `source`, every entry not named in `changes`
+// copied byte for byte as it was compressed, in its order, with its date, attributes and comments.
+bool copyPackage(const QByteArray& source, const QString& target, const EntryChanges& changes, QString* error);
 
 } // namespace qm::zip

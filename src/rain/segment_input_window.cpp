@@ -4,7 +4,6 @@
 #include "common/controls.h"
 #include "common/flex_grid.h"
 #include "common/app_paths.h"
-#include "files/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/form_registry.h"
 #include "common/grid_cell_editor.h"
@@ -305,11 +304,6 @@ void Form13c::ImportSegments() {
         TitledMessageBox(this, QStringLiteral("您选择的文件并不存在，请重新选择！"));
         return;
     }
-    // A pipe, a device or a folder is named for what it is, and never opened.
-    if (QString reason; !isRegularFileWithin(path, kMaxWorkbookBytes, &reason)) {
-        showReadFailure(path, reason);
-        return;
-    }
     const SegmentFileType* type = segmentFileTypeOf(path, FileDialogRequest::Open);
     if (!type && QFileInfo(path).suffix().isEmpty())
         type = &selectedSegmentFileType(chosen->filterIndex);
@@ -324,7 +318,8 @@ void Form13c::ImportSegments() {
     switch (type->format) {
     case SegmentFileFormat::Text: {
         QString error;
-        const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error);
+        bool cutShort = false;
+        const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error, &cutShort);
         if (!lines) {
             showReadFailure(path, error);
             return;
@@ -332,6 +327,12 @@ void Form13c::ImportSegments() {
         if (!keepList)
             emptySegmentCells();
         placeTextLines(*lines);
+        // The list holds as many rows as a workbook import reads; the rest of the file is left out.
+        if (cutShort)
+            TitledMessageBox(this,
+                             QStringLiteral("文件未能全部导入：") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral("\r\n文件中的管段超过 %1 行，只导入了前 %1 行。").arg(rain::kSegmentListMaxRows),
+                             QMessageBox::Warning);
         break;
     }
     case SegmentFileFormat::Sheet: {
@@ -339,7 +340,9 @@ void Form13c::ImportSegments() {
         std::vector<rain::SegmentRowTexts> rows;
         const sheet::SheetError error = rain::readSegmentSheet(path, &rows, &detail);
         if (error != sheet::SheetError::None) {
-            showReadFailure(path, sheetFailure(error, detail));
+            // A file that cannot be opened (a pipe, a device, a folder, too large) is named for what it is.
+            showReadFailure(path, error == sheet::SheetError::CannotOpen && !detail.isEmpty() ? detail
+                                                                                             : sheetFailure(error, detail));
             return;
         }
         if (!keepList)

@@ -13,7 +13,7 @@ namespace qm::rain {
 
 inline const QString kSegmentSheetName = QStringLiteral("Sheet1");
 // The most rows an import reads, the row limit of the legacy format.
-constexpr int kSegmentSheetMaxRows = 65536;
+constexpr int kSegmentSheetMaxRows = kSegmentListMaxRows;
 // The display mask of column C on import: at least two decimals.
 inline constexpr char16_t kSegmentPsiMask[] = u"0.00####################";
 

@@ -34,11 +34,18 @@ bool writeSegmentTextFile(const QString& path, const std::vector<SegmentRowTexts
     return writeFileWhole(path, segmentListText(rows).toUtf8(), error);
 }
 
-QStringList segmentTextLines(const QString& text) {
+QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutShort) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
+    if (cutShort)
+        *cutShort = false;
     while (start < size) {
+        if (lines.size() == maxLines) {
+            if (cutShort)
+                *cutShort = true;
+            break;
+        }
         qsizetype end = start;
         while (end < size && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
             ++end;
@@ -50,11 +57,11 @@ QStringList segmentTextLines(const QString& text) {
     return lines;
 }
 
-std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error) {
+std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error, bool* cutShort) {
     const std::optional<QString> text = readTextFile(path, error);
     if (!text)
         return std::nullopt;
-    return segmentTextLines(*text);
+    return segmentTextLines(*text, 3 * qsizetype(kSegmentListMaxRows), cutShort);
 }
 
 QString segmentListCopyPath() {

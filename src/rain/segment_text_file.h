@@ -17,17 +17,24 @@ namespace qm::rain {
 // The three texts of one grid row: length, area, Ψ.
 using SegmentRowTexts = std::array<QString, 3>;
 
+// The most rows an import reads, from a text file as from a workbook: the row limit of the legacy
+// spreadsheet format.
+constexpr int kSegmentListMaxRows = 65536;
+
 QString segmentListText(const std::vector<SegmentRowTexts>& rows);
 
 // Writes the list whole (the old file stays when that fails, and `error` says why), UTF-8 without BOM.
 bool writeSegmentTextFile(const QString& path, const std::vector<SegmentRowTexts>& rows, QString* error = nullptr);
 
 // The lines of a segment text file, in order: a line ends at CR LF, CR or LF, and a line end at the
-// very end of the text starts no further line. Lines are taken as they are, empty ones included.
-QStringList segmentTextLines(const QString& text);
+// very end of the text starts no further line. Lines are taken as they are, empty ones included; at
+// most `maxLines` of them, and `cutShort` says whether the text has more.
+QStringList segmentTextLines(const QString& text, qsizetype maxLines = 3 * qsizetype(kSegmentListMaxRows),
+                             bool* cutShort = nullptr);
 
-// Reads a segment text file written as UTF-8 or GB18030; nothing when it cannot be read (`error` says why).
-std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error = nullptr);
+// Reads a segment text file written as UTF-8 or GB18030, as far as the lines of kSegmentListMaxRows
+// rows (`cutShort` says whether it holds more); nothing when it cannot be read (`error` says why).
+std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error = nullptr, bool* cutShort = nullptr);
 
 // Where every detailed calculation keeps a copy of the list it computed, so that the segment window
 // can import it again: "storm_in_temp.txt" in the per-user data folder.

@@ -1,7 +1,12 @@
 #pragma once
 
-// Files a save must neither wait on nor replace, a settings file that never ends, and names longer than
-// a file system takes, made in a test's temporary folder.
+// Files a save must neither wait on nor replace, a settings file that never ends, names longer than a
+// file system takes, and workbooks whose parts are made to take gigabytes, made in a test's temporary
+// folder.
+
+#include "files/spreadsheet.h"
+#include "files/zip_package.h"
+#include "support/file_bytes.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -77,5 +82,25 @@ private:
     QString path_;
     int fd_ = -1;
 };
+
+// The parts of a fresh workbook that the hostile workbooks replace: the worksheet "Sheet1" (its only
+// one, holding the shared string "段" in A1), the workbook, its relationships, its shared strings.
+inline const QString kSheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+inline const QString kWorkbookPart = QStringLiteral("xl/workbook.xml");
+inline const QString kWorkbookRelationships = QStringLiteral("xl/_rels/workbook.xml.rels");
+inline const QString kSharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
+inline const char kMainNamespace[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// A workbook as libxlsxwriter writes it, with the parts named in `parts` replaced, at `path`.
+inline QString workbookWith(const QString& path, const qm::zip::EntryChanges& parts) {
+    const QString plain = path + QStringLiteral(".plain.xlsx");
+    qm::sheet::Worksheet sheet{QStringLiteral("Sheet1"), {}};
+    sheet.cells.set(1, 1, qm::sheet::Cell::textCell(QStringLiteral("段")));
+    EXPECT_EQ(qm::sheet::writeWorkbook(plain, sheet), qm::sheet::SheetError::None);
+    QString error;
+    EXPECT_TRUE(qm::zip::copyPackage(bytesOf(plain), path, parts, &error)) << error.toStdString();
+    QFile::remove(plain);
+    return path;
+}
 
 } // namespace hostile

@@ -1,10 +1,14 @@
 // Saves and reads aimed at what is no regular file: refused at once, with the node left as it was;
-// links to regular files written through; reasons in Chinese.
+// links to regular files written through; a replaced file keeping its owner, group, permissions and
+// other names; reasons in Chinese.
 #include "files/file_checks.h"
+#include "files/file_replacement.h"
 #include "files/spreadsheet.h"
 #include "files/text_file.h"
 #include "hostile_files.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
+#include "support/resource_use.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +17,12 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iostream>
+
+#include <grp.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm::sheet;
 
@@ -175,4 +185,175 @@ TEST_F(SaveTarget, WorkbooksAreReadOnlyFromRegularFilesOfSaneSize) {
             << c.path.toStdString();
         EXPECT_EQ(detail, QString::fromUtf8(c.reason)) << c.path.toStdString();
     }
+}
+
+namespace {
+
+struct stat statusOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+// Whether the file at `path` holds what the save wrote.
+bool holdsNewContent(const Save& s, const QString& path) {
+    if (QByteArray(s.what) == "text")
+        return bytesOf(path) == QByteArray("新\r\n");
+    Worksheet back;
+    return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back) == SheetError::None &&
+           back.cells.at(1, 1) == Cell::textCell(QStringLiteral("新"));
+}
+
+} // namespace
+
+// A file with a second name (a hard link) is written in place: both names see the new content, the
+// file stays the same file, and nothing is left beside it.
+TEST_F(SaveTarget, AFileWithTwoNamesIsWrittenInPlace) {
+    for (const Save& s : kSaves) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        const QString other = dir.filePath(QStringLiteral("other name.xlsx"));
+        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        const ino_t inode = statusOf(path).st_ino;
+        QString reason;
+        EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        EXPECT_TRUE(holdsNewContent(s, other)) << s.what;
+        EXPECT_EQ(statusOf(path).st_ino, inode) << s.what;
+        EXPECT_EQ(statusOf(other).st_nlink, 2u) << s.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2) << s.what;
+    }
+}
+
+// Writing in place fails part-way (the process may write no file past 1000 bytes, the new content
+// being written already): the old content is put back under both names, the failure is reported, and
+// no copy is left beside.
+TEST_F(SaveTarget, AFailedWriteInPlacePutsTheOldContentBack) {
+    const QString path = file(QStringLiteral("list.txt"));
+    const QString other = file(QStringLiteral("link.txt"));
+    writeBytes(path, "old segment list\r\n");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    qm::FileReplacement replacement(path);
+    QString reason;
+    ASSERT_TRUE(replacement.open(&reason)) << reason.toStdString();
+    ASSERT_TRUE(replacement.write(QByteArray(5000, 'x'), &reason)) << reason.toStdString();
+    {
+        const FileSizeLimit limit(1000);
+        EXPECT_FALSE(replacement.commit(&reason));
+    }
+    EXPECT_EQ(reason, QStringLiteral("文件超出系统允许的大小。"));
+    EXPECT_EQ(bytesOf(path), QByteArray("old segment list\r\n"));
+    EXPECT_EQ(bytesOf(other), QByteArray("old segment list\r\n"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // the two names and the unused write
+}
+
+// A replaced file keeps its owner, group and permissions, whoever they are (an administrator may give
+// a file to anyone), and whichever way it is saved.
+TEST_F(SaveTarget, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only an administrator may give a file to another owner";
+    for (const Save& s : kSaves) {
+        const QString path = file(QStringLiteral("owned.xlsx"));
+        QFile::remove(path);
+        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1234, 5678), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        QString reason;
+        EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        const struct stat now = statusOf(path);
+        EXPECT_EQ(now.st_uid, 1234u) << s.what;
+        EXPECT_EQ(now.st_gid, 5678u) << s.what;
+        EXPECT_EQ(now.st_mode & 07777, 0640u) << s.what;
+    }
+}
+
+// A file of a folder shared by a group (owned by root, group-writable) saved by another member: the
+// system lets the member keep the group though not the owner, and the group keeps its right to write.
+TEST_F(SaveTarget, AMemberSavingAGroupFileKeepsItsGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test takes on another user, which only an administrator may";
+    constexpr gid_t kGroup = 4242;
+    constexpr uid_t kMember = 65534;
+    const QString shared = file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
+    for (const Save& s : kSaves) {
+        const QString path = shared + QStringLiteral("/list.xlsx");
+        QFile::remove(path);
+        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+        const ResourceUse saved = measureInChild([&] {
+            const gid_t groups[] = {kGroup};
+            if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
+                return false;
+            QString reason;
+            const bool ok = s.save(path, &reason);
+            if (!ok)
+                std::cerr << reason.toStdString() << '\n';
+            return ok;
+        });
+        EXPECT_TRUE(saved.succeeded) << s.what;
+        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        const struct stat now = statusOf(path);
+        EXPECT_EQ(now.st_uid, kMember) << s.what;
+        EXPECT_EQ(now.st_gid, kGroup) << s.what;
+        EXPECT_EQ(now.st_mode & 07777, 0664u) << s.what;
+    }
+}
+
+namespace {
+
+// How many times the file at `path` is opened while `work` runs.
+int opensDuring(const QString& path, const std::function<void()>& work) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
+    work();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (const char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) ? 1 : 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    return opens;
+}
+
+} // namespace
+
+// Each import and the export into an existing workbook open the file once, through the descriptor they
+// check, and read its bytes from there: a file swapped for a pipe after a check by its name can no
+// longer make a library open the pipe and wait on it.
+TEST_F(SaveTarget, EveryReadOpensTheFileOnce) {
+    const QString book = file(QStringLiteral("book.xlsx"));
+    ASSERT_EQ(writeWorkbook(book, oneCell(QStringLiteral("旧"))), SheetError::None);
+    const QString legacy = file(QStringLiteral("legacy.xls"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/segments_second_sheet.xls"), legacy));
+    const QString text = file(QStringLiteral("RFInt.ini"));
+    writeBytes(text, "天津\r\n");
+    Worksheet sheet;
+    Cells changes;
+    changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
+    const struct {
+        const char* what;
+        QString path;
+        std::function<void()> work;
+    } reads[] = {
+        {"workbook read", book, [&] { EXPECT_EQ(readWorksheet(book, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet), SheetError::None); }},
+        {"legacy workbook read", legacy,
+         [&] { EXPECT_EQ(readWorksheet(legacy, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet), SheetError::None); }},
+        {"cells written into a workbook", book,
+         [&] { EXPECT_EQ(replaceCells(book, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None); }},
+        {"text and settings read", text, [&] { EXPECT_EQ(qm::readTextFile(text), QStringLiteral("天津\r\n")); }},
+    };
+    for (const auto& r : reads)
+        EXPECT_EQ(opensDuring(r.path, r.work), 1) << r.what;
 }

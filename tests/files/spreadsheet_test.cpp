@@ -2,6 +2,7 @@
 #include "files/zip_package.h"
 #include "support/file_size_limit.h"
 #include "support/file_bytes.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ QStringList filesIn(const QString& dir) {
 // The entries of a package with their uncompressed contents.
 std::map<QString, QByteArray> entries(const QString& path) {
     std::map<QString, QByteArray> out;
-    const qm::zip::PackageReader package(path);
+    const qm::zip::PackageReader package(bytesOf(path));
     EXPECT_TRUE(package.isOpen());
     for (const QString& name : package.entries())
         out[name] = package.read(name).value_or(QByteArray("<unreadable>"));
@@ -177,11 +178,11 @@ TEST_F(Spreadsheet, SaysWhyAFileCannotBeRead) {
         const QString book = file("book.xlsx");
         ASSERT_EQ(writeWorkbook(book, Worksheet{QStringLiteral("Sheet1"), {}}), SheetError::None);
         qm::zip::EntryChanges only;
-        const qm::zip::PackageReader package(book);
+        const qm::zip::PackageReader package(bytesOf(book));
         for (const QString& name : package.entries())
             only[name] = std::nullopt;
         only[QStringLiteral("readme.txt")] = QByteArray("hello");
-        ASSERT_TRUE(qm::zip::copyPackage(book, zipWithoutWorkbook, only, nullptr));
+        ASSERT_TRUE(qm::zip::copyPackage(bytesOf(book), zipWithoutWorkbook, only, nullptr));
     }
     const QString truncated = file("truncated.xlsx");
     makeUserWorkbook(file("whole.xlsx"));
@@ -267,7 +268,7 @@ TEST_F(Spreadsheet, ReplacingCellsKeepsThePrefixesExcelWrites) {
     const QString plain = file("plain.xlsx");
     makeUserWorkbook(plain);
     const QString path = file("excel.xlsx");
-    ASSERT_TRUE(qm::zip::copyPackage(plain, path, {{QStringLiteral("xl/worksheets/sheet2.xml"), excelSheet}}, nullptr));
+    ASSERT_TRUE(qm::zip::copyPackage(bytesOf(plain), path, {{QStringLiteral("xl/worksheets/sheet2.xml"), excelSheet}}, nullptr));
     expectCells(read(path).cells, {{1, 2, text("rich text")}});
 
     Cells changes;
@@ -290,14 +291,14 @@ TEST_F(Spreadsheet, ClearingFirstEmptiesEveryValueAndDropsTheCalculationChain) {
     chain[QStringLiteral("xl/calcChain.xml")] = QByteArray(
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
         R"(<calcChain xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><c r="A3" i="2"/></calcChain>)");
-    const qm::zip::PackageReader source(plain);
+    const qm::zip::PackageReader source(bytesOf(plain));
     for (const char* part : {"[Content_Types].xml", "xl/_rels/workbook.xml.rels"}) {
         QByteArray xml = *source.read(QString::fromUtf8(part));
         xml.replace("</Types>", R"(<Override PartName="/xl/calcChain.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.calcChain+xml"/></Types>)");
         xml.replace("</Relationships>", R"(<Relationship Id="rId99" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/calcChain" Target="calcChain.xml"/></Relationships>)");
         chain[QString::fromUtf8(part)] = xml;
     }
-    ASSERT_TRUE(qm::zip::copyPackage(plain, path, chain, nullptr));
+    ASSERT_TRUE(qm::zip::copyPackage(bytesOf(plain), path, chain, nullptr));
 
     Cells changes;
     changes.set(1, 1, text("A"));
@@ -354,6 +355,25 @@ TEST_F(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWasAndNothingBeside) {
     ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), SheetError::None);
     EXPECT_EQ(QFile::permissions(path) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(filesIn(dir.path()), QStringList{"user.xlsx"});
+}
+
+// FreeXL reads a legacy workbook from a private copy: made in the user's temporary folder (TMPDIR), and
+// gone once read; with TMPDIR naming no folder, nothing is read and nothing is made elsewhere.
+TEST_F(Spreadsheet, TheLegacyWorkbookIsCopiedIntoTheTemporaryFolderAndTheCopyRemoved) {
+    const QString temp = file("temp");
+    ASSERT_TRUE(QDir().mkdir(temp));
+    {
+        const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temp));
+        EXPECT_EQ(read(fixture("segments_second_sheet.xls")).cells.at(1, 1), num(12.5));
+        EXPECT_TRUE(QDir(temp).isEmpty());
+    }
+    const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(file("missing")));
+    Worksheet sheet;
+    QString detail;
+    EXPECT_EQ(readWorksheet(fixture("segments_second_sheet.xls"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail),
+              SheetError::CannotOpen);
+    EXPECT_EQ(detail, QStringLiteral("无法建立临时文件。"));
+    EXPECT_FALSE(QDir::current().entryList({QStringLiteral("quillmere-*")}, QDir::Files).size());
 }
 
 TEST(ColumnName, CountsLettersLikeTheSpreadsheet) {

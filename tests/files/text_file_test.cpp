@@ -79,6 +79,39 @@ TEST(ReadTextFile, ReadsUtf16ButRefusesNulBytesWithoutItsMark)
     EXPECT_EQ(error, QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
 }
 
+// UTF-16 comes in pairs of bytes, a character beyond U+FFFF in a pair of surrogates: a text cut within
+// a pair of bytes, or a surrogate without its partner, is a damaged file; a whole pair is read.
+TEST(ReadTextFile, RefusesUtf16CutShortOrWithALoneSurrogate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // U+1F4A7 (a droplet) is D83D DCA7 in UTF-16.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* text; // nothing: refused
+    } cases[] = {
+        {"odd last byte, little endian", QByteArray("\xFF\xFE" "5\0" "0\0" "\r", 7), nullptr},
+        {"odd last byte, big endian", QByteArray("\xFE\xFF" "\0" "5\0" "0\0", 7), nullptr},
+        {"high surrogate at the end", QByteArray("\xFF\xFE" "5\0" "\x3D\xD8", 6), nullptr},
+        {"high surrogate before a digit", QByteArray("\xFF\xFE" "\x3D\xD8" "5\0", 6), nullptr},
+        {"low surrogate alone", QByteArray("\xFE\xFF" "\xDC\xA7" "\0" "5", 6), nullptr},
+        {"a whole pair", QByteArray("\xFF\xFE" "\x3D\xD8\xA7\xDC" "5\0", 8), "\U0001F4A75"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("utf16.txt");
+        writeBytes(path, c.bytes);
+        QString error;
+        const std::optional<QString> text = qm::readTextFile(path, &error);
+        if (c.text) {
+            EXPECT_EQ(text, QString::fromUtf8(c.text)) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(text.has_value()) << c.what;
+        EXPECT_EQ(error, QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。")) << c.what;
+    }
+}
+
 // A pipe without a writer, a device that never ends and a file beyond the limit are refused at once.
 TEST(ReadTextFile, ReadsOnlyRegularFilesOfSaneSize)
 {

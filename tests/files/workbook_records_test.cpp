@@ -1,9 +1,13 @@
 #include "files/spreadsheet.h"
 #include "files/workbook_records.h"
+#include "support/file_bytes.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <functional>
@@ -68,6 +72,10 @@ qm::WorkbookStream workbook(const QByteArray& globals, const QByteArray& sheet =
     qm::WorkbookStream stream{bytes, quint32(bytes.size()), false};
     stream.bytes.append(QByteArray(512 - bytes.size() % 512, '\0'));
     return stream;
+}
+
+QByteArray bytesOfFixture(const char* name) {
+    return bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name));
 }
 
 QString repeated(int n) { return QString(n, QChar(u'管')); }
@@ -165,4 +173,56 @@ TEST(WorkbookRecords, ASheetWithoutColumnsIsReadAtOnceWhateverRowsItDeclares) {
         << detail.toStdString();
     EXPECT_TRUE(sheet.cells.empty());
     EXPECT_LT(timer.elapsed(), 1000); // visiting each row took seconds
+}
+
+namespace {
+
+// no_sheet1.xls with the records of its shared-strings table (the whole SST record, 30 bytes) laid
+// anew in the same bytes: the workbook stream lies in one run of sectors after the 512-byte header.
+QByteArray withSharedStrings(const QByteArray& records) {
+    QByteArray bytes = bytesOfFixture("no_sheet1.xls");
+    const qsizetype stream = 512;
+    for (qsizetype at = stream; at + 4 <= bytes.size();) {
+        const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at);
+        const quint16 size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
+        if (type == 0x00FC) {
+            EXPECT_EQ(records.size(), 4 + size);
+            bytes.replace(at, records.size(), records);
+            return bytes;
+        }
+        at += 4 + size;
+    }
+    ADD_FAILURE() << "no shared-strings table";
+    return bytes;
+}
+
+} // namespace
+
+// A string's extra data (rich text or phonetic, flag 0x04) whose 32-bit length carries the read
+// position 2^32 bytes on: FreeXL tests the position in 32 bits, takes it for one inside the record
+// and reads gigabytes away. Refused, whether the string ends in the table's record or in the
+// continuation that finishes it; and the private copy FreeXL reads is gone after each.
+TEST(WorkbookRecords, ExtraDataThatWrapsFreeXlsPositionIsRefused) {
+    // Two strings; the first, of one character, with 0xFFFFFFF0 bytes of extra data: 16 + that is 2^32.
+    const QByteArray inTable = record(0x00FC, u32(2) + u32(2) + u16(1) + QByteArray(1, '\x04') + u32(0xFFFFFFF0) +
+                                                  "a" + QByteArray(14, '\0'));
+    // The first string has 10 characters, 1 of them in the table; the other 9 follow in a continuation
+    // of 10 bytes, and after them 1 + 9 + 0xFFFFFFF6 is 2^32.
+    const QByteArray inContinuation = record(0x00FC, u32(2) + u32(2) + u16(10) + QByteArray(1, '\x04') +
+                                                         u32(0xFFFFFFF6) + "a") +
+                                      record(0x003C, QByteArray(1, '\0') + "bcdefghij");
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temp.path()));
+    for (const QByteArray& records : {inTable, inContinuation}) {
+        const QString path = temp.filePath(QStringLiteral("wrap.xls"));
+        writeBytes(path, withSharedStrings(records));
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail.toStdString(), "工作簿已损坏（共享文字表超出其记录）。");
+        QFile::remove(path);
+        EXPECT_TRUE(QDir(temp.path()).isEmpty());
+    }
 }

@@ -164,7 +164,7 @@ TEST_F(HydraulicExport, SpreadsheetHoldsTitlesAndSegmentsAsText) {
     EXPECT_EQ(d->Text22->text(), "1");
 
     // Column A carries the text format (built-in number format 49, "@") and nothing else is formatted.
-    const qm::zip::PackageReader package(file);
+    const qm::zip::PackageReader package(bytesOf(file));
     const QByteArray styles = package.read(QStringLiteral("xl/styles.xml")).value_or(QByteArray());
     const QByteArray worksheet = package.read(QStringLiteral("xl/worksheets/sheet1.xml")).value_or(QByteArray());
     EXPECT_TRUE(styles.contains(R"(<xf numFmtId="49")")) << styles.toStdString();

@@ -7,15 +7,20 @@
 #include "rain/detailed_face_window.h"
 #include "rain/hydraulic_table_window.h"
 #include "rain/segment_input_window.h"
+#include "support/resource_use.h"
 #include "support/window_test.h"
 #include "../files/hostile_files.h"
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 
+#include <iostream>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -136,6 +141,51 @@ TEST_F(SegmentFiles, ImportsReadOnlyRegularFilesOfSaneSize) {
         EXPECT_EQ(messages()[1].text, message);
         EXPECT_EQ(list(), before) << path.toStdString();
     }
+}
+
+// A workbook whose shared strings declare an entity of 4,000 characters and use it 300,000 times took
+// 4.7 GB: refused with the import's message, naming the part, and the list stays.
+TEST_F(SegmentFiles, AWorkbookMadeToTakeGigabytesIsRefusedAndTheListStays) {
+    segments();
+    const QStringList before = list();
+    const QByteArray shared = R"(<?xml version="1.0"?><!DOCTYPE sst [<!ENTITY e ")" + QByteArray(4000, 'x') +
+                              R"(">]><sst xmlns=")" + hostile::kMainNamespace + R"("><si><t>)" +
+                              QByteArray("&e;").repeated(300'000) + "</t></si></sst>";
+    const QString path = hostile::workbookWith(file(QStringLiteral("entities.xlsx")), {{hostile::kSharedStringsPart, shared}});
+    chosen_ = qm::ChosenFile(path);
+    answerNext(QMessageBox::No);
+    menu(c, "导入");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Quillmere");
+    EXPECT_EQ(messages()[1].text.toStdString(),
+              (QStringLiteral("文件无法读取：") + path +
+               QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n工作簿的部件“xl/sharedStrings.xml”含有文档类型定义（DTD），工作簿不应含有它。"))
+                  .toStdString());
+    EXPECT_EQ(list(), before);
+}
+
+// 16 MB of bare line feeds made a grid row of every three lines (89 s, 7.6 GB): the text import stops
+// where the workbook import stops, at 65,536 rows, and says so.
+TEST_F(SegmentFiles, ATextImportStopsAt65536RowsAndSaysSo) {
+    const QString path = file(QStringLiteral("feeds.txt"));
+    writeBytes(path, QByteArray(16 << 20, '\n'));
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer timer;
+    timer.start();
+    chosen_ = qm::ChosenFile(path);
+    menu(c, "导入");
+    const qint64 elapsed = timer.elapsed();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    expectOneMessage(QStringLiteral("文件未能全部导入：") + path +
+                     QStringLiteral("\r\n文件中的管段超过 65536 行，只导入了前 65536 行。"));
+    EXPECT_EQ(c->tongji->text(), "196608");
+    EXPECT_EQ(qm::Rows(c->Grid1), 65538) << "rows 1 to 65536, and the one appended after the last";
+    EXPECT_EQ(qm::TextMatrix(c->Grid1, 65537, 0), "65536-65537");
+    EXPECT_LT(elapsed, 10000 * kSanitizerSlowdown);
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 300 * kSanitizerMemoryGrowth);
+    std::cout << elapsed << " ms, " << (after.ru_maxrss - before.ru_maxrss) / 1024 << " MB\n";
 }
 
 // A pipe, /dev/null behind a link and a name the file system does not take, as text and as a

@@ -72,3 +72,24 @@ TEST(SegmentTextFile, ReadsUtf8AndGb18030Files) {
     EXPECT_FALSE(qm::rain::readSegmentTextFile(dir.filePath("none.txt"), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
 }
+
+// A file reads as far as the lines of 65,536 rows, as a workbook does, and says whether it holds more;
+// a final line end after the last line read starts no further line.
+TEST(SegmentTextFile, ReadsTheLinesOf65536RowsAndSaysWhetherThereAreMore) {
+    QTemporaryDir dir;
+    const struct {
+        qsizetype lines;
+        const char* end;
+        bool more;
+    } cases[] = {{3 * 65536, "\r\n", false}, {3 * 65536, "", false}, {3 * 65536 + 1, "", true}, {16 << 20, "", true}};
+    for (const auto& c : cases) {
+        const QString path = dir.filePath("lines.txt");
+        writeBytes(path, QByteArray("\n").repeated(c.lines - 1) + "x" + c.end);
+        bool more = !c.more;
+        const auto lines = qm::rain::readSegmentTextFile(path, nullptr, &more);
+        ASSERT_TRUE(lines.has_value()) << c.lines;
+        EXPECT_EQ(lines->size(), 3 * 65536) << c.lines;
+        EXPECT_EQ(more, c.more) << c.lines;
+        EXPECT_EQ(lines->last(), c.more ? "" : "x") << c.lines;
+    }
+}

@@ -122,7 +122,7 @@ TEST_F(EnergyTableExport, FirstExportCreatesTheTableAndTheNextAppendsWithTheBoxe
 TEST_F(EnergyTableExport, ANewTableCarriesItsLayout) {
     Form23e* w = balance();
     exportRow(w);
-    const qm::zip::PackageReader package(table());
+    const qm::zip::PackageReader package(bytesOf(table()));
     const QByteArray xml = package.read(QStringLiteral("xl/worksheets/sheet1.xml")).value_or(QByteArray());
     const QByteArray styles = package.read(QStringLiteral("xl/styles.xml")).value_or(QByteArray());
 

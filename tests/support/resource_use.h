@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The sanitizer build runs several times slower and keeps freed memory aside for a while: bounds on
+// time and memory are that much looser there.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSanitizerSlowdown = 8;
+inline constexpr int kSanitizerMemoryGrowth = 2;
+#else
+inline constexpr int kSanitizerSlowdown = 1;
+inline constexpr int kSanitizerMemoryGrowth = 1;
+#endif
+
+// What a piece of work took, run alone in a child process: whether it did what it should (it returns
+// true), the time from start to end, and how far the process's peak memory grew beyond what it held
+// at the start.
+struct ResourceUse {
+    bool succeeded = false;
+    qint64 milliseconds = 0;
+    long peakGrowthMb = 0;
+};
+
+// The memory this process holds now, in kB.
+inline long residentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (::sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The child starts with what this process holds, so that its peak less that is what the work took.
+inline ResourceUse measureInChild(const std::function<bool()>& work) {
+    const long before = residentKb();
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(work() ? 0 : 1);
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return {};
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, timer.elapsed(), (usage.ru_maxrss - before) / 1024};
+}
