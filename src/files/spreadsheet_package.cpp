@@ -80,6 +80,11 @@ bool typeIs(const Relationship& r, QStringView kind) {
     return r.type.endsWith(u'/' + kind.toString());
 }
 
+// An XML Schema boolean: "1" or "true".
+bool isTrue(QStringView value) {
+    return value == u"1" || value == u"true";
+}
+
 } // namespace
 
 std::optional<PackageLayout> packageLayout(const zip::PackageReader& package) {
@@ -103,6 +108,8 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package) {
     QXmlStreamReader reader(*xml);
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"calcPr")
+            layout.fullCalcOnLoad = isTrue(reader.attributes().value(QLatin1String("fullCalcOnLoad")));
         if (!reader.isStartElement() || reader.name() != u"sheet")
             continue;
         QString name;
@@ -132,7 +139,7 @@ const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, S
         *error = SheetError::NoWorksheet;
         return nullptr;
     }
-    if (lookup == SheetLookup::NamedOrFirst)
+    if (lookup == SheetLookup::NamedOrFirst || (lookup == SheetLookup::NamedOrOnly && layout.worksheets.size() == 1))
         return &layout.worksheets.front();
     *error = SheetError::NoSuchWorksheet;
     return nullptr;

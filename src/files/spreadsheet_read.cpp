@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
@@ -30,6 +31,12 @@ const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿�
 
 QString damagedWorksheet(const QString& name) {
     return QStringLiteral("工作表“%1”已损坏。").arg(name);
+}
+
+// A workbook without the worksheet asked for says which it has.
+SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
+    return failWith(SheetError::NoSuchWorksheet, detail,
+                    QStringLiteral("工作簿中的工作表：") + names.join(QStringLiteral("、")) + QStringLiteral("。"));
 }
 
 // The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).
@@ -67,17 +74,21 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml) {
     return strings;
 }
 
-// The value of one <c> element, read to its end.
-Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
+// The value of one <c> element, read to its end; `formula` tells of a formula and its stored result.
+Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings, std::optional<FormulaResult>* formula) {
     const QString type = reader.attributes().value(QLatin1String("t")).toString();
     QString value;
     bool hasValue = false;
     QString inlineText;
     bool hasInline = false;
+    bool hasFormula = false;
     while (reader.readNextStartElement()) {
         if (reader.name() == u"v") {
             value = reader.readElementText();
             hasValue = true;
+        } else if (reader.name() == u"f") {
+            hasFormula = true;
+            reader.skipCurrentElement();
         } else if (reader.name() == u"is") {
             inlineText = stringItem(reader);
             hasInline = true;
@@ -85,6 +96,10 @@ Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
             reader.skipCurrentElement();
         }
     }
+    // Only a text result may be empty (a formula giving ""); openpyxl writes an empty value for a
+    // result it never computed.
+    if (hasFormula)
+        *formula = hasValue && (!value.isEmpty() || type == u"str") ? FormulaResult::Stored : FormulaResult::Missing;
     auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
     if (type == u"inlineStr")
         return hasInline ? text(inlineText) : Cell{};
@@ -104,7 +119,7 @@ Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
     return ok ? Cell::numberCell(number) : text(value);
 }
 
-bool readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, Cells* cells) {
+bool readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, Worksheet* sheet) {
     QXmlStreamReader reader(xml);
     int row = 0;
     int column = 0;
@@ -127,9 +142,12 @@ bool readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, Ce
                 row = std::max(row, 1);
                 ++column;
             }
-            const Cell cell = cellValue(reader, strings);
+            std::optional<FormulaResult> formula;
+            const Cell cell = cellValue(reader, strings, &formula);
             if (!cell.isEmpty())
-                cells->set(row, column, cell);
+                sheet->cells.set(row, column, cell);
+            if (formula)
+                sheet->formulas[{row, column}] = *formula;
         }
     }
     return !reader.hasError();
@@ -144,6 +162,12 @@ SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup
         return failWith(SheetError::NotAWorkbook, detail, kNoWorkbookInPackage);
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
+    if (!sheet && missing == SheetError::NoSuchWorksheet) {
+        QStringList names;
+        for (const SheetPart& part : layout->worksheets)
+            names << part.name;
+        return noSuchWorksheet(names, detail);
+    }
     if (!sheet)
         return failWith(missing, detail, {});
 
@@ -157,7 +181,8 @@ SheetError readXlsx(const QString& path, const QString& name, SheetLookup lookup
     }
     const std::optional<QByteArray> xml = package.read(sheet->part);
     Worksheet result{sheet->name, {}};
-    if (!xml || !readSheetXml(*xml, strings, &result.cells))
+    result.recalculateOnOpen = layout->fullCalcOnLoad;
+    if (!xml || !readSheetXml(*xml, strings, &result))
         return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(sheet->name));
     *out = std::move(result);
     return SheetError::None;
@@ -167,7 +192,12 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
     // FreeXL trusts the file's structure: a damaged one makes it read outside its buffers.
     QString fault;
     WorkbookStream stream;
-    if (!isSoundCompoundFile(bytes, &fault, &stream) || !isReadableWorkbookStream(stream, &fault))
+    // An encrypted .xls keeps its records but not their contents; an encrypted .xlsx is a compound
+    // file that holds the package encrypted.
+    const bool sound = isSoundCompoundFile(bytes, &fault, &stream);
+    if (sound ? isPasswordProtectedWorkbookStream(stream) : isEncryptedPackage(bytes))
+        return failWith(SheetError::PasswordProtected, detail, {});
+    if (!sound || !isReadableWorkbookStream(stream, &fault))
         return failWith(SheetError::NotAWorkbook, detail, fault);
     // It reads a private copy of the bytes just checked, which nobody can change in the meantime.
     QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmere-XXXXXX.xls")));
@@ -188,23 +218,21 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
         return failWith(SheetError::NoWorksheet, detail, {});
     int chosen = -1;
-    QString chosenName;
-    for (unsigned int i = 0; i < count && i <= 0xFFFF && chosen < 0; ++i) {
+    QStringList names;
+    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
         const char* sheetName = nullptr;
-        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName &&
-            QString::fromUtf8(sheetName).compare(name, Qt::CaseInsensitive) == 0) {
+        names << (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName
+                      ? QString::fromUtf8(sheetName)
+                      : QString());
+        if (chosen < 0 && names.back().compare(name, Qt::CaseInsensitive) == 0)
             chosen = static_cast<int>(i);
-            chosenName = QString::fromUtf8(sheetName);
-        }
     }
     if (chosen < 0) {
-        if (lookup == SheetLookup::NamedOnly)
-            return failWith(SheetError::NoSuchWorksheet, detail, {});
+        if (lookup == SheetLookup::NamedOnly || (lookup == SheetLookup::NamedOrOnly && count != 1))
+            return noSuchWorksheet(names, detail);
         chosen = 0;
-        const char* first = nullptr;
-        if (freexl_get_worksheet_name(handle, 0, &first) == FREEXL_OK && first)
-            chosenName = QString::fromUtf8(first);
     }
+    const QString chosenName = names.value(chosen);
 
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -212,6 +240,7 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
     Worksheet result{chosenName, {}};
+    const StoredWorksheetValues stored = storedWorksheetValues(stream, chosen, chosenName);
     // A sheet declared without columns holds no cell, however many rows it declares.
     for (unsigned int r = 0; r < rows && columns > 0; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
@@ -226,11 +255,16 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
             case FREEXL_CELL_DOUBLE:
                 cell = Cell::numberCell(v.value.double_value);
                 break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
+                // A date is the number the file stores, as .xlsx gives it; FreeXL gives its text.
+                cell = stored.numbers.at(static_cast<int>(r) + 1, c + 1);
+                if (!cell.isEmpty())
+                    break;
+                [[fallthrough]];
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
                 if (v.value.text_value && *v.value.text_value)
                     cell = Cell::textCell(QString::fromUtf8(v.value.text_value));
                 break;
@@ -241,6 +275,10 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
                 result.cells.set(static_cast<int>(r) + 1, c + 1, cell);
         }
     }
+    // FreeXL skips formula cells: their stored results, and booleans and errors as .xlsx gives them.
+    for (const auto& [at, cell] : stored.results.all())
+        result.cells.set(at.first, at.second, cell);
+    result.formulas = stored.formulas;
     *out = std::move(result);
     return SheetError::None;
 }
