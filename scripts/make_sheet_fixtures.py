@@ -1,17 +1,27 @@
 #!/usr/bin/python3
 """Writes the workbooks the spreadsheet tests read (tests/data/*.xls, tests/data/*.xlsx).
 
-Needs Debian's python3-xlwt and python3-xlsxwriter (apt-get install python3-xlwt python3-xlsxwriter);
-run it with the system Python:
+Needs Debian's python3-xlwt, python3-xlsxwriter, python3-openpyxl, python3-olefile and LibreOffice with
+its Python bridge (apt-get install python3-xlwt python3-xlsxwriter python3-openpyxl python3-olefile
+libreoffice-calc-nogui python3-uno); run it with the system Python:
     /usr/bin/python3 scripts/make_sheet_fixtures.py
 The tests only read the files it wrote, so neither the script nor its modules are needed to build or test.
 """
 import datetime
+import html
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
+import time
 
+import olefile
+import openpyxl
+import uno
 import xlsxwriter
 import xlwt
+from com.sun.star.beans import NamedValue, PropertyValue
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 
@@ -246,15 +256,6 @@ book.close()
 # Formula cells as the programs that write workbooks leave them. LibreOffice computes and stores every
 # result; the fixtures are converted by it from a flat OpenDocument sheet written here. The private
 # profile makes it compute formulas on loading, as the sheet stores none.
-import html
-import shutil
-import subprocess
-import tempfile
-import time
-
-import olefile
-import openpyxl
-
 FODS_STYLES = """<office:automatic-styles>
 <number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
 <number:date-style style:name="N2"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/><number:text> </number:text><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:date-style>
@@ -358,10 +359,6 @@ assert CONTINUE in kinds[kinds.index(STRING, kinds.index(STRING) + 1):], "the lo
 
 # The same sheet saved with a password: the .xls encrypted record by record, the .xlsx as an encrypted
 # package in a compound file. Saving with a password takes LibreOffice's programming interface.
-import uno
-from com.sun.star.beans import NamedValue, PropertyValue
-
-
 def uno_value(cls, name, value):
     v = cls()
     v.Name, v.Value = name, value
