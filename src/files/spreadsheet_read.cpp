@@ -12,6 +12,7 @@
 
 #include <freexl.h>
 
+#include <set>
 #include <vector>
 
 namespace qm::sheet {
@@ -240,7 +241,7 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
     Worksheet result{chosenName, {}};
-    const StoredWorksheetValues stored = storedWorksheetValues(stream, chosen, chosenName);
+    std::set<std::pair<int, int>> dates; // cells FreeXL gives as a date's text
     // A sheet declared without columns holds no cell, however many rows it declares.
     for (unsigned int r = 0; r < rows && columns > 0; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
@@ -258,10 +259,7 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
-                // A date is the number the file stores, as .xlsx gives it; FreeXL gives its text.
-                cell = stored.numbers.at(static_cast<int>(r) + 1, c + 1);
-                if (!cell.isEmpty())
-                    break;
+                dates.insert({static_cast<int>(r) + 1, c + 1});
                 [[fallthrough]];
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
@@ -275,10 +273,16 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
                 result.cells.set(static_cast<int>(r) + 1, c + 1, cell);
         }
     }
+    StoredWorksheetValues stored = storedWorksheetValues(stream, chosen, chosenName, dates);
+    if (stored.tooManyFormulas)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿已损坏（公式单元格过多）。"));
+    // A date is the number the file stores, as .xlsx gives it.
+    for (const auto& [at, cell] : stored.numbers.all())
+        result.cells.set(at.first, at.second, cell);
     // FreeXL skips formula cells: their stored results, and booleans and errors as .xlsx gives them.
     for (const auto& [at, cell] : stored.results.all())
         result.cells.set(at.first, at.second, cell);
-    result.formulas = stored.formulas;
+    result.formulas = std::move(stored.formulas);
     *out = std::move(result);
     return SheetError::None;
 }

@@ -357,8 +357,9 @@ private:
 // Reads the values FreeXL leaves out from the records of one worksheet.
 class StoredValuesReader {
 public:
-    StoredValuesReader(const WorkbookStream& stream, int sheetIndex, const QString& sheetName)
-        : walker_(stream), sheetIndex_(sheetIndex), sheetName_(sheetName) {}
+    StoredValuesReader(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
+                       const std::set<std::pair<int, int>>& numbersOf)
+        : walker_(stream), sheetIndex_(sheetIndex), sheetName_(sheetName), numbersOf_(numbersOf) {}
 
     StoredWorksheetValues read() {
         // First where the worksheet's records start, then its cells.
@@ -472,9 +473,22 @@ private:
             finishText();
     }
 
-    void missing(const std::pair<int, int>& at) { values_.formulas[at] = sheet::FormulaResult::Missing; }
+    // A formula cell counts while the sheet holds no more of them than it may declare cells.
+    bool counted(const std::pair<int, int>& at) {
+        if (values_.formulas.size() < kMaxCells || values_.formulas.count(at))
+            return true;
+        values_.tooManyFormulas = true;
+        return false;
+    }
+
+    void missing(const std::pair<int, int>& at) {
+        if (counted(at))
+            values_.formulas[at] = sheet::FormulaResult::Missing;
+    }
 
     void setResult(const std::pair<int, int>& at, const sheet::Cell& cell) {
+        if (!counted(at))
+            return;
         values_.formulas[at] = sheet::FormulaResult::Stored;
         if (!cell.isEmpty())
             values_.results.set(at.first, at.second, cell);
@@ -500,9 +514,11 @@ private:
                 continueText(size);
             break;
         case kBoolErr:
+            // Counted with the formulas: FreeXL gives these cells as numbers, if at all.
             if (size >= 8)
                 if (const std::optional<sheet::Cell> cell = boolOrError(u8(6), u8(7) != 0))
-                    values_.results.set(int(u16(0)) + 1, int(u16(2)) + 1, *cell);
+                    if (const std::pair<int, int> at = cellAt(u16(0), u16(2)); counted(at))
+                        values_.results.set(at.first, at.second, *cell);
             break;
         case kNumber:
             if (size >= 14)
@@ -523,8 +539,9 @@ private:
     }
 
     void number(quint16 row, quint16 column, double value) {
-        if (std::isfinite(value))
-            values_.numbers.set(int(row) + 1, int(column) + 1, sheet::Cell::numberCell(value));
+        const std::pair<int, int> at = cellAt(row, column);
+        if (std::isfinite(value) && numbersOf_.count(at))
+            values_.numbers.set(at.first, at.second, sheet::Cell::numberCell(value));
     }
 
     static double rkNumber(quint32 rk) {
@@ -657,6 +674,7 @@ private:
     RecordChecker walker_;
     int sheetIndex_;
     QString sheetName_;
+    const std::set<std::pair<int, int>>& numbersOf_;
     int version_ = 0;
     quint16 codePage_ = 0;
     std::vector<SheetEntry> sheets_;
@@ -686,8 +704,9 @@ bool isPasswordProtectedWorkbookStream(const WorkbookStream& stream) {
     return encrypted;
 }
 
-StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName) {
-    return StoredValuesReader(stream, sheetIndex, sheetName).read();
+StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
+                                            const std::set<std::pair<int, int>>& numbersOf) {
+    return StoredValuesReader(stream, sheetIndex, sheetName, numbersOf).read();
 }
 
 bool isReadableWorkbookStream(const WorkbookStream& stream, QString* fault) {

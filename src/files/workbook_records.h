@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <map>
+#include <set>
+#include <utility>
+
 namespace qm {
 
 // Checks the records of a legacy workbook stream (BIFF5 or BIFF8) before FreeXL parses them. FreeXL
@@ -23,7 +27,7 @@ bool isPasswordProtectedWorkbookStream(const WorkbookStream& stream);
 // What one worksheet's records store that FreeXL does not give: FreeXL skips formula cells and shows
 // a number of a date format as a date's text.
 struct StoredWorksheetValues {
-    // The number of every number cell, as the file stores it.
+    // The number the file stores in each of the cells asked for.
     sheet::Cells numbers;
     // The last computed result of every formula cell that has one: a number, a text, "TRUE"/"FALSE" or
     // an error's text ("#DIV/0!"); a formula whose result is an empty text is left out. Boolean and
@@ -31,10 +35,14 @@ struct StoredWorksheetValues {
     sheet::Cells results;
     // Every formula cell; Missing where its stored result is none the spreadsheet knows.
     std::map<std::pair<int, int>, sheet::FormulaResult> formulas;
+    // More formula cells than the 2 million cells a readable sheet may declare: the rest are left out.
+    bool tooManyFormulas = false;
 };
 
 // The stored values of the worksheet that FreeXL counts as `sheetIndex` (named `sheetName`), read
-// from a stream that isReadableWorkbookStream accepted, framed as FreeXL frames it.
-StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName);
+// from a stream that isReadableWorkbookStream accepted, framed as FreeXL frames it; numbers of the
+// cells `numbersOf` (row and column from 1) only.
+StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
+                                            const std::set<std::pair<int, int>>& numbersOf = {});
 
 } // namespace qm

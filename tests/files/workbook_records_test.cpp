@@ -231,7 +231,9 @@ TEST(WorkbookRecords, StoredValuesOfTheChosenWorksheet) {
     const qm::WorkbookStream stream = sheets({{QStringLiteral("说明"), formula(0, 0, f64(99))},
                                               {QStringLiteral("Sheet1"), first}});
     ASSERT_TRUE(qm::isReadableWorkbookStream(stream));
-    const qm::StoredWorksheetValues values = qm::storedWorksheetValues(stream, 1, QStringLiteral("Sheet1"));
+    // Numbers only of the cells asked for (those FreeXL gives as dates).
+    const qm::StoredWorksheetValues values =
+        qm::storedWorksheetValues(stream, 1, QStringLiteral("Sheet1"), {{4, 4}, {5, 2}, {5, 3}});
 
     const std::pair<std::pair<int, int>, Cell> results[] = {
         {{1, 1}, Cell::numberCell(12.5)}, {{1, 2}, textOf("管段")},   {{1, 3}, textOf("TRUE")},
@@ -249,7 +251,8 @@ TEST(WorkbookRecords, StoredValuesOfTheChosenWorksheet) {
     EXPECT_TRUE(values.numbers.at(4, 4) == Cell::numberCell(45000));
     EXPECT_TRUE(values.numbers.at(5, 2) == Cell::numberCell(7));
     EXPECT_TRUE(values.numbers.at(5, 3) == Cell::numberCell(8.5));
-    EXPECT_TRUE(values.numbers.at(10, 10) == Cell::numberCell(1));
+    EXPECT_EQ(values.numbers.all().size(), 3u);
+    EXPECT_FALSE(values.tooManyFormulas);
 
     // The other worksheet, by its index where its name is not found.
     const qm::StoredWorksheetValues notes = qm::storedWorksheetValues(stream, 0, QStringLiteral("其它"));
