@@ -364,7 +364,9 @@ public:
     StoredWorksheetValues read() {
         // First where the worksheet's records start, then its cells.
         walker_.visitRecords([this](quint16 type, qsizetype size) { return sheetRecord(type, size); });
-        const std::optional<qint64> start = sheetStart();
+        // The sheet record of that name (FreeXL decodes names of the older format through the code
+        // page, as this reader does), else the one at FreeXL's index.
+        const std::optional<qint64> start = startByName_ ? startByName_ : startByIndex_;
         if (!start)
             return {};
         qint64 at = 0;
@@ -404,11 +406,6 @@ private:
         kBof = 0x0809,
     };
 
-    struct SheetEntry {
-        quint32 offset;
-        QString name;
-    };
-
     quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(walker_.data().constData() + at); }
     quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(walker_.data().constData() + at); }
     quint8 u8(qsizetype at) const { return quint8(walker_.data().at(at)); }
@@ -421,8 +418,16 @@ private:
         else if (type == kCodePage && size >= 2)
             codePage_ = u16(0);
         else if (type == kSheet && size >= 6)
-            sheets_.push_back({u32(0), sheetEntryName(size)});
+            sheet(u32(0), sheetEntryName(size));
         return std::nullopt;
+    }
+
+    // A worksheet as the workbook lists it, in FreeXL's order, with the offset of its first record.
+    void sheet(quint32 offset, const QString& name) {
+        if (!startByName_ && name == sheetName_)
+            startByName_ = offset;
+        if (sheets_++ == sheetIndex_)
+            startByIndex_ = offset;
     }
 
     QString sheetEntryName(qsizetype size) const {
@@ -438,17 +443,6 @@ private:
         for (qsizetype i = 0; i < length; ++i)
             name += QChar(wide ? u16(8 + 2 * i) : u8(8 + i));
         return name;
-    }
-
-    // Where FreeXL's worksheet starts: the sheet record of that name (FreeXL decodes names of the
-    // older format through the code page), else the one at its index.
-    std::optional<qint64> sheetStart() const {
-        for (const SheetEntry& sheet : sheets_)
-            if (sheet.name == sheetName_)
-                return sheet.offset;
-        if (sheetIndex_ >= 0 && sheetIndex_ < qsizetype(sheets_.size()))
-            return sheets_[std::size_t(sheetIndex_)].offset;
-        return std::nullopt;
     }
 
     // Text of one byte a character, in the workbook's code page.
@@ -677,7 +671,9 @@ private:
     const std::set<std::pair<int, int>>& numbersOf_;
     int version_ = 0;
     quint16 codePage_ = 0;
-    std::vector<SheetEntry> sheets_;
+    qint64 sheets_ = 0; // sheet records seen
+    std::optional<qint64> startByName_;
+    std::optional<qint64> startByIndex_;
     StoredWorksheetValues values_;
     std::optional<std::pair<int, int>> pending_; // a formula whose text result comes next
     // A text result being read across records.
