@@ -34,10 +34,13 @@ QString damagedWorksheet(const QString& name) {
     return QStringLiteral("工作表“%1”已损坏。").arg(name);
 }
 
-// A workbook without the worksheet asked for says which it has.
+// A workbook without the worksheet asked for says which it has (the first ten of a long list).
 SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
-    return failWith(SheetError::NoSuchWorksheet, detail,
-                    QStringLiteral("工作簿中的工作表：") + names.join(QStringLiteral("、")) + QStringLiteral("。"));
+    constexpr qsizetype kNamed = 10;
+    QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
+    if (names.size() > kNamed)
+        list += QStringLiteral("等，共 %1 个").arg(names.size());
+    return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
 }
 
 // The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).

@@ -424,11 +424,19 @@ TEST_F(Spreadsheet, TheOnlyWorksheetServesAndSeveralWithoutSheet1AreNamed) {
         worksheet_write_number(workbook_add_worksheet(wb, "管段"), 0, 0, 40, nullptr);
         ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
     }
+    const QString many = file("many.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(many).constData());
+        for (int i = 1; i <= 12; ++i)
+            workbook_add_worksheet(wb, QStringLiteral("第%1页").arg(i).toUtf8().constData());
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
     const struct {
         QString path;
         const char* sheet; // nothing: refused
         const char* names;
     } cases[] = {
+        {many, nullptr, "第1页、第2页、第3页、第4页、第5页、第6页、第7页、第8页、第9页、第10页等，共 12 个"},
         {single, "工作表1", nullptr},
         {fixture("one_sheet_not_sheet1.xls"), "工作表1", nullptr},
         {several, nullptr, "封面、管段"},
