@@ -9,6 +9,7 @@ packages=(
   libxlsxwriter-dev libminizip-dev libfreexl-dev
   fonts-noto-cjk fonts-liberation
   xvfb xauth
+  locales
 )
 
 missing=()

@@ -1,17 +1,27 @@
 #!/usr/bin/python3
 """Writes the workbooks the spreadsheet tests read (tests/data/*.xls, tests/data/*.xlsx).
 
-Needs Debian's python3-xlwt and python3-xlsxwriter (apt-get install python3-xlwt python3-xlsxwriter);
-run it with the system Python:
+Needs Debian's python3-xlwt, python3-xlsxwriter, python3-openpyxl, python3-olefile and LibreOffice with
+its Python bridge (apt-get install python3-xlwt python3-xlsxwriter python3-openpyxl python3-olefile
+libreoffice-calc-nogui python3-uno); run it with the system Python:
     /usr/bin/python3 scripts/make_sheet_fixtures.py
 The tests only read the files it wrote, so neither the script nor its modules are needed to build or test.
 """
 import datetime
+import html
 import os
+import shutil
 import struct
+import subprocess
+import tempfile
+import time
 
+import olefile
+import openpyxl
+import uno
 import xlsxwriter
 import xlwt
+from com.sun.star.beans import NamedValue, PropertyValue
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 
@@ -242,3 +252,184 @@ for r, row in enumerate(rows):
         elif value is not None:
             segments.write_number(r, c, value)
 book.close()
+
+# Formula cells as the programs that write workbooks leave them. LibreOffice computes and stores every
+# result; the fixtures are converted by it from a flat OpenDocument sheet written here. The private
+# profile makes it compute formulas on loading, as the sheet stores none.
+FODS_STYLES = """<office:automatic-styles>
+<number:date-style style:name="N1"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>
+<number:date-style style:name="N2"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/><number:text> </number:text><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:date-style>
+<number:time-style style:name="N3"><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/></number:time-style>
+<style:style style:name="date" style:family="table-cell" style:data-style-name="N1"/>
+<style:style style:name="datetime" style:family="table-cell" style:data-style-name="N2"/>
+<style:style style:name="time" style:family="table-cell" style:data-style-name="N3"/>
+</office:automatic-styles>"""
+
+
+def fods(sheets):
+    """A flat OpenDocument spreadsheet of the sheets (name, rows); a cell is a number, a text, "=formula"
+    in OpenFormula syntax, "date:YYYY-MM-DD", None, or (value, style)."""
+    def cell(value):
+        style = ""
+        if isinstance(value, tuple):
+            value, style = value[0], ' table:style-name="%s"' % value[1]
+        if value is None:
+            return "<table:table-cell/>"
+        if isinstance(value, str) and value.startswith("="):
+            return '<table:table-cell%s table:formula="of:%s"/>' % (style, html.escape(value, quote=True))
+        if isinstance(value, str) and value.startswith("date:"):
+            return '<table:table-cell%s office:value-type="date" office:date-value="%s"/>' % (style, value[5:])
+        if isinstance(value, str):
+            return ('<table:table-cell%s office:value-type="string"><text:p>%s</text:p></table:table-cell>'
+                    % (style, html.escape(value)))
+        return '<table:table-cell%s office:value-type="float" office:value="%r"/>' % (style, value)
+
+    tables = "".join(
+        '<table:table table:name="%s">%s</table:table>' % (name, "".join(
+            "<table:table-row>%s</table:table-row>" % "".join(cell(v) for v in row) for row in rows))
+        for name, rows in sheets)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<office:document '
+            'xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+            'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+            'xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" '
+            'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+            'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+            'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" '
+            'office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
+            + FODS_STYLES + "<office:body><office:spreadsheet>" + tables
+            + "</office:spreadsheet></office:body></office:document>")
+
+
+def biff_record_types(path):
+    """The record types of an .xls workbook stream."""
+    stream = olefile.OleFileIO(path).openstream("Workbook").read()
+    kinds, at = [], 0
+    while at + 4 <= len(stream):
+        kind, size = struct.unpack_from("<HH", stream, at)
+        if kind == 0 and size == 0:
+            break
+        kinds.append(kind)
+        at += 4 + size
+    return kinds
+
+
+work = tempfile.mkdtemp(prefix="quillmere-fixtures-")
+profile = os.path.join(work, "profile")
+os.makedirs(os.path.join(profile, "user"))
+with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
+            'xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">'
+            '<item oor:path="/org.openoffice.Office.Calc/Formula/Load">'
+            '<prop oor:name="ODFRecalcMode" oor:op="fuse"><value>0</value></prop></item></oor:items>\n')
+SOFFICE = ["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--norestore"]
+
+
+def libreoffice_convert(source, target, filter_name):
+    """Converts the file `source` in the work folder to tests/data/`target` with LibreOffice."""
+    out = os.path.join(work, "out")
+    os.makedirs(out, exist_ok=True)
+    extension = os.path.splitext(target)[1][1:]
+    subprocess.run(SOFFICE + ["--convert-to", extension + ":" + filter_name, "--outdir", out,
+                              os.path.join(work, source)], check=True, stdout=subprocess.DEVNULL, timeout=300)
+    shutil.move(os.path.join(out, os.path.splitext(source)[0] + "." + extension), os.path.join(HERE, target))
+
+
+# Every kind of result in Sheet1: numbers, formulas filled down columns A to C (stored as shared
+# formulas in .xls), a text, booleans, errors, an empty text, a text too long for one record, dates.
+formula_rows = [
+    [12.5, "=[.A1]*100", "=0.45*2", '="管段"&"甲"', "=1<2", ("date:2023-03-15", "date")],
+    ["=[.A1]+10", "=[.A2]*100", "=[.C1]", "=1>2", "=1/0", ("=[.F1]+0.25", "datetime")],
+    ["=[.A2]+10", "=[.A3]*100", "=[.C2]", "=NA()", '="a"+1', (0.75, "time")],
+    ["=[.A3]+10", "=[.A4]*100", "=[.C3]", '=""', "=10^400"],
+    ["=[.A4]+10", "=[.A5]*100", "=[.C4]", '=INDIRECT("ZZZ0")', '=REPT("管";5000)'],
+    ["=[.A5]+10", "=[.A6]*100", "=[.C5]"],
+]
+with open(os.path.join(work, "formula_results.fods"), "w") as f:
+    f.write(fods([("Sheet1", formula_rows)]))
+libreoffice_convert("formula_results.fods", "formula_results.xls", "MS Excel 97")
+libreoffice_convert("formula_results.fods", "formula_results.xlsx", "Calc MS Excel 2007 XML")
+# LibreOffice's Chinese default name for a workbook's one worksheet.
+with open(os.path.join(work, "one_sheet_not_sheet1.fods"), "w") as f:
+    f.write(fods([("工作表1", [[40, 600, 0.9]])]))
+libreoffice_convert("one_sheet_not_sheet1.fods", "one_sheet_not_sheet1.xls", "MS Excel 97")
+kinds = biff_record_types(os.path.join(HERE, "formula_results.xls"))
+FORMULA, SHRFMLA, STRING = 0x0006, 0x04BC, 0x0207
+assert SHRFMLA in kinds, "the filled-down formulas are stored as shared formulas"
+assert CONTINUE in kinds[kinds.index(STRING, kinds.index(STRING) + 1):], "the long text goes on in a continuation"
+
+# The same sheet saved with a password: the .xls encrypted record by record, the .xlsx as an encrypted
+# package in a compound file. Saving with a password takes LibreOffice's programming interface.
+def uno_value(cls, name, value):
+    v = cls()
+    v.Name, v.Value = name, value
+    return v
+
+
+office = subprocess.Popen(SOFFICE + ["--invisible", "--accept=pipe,name=quillmere-fixtures;urp;"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    for _ in range(200):
+        try:
+            context = resolver.resolve("uno:pipe,name=quillmere-fixtures;urp;StarOffice.ComponentContext")
+            break
+        except Exception:
+            time.sleep(0.3)
+    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+    with open(os.path.join(work, "password.fods"), "w") as f:
+        f.write(fods([("Sheet1", [[12.5, 1200, 0.9]])]))
+    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.join(work, "password.fods")), "_blank", 0,
+                                       (uno_value(PropertyValue, "Hidden", True),))
+    doc.storeToURL(uno.systemPathToFileUrl(os.path.join(HERE, "password.xls")),
+                   (uno_value(PropertyValue, "FilterName", "MS Excel 97"),
+                    uno_value(PropertyValue, "Password", "segments")))
+    encryption = uno.Any("[]com.sun.star.beans.NamedValue", (uno_value(NamedValue, "OOXPassword", "segments"),
+                                                             uno_value(NamedValue, "CryptoType", "Standard")))
+    uno.invoke(doc, "storeToURL", (uno.systemPathToFileUrl(os.path.join(HERE, "password.xlsx")),
+                                   (uno_value(PropertyValue, "FilterName", "Calc MS Excel 2007 XML"),
+                                    uno_value(PropertyValue, "EncryptionData", encryption))))
+    doc.close(True)
+    try:
+        desktop.terminate()
+    except Exception:
+        pass  # the connection ends with the office
+    office.wait(timeout=60)
+finally:
+    if office.poll() is None:
+        office.kill()
+assert 0x002F in biff_record_types(os.path.join(HERE, "password.xls")), "FILEPASS"
+assert sorted(olefile.OleFileIO(os.path.join(HERE, "password.xlsx")).listdir()) == [
+    ["EncryptedPackage"], ["EncryptionInfo"]]
+shutil.rmtree(work)
+
+# openpyxl keeps a formula without any result: B2 has none.
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Sheet1"
+for row in [(12.5, 1200, 0.9), (20, "=B1*2", 0.9), (30, 800, 0.9)]:
+    sheet.append(row)
+book.save(os.path.join(HERE, "formula_without_result.xlsx"))
+
+# xlsxwriter stores 0 for each result and has the spreadsheet compute them on opening: B1 reads 0.
+book = xlsxwriter.Workbook(os.path.join(HERE, "formulas_computed_on_open.xlsx"))
+book.set_properties({"created": datetime.datetime(2024, 1, 1)})
+sheet = book.add_worksheet("Sheet1")
+sheet.write_number(0, 0, 50)
+sheet.write_formula(0, 1, "=10+2.5")
+sheet.write_number(0, 2, 0.9)
+sheet.write_number(1, 0, 30)
+sheet.write_number(1, 1, 800)
+sheet.write_formula(1, 2, "=0.3*3")
+book.close()
+
+# xlwt stores an empty text as the result of every formula, and a boolean as a boolean cell.
+book = xlwt.Workbook(encoding="utf-8")
+sheet = book.add_sheet("Sheet1")
+sheet.write(0, 0, 12.5)
+sheet.write(0, 1, xlwt.Formula("A1*100"))
+sheet.write(0, 2, 0.9)
+sheet.write(1, 0, xlwt.Formula("2.5*4"))
+sheet.write(1, 1, True)
+sheet.write(1, 2, 0.9)
+book.save(os.path.join(HERE, "formula_xlwt.xls"))

@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <clocale>
 #include <memory>
 
 namespace qm {
@@ -117,6 +118,9 @@ void fitDropDownToItems(QComboBox* list) {
 }
 
 void prepareApplication(QApplication& app) {
+    // QApplication took the C library's locale from the environment; numbers that libraries write
+    // into files (the .xlsx writer formats them through it) keep a decimal point under any locale.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setStyle(new InterfaceStyle);
     QApplication::setFont(interfaceFont());
     loadQtTranslations(app);

@@ -44,6 +44,12 @@ public:
     // The workbook stream found by a check that found no fault.
     WorkbookStream& workbook() { return workbook_; }
 
+    // Whether the directory, as far as a check read it, lists a stream of that name.
+    bool hasStream(QStringView name) const {
+        return std::any_of(entries_.begin(), entries_.end(),
+                           [name](const Entry& e) { return e.type == Stream && e.name == name; });
+    }
+
     std::optional<Fault> check() {
         if (bytes_.size() < kHeaderSize)
             return Fault{QStringLiteral("文件过短，没有完整的文件头")};
@@ -334,6 +340,12 @@ bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, WorkbookStream
     if (!found && workbook)
         *workbook = std::move(checker.workbook());
     return !found;
+}
+
+bool isEncryptedPackage(const QByteArray& bytes) {
+    Checker checker(bytes);
+    checker.check(); // a file without a workbook stream is no sound workbook, but its directory is read
+    return checker.hasStream(u"EncryptionInfo") && checker.hasStream(u"EncryptedPackage");
 }
 
 } // namespace qm

@@ -23,4 +23,8 @@ struct WorkbookStream {
 // `workbook` receives the workbook stream.
 bool isSoundCompoundFile(const QByteArray& bytes, QString* fault = nullptr, WorkbookStream* workbook = nullptr);
 
+// Whether the compound file holds an encrypted Office Open XML package (its streams EncryptionInfo
+// and EncryptedPackage): how a spreadsheet program saves an .xlsx protected by a password.
+bool isEncryptedPackage(const QByteArray& bytes);
+
 } // namespace qm

@@ -43,9 +43,21 @@ private:
     Map cells_;
 };
 
+// Whether the file holds the last computed result of a formula cell. A workbook written by a program
+// that computes nothing (openpyxl) keeps the formula alone.
+enum class FormulaResult { Stored, Missing };
+
 struct Worksheet {
+    Worksheet() = default;
+    Worksheet(QString name, Cells cells) : name(std::move(name)), cells(std::move(cells)) {}
+
     QString name;
     Cells cells;
+    // Every formula cell by (row, column), in row then column order; its value, where stored, is in `cells`.
+    std::map<std::pair<int, int>, FormulaResult> formulas;
+    // The workbook asks to compute every formula again when it is opened (generator libraries write
+    // this, with 0 stored for every result): the stored results may not be current.
+    bool recalculateOnOpen = false;
 };
 
 // What went wrong, for the window to say in its own words; `detail` of each call carries the
@@ -58,6 +70,7 @@ enum class SheetError {
     NoSuchWorksheet, // the named worksheet is missing (and no fallback was asked for)
     ReadOnly,        // the file's owner may not write it: it is left as it is
     CannotWrite,     // writing the new file or moving it into place failed; the old file is unchanged
+    PasswordProtected, // an encrypted workbook: it cannot be read without its password
 };
 
 // How the reader picks the worksheet.
@@ -65,11 +78,14 @@ enum class SheetLookup {
     // Names compare regardless of the case of letters, as in the spreadsheet ("sheet1" is "Sheet1").
     NamedOrFirst, // the worksheet of that name, else the first worksheet of the workbook
     NamedOnly,    // the worksheet of that name, else NoSuchWorksheet
+    NamedOrOnly,  // the worksheet of that name, else the only worksheet of a workbook that has one
 };
 
 // Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents, not their ending):
-// numbers as numbers, strings (shared or inline) as texts, booleans and error values as the texts
-// the spreadsheet shows ("TRUE", "#DIV/0!"), a formula by its last computed value.
+// numbers as numbers (a date or time as its stored serial number), strings (shared or inline) as
+// texts, booleans and error values as the texts the spreadsheet shows ("TRUE", "#DIV/0!"), a formula
+// by its last computed value as the file stores it (an empty text as an empty cell). NoSuchWorksheet
+// gives the workbook's worksheet names in `detail`.
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
                          QString* detail = nullptr);
 

@@ -87,6 +87,11 @@ bool typeIs(const Relationship& r, QStringView kind) {
     return r.type.endsWith(u'/' + kind.toString());
 }
 
+// An XML Schema boolean: "1" or "true".
+bool isTrue(QStringView value) {
+    return value == u"1" || value == u"true";
+}
+
 } // namespace
 
 std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QString* fault) {
@@ -124,6 +129,8 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     int sheets = 0;
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"calcPr")
+            layout.fullCalcOnLoad = isTrue(reader.attributes().value(QLatin1String("fullCalcOnLoad")));
         if (!reader.isStartElement() || reader.name() != u"sheet")
             continue;
         if (++sheets > kMaxWorksheets) {
@@ -288,7 +295,7 @@ const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, S
         *error = SheetError::NoWorksheet;
         return nullptr;
     }
-    if (lookup == SheetLookup::NamedOrFirst)
+    if (lookup == SheetLookup::NamedOrFirst || (lookup == SheetLookup::NamedOrOnly && layout.worksheets.size() == 1))
         return &layout.worksheets.front();
     *error = SheetError::NoSuchWorksheet;
     return nullptr;

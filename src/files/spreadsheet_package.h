@@ -21,6 +21,7 @@ struct SheetPart {
 struct PackageLayout {
     std::vector<SheetPart> worksheets; // in the workbook's order; chart sheets left out
     QString sharedStrings;             // its entry name, empty when the package has none
+    bool fullCalcOnLoad = false;       // the workbook asks for every formula to be computed when opened
 };
 
 // The workbook's worksheets and shared strings, from the package's relationships; nothing when the
@@ -37,7 +38,7 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
 // sentence that says so, naming the part `name`; nothing otherwise (other faults are left to the parser).
 std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& name);
 
-// The worksheet named `name`, or with `lookup` NamedOrFirst the first one; `error` says which is missing.
+// The worksheet named `name`, or as `lookup` says the first or the only one; `error` says which is missing.
 const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error);
 
 // "B12" → (12, 2); nothing for a text that is no cell reference, or one past column XFD or row 1,048,576.

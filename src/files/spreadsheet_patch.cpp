@@ -1,3 +1,4 @@
+#include "files/compound_file.h"
 #include "files/file_checks.h"
 #include "files/file_limits.h"
 #include "files/file_replacement.h"
@@ -384,6 +385,8 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
     const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
     if (!bytes)
         return failWith(SheetError::CannotOpen, detail, why);
+    if (detectFormat(*bytes) == FileFormat::Xls && isEncryptedPackage(*bytes))
+        return failWith(SheetError::PasswordProtected, detail, {});
     if (detectFormat(*bytes) != FileFormat::Xlsx)
         return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件不是 .xlsx 工作簿。"));
     if (isReadOnlyFile(path))

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <set>
 #include <vector>
 
 namespace qm::sheet {
@@ -34,6 +36,15 @@ const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿�
 
 QString damagedWorksheet(const QString& name) {
     return QStringLiteral("工作表“%1”已损坏。").arg(name);
+}
+
+// A workbook without the worksheet asked for says which it has (the first ten of a long list).
+SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
+    constexpr qsizetype kNamed = 10;
+    QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
+    if (names.size() > kNamed)
+        list += QStringLiteral("等，共 %1 个").arg(names.size());
+    return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
 }
 
 // The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).
@@ -88,13 +99,14 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, QString
     return strings;
 }
 
-// The value of one <c> element, read to its end.
-Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
+// The value of one <c> element, read to its end; `formula` tells of a formula and its stored result.
+Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings, std::optional<FormulaResult>* formula) {
     const QString type = reader.attributes().value(QLatin1String("t")).toString();
     QString value;
     bool hasValue = false;
     QString inlineText;
     bool hasInline = false;
+    bool hasFormula = false;
     while (reader.readNextStartElement()) {
         if (reader.name() == u"v") {
             value = reader.readElementText();
@@ -102,10 +114,17 @@ Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
         } else if (reader.name() == u"is") {
             inlineText = stringItem(reader);
             hasInline = true;
+        } else if (reader.name() == u"f") {
+            hasFormula = true;
+            reader.skipCurrentElement();
         } else {
             reader.skipCurrentElement();
         }
     }
+    // Only a text result may be empty (a formula giving ""); openpyxl writes an empty value for a
+    // result it never computed.
+    if (hasFormula)
+        *formula = hasValue && (!value.isEmpty() || type == u"str") ? FormulaResult::Stored : FormulaResult::Missing;
     auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
     if (type == u"inlineStr")
         return hasInline ? text(inlineText) : Cell{};
@@ -129,7 +148,7 @@ Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings) {
 // worksheet (empty for XML that cannot be parsed). Row and column numbers are checked against the
 // sheet's size before any is counted on.
 std::optional<QString> readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, const QString& name,
-                                    Cells* cells) {
+                                    Worksheet* sheet) {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
@@ -174,11 +193,14 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const std::vector<QSt
                 row = std::max(row, 1);
                 ++column;
             }
-            const Cell cell = cellValue(reader, strings);
+            std::optional<FormulaResult> formula;
+            const Cell cell = cellValue(reader, strings, &formula);
             if (cell.text.size() > kMaxCellTextLength)
                 return QStringLiteral("工作表“%1”中单元格的文字%2。").arg(name, kTextTooLong);
             if (!cell.isEmpty())
-                cells->set(row, column, cell);
+                sheet->cells.set(row, column, cell);
+            if (formula)
+                sheet->formulas[{row, column}] = *formula;
         }
     }
     if (reader.hasError())
@@ -196,6 +218,12 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
         return failWith(SheetError::NotAWorkbook, detail, fault.isEmpty() ? kNoWorkbookInPackage : fault);
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
+    if (!sheet && missing == SheetError::NoSuchWorksheet) {
+        QStringList names;
+        for (const SheetPart& part : layout->worksheets)
+            names << part.name;
+        return noSuchWorksheet(names, detail);
+    }
     if (!sheet)
         return failWith(missing, detail, {});
 
@@ -210,7 +238,8 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     }
     const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
     Worksheet result{sheet->name, {}};
-    const std::optional<QString> unread = xml ? readSheetXml(*xml, strings, sheet->name, &result.cells) : fault;
+    result.recalculateOnOpen = layout->fullCalcOnLoad;
+    const std::optional<QString> unread = xml ? readSheetXml(*xml, strings, sheet->name, &result) : fault;
     if (unread)
         return failWith(SheetError::NotAWorkbook, detail, unread->isEmpty() ? damagedWorksheet(sheet->name) : *unread);
     *out = std::move(result);
@@ -271,7 +300,12 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
     // FreeXL trusts the file's structure: a damaged one makes it read outside its buffers.
     QString fault;
     WorkbookStream stream;
-    if (!isSoundCompoundFile(bytes, &fault, &stream) || !isReadableWorkbookStream(stream, &fault))
+    // An encrypted .xls keeps its records but not their contents; an encrypted .xlsx is a compound
+    // file that holds the package encrypted.
+    const bool sound = isSoundCompoundFile(bytes, &fault, &stream);
+    if (sound ? isPasswordProtectedWorkbookStream(stream) : isEncryptedPackage(bytes))
+        return failWith(SheetError::PasswordProtected, detail, {});
+    if (!sound || !isReadableWorkbookStream(stream, &fault))
         return failWith(SheetError::NotAWorkbook, detail, fault);
     // It reads a private copy of the bytes just checked, which nobody can change in the meantime.
     const PrivateCopy copy(bytes);
@@ -292,23 +326,21 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
     if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
         return failWith(SheetError::NoWorksheet, detail, {});
     int chosen = -1;
-    QString chosenName;
-    for (unsigned int i = 0; i < count && i <= 0xFFFF && chosen < 0; ++i) {
+    QStringList names;
+    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
         const char* sheetName = nullptr;
-        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName &&
-            QString::fromUtf8(sheetName).compare(name, Qt::CaseInsensitive) == 0) {
+        names << (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName
+                      ? QString::fromUtf8(sheetName)
+                      : QString());
+        if (chosen < 0 && names.back().compare(name, Qt::CaseInsensitive) == 0)
             chosen = static_cast<int>(i);
-            chosenName = QString::fromUtf8(sheetName);
-        }
     }
     if (chosen < 0) {
-        if (lookup == SheetLookup::NamedOnly)
-            return failWith(SheetError::NoSuchWorksheet, detail, {});
+        if (lookup == SheetLookup::NamedOnly || (lookup == SheetLookup::NamedOrOnly && count != 1))
+            return noSuchWorksheet(names, detail);
         chosen = 0;
-        const char* first = nullptr;
-        if (freexl_get_worksheet_name(handle, 0, &first) == FREEXL_OK && first)
-            chosenName = QString::fromUtf8(first);
     }
+    const QString chosenName = names.value(chosen);
 
     unsigned int rows = 0;
     unsigned short columns = 0;
@@ -316,6 +348,7 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
         freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
         return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
     Worksheet result{chosenName, {}};
+    std::set<std::pair<int, int>> dates; // cells FreeXL gives as a date's text
     // A sheet declared without columns holds no cell, however many rows it declares.
     for (unsigned int r = 0; r < rows && columns > 0; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
@@ -330,11 +363,13 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
             case FREEXL_CELL_DOUBLE:
                 cell = Cell::numberCell(v.value.double_value);
                 break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:
             case FREEXL_CELL_TIME:
+                dates.insert({static_cast<int>(r) + 1, c + 1});
+                [[fallthrough]];
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
                 if (v.value.text_value && *v.value.text_value)
                     cell = Cell::textCell(QString::fromUtf8(v.value.text_value));
                 break;
@@ -345,6 +380,16 @@ SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup loo
                 result.cells.set(static_cast<int>(r) + 1, c + 1, cell);
         }
     }
+    StoredWorksheetValues stored = storedWorksheetValues(stream, chosen, chosenName, dates);
+    if (stored.tooManyFormulas)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿已损坏（公式单元格过多）。"));
+    // A date is the number the file stores, as .xlsx gives it.
+    for (const auto& [at, cell] : stored.numbers.all())
+        result.cells.set(at.first, at.second, cell);
+    // FreeXL skips formula cells: their stored results, and booleans and errors as .xlsx gives them.
+    for (const auto& [at, cell] : stored.results.all())
+        result.cells.set(at.first, at.second, cell);
+    result.formulas = std::move(stored.formulas);
     *out = std::move(result);
     return SheetError::None;
 }

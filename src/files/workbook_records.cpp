@@ -1,11 +1,14 @@
 #include "files/workbook_records.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -60,8 +63,14 @@ public:
         return walk([this](quint16 type, qsizetype size) { return dates(type, size); });
     }
 
-private:
     using Visit = std::function<std::optional<Fault>(quint16 type, qsizetype size)>;
+
+    // The records as FreeXL frames them, for readers of their contents: each record's data is in
+    // `data()` (past `size` it holds what the records before it left) while it is visited.
+    void visitRecords(const Visit& visit) { walk(visit); }
+    const QByteArray& data() const { return record_; }
+
+private:
 
     quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(record_.constData() + at); }
     quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(record_.constData() + at); }
@@ -352,7 +361,356 @@ private:
     quint32 skip_ = 0;
 };
 
+// Reads the values FreeXL leaves out from the records of one worksheet.
+class StoredValuesReader {
+public:
+    StoredValuesReader(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
+                       const std::set<std::pair<int, int>>& numbersOf)
+        : walker_(stream), sheetIndex_(sheetIndex), sheetName_(sheetName), numbersOf_(numbersOf) {}
+
+    StoredWorksheetValues read() {
+        // First where the worksheet's records start, then its cells.
+        walker_.visitRecords([this](quint16 type, qsizetype size) { return sheetRecord(type, size); });
+        // The sheet record of that name (FreeXL decodes names of the older format through the code
+        // page, as this reader does), else the one at FreeXL's index.
+        const std::optional<qint64> start = startByName_ ? startByName_ : startByIndex_;
+        if (!start)
+            return {};
+        qint64 at = 0;
+        int depth = 0; // substreams open since the worksheet's own began
+        walker_.visitRecords([&](quint16 type, qsizetype size) -> std::optional<Fault> {
+            const qint64 here = at;
+            at += 4 + size;
+            if (type == kBof && (depth > 0 || here == *start)) {
+                ++depth;
+            } else if (type == kEof && depth > 0) {
+                --depth;
+                flush();
+            } else if (depth == 1) {
+                cellRecord(type, size);
+            }
+            return std::nullopt;
+        });
+        flush();
+        return std::move(values_);
+    }
+
+private:
+    enum : quint16 {
+        kFormula = 0x0006,
+        kEof = 0x000A,
+        kContinue = 0x003C,
+        kCodePage = 0x0042,
+        kSheet = 0x0085,
+        kMulRk = 0x00BD,
+        kNumber = 0x0203,
+        kBoolErr = 0x0205,
+        kString = 0x0207,
+        kArray = 0x0221,
+        kTable = 0x0236,
+        kRk = 0x027E,
+        kSharedFormula = 0x04BC,
+        kBof = 0x0809,
+    };
+
+    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(walker_.data().constData() + at); }
+    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(walker_.data().constData() + at); }
+    quint8 u8(qsizetype at) const { return quint8(walker_.data().at(at)); }
+    double f64(qsizetype at) const { return qFromLittleEndian<double>(walker_.data().constData() + at); }
+
+    // The workbook's own records, before the first worksheet: its version, code page and worksheets.
+    std::optional<Fault> sheetRecord(quint16 type, qsizetype size) {
+        if (type == kBof && size >= 2 && !version_)
+            version_ = u16(0) == 0x0500 ? 5 : 8;
+        else if (type == kCodePage && size >= 2)
+            codePage_ = u16(0);
+        else if (type == kSheet && size >= 6)
+            sheet(u32(0), sheetEntryName(size));
+        return std::nullopt;
+    }
+
+    // A worksheet as the workbook lists it, in FreeXL's order, with the offset of its first record.
+    void sheet(quint32 offset, const QString& name) {
+        if (!startByName_ && name == sheetName_)
+            startByName_ = offset;
+        if (sheets_++ == sheetIndex_)
+            startByIndex_ = offset;
+    }
+
+    QString sheetEntryName(qsizetype size) const {
+        if (size < 8)
+            return {};
+        const quint8 length = u8(6);
+        if (version_ == 5)
+            return 7 + length <= size ? narrowText(7, length) : QString();
+        const bool wide = u8(7) & 0x01;
+        if (8 + qsizetype(length) * (wide ? 2 : 1) > size)
+            return {};
+        QString name;
+        for (qsizetype i = 0; i < length; ++i)
+            name += QChar(wide ? u16(8 + 2 * i) : u8(8 + i));
+        return name;
+    }
+
+    // Text of one byte a character, in the workbook's code page.
+    QString narrowText(qsizetype at, qsizetype length) const {
+        const QByteArray bytes(walker_.data().constData() + at, length);
+        QStringDecoder decoder(QStringLiteral("windows-%1").arg(codePage_).toLatin1().constData());
+        if (codePage_ != 0 && codePage_ != 1200 && decoder.isValid()) {
+            const QString text = decoder.decode(bytes);
+            if (!decoder.hasError())
+                return text;
+        }
+        return QString::fromLatin1(bytes);
+    }
+
+    static std::pair<int, int> cellAt(quint16 row, quint16 column) { return {int(row) + 1, int(column) + 1}; }
+
+    // Ends a text result that waits for its record, or that its records ended before its last character.
+    void flush() {
+        if (pending_)
+            missing(*std::exchange(pending_, std::nullopt));
+        if (continuing_)
+            finishText();
+    }
+
+    // A formula cell counts while the sheet holds no more of them than it may declare cells.
+    bool counted(const std::pair<int, int>& at) {
+        if (values_.formulas.size() < kMaxCells || values_.formulas.count(at))
+            return true;
+        values_.tooManyFormulas = true;
+        return false;
+    }
+
+    void missing(const std::pair<int, int>& at) {
+        if (counted(at))
+            values_.formulas[at] = sheet::FormulaResult::Missing;
+    }
+
+    void setResult(const std::pair<int, int>& at, const sheet::Cell& cell) {
+        if (!counted(at))
+            return;
+        values_.formulas[at] = sheet::FormulaResult::Stored;
+        if (!cell.isEmpty())
+            values_.results.set(at.first, at.second, cell);
+    }
+
+    void cellRecord(quint16 type, qsizetype size) {
+        // A text result follows its formula in a record of its own, after the shared formula, array
+        // or table the formula belongs to; a long one goes on in continuation records.
+        if (continuing_ && type != kContinue)
+            finishText();
+        if (pending_ && type != kString && type != kSharedFormula && type != kArray && type != kTable)
+            missing(*std::exchange(pending_, std::nullopt));
+        switch (type) {
+        case kFormula:
+            formula(size);
+            break;
+        case kString:
+            if (pending_)
+                stringResult(size);
+            break;
+        case kContinue:
+            if (continuing_)
+                continueText(size);
+            break;
+        case kBoolErr:
+            // Counted with the formulas: FreeXL gives these cells as numbers, if at all.
+            if (size >= 8)
+                if (const std::optional<sheet::Cell> cell = boolOrError(u8(6), u8(7) != 0))
+                    if (const std::pair<int, int> at = cellAt(u16(0), u16(2)); counted(at))
+                        values_.results.set(at.first, at.second, *cell);
+            break;
+        case kNumber:
+            if (size >= 14)
+                number(u16(0), u16(2), f64(6));
+            break;
+        case kRk:
+            if (size >= 10)
+                number(u16(0), u16(2), rkNumber(u32(6)));
+            break;
+        case kMulRk:
+            // Row, first column, then a cell format and a number for each column, and the last column.
+            for (qsizetype i = 0; 4 + 6 * i + 6 <= size - 2; ++i)
+                number(u16(0), quint16(u16(2) + i), rkNumber(u32(6 + 6 * i)));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void number(quint16 row, quint16 column, double value) {
+        const std::pair<int, int> at = cellAt(row, column);
+        if (std::isfinite(value) && numbersOf_.count(at))
+            values_.numbers.set(at.first, at.second, sheet::Cell::numberCell(value));
+    }
+
+    static double rkNumber(quint32 rk) {
+        double value = 0;
+        if (rk & 0x02) {
+            value = double(qint32(rk) >> 2);
+        } else {
+            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+            std::memcpy(&value, &bits, sizeof value);
+        }
+        return (rk & 0x01) ? value / 100 : value;
+    }
+
+    // A boolean, or an error by the text the spreadsheet shows for its code; nothing for an unknown code.
+    static std::optional<sheet::Cell> boolOrError(quint8 value, bool error) {
+        if (!error)
+            return sheet::Cell::textCell(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        switch (value) {
+        case 0x00: return sheet::Cell::textCell(QStringLiteral("#NULL!"));
+        case 0x07: return sheet::Cell::textCell(QStringLiteral("#DIV/0!"));
+        case 0x0F: return sheet::Cell::textCell(QStringLiteral("#VALUE!"));
+        case 0x17: return sheet::Cell::textCell(QStringLiteral("#REF!"));
+        case 0x1D: return sheet::Cell::textCell(QStringLiteral("#NAME?"));
+        case 0x24: return sheet::Cell::textCell(QStringLiteral("#NUM!"));
+        case 0x2A: return sheet::Cell::textCell(QStringLiteral("#N/A"));
+        case 0x2B: return sheet::Cell::textCell(QStringLiteral("#GETTING_DATA"));
+        default: return std::nullopt;
+        }
+    }
+
+    // A formula cell: row, column, cell format, then its last result in eight bytes: a number, or, marked
+    // by 0xFFFF in the last two, a kind in the first (a text that follows, a boolean, an error, an
+    // empty text) with its value in the third.
+    void formula(qsizetype size) {
+        if (size < 14)
+            return;
+        const std::pair<int, int> at = cellAt(u16(0), u16(2));
+        if (u16(12) != 0xFFFF) {
+            const double value = f64(6);
+            if (std::isfinite(value))
+                setResult(at, sheet::Cell::numberCell(value));
+            else
+                missing(at);
+            return;
+        }
+        switch (u8(6)) {
+        case 0:
+            pending_ = at;
+            break;
+        case 1:
+            setResult(at, *boolOrError(u8(8), false));
+            break;
+        case 2:
+            if (const std::optional<sheet::Cell> error = boolOrError(u8(8), true))
+                setResult(at, *error);
+            else
+                missing(at);
+            break;
+        case 3:
+            setResult(at, {});
+            break;
+        default:
+            missing(at);
+            break;
+        }
+    }
+
+    // The text result: its length in characters, then (in the newer format) whether they take two
+    // bytes each, then the characters, as far as the record holds them.
+    void stringResult(qsizetype size) {
+        const std::pair<int, int> at = *std::exchange(pending_, std::nullopt);
+        if (size < 2) {
+            missing(at);
+            return;
+        }
+        const quint16 length = u16(0);
+        if (version_ == 5) {
+            if (2 + qsizetype(length) > size)
+                missing(at);
+            else
+                setResult(at, textCell(narrowText(2, length)));
+            return;
+        }
+        if (length == 0) {
+            setResult(at, {});
+            return;
+        }
+        if (size < 3) {
+            missing(at);
+            return;
+        }
+        text_.clear();
+        textCell_ = at;
+        textLength_ = length;
+        continuing_ = true;
+        appendCharacters(2, size);
+    }
+
+    // A continuation starts again with the flag of its characters' width.
+    void continueText(qsizetype size) {
+        if (size < 1) {
+            finishText();
+            return;
+        }
+        appendCharacters(0, size);
+    }
+
+    void appendCharacters(qsizetype flagAt, qsizetype size) {
+        const bool wide = u8(flagAt) & 0x01;
+        const qsizetype available = (size - flagAt - 1) / (wide ? 2 : 1);
+        const qsizetype take = std::min<qsizetype>(available, textLength_ - text_.size());
+        for (qsizetype i = 0; i < take; ++i)
+            text_ += QChar(wide ? u16(flagAt + 1 + 2 * i) : u8(flagAt + 1 + i));
+        if (text_.size() >= textLength_)
+            finishText();
+    }
+
+    // A text cut short by the end of its records is no result the file vouches for.
+    void finishText() {
+        continuing_ = false;
+        if (text_.size() == textLength_)
+            setResult(textCell_, textCell(text_));
+        else
+            missing(textCell_);
+        text_.clear();
+    }
+
+    static sheet::Cell textCell(const QString& text) { return text.isEmpty() ? sheet::Cell{} : sheet::Cell::textCell(text); }
+
+    RecordChecker walker_;
+    int sheetIndex_;
+    QString sheetName_;
+    const std::set<std::pair<int, int>>& numbersOf_;
+    int version_ = 0;
+    quint16 codePage_ = 0;
+    qint64 sheets_ = 0; // sheet records seen
+    std::optional<qint64> startByName_;
+    std::optional<qint64> startByIndex_;
+    StoredWorksheetValues values_;
+    std::optional<std::pair<int, int>> pending_; // a formula whose text result comes next
+    // A text result being read across records.
+    bool continuing_ = false;
+    std::pair<int, int> textCell_;
+    qsizetype textLength_ = 0;
+    QString text_;
+};
+
 } // namespace
+
+bool isPasswordProtectedWorkbookStream(const WorkbookStream& stream) {
+    RecordChecker walker(stream);
+    bool encrypted = false;
+    bool inWorkbook = true;
+    walker.visitRecords([&](quint16 type, qsizetype) -> std::optional<Fault> {
+        // The workbook's own records run from its first BOF to the first EOF.
+        if (type == 0x002F && inWorkbook) // FILEPASS
+            encrypted = true;
+        else if (type == 0x000A)
+            inWorkbook = false;
+        return std::nullopt;
+    });
+    return encrypted;
+}
+
+StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
+                                            const std::set<std::pair<int, int>>& numbersOf) {
+    return StoredValuesReader(stream, sheetIndex, sheetName, numbersOf).read();
+}
 
 bool isReadableWorkbookStream(const WorkbookStream& stream, QString* fault) {
     const std::optional<Fault> found = RecordChecker(stream).check();

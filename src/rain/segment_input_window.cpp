@@ -138,6 +138,9 @@ QString sheetFailure(qm::sheet::SheetError error, const QString& detail) {
     case SheetError::CannotWrite:
         reason = QStringLiteral("文件无法写入。");
         break;
+    case SheetError::PasswordProtected:
+        reason = QStringLiteral("工作簿受密码保护，无法读取。");
+        break;
     }
     return detail.isEmpty() ? reason : reason + QStringLiteral("\r\n") + detail;
 }
@@ -324,6 +327,11 @@ void Form13c::ImportSegments() {
             showReadFailure(path, error);
             return;
         }
+        if (lines->isEmpty()) {
+            TitledMessageBox(this, QStringLiteral("文件中没有任何行，没有导入任何管段，数据列表未改变。"),
+                             QMessageBox::Warning);
+            return;
+        }
         if (!keepList)
             emptySegmentCells();
         placeTextLines(*lines);
@@ -337,17 +345,33 @@ void Form13c::ImportSegments() {
     }
     case SegmentFileFormat::Sheet: {
         QString detail;
-        std::vector<rain::SegmentRowTexts> rows;
-        const sheet::SheetError error = rain::readSegmentSheet(path, &rows, &detail);
+        rain::SegmentSheetRead read;
+        const sheet::SheetError error = rain::readSegmentSheet(path, &read, &detail);
         if (error != sheet::SheetError::None) {
             // A file that cannot be opened (a pipe, a device, a folder, too large) is named for what it is.
             showReadFailure(path, error == sheet::SheetError::CannotOpen && !detail.isEmpty() ? detail
                                                                                              : sheetFailure(error, detail));
             return;
         }
+        // A formula whose result the file does not hold would come in as an empty cell.
+        if (!read.formulaWithoutResult.isEmpty()) {
+            TitledMessageBox(this,
+                             QStringLiteral("单元格%1是公式，但工作簿中没有保存它的计算结果，没有导入任何管段。\r\n"
+                                            "请先在电子表格程序中打开并保存此工作簿，然后再导入。")
+                                 .arg(read.formulaWithoutResult),
+                             QMessageBox::Warning);
+            return;
+        }
+        if (read.rows.empty()) {
+            TitledMessageBox(this,
+                             QStringLiteral("单元格A1（第一个管段的长度）为空，没有导入任何管段，数据列表未改变。"),
+                             QMessageBox::Warning);
+            return;
+        }
         if (!keepList)
             emptySegmentCells();
-        placeSheetRows(rows);
+        placeSheetRows(read.rows);
+        showSheetNotes(read);
         break;
     }
     }
@@ -359,6 +383,21 @@ void Form13c::showReadFailure(const QString& path, const QString& reason) {
                      QStringLiteral("文件无法读取：") + QDir::toNativeSeparators(path) +
                          (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
                      QMessageBox::Warning);
+}
+
+void Form13c::showSheetNotes(const rain::SegmentSheetRead& read) {
+    QStringList notes;
+    if (!read.formulaMayBeStale.isEmpty())
+        notes << QStringLiteral("此工作簿要求打开时重新计算全部公式，导入的是文件中保存的计算结果（如单元格%1），"
+                                "可能不是最新的。如需确认，请在电子表格程序中打开并保存此工作簿，然后重新导入。")
+                     .arg(read.formulaMayBeStale);
+    const int taken = int(read.rows.size());
+    if (read.stoppedAt > rain::kSegmentSheetMaxRows)
+        notes << QStringLiteral("只导入到第%1行（可导入的最多行数），其后的行未导入。").arg(taken);
+    else if (read.stoppedAt > 0)
+        notes << QStringLiteral("第%1行的管段长度（A列）为空，只导入到第%2行，其后的行未导入。").arg(read.stoppedAt).arg(taken);
+    if (!notes.isEmpty())
+        TitledMessageBox(this, notes.join(QStringLiteral("\r\n")));
 }
 
 void Form13c::placeSheetRows(const std::vector<rain::SegmentRowTexts>& rows) {

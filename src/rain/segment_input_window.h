@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/form_base.h"
+#include "rain/segment_sheet.h"
 #include "rain/segment_text_file.h"
 
 #include <QStringList>
@@ -80,6 +81,9 @@ private:
     void placeTextLines(const QStringList& lines);
     // Places the rows of a workbook from row 1 on, one grid row each.
     void placeSheetRows(const std::vector<qm::rain::SegmentRowTexts>& rows);
+    // Tells what a workbook import left out or could not vouch for: results that may not be current,
+    // rows below the one that ended the list.
+    void showSheetNotes(const qm::rain::SegmentSheetRead& read);
     // "文件无法读取：" with the path and the reason.
     void showReadFailure(const QString& path, const QString& reason);
 

@@ -67,12 +67,37 @@ std::vector<SegmentRowTexts> segmentSheetRows(const sheet::Cells& cells) {
     return rows;
 }
 
-SheetError readSegmentSheet(const QString& path, std::vector<SegmentRowTexts>* rows, QString* detail) {
+SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet) {
+    SegmentSheetRead read;
+    read.rows = segmentSheetRows(worksheet.cells);
+    // The row after the last one taken: its cell A is read and found empty, unless the limit came first.
+    const int end = int(read.rows.size()) + 1;
+    const bool endRead = end <= kSegmentSheetMaxRows;
+    for (const auto& [at, result] : worksheet.formulas) {
+        const auto [row, column] = at;
+        if (column > 3 || row > end || (row == end && (column > 1 || !endRead)))
+            continue;
+        const QString cell = sheet::columnName(column) + QString::number(row);
+        if (result == sheet::FormulaResult::Missing && read.formulaWithoutResult.isEmpty())
+            read.formulaWithoutResult = cell;
+        if (worksheet.recalculateOnOpen && read.formulaMayBeStale.isEmpty())
+            read.formulaMayBeStale = cell;
+    }
+    for (const auto& [at, cell] : worksheet.cells.all()) {
+        if (at.first >= end && at.second <= 3 && !cell.isEmpty()) {
+            read.stoppedAt = end;
+            break;
+        }
+    }
+    return read;
+}
+
+SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail) {
     sheet::Worksheet worksheet;
     const SheetError error =
-        sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrFirst, &worksheet, detail);
+        sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet, detail);
     if (error == SheetError::None)
-        *rows = segmentSheetRows(worksheet.cells);
+        *read = segmentSheetRead(worksheet);
     return error;
 }
 

@@ -36,8 +36,24 @@ QString segmentSheetPsi(const sheet::Cell& cell);
 // kSegmentSheetMaxRows; later rows and columns are ignored.
 std::vector<SegmentRowTexts> segmentSheetRows(const sheet::Cells& cells);
 
-// Reads the rows of "Sheet1" of an .xlsx or .xls workbook, or of its first worksheet when it has no "Sheet1".
-sheet::SheetError readSegmentSheet(const QString& path, std::vector<SegmentRowTexts>* rows,
-                                   QString* detail = nullptr);
+// What an import takes from a worksheet: its rows, and what the user is to be told about them.
+struct SegmentSheetRead {
+    std::vector<SegmentRowTexts> rows;
+    // The first of the cells read (A to C of every row taken, and A of the row that ends them) that is a
+    // formula whose result the file does not store, as "B2"; empty when there is none.
+    QString formulaWithoutResult;
+    // The first formula among the cells read, when the workbook asks for every formula to be computed
+    // again as it is opened, so that its stored results may not be current; empty otherwise.
+    QString formulaMayBeStale;
+    // The row that ended the rows (its cell A empty, or the first beyond the row limit) when it or a
+    // later row still holds a value in A to C; 0 when the rows read are all the list there is.
+    int stoppedAt = 0;
+};
+
+SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet);
+
+// Reads "Sheet1" of an .xlsx or .xls workbook, or its one worksheet, whatever its name; a workbook of
+// several worksheets without "Sheet1" is refused (NoSuchWorksheet, its worksheets named in `detail`).
+sheet::SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail = nullptr);
 
 } // namespace qm::rain

@@ -71,6 +71,8 @@ EnergyExportStatus statusOf(SheetError error) {
         return EnergyExportStatus::NotAWorkbook;
     case SheetError::NoSuchWorksheet:
         return EnergyExportStatus::NoSheet1;
+    case SheetError::PasswordProtected:
+        return EnergyExportStatus::PasswordProtected;
     case SheetError::ReadOnly:
         return EnergyExportStatus::ReadOnly;
     case SheetError::CannotWrite:

@@ -53,6 +53,7 @@ enum class EnergyExportStatus {
     Full,            // rows 3 to 5000 all hold a value in column A
     Unreadable,      // the file cannot be read
     NotAWorkbook,    // the file is no workbook, or a damaged one
+    PasswordProtected, // the workbook is encrypted
     CannotWrite,     // writing or moving the new file into place failed
 };
 

@@ -381,3 +381,119 @@ TEST(ColumnName, CountsLettersLikeTheSpreadsheet) {
     for (const auto& [column, name] : cases)
         EXPECT_EQ(columnName(column), QString::fromLatin1(name)) << column;
 }
+
+// Formula cells give the result the file stores, from LibreOffice's .xls and .xlsx alike: numbers,
+// formulas filled down (shared formulas in .xls, each row its own result), a text, booleans, errors,
+// an empty text, a text longer than one record; dates as their serial numbers in both.
+TEST(FormulaResults, BothFormatsGiveWhatTheSpreadsheetShows) {
+    const QString longText(5000, QChar(u'管'));
+    const std::vector<Expected> expected = {
+        {1, 1, num(12.5)},     {2, 1, num(22.5)},        {3, 1, num(32.5)},        {4, 1, num(42.5)},
+        {5, 1, num(52.5)},     {6, 1, num(62.5)},        {1, 2, num(1250)},        {2, 2, num(2250)},
+        {6, 2, num(6250)},     {1, 3, num(0.9)},         {6, 3, num(0.9)},         {1, 4, text("管段甲")},
+        {2, 4, text("FALSE")}, {3, 4, text("#N/A")},     {4, 4, Cell{}},           {5, 4, text("#REF!")},
+        {1, 5, text("TRUE")},  {2, 5, text("#DIV/0!")},  {3, 5, text("#VALUE!")},  {4, 5, text("#NUM!")},
+        {5, 5, Cell::textCell(longText)},
+        // 15 March 2023, its 06:00, and 18:00 of no day.
+        {1, 6, num(45000)},    {2, 6, num(45000.25)},    {3, 6, num(0.75)},        {7, 1, Cell{}},
+    };
+    for (const char* name : {"formula_results.xls", "formula_results.xlsx"}) {
+        SCOPED_TRACE(name);
+        const Worksheet sheet = read(fixture(name), QStringLiteral("Sheet1"), SheetLookup::NamedOnly);
+        expectCells(sheet.cells, expected);
+        EXPECT_EQ(sheet.formulas.size(), 28u) << "every cell but A1, F1 and F3";
+        EXPECT_EQ(sheet.formulas.count({1, 1}) + sheet.formulas.count({1, 6}), 0u);
+        for (const auto& [at, result] : sheet.formulas)
+            EXPECT_EQ(result, FormulaResult::Stored) << columnName(at.second).toStdString() << at.first;
+        EXPECT_FALSE(sheet.recalculateOnOpen);
+    }
+}
+
+// Generator libraries: xlwt stores an empty text for every formula (and a boolean cell as one);
+// openpyxl stores no result at all; xlsxwriter stores 0 and asks for computing on opening.
+TEST(FormulaResults, WhatGeneratorLibrariesStoreIsToldApart) {
+    Worksheet sheet = read(fixture("formula_xlwt.xls"));
+    expectCells(sheet.cells, {{1, 1, num(12.5)}, {1, 2, Cell{}}, {2, 1, Cell{}}, {2, 2, text("TRUE")}, {2, 3, num(0.9)}});
+    EXPECT_EQ(sheet.formulas, (std::map<std::pair<int, int>, FormulaResult>{{{1, 2}, FormulaResult::Stored},
+                                                                             {{2, 1}, FormulaResult::Stored}}));
+    EXPECT_FALSE(sheet.recalculateOnOpen);
+
+    sheet = read(fixture("formula_without_result.xlsx"));
+    expectCells(sheet.cells, {{2, 1, num(20)}, {2, 2, Cell{}}, {2, 3, num(0.9)}});
+    EXPECT_EQ(sheet.formulas, (std::map<std::pair<int, int>, FormulaResult>{{{2, 2}, FormulaResult::Missing}}));
+    EXPECT_TRUE(sheet.recalculateOnOpen);
+
+    sheet = read(fixture("formulas_computed_on_open.xlsx"));
+    expectCells(sheet.cells, {{1, 1, num(50)}, {1, 2, num(0)}, {2, 3, num(0)}});
+    EXPECT_EQ(sheet.formulas, (std::map<std::pair<int, int>, FormulaResult>{{{1, 2}, FormulaResult::Stored},
+                                                                             {{2, 3}, FormulaResult::Stored}}));
+    EXPECT_TRUE(sheet.recalculateOnOpen);
+}
+
+// One worksheet is read whatever its name; of several, only "Sheet1", and a workbook without one
+// names those it has.
+TEST_F(Spreadsheet, TheOnlyWorksheetServesAndSeveralWithoutSheet1AreNamed) {
+    const QString single = file("single.xlsx");
+    Cells cells;
+    cells.set(1, 1, num(40));
+    ASSERT_EQ(writeWorkbook(single, Worksheet{QStringLiteral("工作表1"), cells}), SheetError::None);
+    const QString several = file("several.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(several).constData());
+        worksheet_write_string(workbook_add_worksheet(wb, "封面"), 0, 0, "管段表", nullptr);
+        worksheet_write_number(workbook_add_worksheet(wb, "管段"), 0, 0, 40, nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const QString many = file("many.xlsx");
+    {
+        lxw_workbook* wb = workbook_new(QFile::encodeName(many).constData());
+        for (int i = 1; i <= 12; ++i)
+            workbook_add_worksheet(wb, QStringLiteral("第%1页").arg(i).toUtf8().constData());
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    const struct {
+        QString path;
+        const char* sheet; // nothing: refused
+        const char* names;
+    } cases[] = {
+        {many, nullptr, "第1页、第2页、第3页、第4页、第5页、第6页、第7页、第8页、第9页、第10页等，共 12 个"},
+        {single, "工作表1", nullptr},
+        {fixture("one_sheet_not_sheet1.xls"), "工作表1", nullptr},
+        {several, nullptr, "封面、管段"},
+        {fixture("no_sheet1.xls"), nullptr, "管段、其它"},
+        {fixture("segments_second_sheet.xls"), "Sheet1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Worksheet sheet;
+        QString detail;
+        const SheetError error = readWorksheet(c.path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet, &detail);
+        if (c.sheet) {
+            EXPECT_EQ(error, SheetError::None) << detail.toStdString();
+            EXPECT_EQ(sheet.name, QString::fromUtf8(c.sheet));
+        } else {
+            EXPECT_EQ(error, SheetError::NoSuchWorksheet);
+            EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：%1。").arg(QString::fromUtf8(c.names)));
+        }
+    }
+}
+
+// LibreOffice's workbooks saved with a password: .xls encrypted record by record, .xlsx as an
+// encrypted package in a compound file. Neither is read nor written over.
+TEST_F(Spreadsheet, PasswordProtectedWorkbooksAreToldApartFromDamagedOnes) {
+    for (const char* name : {"password.xls", "password.xlsx"}) {
+        SCOPED_TRACE(name);
+        Worksheet sheet;
+        EXPECT_EQ(readWorksheet(fixture(name), QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet),
+                  SheetError::PasswordProtected);
+        const QString copy = file(name);
+        ASSERT_TRUE(QFile::copy(fixture(name), copy));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Cells changes;
+        changes.set(1, 1, num(1));
+        const SheetError expected = QByteArray(name).endsWith(".xlsx") ? SheetError::PasswordProtected
+                                                                        : SheetError::NotAWorkbook;
+        EXPECT_EQ(replaceCells(copy, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells), expected);
+        EXPECT_EQ(bytesOf(copy), bytesOf(fixture(name)));
+    }
+}

@@ -226,3 +226,103 @@ TEST(WorkbookRecords, ExtraDataThatWrapsFreeXlsPositionIsRefused) {
         EXPECT_TRUE(QDir(temp.path()).isEmpty());
     }
 }
+
+namespace {
+
+QByteArray boundSheet(quint32 offset, const QString& name) {
+    QByteArray chars;
+    for (const QChar c : name)
+        chars += u16(c.unicode());
+    return record(0x0085, u32(offset) + QByteArray(2, '\0') + QByteArray(1, char(name.size())) + QByteArray(1, '\1') + chars);
+}
+
+// A workbook stream of the named sheets, each listed in the globals with the offset of its BOF.
+qm::WorkbookStream sheets(const std::vector<std::pair<QString, QByteArray>>& list, const QByteArray& globals = {}) {
+    qsizetype at = bof().size() + globals.size() + eof().size();
+    for (const auto& [name, records] : list)
+        at += boundSheet(0, name).size();
+    QByteArray listed;
+    QByteArray bodies;
+    for (const auto& [name, records] : list) {
+        listed += boundSheet(quint32(at + bodies.size()), name);
+        bodies += bof(0x0600, 0x0010) + records + eof();
+    }
+    const QByteArray bytes = bof() + globals + listed + eof() + bodies;
+    return {bytes, quint32(bytes.size()), false};
+}
+
+// A formula cell whose stored result is `result` (eight bytes).
+QByteArray formula(quint16 row, quint16 column, const QByteArray& result) {
+    return record(0x0006, u16(row) + u16(column) + u16(0) + result + u16(0) + u32(0) + u16(3) + QByteArray(3, '\x1E'));
+}
+QByteArray special(quint8 kind, quint8 value) {
+    return QByteArray(1, char(kind)) + QByteArray(1, '\0') + QByteArray(1, char(value)) + QByteArray(3, '\0') + u16(0xFFFF);
+}
+QByteArray stringResult(const QByteArray& data) { return record(0x0207, data); }
+
+Cell textOf(const QString& t) { return Cell::textCell(t); }
+
+} // namespace
+
+// What the records of formula, boolean and number cells store, read within every record's bounds:
+// a result the file cannot vouch for (a text record missing or cut short, an unknown error, no
+// number) is told as missing, never read from past the record.
+TEST(WorkbookRecords, StoredValuesOfTheChosenWorksheet) {
+    const QByteArray nan(8, '\xFF');
+    const QByteArray mulRk = record(0x00BD, u16(4) + u16(1) + u16(0) + u32(quint32(7) << 2 | 0x02) + u16(0) +
+                                                u32(quint32(850) << 2 | 0x03) + u16(2));
+    const QByteArray first =
+        formula(0, 0, f64(12.5)) +
+        formula(0, 1, special(0, 0)) + stringResult(text(QStringLiteral("管段"), true)) +
+        formula(0, 2, special(1, 1)) + formula(0, 3, special(2, 0x07)) + formula(0, 4, special(3, 0)) +
+        formula(1, 0, special(2, 0x55)) +
+        formula(1, 1, nan) +
+        formula(1, 2, special(0, 0)) + number(9, 9, 0, 1) +                   // no text record follows
+        formula(1, 3, special(0, 0)) + stringResult(u16(40) + QByteArray(1, '\0') + "short") + // cut short
+        formula(1, 4, special(0, 0)) + stringResult(u16(2)) +                   // no width flag
+        record(0x0006, u16(2) + u16(0) + u16(0) + u32(0) + u16(0)) +             // too short to hold a result
+        // A text that goes on in a continuation, one byte a character there, two in the next.
+        formula(3, 0, special(0, 0)) + stringResult(text(QStringLiteral("abcd"), false).left(5)) +
+        record(0x003C, QByteArray(1, '\1') + u16(u'段') + u16(u'甲')) +
+        record(0x0205, u16(3) + u16(1) + u16(0) + QByteArray(1, '\0') + QByteArray(1, '\0')) +
+        record(0x0205, u16(3) + u16(2) + u16(0) + QByteArray(1, '\x2A') + QByteArray(1, '\1')) +
+        rkInteger(3, 3, 0, 45000) + mulRk +
+        formula(5, 0, special(0, 0)); // its text would follow past the end of the sheet
+    const qm::WorkbookStream stream = sheets({{QStringLiteral("说明"), formula(0, 0, f64(99))},
+                                              {QStringLiteral("Sheet1"), first}});
+    ASSERT_TRUE(qm::isReadableWorkbookStream(stream));
+    // Numbers only of the cells asked for (those FreeXL gives as dates).
+    const qm::StoredWorksheetValues values =
+        qm::storedWorksheetValues(stream, 1, QStringLiteral("Sheet1"), {{4, 4}, {5, 2}, {5, 3}});
+
+    const std::pair<std::pair<int, int>, Cell> results[] = {
+        {{1, 1}, Cell::numberCell(12.5)}, {{1, 2}, textOf("管段")},   {{1, 3}, textOf("TRUE")},
+        {{1, 4}, textOf("#DIV/0!")},      {{4, 1}, textOf("ab段甲")}, {{4, 2}, textOf("FALSE")},
+        {{4, 3}, textOf("#N/A")},
+    };
+    EXPECT_EQ(values.results.all().size(), std::size(results));
+    for (const auto& [at, cell] : results)
+        EXPECT_TRUE(values.results.at(at.first, at.second) == cell) << at.first << "," << at.second;
+    using R = FormulaResult;
+    EXPECT_EQ(values.formulas, (std::map<std::pair<int, int>, R>{
+                                   {{1, 1}, R::Stored}, {{1, 2}, R::Stored}, {{1, 3}, R::Stored}, {{1, 4}, R::Stored},
+                                   {{1, 5}, R::Stored}, {{2, 1}, R::Missing}, {{2, 2}, R::Missing}, {{2, 3}, R::Missing},
+                                   {{2, 4}, R::Missing}, {{2, 5}, R::Missing}, {{4, 1}, R::Stored}, {{6, 1}, R::Missing}}));
+    EXPECT_TRUE(values.numbers.at(4, 4) == Cell::numberCell(45000));
+    EXPECT_TRUE(values.numbers.at(5, 2) == Cell::numberCell(7));
+    EXPECT_TRUE(values.numbers.at(5, 3) == Cell::numberCell(8.5));
+    EXPECT_EQ(values.numbers.all().size(), 3u);
+    EXPECT_FALSE(values.tooManyFormulas);
+
+    // The other worksheet, by its index where its name is not found.
+    const qm::StoredWorksheetValues notes = qm::storedWorksheetValues(stream, 0, QStringLiteral("其它"));
+    EXPECT_EQ(notes.formulas.size(), 1u);
+    EXPECT_TRUE(notes.results.at(1, 1) == Cell::numberCell(99));
+}
+
+TEST(WorkbookRecords, APasswordIsFoundInTheWorkbookRecordsOnly) {
+    const QByteArray filePass = record(0x002F, u16(1) + QByteArray(52, '\x5A'));
+    EXPECT_TRUE(qm::isPasswordProtectedWorkbookStream(sheets({{QStringLiteral("Sheet1"), {}}}, filePass)));
+    EXPECT_FALSE(qm::isPasswordProtectedWorkbookStream(sheets({{QStringLiteral("Sheet1"), filePass}})));
+    EXPECT_FALSE(qm::isPasswordProtectedWorkbookStream(sheets({{QStringLiteral("Sheet1"), number(0, 0, 0, 1)}})));
+}

@@ -619,6 +619,9 @@ TEST_F(SegmentList, SheetImportStopsAtTheFirstEmptyLengthAndReadsLegacyWorkbooks
     EXPECT_EQ(row(5), "5|100|0.5") << "row 5's empty cell A ends the reading";
     EXPECT_EQ(row(6), "6|100|0.5");
     EXPECT_EQ(qm::Rows(grid()), 13);
+    // Row 5 and 6 of the sheet hold values: the user is told where the list stopped.
+    EXPECT_EQ(messages().back().title, "Quillmere");
+    EXPECT_EQ(lastMessage(), "第5行的管段长度（A列）为空，只导入到第4行，其后的行未导入。");
 
     answerNext(QMessageBox::No);
     importFrom(copyOf(sheetFixture("segments_second_sheet.xls"), "LIST.XLS"));
@@ -627,6 +630,102 @@ TEST_F(SegmentList, SheetImportStopsAtTheFirstEmptyLengthAndReadsLegacyWorkbooks
     EXPECT_EQ(row(3), "3|-0.25|1.00");
     for (int r = 4; r < 13; ++r)
         EXPECT_EQ(row(r), "||") << r;
+    EXPECT_EQ(lastMessage(), "第4行的管段长度（A列）为空，只导入到第3行，其后的行未导入。");
+
+    // A list that ends where the sheet ends says nothing.
+    answerNext(QMessageBox::No);
+    clearMessages();
+    importFrom(sheetFixture("one_sheet_not_sheet1.xls"));
+    EXPECT_EQ(row(1), "40|600|0.90");
+    EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"});
+}
+
+// Segment lists kept with formulas, as LibreOffice saves them in .xls and .xlsx: lengths filled down
+// column A, areas computed in B, Ψ referring to the row above; every row imports its own result.
+TEST_F(SegmentList, FormulaCellsImportTheResultsTheSpreadsheetShows) {
+    for (const char* name : {"formula_results.xls", "formula_results.xlsx"}) {
+        SCOPED_TRACE(name);
+        const bool asked = !cell(1, 1).isEmpty();
+        if (asked)
+            answerNext(QMessageBox::No);
+        clearMessages();
+        importFrom(sheetFixture(name));
+        const char* expected[] = {"12.5|1250|0.90", "22.5|2250|0.90", "32.5|3250|0.90",
+                                  "42.5|4250|0.90", "52.5|5250|0.90", "62.5|6250|0.90"};
+        for (int r = 1; r <= 6; ++r)
+            EXPECT_EQ(row(r), QString::fromUtf8(expected[r - 1])) << r;
+        EXPECT_EQ(row(7), "||");
+        EXPECT_EQ(messages().size(), asked ? 1u : 0u) << "nothing to tell but the question";
+    }
+
+    // xlwt keeps an empty text as every formula's result: A2 reads empty and ends the list there.
+    answerNext(QMessageBox::No);
+    importFrom(sheetFixture("formula_xlwt.xls"));
+    EXPECT_EQ(row(1), "12.5||0.90");
+    EXPECT_EQ(row(2), "||");
+    EXPECT_EQ(lastMessage(), "第2行的管段长度（A列）为空，只导入到第1行，其后的行未导入。");
+}
+
+// A formula without a stored result (openpyxl) refuses the workbook, naming the cell; results that
+// the workbook asks to compute again on opening (xlsxwriter stores 0) are imported with a warning.
+TEST_F(SegmentList, FormulaResultsTheFileCannotVouchForAreNamed) {
+    add("1", "10", "0.1");
+    clearMessages();
+    answerNext(QMessageBox::No);
+    importFrom(sheetFixture("formula_without_result.xlsx"));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Quillmere");
+    EXPECT_EQ(messages()[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(messages()[1].text, "单元格B2是公式，但工作簿中没有保存它的计算结果，没有导入任何管段。\r\n"
+                                  "请先在电子表格程序中打开并保存此工作簿，然后再导入。");
+    EXPECT_EQ(row(1), "1|10|0.1") << "the list as it was, although No was answered";
+    EXPECT_EQ(row(2), "||");
+
+    clearMessages();
+    answerNext(QMessageBox::No);
+    importFrom(sheetFixture("formulas_computed_on_open.xlsx"));
+    EXPECT_EQ(row(1), "50|0|0.90");
+    EXPECT_EQ(row(2), "30|800|0.00");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].title, "Quillmere");
+    EXPECT_EQ(messages()[1].text, "此工作簿要求打开时重新计算全部公式，导入的是文件中保存的计算结果（如单元格B1），"
+                                  "可能不是最新的。如需确认，请在电子表格程序中打开并保存此工作簿，然后重新导入。");
+}
+
+// Imports that find no segment, workbooks of several worksheets without "Sheet1" and workbooks saved
+// with a password say so and leave the list as it was, even after No.
+TEST_F(SegmentList, ImportsThatTakeNothingSayWhyAndKeepTheList) {
+    add("1", "10", "0.1");
+    const QString noLength = dir_.filePath("no_length.xlsx");
+    qm::sheet::Cells cells;
+    cells.set(1, 2, qm::sheet::Cell::numberCell(1200));
+    cells.set(2, 1, qm::sheet::Cell::numberCell(40));
+    ASSERT_EQ(qm::sheet::writeWorkbook(noLength, {QStringLiteral("Sheet1"), cells}), qm::sheet::SheetError::None);
+    const QString emptyText = dir_.filePath("empty.txt");
+    writeBytes(emptyText, "");
+
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {noLength, "单元格A1（第一个管段的长度）为空，没有导入任何管段，数据列表未改变。"},
+        {emptyText, "文件中没有任何行，没有导入任何管段，数据列表未改变。"},
+        {sheetFixture("no_sheet1.xls"), "文件无法读取：" + sheetFixture("no_sheet1.xls") +
+                                            "\r\n工作簿中没有工作表“Sheet1”。\r\n工作簿中的工作表：管段、其它。"},
+        {sheetFixture("password.xls"), "文件无法读取：" + sheetFixture("password.xls") + "\r\n工作簿受密码保护，无法读取。"},
+        {sheetFixture("password.xlsx"), "文件无法读取：" + sheetFixture("password.xlsx") + "\r\n工作簿受密码保护，无法读取。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        clearMessages();
+        answerNext(QMessageBox::No);
+        importFrom(c.path);
+        ASSERT_EQ(messages().size(), 2u);
+        EXPECT_EQ(messages()[1].title, "Quillmere");
+        EXPECT_EQ(messages()[1].text, c.message);
+        EXPECT_EQ(row(1), "1|10|0.1");
+        EXPECT_EQ(qm::Rows(grid()), 13);
+    }
 }
 
 // Over an existing workbook only its "Sheet1" changes: cleared, then written; the first sheet stays.

@@ -21,10 +21,10 @@ QString fixture(const char* name) {
 }
 
 std::vector<SegmentRowTexts> readRows(const QString& path) {
-    std::vector<SegmentRowTexts> rows;
+    qm::rain::SegmentSheetRead read;
     QString detail;
-    EXPECT_EQ(qm::rain::readSegmentSheet(path, &rows, &detail), SheetError::None) << detail.toStdString();
-    return rows;
+    EXPECT_EQ(qm::rain::readSegmentSheet(path, &read, &detail), SheetError::None) << detail.toStdString();
+    return read.rows;
 }
 
 void expectRows(const std::vector<SegmentRowTexts>& got, const std::vector<SegmentRowTexts>& expected) {
@@ -117,8 +117,6 @@ TEST(SegmentSheet, ReadsSheet1OfXlsxAndLegacyXlsWorkbooks) {
                                                                  {"90", "1200", "0.70"}});
     expectRows(readRows(fixture("segments_second_sheet.xls")),
                {{"12.5", "1200", "0.90"}, {"12.50", "管段", "0.123"}, {"3", "-0.25", "1.00"}});
-    // Without a "Sheet1" the first worksheet serves.
-    expectRows(readRows(fixture("no_sheet1.xls")), {{"40", "雨水", ""}});
 }
 
 TEST(SegmentSheet, ExportedListReadsBackToTheTextsOfColumnsAAndB) {
@@ -167,10 +165,10 @@ TEST(SegmentSheet, FailuresSayWhichAndLeaveFilesAsTheyWere) {
     }
     EXPECT_EQ(qm::rain::writeSegmentSheet(garbage, list), SheetError::NotAWorkbook);
     EXPECT_EQ(bytesOf(garbage), "not a workbook");
-    std::vector<SegmentRowTexts> rows;
-    EXPECT_EQ(qm::rain::readSegmentSheet(garbage, &rows), SheetError::NotAWorkbook);
-    EXPECT_EQ(qm::rain::readSegmentSheet(dir.filePath("none.xlsx"), &rows), SheetError::CannotOpen);
-    EXPECT_TRUE(rows.empty());
+    qm::rain::SegmentSheetRead read;
+    EXPECT_EQ(qm::rain::readSegmentSheet(garbage, &read), SheetError::NotAWorkbook);
+    EXPECT_EQ(qm::rain::readSegmentSheet(dir.filePath("none.xlsx"), &read), SheetError::CannotOpen);
+    EXPECT_TRUE(read.rows.empty());
 
     // A workbook without "Sheet1" is not given one: the export would otherwise land in no sheet the user named.
     const QString other = dir.filePath("other.xlsx");
@@ -184,4 +182,55 @@ TEST(SegmentSheet, FailuresSayWhichAndLeaveFilesAsTheyWere) {
     QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     EXPECT_EQ(qm::rain::writeSegmentSheet(other, list), SheetError::ReadOnly);
     EXPECT_EQ(bytesOf(other), before);
+}
+
+// Only the cells the import reads count: A to C of the rows taken and A of the row that ends them.
+TEST(SegmentSheet, WhatTheImportTellsComesFromTheCellsItReads) {
+    using qm::sheet::FormulaResult;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::pair<int, int>, FormulaResult>> formulas; // the sheet has rows 1 and 2
+        std::vector<std::pair<int, int>> moreValues;
+        bool recalculate;
+        const char* withoutResult;
+        const char* mayBeStale;
+        int stoppedAt;
+    };
+    const Case cases[] = {
+        {"nothing to tell", {{{1, 2}, FormulaResult::Stored}}, {}, false, "", "", 0},
+        {"the first missing result in reading order", {{{2, 1}, FormulaResult::Missing}, {{1, 3}, FormulaResult::Missing}}, {}, false, "C1", "", 0},
+        {"cell A of the row that ends the list", {{{3, 1}, FormulaResult::Missing}}, {}, false, "A3", "", 0},
+        {"cell B of that row is not read", {{{3, 2}, FormulaResult::Missing}}, {}, false, "", "", 0},
+        {"nor a column after C, nor a row below", {{{1, 4}, FormulaResult::Missing}, {{5, 1}, FormulaResult::Missing}}, {}, false, "", "", 0},
+        {"results that may not be current", {{{5, 1}, FormulaResult::Stored}, {{2, 2}, FormulaResult::Stored}}, {}, true, "", "B2", 0},
+        {"a value in the row that ends the list", {}, {{3, 3}}, false, "", "", 3},
+        {"a value further down", {}, {{40, 1}}, false, "", "", 3},
+        {"a value after column C only", {}, {{5, 4}}, false, "", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm::sheet::Worksheet sheet{QStringLiteral("Sheet1"), {}};
+        for (int row = 1; row <= 2; ++row)
+            for (int column = 1; column <= 3; ++column)
+                sheet.cells.set(row, column, Cell::numberCell(row));
+        for (const auto& [at, result] : c.formulas)
+            sheet.formulas[at] = result;
+        for (const auto& [row, column] : c.moreValues)
+            sheet.cells.set(row, column, Cell::numberCell(7));
+        sheet.recalculateOnOpen = c.recalculate;
+        const qm::rain::SegmentSheetRead read = qm::rain::segmentSheetRead(sheet);
+        EXPECT_EQ(read.rows.size(), 2u);
+        EXPECT_EQ(read.formulaWithoutResult, QString::fromUtf8(c.withoutResult));
+        EXPECT_EQ(read.formulaMayBeStale, QString::fromUtf8(c.mayBeStale));
+        EXPECT_EQ(read.stoppedAt, c.stoppedAt);
+    }
+
+    // At the row limit the row after it is not read, but a value there is not imported either.
+    qm::sheet::Worksheet full{QStringLiteral("Sheet1"), {}};
+    for (int row = 1; row <= qm::rain::kSegmentSheetMaxRows + 1; ++row)
+        full.cells.set(row, 1, Cell::numberCell(row));
+    full.formulas[{qm::rain::kSegmentSheetMaxRows + 1, 1}] = FormulaResult::Missing;
+    const qm::rain::SegmentSheetRead read = qm::rain::segmentSheetRead(full);
+    EXPECT_EQ(read.stoppedAt, qm::rain::kSegmentSheetMaxRows + 1);
+    EXPECT_TRUE(read.formulaWithoutResult.isEmpty());
 }

@@ -245,6 +245,9 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
              file.write("序号,使用功能\r\n1,\r\n");
          },
          "不是可以读取的工作簿，未能导出。", 0},
+        {"saved with a password",
+         [&] { ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/password.xlsx"), path)); },
+         "受密码保护，无法读取，未能导出。", 0},
         {"disk full while appending", [&] { exportRow(w); }, nullptr, 2000},
         {"disk full while creating", [] {}, nullptr, 2000},
     };
