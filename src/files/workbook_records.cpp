@@ -45,6 +45,19 @@ constexpr quint64 kMaxCells = 2 * 1024 * 1024;
 // 31 December 9999 counted from 1904 (the later of the two starts), the last date a spreadsheet shows.
 constexpr double kLastDay = 2958465 + 1462;
 
+// The number an RK value stores: a 30-bit integer or the top 30 bits of a double, divided by 100
+// when its lowest bit says so.
+double rkValue(quint32 rk) {
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
 struct Fault {
     QString what;
 };
@@ -301,17 +314,6 @@ private:
         }
     }
 
-    static double rkValue(quint32 rk) {
-        double value = 0;
-        if (rk & 0x02) {
-            value = double(qint32(rk) >> 2);
-        } else {
-            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-            std::memcpy(&value, &bits, sizeof value);
-        }
-        return (rk & 0x01) ? value / 100 : value;
-    }
-
     // Whether FreeXL shows a number of the cell format `xf` as a date (or date and time).
     std::optional<Fault> date(quint16 xf, double value) {
         if (!(value > kLastDay) || xf >= xfFormats_.size())
@@ -527,12 +529,12 @@ private:
             break;
         case kRk:
             if (size >= 10)
-                number(u16(0), u16(2), rkNumber(u32(6)));
+                number(u16(0), u16(2), rkValue(u32(6)));
             break;
         case kMulRk:
             // Row, first column, then a cell format and a number for each column, and the last column.
             for (qsizetype i = 0; 4 + 6 * i + 6 <= size - 2; ++i)
-                number(u16(0), quint16(u16(2) + i), rkNumber(u32(6 + 6 * i)));
+                number(u16(0), quint16(u16(2) + i), rkValue(u32(6 + 6 * i)));
             break;
         default:
             break;
@@ -543,17 +545,6 @@ private:
         const std::pair<int, int> at = cellAt(row, column);
         if (std::isfinite(value) && numbersOf_.count(at))
             values_.numbers.set(at.first, at.second, sheet::Cell::numberCell(value));
-    }
-
-    static double rkNumber(quint32 rk) {
-        double value = 0;
-        if (rk & 0x02) {
-            value = double(qint32(rk) >> 2);
-        } else {
-            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
-            std::memcpy(&value, &bits, sizeof value);
-        }
-        return (rk & 0x01) ? value / 100 : value;
     }
 
     // A boolean, or an error by the text the spreadsheet shows for its code; nothing for an unknown code.
