@@ -317,6 +317,34 @@ std::optional<std::pair<int, int>> parseCellReference(QStringView reference) {
     return std::pair{row, static_cast<int>(column)};
 }
 
+std::optional<int> nextRow(QStringView r, int previous, QString* outside) {
+    if (r.isEmpty()) {
+        if (previous < kMaxSheetRows)
+            return previous + 1;
+        *outside = QStringLiteral("第 %1 行之后的行").arg(kMaxSheetRows);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int row = r.toInt(&ok);
+    if (ok && row >= 1 && row <= kMaxSheetRows)
+        return row;
+    *outside = QStringLiteral("行号“%1”").arg(r);
+    return std::nullopt;
+}
+
+std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* outside) {
+    if (!r.isEmpty()) {
+        const std::optional<std::pair<int, int>> at = parseCellReference(r);
+        if (!at)
+            *outside = QStringLiteral("单元格“%1”").arg(r);
+        return at;
+    }
+    if (previous < kMaxSheetColumns)
+        return std::pair{row, previous + 1};
+    *outside = QStringLiteral("XFD 列之后的单元格");
+    return std::nullopt;
+}
+
 QString cellReference(int row, int column) {
     return columnName(column) + QString::number(row);
 }

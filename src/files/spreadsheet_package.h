@@ -45,6 +45,14 @@ const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, S
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
 QString cellReference(int row, int column);
 
+// Where the next <row> of a worksheet stands: its reference `r`, or the row after `previous` when it
+// has none. Nothing when that lies outside the sheet; `outside` then names what does ("行号“0”"), for
+// a sentence that goes on "超出工作表的范围".
+std::optional<int> nextRow(QStringView r, int previous, QString* outside);
+// Where the next <c> of a row stands: its reference `r`, or the column after `previous` in `row` when
+// it has none. Nothing when that lies outside the sheet, `outside` as for nextRow.
+std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* outside);
+
 // Strings in the package escape characters XML cannot carry as "_xHHHH_"; a text that itself
 // reads "_xHHHH_" has its underscore escaped so that it reads back as typed.
 QString decodeEscapes(const QString& text);

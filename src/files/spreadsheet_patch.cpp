@@ -1,6 +1,5 @@
 #include "files/compound_file.h"
 #include "files/file_checks.h"
-#include "files/file_limits.h"
 #include "files/file_replacement.h"
 #include "files/spreadsheet.h"
 #include "files/spreadsheet_package.h"
@@ -154,22 +153,17 @@ private:
             reader_.raiseError(why);
     }
 
+    // Ends the reading: what `what` names lies outside the sheet.
+    void refuseOutside(const QString& what) { refuse(what + QStringLiteral("超出工作表的范围")); }
+
     // The number of the row the reader stands on, checked against the sheet's rows before it is
     // counted on; 0 (and the reading ended) when it lies outside them.
     int rowNumber(const QXmlStreamAttributes& attributes) {
-        const QStringView number = attributes.value(QLatin1String("r"));
-        if (number.isEmpty()) {
-            if (rowNumber_ < kMaxSheetRows)
-                return rowNumber_ + 1;
-            refuse(QStringLiteral("第 %1 行之后的行超出工作表的范围").arg(kMaxSheetRows));
-            return 0;
-        }
-        bool ok = false;
-        const int row = number.toInt(&ok);
-        if (ok && row >= 1 && row <= kMaxSheetRows)
-            return row;
-        refuse(QStringLiteral("行号“%1”超出工作表的范围").arg(number));
-        return 0;
+        QString what;
+        const std::optional<int> row = nextRow(attributes.value(QLatin1String("r")), rowNumber_, &what);
+        if (!row)
+            refuseOutside(what);
+        return row.value_or(0);
     }
 
     // One <row>: copied as it stands when nothing in it changes, otherwise rewritten cell by cell.
@@ -210,13 +204,11 @@ private:
                 copyElement();
                 continue;
             }
-            const QStringView reference = reader_.attributes().value(QLatin1String("r"));
-            const auto at = parseCellReference(reference);
-            if (!reference.isEmpty() && !at)
-                return refuse(QStringLiteral("单元格“%1”超出工作表的范围").arg(reference));
-            if (!at && column == kMaxSheetColumns)
-                return refuse(QStringLiteral("XFD 列之后的单元格超出工作表的范围"));
-            column = at ? at->second : column + 1;
+            QString what;
+            const auto at = nextCell(reader_.attributes().value(QLatin1String("r")), rowNumber_, column, &what);
+            if (!at)
+                return refuseOutside(what);
+            column = at->second;
             for (auto it = cells.begin(); it != cells.end() && it->first < column;)
                 writeCell(rowNumber_, it->first, it->second, rowStyle), it = cells.erase(it);
             const auto change = cells.find(column);

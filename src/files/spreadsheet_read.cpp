@@ -164,35 +164,23 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const std::vector<QSt
         if (!reader.isStartElement())
             continue;
         if (reader.name() == u"row") {
-            const QStringView number = reader.attributes().value(QLatin1String("r"));
-            if (!number.isEmpty()) {
-                bool ok = false;
-                row = number.toInt(&ok);
-                if (!ok || row < 1 || row > kMaxSheetRows)
-                    return outside(QStringLiteral("行号“%1”").arg(number));
-            } else if (row == kMaxSheetRows) {
-                return outside(QStringLiteral("第 %1 行之后的行").arg(kMaxSheetRows));
-            } else {
-                ++row;
-            }
+            QString what;
+            const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &what);
+            if (!next)
+                return outside(what);
+            row = *next;
             column = 0;
         } else if (reader.name() == u"c") {
             if (++count > kMaxSheetCells)
                 return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(name).arg(kMaxSheetCells);
             // A cell without a reference follows the one before it.
-            const QStringView reference = reader.attributes().value(QLatin1String("r"));
-            if (!reference.isEmpty()) {
-                const std::optional<std::pair<int, int>> at = parseCellReference(reference);
-                if (!at)
-                    return outside(QStringLiteral("单元格“%1”").arg(reference));
-                row = at->first;
-                column = at->second;
-            } else if (column == kMaxSheetColumns) {
-                return outside(QStringLiteral("XFD 列之后的单元格"));
-            } else {
-                row = std::max(row, 1);
-                ++column;
-            }
+            QString what;
+            const std::optional<std::pair<int, int>> at =
+                nextCell(reader.attributes().value(QLatin1String("r")), std::max(row, 1), column, &what);
+            if (!at)
+                return outside(what);
+            row = at->first;
+            column = at->second;
             std::optional<FormulaResult> formula;
             const Cell cell = cellValue(reader, strings, &formula);
             if (cell.text.size() > kMaxCellTextLength)
