@@ -146,7 +146,9 @@ public:
         if (reader_.hasError() || !sawSheetData)
             return std::nullopt;
         keepUpTo(text_.size());
-        return out_.toUtf8();
+        // A byte-order mark of UTF-8 stays (the decoding leaves it out, and the reader counts without it).
+        const QByteArray utf8Mark("\xEF\xBB\xBF");
+        return (xml.startsWith(utf8Mark) ? utf8Mark : QByteArray()) + out_.toUtf8();
     }
 
     bool removedFormula() const { return removedFormula_; }

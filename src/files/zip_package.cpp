@@ -248,7 +248,12 @@ PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     // Where each entry's local header and data stand in the file.
     std::vector<std::pair<quint64, quint64>> extents;
     bool sound = true;
-    int status = unzGoToFirstFile(uf);
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(uf, &global) != UNZ_OK) {
+        unzClose(uf);
+        return;
+    }
+    int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(uf);
     for (; sound && status == UNZ_OK; status = unzGoToNextFile(uf)) {
         const std::optional<EntryInfo> e = currentEntry(uf);
         unz64_file_pos position{};

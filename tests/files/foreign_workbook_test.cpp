@@ -3,6 +3,7 @@
 // and refused as damaged when their zip records share bytes or names.
 #include "files/spreadsheet.h"
 #include "files/zip_package.h"
+#include "sheet_cells.h"
 #include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 using namespace qm::sheet;
+using namespace sheet_cells;
 
 namespace {
 
@@ -20,51 +23,8 @@ QString fixture(const char* name) {
     return QStringLiteral(QUILLMERE_TEST_DATA "/foreign_") + QString::fromUtf8(name);
 }
 
-std::string describe(const Cell& c) {
-    switch (c.kind) {
-    case CellKind::Number:
-        return "number " + QString::number(c.number, 'g', 17).toStdString();
-    case CellKind::Text:
-        return "text \"" + c.text.toStdString() + '"';
-    case CellKind::Empty:
-        break;
-    }
-    return "empty";
-}
-
-struct Expected {
-    int row;
-    int column;
-    Cell cell;
-};
-
-void expectCells(const Cells& cells, const std::vector<Expected>& expected) {
-    for (const Expected& e : expected) {
-        const Cell& got = cells.at(e.row, e.column);
-        EXPECT_TRUE(got == e.cell) << columnName(e.column).toStdString() << e.row << ": got " << describe(got)
-                                   << ", expected " << describe(e.cell);
-    }
-}
-
-Cell num(double v) {
-    return Cell::numberCell(v);
-}
-Cell text(const char* t) {
-    return Cell::textCell(QString::fromUtf8(t));
-}
-
 SheetError read(const QString& path, Worksheet* sheet, QString* detail) {
     return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, sheet, detail);
-}
-
-// The entries of a package with their uncompressed contents.
-std::map<QString, QByteArray> entries(const QString& path) {
-    std::map<QString, QByteArray> out;
-    const qm::zip::PackageReader package(bytesOf(path));
-    EXPECT_TRUE(package.isOpen()) << path.toStdString();
-    for (const QString& name : package.entries())
-        out[name] = package.read(name).value_or(QByteArray("<unreadable>"));
-    return out;
 }
 
 class ForeignWorkbooks : public ::testing::Test {
@@ -214,5 +174,37 @@ TEST_F(ForeignWorkbooks, UntouchedCellsStayByteForByteAndCarriageReturnsReadBack
         ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
         expectCells(sheet.cells, {{1, 1, text("共享\r\n文字")}, {2, 1, text("inline\rtext")}, {1, 2, num(1)},
                                   {2, 2, num(2)}, {row, 3, text("line\r\nnext\rend")}});
+    }
+}
+
+// A worksheet in UTF-16 is written back in UTF-8, its declaration saying so; one in UTF-8 keeps its
+// byte-order mark. Either reads back cell for cell.
+TEST_F(ForeignWorkbooks, AWorksheetKeepsItsTextWhateverItsEncoding) {
+    const QString source = fixture("carriage_returns.xlsx");
+    const QString part = QStringLiteral("xl/worksheets/sheet1.xml");
+    const QString xml = QString::fromUtf8(entries(source).at(part));
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const struct {
+        const char* name;
+        QByteArray sheet;
+        QByteArray start; // of the part written
+    } cases[] = {
+        {"utf16.xlsx", utf16.encode(QString(xml).replace(QStringLiteral(R"(encoding="UTF-8")"), QStringLiteral(R"(encoding="UTF-16")"))),
+         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"},
+        {"bom.xlsx", "\xEF\xBB\xBF" + xml.toUtf8(), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir_.filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(qm::zip::copyPackage(bytesOf(source), path, {{part, c.sheet}}, nullptr));
+        Cells changes;
+        changes.set(2, 3, text("新"));
+        QString detail;
+        ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, &detail), SheetError::None)
+            << detail.toStdString();
+        EXPECT_TRUE(entries(path).at(part).startsWith(c.start)) << entries(path).at(part).left(80).toStdString();
+        Worksheet sheet;
+        ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, text("共享\r\n文字")}, {2, 1, text("inline\rtext")}, {2, 3, text("新")}});
     }
 }

@@ -74,10 +74,12 @@ protected:
             return true;
         });
     }
+    // `maxMb` bounds the memory taken; the sanitizer keeps freed memory aside, so there only the general
+    // bound of 200 MB (times its growth) holds.
     static void expectQuickAndSmall(const ResourceUse& use, const char* what, long maxMb = 200) {
         EXPECT_TRUE(use.succeeded) << what;
         EXPECT_LT(use.milliseconds, 3000 * kSanitizerSlowdown) << what; // a few hundred ms on an idle machine
-        EXPECT_LT(use.peakGrowthMb, maxMb * kSanitizerMemoryGrowth) << what;
+        EXPECT_LT(use.peakGrowthMb, kSanitizerMemoryGrowth == 1 ? maxMb : 200 * kSanitizerMemoryGrowth) << what;
         std::cout << what << ": " << use.milliseconds << " ms, " << use.peakGrowthMb << " MB\n";
     }
 
