@@ -24,6 +24,11 @@ inline constexpr qsizetype kMaxSharedStrings = 256 * 1024;
 inline constexpr qsizetype kMaxSheetCells = 512 * 1024;
 inline constexpr qsizetype kMaxCellTextLength = 32767;
 
+// The attributes of one element in a part: a worksheet's <c> and <row> carry a handful, and no element
+// of a workbook needs more than a few dozen. Counted before the part is parsed, as the parser takes
+// minutes over an element of hundreds of thousands.
+inline constexpr int kMaxXmlAttributes = 256;
+
 // The rows and columns of a worksheet (1,048,576 rows, columns A to XFD).
 inline constexpr int kMaxSheetRows = 1048576;
 inline constexpr int kMaxSheetColumns = 16384;

@@ -8,7 +8,8 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <cstring>
+#include <string>
+#include <string_view>
 
 namespace qm::sheet {
 
@@ -131,6 +132,8 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"calcPr")
             layout.fullCalcOnLoad = isTrue(reader.attributes().value(QLatin1String("fullCalcOnLoad")));
+        if (reader.isStartElement() && reader.name() == u"workbookPr")
+            layout.date1904 = isTrue(reader.attributes().value(QLatin1String("date1904")));
         if (!reader.isStartElement() || reader.name() != u"sheet")
             continue;
         if (++sheets > kMaxWorksheets) {
@@ -173,47 +176,49 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
 
 namespace {
 
-// Whether XML is read by the parser as UTF-8 (or plain ASCII), as the spreadsheet programs write every
-// part: no mark or pattern of UTF-16 or UTF-32, and no other encoding declared.
-bool isUtf8Xml(const QByteArray& xml) {
-    const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(xml, u'<');
-    if (detected && *detected != QStringConverter::Utf8)
-        return false;
+// The encoding the parser reads XML in: a mark or pattern of UTF-16 or UTF-32, else the encoding the
+// declaration names, else UTF-8; nothing for a declared encoding that no decoder here knows.
+std::optional<QStringConverter::Encoding> xmlEncoding(const QByteArray& xml) {
+    if (const std::optional<QStringConverter::Encoding> detected = QStringConverter::encodingForData(xml, u'<'))
+        return detected;
     static const QRegularExpression declared(QStringLiteral(R"(^(?:\x{FEFF})?<\?xml[^>]*?\sencoding\s*=\s*["']([^"']*)["'])"));
     const QRegularExpressionMatch m = declared.match(QString::fromUtf8(xml.left(256)));
     if (!m.hasMatch())
-        return true;
-    const QString encoding = m.captured(1);
-    return encoding.compare(u"UTF-8", Qt::CaseInsensitive) == 0 || encoding.compare(u"UTF8", Qt::CaseInsensitive) == 0;
+        return QStringConverter::Utf8;
+    return QStringConverter::encodingForName(m.captured(1).toLatin1().constData());
 }
 
-enum class Structure { Sound, Dtd, TooDeep };
+enum class Structure { Sound, Dtd, TooDeep, TooManyAttributes };
 
-// The markup of UTF-8 XML scanned for its nesting, at memory speed: comments, character data and
-// processing instructions are passed over, a start tag ends at its first ">" outside quoted attribute
-// values and is empty when a "/" stands before that. In well-formed XML only a document type
-// declaration starts with "<!" otherwise; text and attribute values hold no "<".
-Structure scanUtf8(const QByteArray& xml) {
-    const char* p = xml.constData();
-    const char* const end = p + xml.size();
-    auto startsWith = [&](const char* at, const char* text) {
-        const size_t n = std::strlen(text);
-        return size_t(end - at) >= n && std::memcmp(at, text, n) == 0;
+// The markup of XML scanned for its nesting and the attributes of each element, at memory speed:
+// comments, character data and processing instructions are passed over, a start tag ends at its first
+// ">" outside quoted attribute values, is empty when a "/" stands before that, and has an attribute for
+// each "=" outside them. In well-formed XML only a document type declaration starts with "<!"
+// otherwise; text and attribute values hold no "<". `Char` is a byte of UTF-8 or a unit of UTF-16.
+template <typename Char>
+Structure scanMarkup(const Char* p, const Char* const end) {
+    using Traits = std::char_traits<Char>;
+    auto startsWith = [&](const Char* at, std::string_view text) {
+        if (size_t(end - at) < text.size())
+            return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (at[i] != Char(text[i]))
+                return false;
+        return true;
     };
-    auto after = [&](const char* from, const char* text) -> const char* {
-        const size_t n = std::strlen(text);
-        for (const char* at = from; size_t(end - at) >= n; ++at) {
-            at = static_cast<const char*>(std::memchr(at, text[0], size_t(end - at)));
-            if (!at || size_t(end - at) < n)
+    auto after = [&](const Char* from, std::string_view text) -> const Char* {
+        for (const Char* at = from; size_t(end - at) >= text.size(); ++at) {
+            at = Traits::find(at, size_t(end - at), Char(text[0]));
+            if (!at || size_t(end - at) < text.size())
                 return nullptr;
-            if (std::memcmp(at, text, n) == 0)
-                return at + n;
+            if (startsWith(at, text))
+                return at + text.size();
         }
         return nullptr;
     };
     int depth = 0;
     while (p && p < end) {
-        p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        p = Traits::find(p, size_t(end - p), Char('<'));
         if (!p)
             break;
         if (startsWith(p, "<!--")) {
@@ -228,21 +233,25 @@ Structure scanUtf8(const QByteArray& xml) {
             --depth;
             p = after(p + 2, ">");
         } else {
-            char quote = 0;
-            const char* q = p + 1;
+            Char quote = 0;
+            int attributes = 0;
+            const Char* q = p + 1;
             for (; q < end; ++q) {
                 if (quote) {
                     if (*q == quote)
                         quote = 0;
-                } else if (*q == '"' || *q == '\'') {
+                } else if (*q == Char('"') || *q == Char('\'')) {
                     quote = *q;
-                } else if (*q == '>') {
+                } else if (*q == Char('=')) {
+                    if (++attributes > kMaxXmlAttributes)
+                        return Structure::TooManyAttributes;
+                } else if (*q == Char('>')) {
                     break;
                 }
             }
             if (q == end)
                 break;
-            if (q[-1] != '/' && ++depth > kMaxXmlDepth)
+            if (q[-1] != Char('/') && ++depth > kMaxXmlDepth)
                 return Structure::TooDeep;
             p = q + 1;
         }
@@ -250,7 +259,7 @@ Structure scanUtf8(const QByteArray& xml) {
     return Structure::Sound;
 }
 
-// The same, through the parser, for XML in any other encoding it reads.
+// The same, through the parser, for XML in an encoding only it may know.
 Structure scanParsed(const QByteArray& xml) {
     QXmlStreamReader reader(xml);
     int depth = 0;
@@ -261,6 +270,8 @@ Structure scanParsed(const QByteArray& xml) {
         case QXmlStreamReader::StartElement:
             if (++depth > kMaxXmlDepth)
                 return Structure::TooDeep;
+            if (reader.attributes().size() > kMaxXmlAttributes)
+                return Structure::TooManyAttributes;
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -272,14 +283,42 @@ Structure scanParsed(const QByteArray& xml) {
     return Structure::Sound;
 }
 
+Structure scan(const QByteArray& xml) {
+    const std::optional<QStringConverter::Encoding> encoding = xmlEncoding(xml);
+    if (encoding == QStringConverter::Utf8)
+        return scanMarkup(xml.constData(), xml.constData() + xml.size());
+    if (const std::optional<QString> text = decodeXml(xml)) {
+        const char16_t* units = reinterpret_cast<const char16_t*>(text->utf16());
+        return scanMarkup(units, units + text->size());
+    }
+    return scanParsed(xml);
+}
+
 } // namespace
 
+bool isUtf8Xml(const QByteArray& xml) {
+    return xmlEncoding(xml) == QStringConverter::Utf8;
+}
+
+std::optional<QString> decodeXml(const QByteArray& xml) {
+    const std::optional<QStringConverter::Encoding> encoding = xmlEncoding(xml);
+    if (!encoding)
+        return std::nullopt;
+    QStringDecoder decoder(*encoding); // a byte-order mark is left out, as the parser leaves it
+    QString text = decoder.decode(xml);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
 std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& name) {
-    switch (isUtf8Xml(xml) ? scanUtf8(xml) : scanParsed(xml)) {
+    switch (scan(xml)) {
     case Structure::Dtd:
         return QStringLiteral("工作簿的部件“%1”含有文档类型定义（DTD），工作簿不应含有它。").arg(name);
     case Structure::TooDeep:
         return QStringLiteral("工作簿的部件“%1”中元素嵌套过深（超过 %2 层）。").arg(name).arg(kMaxXmlDepth);
+    case Structure::TooManyAttributes:
+        return QStringLiteral("工作簿的部件“%1”中元素的属性过多（超过 %2 个）。").arg(name).arg(kMaxXmlAttributes);
     case Structure::Sound:
         break;
     }
@@ -317,32 +356,55 @@ std::optional<std::pair<int, int>> parseCellReference(QStringView reference) {
     return std::pair{row, static_cast<int>(column)};
 }
 
-std::optional<int> nextRow(QStringView r, int previous, QString* outside) {
+std::optional<int> nextRow(QStringView r, int previous, QString* fault) {
     if (r.isEmpty()) {
         if (previous < kMaxSheetRows)
             return previous + 1;
-        *outside = QStringLiteral("第 %1 行之后的行").arg(kMaxSheetRows);
+        *fault = QStringLiteral("第 %1 行之后的行超出工作表的范围").arg(kMaxSheetRows);
         return std::nullopt;
     }
     bool ok = false;
     const int row = r.toInt(&ok);
-    if (ok && row >= 1 && row <= kMaxSheetRows)
-        return row;
-    *outside = QStringLiteral("行号“%1”").arg(r);
-    return std::nullopt;
+    if (!ok || row < 1 || row > kMaxSheetRows) {
+        *fault = QStringLiteral("行号“%1”超出工作表的范围").arg(r);
+        return std::nullopt;
+    }
+    if (row == previous) {
+        *fault = QStringLiteral("第 %1 行出现了两次").arg(row);
+        return std::nullopt;
+    }
+    if (row < previous) {
+        *fault = QStringLiteral("第 %1 行出现在第 %2 行之后").arg(row).arg(previous);
+        return std::nullopt;
+    }
+    return row;
 }
 
-std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* outside) {
-    if (!r.isEmpty()) {
-        const std::optional<std::pair<int, int>> at = parseCellReference(r);
-        if (!at)
-            *outside = QStringLiteral("单元格“%1”").arg(r);
-        return at;
+std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* fault) {
+    if (r.isEmpty()) {
+        if (previous < kMaxSheetColumns)
+            return std::pair{row, previous + 1};
+        *fault = QStringLiteral("XFD 列之后的单元格超出工作表的范围");
+        return std::nullopt;
     }
-    if (previous < kMaxSheetColumns)
-        return std::pair{row, previous + 1};
-    *outside = QStringLiteral("XFD 列之后的单元格");
-    return std::nullopt;
+    const std::optional<std::pair<int, int>> at = parseCellReference(r);
+    if (!at) {
+        *fault = QStringLiteral("单元格“%1”超出工作表的范围").arg(r);
+        return std::nullopt;
+    }
+    if (at->first != row) {
+        *fault = QStringLiteral("单元格“%1”写在第 %2 行中").arg(r).arg(row);
+        return std::nullopt;
+    }
+    if (at->second == previous) {
+        *fault = QStringLiteral("单元格“%1”出现了两次").arg(r);
+        return std::nullopt;
+    }
+    if (at->second < previous) {
+        *fault = QStringLiteral("单元格“%1”出现在单元格“%2”之后").arg(r, cellReference(row, previous));
+        return std::nullopt;
+    }
+    return at;
 }
 
 QString cellReference(int row, int column) {

@@ -22,6 +22,7 @@ struct PackageLayout {
     std::vector<SheetPart> worksheets; // in the workbook's order; chart sheets left out
     QString sharedStrings;             // its entry name, empty when the package has none
     bool fullCalcOnLoad = false;       // the workbook asks for every formula to be computed when opened
+    bool date1904 = false;             // dates count days from 1 January 1904, not from 30 December 1899
 };
 
 // The workbook's worksheets and shared strings, from the package's relationships; nothing when the
@@ -34,9 +35,16 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
 // kMaxXmlDepth; `fault` then says why in a sentence (it stays empty for a part missing or damaged).
 std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
 
-// Whether XML holds a document type declaration or nests elements deeper than kMaxXmlDepth: the
-// sentence that says so, naming the part `name`; nothing otherwise (other faults are left to the parser).
+// Whether XML holds a document type declaration, nests elements deeper than kMaxXmlDepth or gives an
+// element more than kMaxXmlAttributes attributes: the sentence that says so, naming the part `name`;
+// nothing otherwise (other faults are left to the parser).
 std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& name);
+
+// Whether the parser reads XML as UTF-8 (no mark or pattern of UTF-16 or UTF-32, no other encoding declared).
+bool isUtf8Xml(const QByteArray& xml);
+// XML decoded as the parser decodes it, without a byte-order mark; nothing when its encoding is unknown
+// or its bytes are not of that encoding.
+std::optional<QString> decodeXml(const QByteArray& xml);
 
 // The worksheet named `name`, or as `lookup` says the first or the only one; `error` says which is missing.
 const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error);
@@ -46,12 +54,13 @@ std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
 QString cellReference(int row, int column);
 
 // Where the next <row> of a worksheet stands: its reference `r`, or the row after `previous` when it
-// has none. Nothing when that lies outside the sheet; `outside` then names what does ("行号“0”"), for
-// a sentence that goes on "超出工作表的范围".
-std::optional<int> nextRow(QStringView r, int previous, QString* outside);
-// Where the next <c> of a row stands: its reference `r`, or the column after `previous` in `row` when
-// it has none. Nothing when that lies outside the sheet, `outside` as for nextRow.
-std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* outside);
+// has none. Rows stand in rising order, each once. Nothing when the row lies outside the sheet or out
+// of that order; `fault` then says what is wrong ("行号“0”超出工作表的范围"), for a sentence naming the sheet.
+std::optional<int> nextRow(QStringView r, int previous, QString* fault);
+// Where the next <c> of the row `row` stands: its reference `r`, or the column after `previous` when it
+// has none. A row's cells stand in rising order of columns, each once, and all in that row. Nothing when
+// the cell lies outside the sheet, in another row or out of that order, `fault` as for nextRow.
+std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* fault);
 
 // Strings in the package escape characters XML cannot carry as "_xHHHH_"; a text that itself
 // reads "_xHHHH_" has its underscore escaped so that it reads back as typed.

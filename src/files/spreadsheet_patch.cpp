@@ -14,9 +14,10 @@
 #include <climits>
 #include <map>
 
-// The worksheet part is copied token by token with namespace processing off, so that every element
-// and attribute keeps its prefix as written (Excel's mc:Ignorable names prefixes); only the rows that
-// change are rewritten.
+// The worksheet part is read token by token with namespace processing off, and written as the text it
+// was with only what changes put in its place: the <dimension>, the rows that change (their start tag
+// and the cells set), and the rows added. Every other character stays as written, in untouched cells
+// as in the prefixes Excel's mc:Ignorable names.
 namespace qm::sheet {
 
 using namespace detail;
@@ -28,20 +29,48 @@ QStringView localName(QStringView qualified) {
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
+// XML text and attribute values as written by hand. A carriage return is written as a character
+// reference: as a character it would read back as a line feed.
+QString escapedText(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QStringLiteral("&amp;"); break;
+        case u'<': out += QStringLiteral("&lt;"); break;
+        case u'>': out += QStringLiteral("&gt;"); break;
+        case u'\r': out += QStringLiteral("&#13;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString escapedAttribute(QStringView value) {
+    QString out;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'"': out += QStringLiteral("&quot;"); break;
+        case u'\t': out += QStringLiteral("&#9;"); break;
+        case u'\n': out += QStringLiteral("&#10;"); break;
+        default: out += escapedText(QStringView(&c, 1));
+        }
+    }
+    return out;
+}
+
+QString startTag(QStringView name, const QXmlStreamAttributes& attributes, bool empty) {
+    QString tag = u'<' + name.toString();
+    for (const QXmlStreamAttribute& a : attributes)
+        tag += u' ' + a.qualifiedName().toString() + QStringLiteral("=\"") + escapedAttribute(a.value()) + u'"';
+    return tag + (empty ? QStringLiteral("/>") : QStringLiteral(">"));
+}
+
 struct ColumnStyle {
     int first = 0;
     int last = 0;
     QString style;
 };
-
-// The XML declaration as it was, standalone="yes" included (QXmlStreamWriter's copy drops it).
-void writeDeclaration(const QXmlStreamReader& reader, QXmlStreamWriter& writer) {
-    const QString version = reader.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader.documentVersion().toString();
-    if (reader.isStandaloneDocument())
-        writer.writeStartDocument(version, true);
-    else
-        writer.writeStartDocument(version);
-}
 
 class SheetPatcher {
 public:
@@ -50,49 +79,76 @@ public:
             pending_[at.first][at.second] = cell;
     }
 
-    // The patched worksheet part; nothing when the part is no well-formed XML.
+    // The patched worksheet part; nothing when the part is no well-formed XML or its rows and cells do
+    // not stand as the reader takes them (fault() then says why).
     std::optional<QByteArray> patch(const QByteArray& xml) {
-        QByteArray out;
+        const std::optional<QString> text = decodeXml(xml);
+        if (!text)
+            return std::nullopt;
+        text_ = *text;
+        out_.clear();
+        out_.reserve(text_.size() + 1024);
+        kept_ = 0;
         reader_.clear();
-        reader_.addData(xml);
+        reader_.addData(text_);
         reader_.setNamespaceProcessing(false);
-        QXmlStreamWriter writer(&out);
-        writer_ = &writer;
+        int depth = 0; // of the element the reader is in: the worksheet is 1
         bool inSheetData = false;
         bool sawSheetData = false;
+        qsizetype sheetDataStart = 0;
         while (!reader_.atEnd()) {
             reader_.readNext();
             if (reader_.hasError())
                 break;
-            if (reader_.isStartDocument()) {
-                writeDeclaration(reader_, writer);
+            if (reader_.isStartDocument() && !isUtf8Xml(xml)) {
+                // The part is written in UTF-8, so its declaration says so.
+                keepUpTo(tagStart());
+                replaceUpTo(reader_.characterOffset(), declaration());
                 continue;
             }
-            const QStringView name = localName(reader_.qualifiedName());
-            if (reader_.isStartElement()) {
-                if (name == u"dimension") {
-                    writeDimension();
-                    continue;
+            if (reader_.isEndElement()) {
+                if (inSheetData && depth == 2) {
+                    const QString rows = rowsBefore(INT_MAX);
+                    if (reader_.characterOffset() == sheetDataEnd_ && !rows.isEmpty()) {
+                        // <sheetData/> opened to take the rows.
+                        const QString name = reader_.qualifiedName().toString();
+                        replaceUpTo(sheetDataEnd_, text_.mid(sheetDataStart, sheetDataEnd_ - sheetDataStart - 2) + u'>' +
+                                                       rows + QStringLiteral("</") + name + u'>');
+                    } else {
+                        keepUpTo(tagStart());
+                        out_ += rows;
+                    }
+                    inSheetData = false;
                 }
-                if (name == u"col")
-                    recordColumn();
-                if (name == u"sheetData") {
-                    prefix_ = reader_.qualifiedName().chopped(name.size()).toString();
-                    inSheetData = sawSheetData = true;
-                } else if (inSheetData && name == u"row") {
-                    row();
-                    continue;
-                }
-            } else if (reader_.isEndElement() && name == u"sheetData") {
-                flushRowsBefore(INT_MAX);
-                inSheetData = false;
+                --depth;
+                continue;
             }
-            writer.writeCurrentToken(reader_);
+            if (!reader_.isStartElement())
+                continue;
+            ++depth;
+            const QStringView name = localName(reader_.qualifiedName());
+            if (depth == 2 && name == u"dimension") {
+                keepUpTo(tagStart());
+                replaceUpTo(reader_.characterOffset(), dimension());
+            } else if (name == u"col") {
+                recordColumn();
+            } else if (depth == 2 && name == u"sheetData") {
+                prefix_ = reader_.qualifiedName().chopped(name.size()).toString();
+                inSheetData = sawSheetData = true;
+                keepUpTo(tagStart());
+                sheetDataStart = tagStart();
+                sheetDataEnd_ = reader_.characterOffset();
+            } else if (inSheetData && depth == 3 && name == u"row") {
+                row();
+                --depth; // read to its end
+            }
         }
-        writer_ = nullptr;
         if (reader_.hasError() || !sawSheetData)
             return std::nullopt;
-        return out;
+        keepUpTo(text_.size());
+        // A byte-order mark of UTF-8 stays (the decoding leaves it out, and the reader counts without it).
+        const QByteArray utf8Mark("\xEF\xBB\xBF");
+        return (xml.startsWith(utf8Mark) ? utf8Mark : QByteArray()) + out_.toUtf8();
     }
 
     bool removedFormula() const { return removedFormula_; }
@@ -102,9 +158,32 @@ public:
 private:
     QString qualified(const char* local) const { return prefix_ + QLatin1String(local); }
 
-    // The used range grows to take in the changed cells.
-    void writeDimension() {
-        QXmlStreamAttributes attributes = reader_.attributes();
+    // Where the token just read began and ends in the text. The reader counts the "<" that ends a run of
+    // text into that run, so a tag is found back from its end: no "<" stands inside a tag.
+    qsizetype tagStart() const { return text_.lastIndexOf(u'<', reader_.characterOffset() - 1); }
+    bool tagIsEmpty() const { return text_.at(reader_.characterOffset() - 2) == u'/'; }
+
+    // The text up to `at` goes to the output as it was; or, from where the output stands, is replaced.
+    void keepUpTo(qsizetype at) {
+        if (at <= kept_)
+            return;
+        out_ += QStringView(text_).mid(kept_, at - kept_);
+        kept_ = at;
+    }
+    void replaceUpTo(qsizetype at, QStringView with) {
+        out_ += with;
+        kept_ = at;
+    }
+
+    QString declaration() const {
+        const QString version = reader_.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader_.documentVersion().toString();
+        return QStringLiteral(R"(<?xml version="%1" encoding="UTF-8"%2?>)")
+            .arg(version, reader_.isStandaloneDocument() ? QStringLiteral(R"( standalone="yes")") : QString());
+    }
+
+    // The <dimension> start tag, its used range grown to take in the changed cells.
+    QString dimension() const {
+        const QXmlStreamAttributes attributes = reader_.attributes();
         int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
         auto take = [&](int row, int column) {
             top = std::min(top, row);
@@ -129,8 +208,7 @@ private:
             else
                 written.append(a);
         }
-        writer_->writeStartElement(reader_.qualifiedName().toString());
-        writer_->writeAttributes(written);
+        return startTag(reader_.qualifiedName(), written, tagIsEmpty());
     }
 
     void recordColumn() {
@@ -153,156 +231,181 @@ private:
             reader_.raiseError(why);
     }
 
-    // Ends the reading: what `what` names lies outside the sheet.
-    void refuseOutside(const QString& what) { refuse(what + QStringLiteral("超出工作表的范围")); }
-
-    // The number of the row the reader stands on, checked against the sheet's rows before it is
-    // counted on; 0 (and the reading ended) when it lies outside them.
-    int rowNumber(const QXmlStreamAttributes& attributes) {
-        QString what;
-        const std::optional<int> row = nextRow(attributes.value(QLatin1String("r")), rowNumber_, &what);
-        if (!row)
-            refuseOutside(what);
-        return row.value_or(0);
-    }
-
-    // One <row>: copied as it stands when nothing in it changes, otherwise rewritten cell by cell.
+    // One <row>, read to its end with each cell's place checked as the reader checks it: kept as it
+    // stands when nothing in it changes, otherwise its start tag and the cells that change rewritten.
     void row() {
+        const qsizetype start = tagStart();
+        const qsizetype startTagEnd = reader_.characterOffset();
+        const bool empty = tagIsEmpty();
         const QXmlStreamAttributes attributes = reader_.attributes();
-        rowNumber_ = rowNumber(attributes);
-        if (rowNumber_ == 0)
-            return;
-        flushRowsBefore(rowNumber_);
-
-        const auto changed = pending_.find(rowNumber_);
-        if (changed == pending_.end() && mode_ == ReplaceMode::ChangeCells) {
-            copyElement();
-            return;
+        QString fault;
+        const std::optional<int> number = nextRow(attributes.value(QLatin1String("r")), rowNumber_, &fault);
+        if (!number)
+            return refuse(fault);
+        rowNumber_ = *number;
+        const QString before = rowsBefore(rowNumber_);
+        if (!before.isEmpty()) {
+            keepUpTo(start);
+            out_ += before;
         }
+
         std::map<int, Cell> cells;
-        if (changed != pending_.end()) {
+        if (const auto changed = pending_.find(rowNumber_); changed != pending_.end()) {
             cells = std::move(changed->second);
             pending_.erase(changed);
         }
+        const bool rewrite = !cells.empty() || mode_ == ReplaceMode::ClearThenChange;
         const QString rowStyle = attributes.value(QLatin1String("customFormat")) == u"1" ? attributes.value(QLatin1String("s")).toString() : QString();
-
-        writer_->writeStartElement(reader_.qualifiedName().toString());
-        for (const QXmlStreamAttribute& a : attributes)
-            if (a.qualifiedName() != u"spans") // a hint of the cells' column span, which may no longer hold
-                writer_->writeAttribute(a);
+        if (rewrite) {
+            QXmlStreamAttributes kept;
+            for (const QXmlStreamAttribute& a : attributes)
+                if (a.qualifiedName() != u"spans") // a hint of the cells' column span, which may no longer hold
+                    kept.append(a);
+            keepUpTo(start);
+            replaceUpTo(startTagEnd, startTag(reader_.qualifiedName(), kept, false));
+        }
+        // The changed cells before column `column`, written in their place.
+        auto cellsBefore = [&](int column, const QString& style) {
+            QString xml;
+            for (auto it = cells.begin(); it != cells.end() && it->first < column; it = cells.erase(it))
+                xml += cellXml(rowNumber_, it->first, it->second, style);
+            return xml;
+        };
+        const QString qualifiedRow = reader_.qualifiedName().toString();
         int column = 0;
         while (!reader_.atEnd()) {
             reader_.readNext();
+            if (reader_.hasError())
+                return;
             if (reader_.isEndElement())
                 break;
-            if (!reader_.isStartElement()) {
-                if (!reader_.isWhitespace())
-                    writer_->writeCurrentToken(reader_);
+            if (!reader_.isStartElement())
                 continue;
-            }
             if (localName(reader_.qualifiedName()) != u"c") {
-                copyElement();
+                skipElement();
                 continue;
             }
-            QString what;
-            const auto at = nextCell(reader_.attributes().value(QLatin1String("r")), rowNumber_, column, &what);
+            const qsizetype cellStart = tagStart();
+            const std::optional<std::pair<int, int>> at =
+                nextCell(reader_.attributes().value(QLatin1String("r")), rowNumber_, column, &fault);
             if (!at)
-                return refuseOutside(what);
+                return refuse(fault);
             column = at->second;
-            for (auto it = cells.begin(); it != cells.end() && it->first < column;)
-                writeCell(rowNumber_, it->first, it->second, rowStyle), it = cells.erase(it);
+            if (!rewrite) {
+                skipElement();
+                continue;
+            }
+            const QString earlier = cellsBefore(column, rowStyle);
+            if (!earlier.isEmpty()) {
+                keepUpTo(cellStart);
+                out_ += earlier;
+            }
             const auto change = cells.find(column);
             if (change == cells.end() && mode_ == ReplaceMode::ChangeCells) {
-                copyElement();
+                skipElement();
                 continue;
             }
-            const QString style = reader_.attributes().value(QLatin1String("s")).toString();
-            skipElement();
+            QString style = reader_.attributes().value(QLatin1String("s")).toString();
+            if (style.isEmpty())
+                style = QStringLiteral("0");
+            removedFormula_ = skipElement() || removedFormula_;
+            keepUpTo(cellStart);
             if (change != cells.end()) {
-                writeCell(rowNumber_, column, change->second, style.isEmpty() ? QStringLiteral("0") : style);
+                replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, change->second, style));
                 cells.erase(change);
             } else {
-                writeCell(rowNumber_, column, Cell{}, style.isEmpty() ? QStringLiteral("0") : style); // the format stays
+                replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, Cell{}, style)); // the format stays
             }
         }
-        for (const auto& [c, cell] : cells)
-            writeCell(rowNumber_, c, cell, rowStyle);
-        writer_->writeEndElement();
+        if (!rewrite)
+            return;
+        const QString rest = cellsBefore(INT_MAX, rowStyle);
+        if (empty) {
+            out_ += rest + QStringLiteral("</") + qualifiedRow + u'>';
+        } else {
+            keepUpTo(tagStart());
+            out_ += rest;
+        }
     }
 
-    void flushRowsBefore(int row) {
+    // The rows of changes before row `row` that the sheet does not have, taken from those pending.
+    QString rowsBefore(int row) {
+        QString xml;
         while (!pending_.empty() && pending_.begin()->first < row) {
             const auto& [number, cells] = *pending_.begin();
-            writer_->writeStartElement(qualified("row"));
-            writer_->writeAttribute(QStringLiteral("r"), QString::number(number));
+            QString written;
             for (const auto& [column, cell] : cells)
-                writeCell(number, column, cell, QString());
-            writer_->writeEndElement();
+                written += cellXml(number, column, cell, QString());
+            if (!written.isEmpty())
+                xml += u'<' + qualified("row") + QStringLiteral(R"( r=")") + QString::number(number) + QStringLiteral(R"(">)") +
+                       written + QStringLiteral("</") + qualified("row") + u'>';
             pending_.erase(pending_.begin());
         }
+        return xml;
     }
 
     // A cell with its value; `style` empty takes the column's format. An empty cell is written only
     // where it keeps a format.
-    void writeCell(int row, int column, const Cell& cell, QString style) {
+    QString cellXml(int row, int column, const Cell& cell, QString style) const {
         if (style.isEmpty())
             style = columnStyle(column);
         if (cell.isEmpty() && (style.isEmpty() || style == u"0"))
-            return;
-        writer_->writeStartElement(qualified("c"));
-        writer_->writeAttribute(QStringLiteral("r"), cellReference(row, column));
+            return {};
+        QString xml = u'<' + qualified("c") + QStringLiteral(R"( r=")") + cellReference(row, column) + u'"';
         if (!style.isEmpty() && style != u"0")
-            writer_->writeAttribute(QStringLiteral("s"), style);
+            xml += QStringLiteral(R"( s=")") + escapedAttribute(style) + u'"';
         if (cell.kind == CellKind::Number && std::isfinite(cell.number)) {
-            writer_->writeTextElement(qualified("v"), QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+            xml += QStringLiteral("><") + qualified("v") + u'>' +
+                   QString::number(cell.number, 'g', QLocale::FloatingPointShortest) + QStringLiteral("</") + qualified("v") + u'>';
         } else if (cell.kind == CellKind::Text) {
-            writer_->writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
-            writer_->writeStartElement(qualified("is"));
-            writer_->writeStartElement(qualified("t"));
-            if (cell.text != cell.text.trimmed())
-                writer_->writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-            writer_->writeCharacters(encodeEscapes(cell.text));
-            writer_->writeEndElement();
-            writer_->writeEndElement();
+            const bool spaced = cell.text != cell.text.trimmed();
+            xml += QStringLiteral(R"( t="inlineStr"><)") + qualified("is") + QStringLiteral("><") + qualified("t") +
+                   (spaced ? QStringLiteral(R"( xml:space="preserve">)") : QStringLiteral(">")) +
+                   escapedText(encodeEscapes(cell.text)) + QStringLiteral("</") + qualified("t") + QStringLiteral("></") +
+                   qualified("is") + u'>';
+        } else {
+            return xml + QStringLiteral("/>");
         }
-        writer_->writeEndElement();
+        return xml + QStringLiteral("</") + qualified("c") + u'>';
     }
 
-    // Copies the element the reader stands on, to its end.
-    void copyElement() {
-        int depth = 0;
-        do {
-            if (reader_.isStartElement())
-                ++depth;
-            else if (reader_.isEndElement())
-                --depth;
-            writer_->writeCurrentToken(reader_);
-        } while (depth > 0 && !reader_.atEnd() && (reader_.readNext(), !reader_.hasError()));
-    }
-
-    void skipElement() {
+    // Reads past the element the reader stands on, to its end; whether it held a formula.
+    bool skipElement() {
+        bool formula = false;
         int depth = 1;
         while (depth > 0 && !reader_.atEnd()) {
             reader_.readNext();
             if (reader_.isStartElement()) {
                 ++depth;
-                if (localName(reader_.qualifiedName()) == u"f")
-                    removedFormula_ = true;
+                formula = formula || localName(reader_.qualifiedName()) == u"f";
             } else if (reader_.isEndElement()) {
                 --depth;
             }
         }
+        return formula;
     }
 
     ReplaceMode mode_;
     std::map<int, std::map<int, Cell>> pending_; // changes not yet written, by row then column
     std::vector<ColumnStyle> columnStyles_;
     QXmlStreamReader reader_;
-    QXmlStreamWriter* writer_ = nullptr;
+    QString text_;            // the part as read
+    QString out_;             // the part as written, up to text_[kept_]
+    qsizetype kept_ = 0;
+    qsizetype sheetDataEnd_ = -1; // where the <sheetData> start tag ends
     QString prefix_;
     int rowNumber_ = 0;
     bool removedFormula_ = false;
 };
+
+// The XML declaration as it was, standalone="yes" included (QXmlStreamWriter's copy drops it).
+void writeDeclaration(const QXmlStreamReader& reader, QXmlStreamWriter& writer) {
+    const QString version = reader.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader.documentVersion().toString();
+    if (reader.isStandaloneDocument())
+        writer.writeStartDocument(version, true);
+    else
+        writer.writeStartDocument(version);
+}
 
 // Copies an XML part token by token, leaving out the elements `drop` names.
 std::optional<QByteArray> withoutElements(const QByteArray& xml,

@@ -5,14 +5,17 @@
 #include "files/workbook_records.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
@@ -99,8 +102,53 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, QString
     return strings;
 }
 
-// The value of one <c> element, read to its end; `formula` tells of a formula and its stored result.
-Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings, std::optional<FormulaResult>* formula) {
+// What a cell's value is read against: the shared strings and the workbook's date system.
+struct CellContext {
+    const std::vector<QString>& strings;
+    bool date1904 = false;
+};
+
+// A value as a sentence quotes it: its first 20 characters.
+QString quoted(const QString& value) {
+    constexpr qsizetype kShown = 20;
+    return value.size() > kShown ? value.left(kShown) + QStringLiteral("…") : value;
+}
+
+// An ISO 8601 date, date and time, or time ("2023-03-15", "2023-03-15T06:00:00.000Z", "18:00") as the
+// spreadsheet's serial number: days from the date system's day 0, a time as the fraction of its day. A
+// zone is left as written, as the spreadsheet programs leave it. Nothing for any other text.
+std::optional<double> isoDateSerial(QStringView text, bool date1904) {
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^(?:(\d{4})-(\d{2})-(\d{2}))?(?:([T ]?)(\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+    const QRegularExpressionMatch m = iso.match(text.trimmed().toString());
+    const bool hasDate = m.hasCaptured(1);
+    const bool hasTime = m.hasCaptured(5);
+    if (!m.hasMatch() || (!hasDate && !hasTime) || (hasDate && hasTime && m.capturedView(4).isEmpty()))
+        return std::nullopt;
+    double serial = 0;
+    if (hasDate) {
+        const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
+        if (!date.isValid())
+            return std::nullopt;
+        const QDate dayZero = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+        serial = double(dayZero.daysTo(date));
+    }
+    if (hasTime) {
+        const int hours = m.capturedView(5).toInt();
+        const int minutes = m.capturedView(6).toInt();
+        const int seconds = m.capturedView(7).toInt();
+        const double fraction = m.hasCaptured(8) ? (QStringLiteral("0.") + m.captured(8)).toDouble() : 0;
+        if (hours > 23 || minutes > 59 || seconds > 59)
+            return std::nullopt;
+        serial += (hours * 3600 + minutes * 60 + seconds + fraction) / 86400;
+    }
+    return serial;
+}
+
+// The value of one <c> element at `at`, read to its end; `formula` tells of a formula and its stored
+// result. Nothing when a number or a date cell holds a text that is none (`fault` then says so).
+std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& context, const QString& at,
+                              std::optional<FormulaResult>* formula, QString* fault) {
     const QString type = reader.attributes().value(QLatin1String("t")).toString();
     QString value;
     bool hasValue = false;
@@ -128,65 +176,89 @@ Cell cellValue(QXmlStreamReader& reader, const std::vector<QString>& strings, st
     auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
     if (type == u"inlineStr")
         return hasInline ? text(inlineText) : Cell{};
-    if (!hasValue)
-        return {};
+    if (!hasValue || (value.trimmed().isEmpty() && type != u"str"))
+        return Cell{};
     if (type == u"s") {
         bool ok = false;
         const qsizetype index = value.toLongLong(&ok);
-        return ok && index >= 0 && index < qsizetype(strings.size()) ? text(strings[std::size_t(index)]) : Cell{};
+        return ok && index >= 0 && index < qsizetype(context.strings.size()) ? text(context.strings[std::size_t(index)])
+                                                                               : Cell{};
     }
     if (type == u"str" || type == u"e")
         return text(decodeEscapes(value));
     if (type == u"b")
         return Cell::textCell(value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    if (type == u"d") {
+        if (const std::optional<double> serial = isoDateSerial(value, context.date1904))
+            return Cell::numberCell(*serial);
+        *fault = QStringLiteral("单元格“%1”应为日期，却是“%2”").arg(at, quoted(value));
+        return std::nullopt;
+    }
+    // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? Cell::numberCell(number) : text(value);
+    if (ok && std::isfinite(number))
+        return Cell::numberCell(number);
+    *fault = QStringLiteral("单元格“%1”应为数值，却是“%2”").arg(at, quoted(value));
+    return std::nullopt;
 }
 
 // Reads the cells of a worksheet part; nothing when it succeeds, else why not, a sentence naming the
-// worksheet (empty for XML that cannot be parsed). Row and column numbers are checked against the
-// sheet's size before any is counted on.
-std::optional<QString> readSheetXml(const QByteArray& xml, const std::vector<QString>& strings, const QString& name,
+// worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of its <sheetData>;
+// row and column numbers are checked against the sheet's size and order before any is counted on.
+std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
                                     Worksheet* sheet) {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
+    int depth = 0;     // of the element the reader is in: the worksheet is 1
+    bool inSheetData = false;
+    bool inRow = false;
     int row = 0;
     int column = 0;
     qsizetype count = 0;
-    auto outside = [&](const QString& what) {
-        return QStringLiteral("工作表“%1”已损坏（%2超出工作表的范围）。").arg(name, what);
-    };
+    auto damaged = [&](const QString& fault) { return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, fault); };
     while (!reader.atEnd()) {
         reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            inRow = inRow && depth >= 3;
+            inSheetData = inSheetData && depth >= 2;
+            continue;
+        }
         if (!reader.isStartElement())
             continue;
-        if (reader.name() == u"row") {
-            QString what;
-            const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &what);
+        ++depth;
+        if (depth == 2 && reader.name() == u"sheetData") {
+            inSheetData = true;
+        } else if (inSheetData && depth == 3 && reader.name() == u"row") {
+            QString fault;
+            const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &fault);
             if (!next)
-                return outside(what);
+                return damaged(fault);
             row = *next;
             column = 0;
-        } else if (reader.name() == u"c") {
+            inRow = true;
+        } else if (inRow && depth == 4 && reader.name() == u"c") {
             if (++count > kMaxSheetCells)
                 return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(name).arg(kMaxSheetCells);
             // A cell without a reference follows the one before it.
-            QString what;
+            QString fault;
             const std::optional<std::pair<int, int>> at =
-                nextCell(reader.attributes().value(QLatin1String("r")), std::max(row, 1), column, &what);
+                nextCell(reader.attributes().value(QLatin1String("r")), row, column, &fault);
             if (!at)
-                return outside(what);
-            row = at->first;
+                return damaged(fault);
             column = at->second;
             std::optional<FormulaResult> formula;
-            const Cell cell = cellValue(reader, strings, &formula);
-            if (cell.text.size() > kMaxCellTextLength)
+            const std::optional<Cell> cell = cellValue(reader, context, cellReference(row, column), &formula, &fault);
+            --depth; // read to its end
+            if (!cell)
+                return damaged(fault);
+            if (cell->text.size() > kMaxCellTextLength)
                 return QStringLiteral("工作表“%1”中单元格的文字%2。").arg(name, kTextTooLong);
-            if (!cell.isEmpty())
-                sheet->cells.set(row, column, cell);
+            if (!cell->isEmpty())
+                sheet->cells.set(row, column, *cell);
             if (formula)
                 sheet->formulas[{row, column}] = *formula;
         }
@@ -227,7 +299,8 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
     Worksheet result{sheet->name, {}};
     result.recalculateOnOpen = layout->fullCalcOnLoad;
-    const std::optional<QString> unread = xml ? readSheetXml(*xml, strings, sheet->name, &result) : fault;
+    const std::optional<QString> unread =
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, &result) : fault;
     if (unread)
         return failWith(SheetError::NotAWorkbook, detail, unread->isEmpty() ? damagedWorksheet(sheet->name) : *unread);
     *out = std::move(result);

@@ -19,6 +19,7 @@ namespace {
 constexpr uLong kUtf8NameFlag = 0x800;
 constexpr short kZip64ExtraBlock = 0x0001;
 constexpr ZPOS64_T kZip64Threshold = 0xFFFFFFFFu;
+constexpr quint64 kLocalHeaderBytes = 30; // a local header before its name and extra field
 
 QByteArray encodePath(const QString& path) {
     return QFile::encodeName(path);
@@ -50,7 +51,9 @@ ZPOS64_T ZCALLBACK tellMemory(voidpf, voidpf stream) {
     return ZPOS64_T(static_cast<MemoryFile*>(stream)->position);
 }
 
-// A position outside the bytes is refused, so that a damaged offset in the package ends in an error.
+// A position outside the bytes is refused, so that a damaged offset in the package ends in an error. An
+// offset counts modulo 2^64, as a file's seek takes it: minizip steps back over an extra field it has
+// read with an unsigned offset that has wrapped, and that step back must land where it does in a file.
 long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
     auto* file = static_cast<MemoryFile*>(stream);
     const quint64 size = quint64(file->bytes.size());
@@ -61,9 +64,10 @@ long ZCALLBACK seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
         base = size;
     else if (origin != ZLIB_FILEFUNC_SEEK_SET)
         return -1;
-    if (offset > size - base)
+    const quint64 target = base + offset; // wraps as the file offset would
+    if (target > size)
         return -1;
-    file->position = qint64(base + offset);
+    file->position = qint64(target);
     return 0;
 }
 
@@ -136,12 +140,22 @@ std::optional<QByteArray> readCurrent(unzFile uf, qint64 maxBytes, bool* tooLarg
     return data;
 }
 
-// The extra field without minizip's own zip64 block, which it adds again where needed.
-QByteArray withoutZip64Block(QByteArray extra) {
-    int length = static_cast<int>(extra.size());
-    if (length > 0 && zipRemoveExtraInfoBlock(extra.data(), &length, kZip64ExtraBlock) == ZIP_OK)
-        extra.truncate(length);
-    return extra;
+// The extra field without its zip64 blocks, which minizip adds again where needed. The field is read
+// block by block within its length (an id and a length of two bytes each, then the data); a tail that
+// is no whole block is kept as it stands.
+QByteArray withoutZip64Block(const QByteArray& extra) {
+    auto le16 = [&](qsizetype at) { return quint16(quint8(extra[at]) | quint8(extra[at + 1]) << 8); };
+    QByteArray kept;
+    qsizetype at = 0;
+    while (at + 4 <= extra.size()) {
+        const qsizetype block = 4 + le16(at + 2);
+        if (at + block > extra.size())
+            break;
+        if (le16(at) != quint16(kZip64ExtraBlock))
+            kept += extra.mid(at, block);
+        at += block;
+    }
+    return kept + extra.mid(at);
 }
 
 zip_fileinfo fileInfoOf(const unz_file_info64& info) {
@@ -203,23 +217,74 @@ bool writeEntry(zipFile zf, const QByteArray& name, const QByteArray& contents, 
     return zipCloseFileInZip(zf) == ZIP_OK && written;
 }
 
+// Goes to the entry whose record stands where `position` says (as unzGetFilePos64 gave it).
+bool goTo(unzFile uf, const std::pair<quint64, quint64>& position) {
+    unz64_file_pos at{position.first, position.second};
+    return unzGoToFilePos64(uf, &at) == UNZ_OK;
+}
+
+// The bytes from the current entry's local header to the end of its compressed data, [begin, end):
+// nothing when its local header does not match its record or the data runs past the file's `size`.
+std::optional<std::pair<quint64, quint64>> currentExtent(unzFile uf, const EntryInfo& e, quint64 size) {
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK)
+        return std::nullopt;
+    const ZPOS64_T data = unzGetCurrentFileZStreamPos64(uf);
+    const int localExtra = unzGetLocalExtrafield(uf, nullptr, 0);
+    unzCloseCurrentFile(uf);
+    const quint64 header = kLocalHeaderBytes + e.info.size_filename + quint64(std::max(localExtra, 0));
+    if (localExtra < 0 || data < header || data > size || e.info.compressed_size > size - data)
+        return std::nullopt;
+    return std::pair{quint64(data - header), quint64(data + e.info.compressed_size)};
+}
+
 } // namespace
 
 PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     unzFile uf = openInMemory(&file_);
     if (!uf)
         return;
-    for (int status = unzGoToFirstFile(uf); status == UNZ_OK; status = unzGoToNextFile(uf)) {
+    // Where each entry's local header and data stand in the file.
+    std::vector<std::pair<quint64, quint64>> extents;
+    bool sound = true;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(uf, &global) != UNZ_OK) {
+        unzClose(uf);
+        return;
+    }
+    int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(uf);
+    for (; sound && status == UNZ_OK; status = unzGoToNextFile(uf)) {
         const std::optional<EntryInfo> e = currentEntry(uf);
-        if (!e) {
-            unzClose(uf);
-            entries_.clear();
-            byFoldedName_.clear();
-            return;
+        unz64_file_pos position{};
+        if (!e || unzGetFilePos64(uf, &position) != UNZ_OK) {
+            sound = false;
+            break;
         }
         const QString name = QString::fromUtf8(e->name);
+        if (byFoldedName_.contains(name.toCaseFolded())) {
+            sound = false;
+            break;
+        }
+        const std::optional<std::pair<quint64, quint64>> extent = currentExtent(uf, *e, quint64(bytes.size()));
+        if (!extent) {
+            sound = false;
+            break;
+        }
+        extents.push_back(*extent);
         entries_ << name;
-        byFoldedName_.insert(name.toCaseFolded(), name); // an earlier entry of the same name stays
+        byFoldedName_.insert(name.toCaseFolded(), name);
+        positions_.insert(name, {position.pos_in_zip_directory, position.num_of_file});
+    }
+    std::sort(extents.begin(), extents.end());
+    for (std::size_t i = 1; sound && i < extents.size(); ++i)
+        sound = extents[i].first >= extents[i - 1].second;
+    if (!sound || status != UNZ_END_OF_LIST_OF_FILE) {
+        unzClose(uf);
+        entries_.clear();
+        byFoldedName_.clear();
+        positions_.clear();
+        return;
     }
     handle_ = uf;
 }
@@ -241,7 +306,7 @@ std::optional<QByteArray> PackageReader::read(const QString& name, bool* tooLarg
     if (!handle_ || !stored)
         return std::nullopt;
     unzFile uf = static_cast<unzFile>(handle_);
-    if (unzLocateFile(uf, stored->toUtf8().constData(), 1) != UNZ_OK || unzOpenCurrentFile(uf) != UNZ_OK)
+    if (!goTo(uf, positions_.value(*stored)) || unzOpenCurrentFile(uf) != UNZ_OK)
         return std::nullopt;
     std::optional<QByteArray> data = readCurrent(uf, kMaxPackagePartBytes, tooLarge);
     // Closing checks the CRC of an entry read to its end.
@@ -256,30 +321,27 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
             *error = why;
         return false;
     };
-    MemoryFile file{source, 0};
-    unzFile uf = openInMemory(&file);
-    if (!uf)
+    const PackageReader package(source);
+    if (!package.isOpen())
         return fail(QStringLiteral("文件的压缩包结构已损坏。"));
+    unzFile uf = static_cast<unzFile>(package.handle_);
     zipFile zf = zipOpen64(encodePath(target).constData(), APPEND_STATUS_CREATE);
-    if (!zf) {
-        unzClose(uf);
+    if (!zf)
         return fail(QStringLiteral("无法写入临时文件。"));
-    }
 
     bool ok = true;
     std::map<QString, bool> changed; // change name → written
     for (const auto& [name, contents] : changes)
         changed[name] = false;
     zip_fileinfo lastInfo{};
-    int status = unzGoToFirstFile(uf);
-    for (; ok && status == UNZ_OK; status = unzGoToNextFile(uf)) {
-        const std::optional<EntryInfo> e = currentEntry(uf);
+    for (const QString& name : package.entries_) {
+        const std::optional<EntryInfo> e = goTo(uf, package.positions_.value(name)) ? currentEntry(uf) : std::nullopt;
         if (!e) {
             ok = false;
             break;
         }
         lastInfo = fileInfoOf(e->info);
-        const auto change = changes.find(QString::fromUtf8(e->name));
+        const auto change = changes.find(name);
         if (change == changes.end()) {
             ok = copyRaw(uf, zf, *e);
         } else {
@@ -287,9 +349,9 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
             if (change->second)
                 ok = writeEntry(zf, e->name, *change->second, lastInfo, e->info.flag & kUtf8NameFlag);
         }
+        if (!ok)
+            break;
     }
-    if (ok && status != UNZ_END_OF_LIST_OF_FILE)
-        ok = false;
     // Entries to add that the package did not hold.
     for (const auto& [name, written] : changed) {
         const std::optional<QByteArray>& contents = changes.at(name);
@@ -304,7 +366,6 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
         const int n = unzGetGlobalComment(uf, comment.data(), static_cast<uLong>(comment.size()));
         comment.truncate(n > 0 ? n : 0);
     }
-    unzClose(uf);
     const bool closed = zipClose(zf, comment.isEmpty() ? nullptr : comment.constData()) == ZIP_OK;
     if (!ok)
         return fail(QStringLiteral("无法复制压缩包的内容：文件已损坏，或磁盘已满。"));

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 
 // The zip container of .xlsx packages, through minizip (the zip library libxlsxwriter links too).
 namespace qm::zip {
@@ -18,7 +19,14 @@ struct MemoryFile {
     qint64 position = 0;
 };
 
-// A zip file, given as its bytes, opened for reading its entries.
+// Entries to change while copying a package: a name with contents replaces (or adds) that entry,
+// a name with nothing drops it. Names compare as stored.
+using EntryChanges = std::map<QString, std::optional<QByteArray>>;
+
+// A zip file, given as its bytes, opened for reading its entries. It opens only a package whose entries
+// each stand once in the file: two records of one name (letter case aside, as package part names compare),
+// or records whose local headers and data share or overlap bytes, make it a damaged package, so that no
+// entry is read or copied twice.
 class PackageReader {
 public:
     explicit PackageReader(const QByteArray& bytes);
@@ -37,18 +45,18 @@ public:
     std::optional<QByteArray> read(const QString& name, bool* tooLarge = nullptr) const;
 
 private:
+    friend bool copyPackage(const QByteArray&, const QString&, const EntryChanges&, QString*);
+
     MemoryFile file_;
     void* handle_ = nullptr;
     QStringList entries_;
-    QHash<QString, QString> byFoldedName_; // case-folded name → stored name, the first of each
+    QHash<QString, QString> byFoldedName_;    // case-folded name → stored name
+    QHash<QString, std::pair<quint64, quint64>> positions_; // stored name → its record: place in the directory, number
 };
 
-// Entries to change while copying a package: a name with contents replaces (or adds) that entry,
-// a name with nothing drops it. Names compare as stored.
-using EntryChanges = std::map<QString, std::optional<QByteArray>>;
-
-// Writes to `target` a copy of the zip file whose bytes are `source`, every entry not named in `changes`
-// copied byte for byte as it was compressed, in its order, with its date, attributes and comments.
+// Writes to `target` a copy of the zip file whose bytes are `source`, read as PackageReader reads it: every
+// entry not named in `changes` copied once, byte for byte as it was compressed, in its order, with its
+// date, attributes, extra fields and comments.
 bool copyPackage(const QByteArray& source, const QString& target, const EntryChanges& changes, QString* error);
 
 } // namespace qm::zip

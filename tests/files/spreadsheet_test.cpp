@@ -1,6 +1,7 @@
 #include "files/spreadsheet.h"
 #include "files/zip_package.h"
 #include "support/file_size_limit.h"
+#include "sheet_cells.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"
 
@@ -15,24 +16,13 @@
 #include <functional>
 
 using namespace qm::sheet;
+using namespace sheet_cells;
 
 void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
 namespace {
-
-std::string describe(const Cell& c) {
-    switch (c.kind) {
-    case CellKind::Number:
-        return "number " + QString::number(c.number, 'g', 17).toStdString();
-    case CellKind::Text:
-        return "text \"" + c.text.toStdString() + '"';
-    case CellKind::Empty:
-        break;
-    }
-    return "empty";
-}
 
 QString fixture(const char* name) {
     return QStringLiteral(QUILLMERE_TEST_DATA "/") + QString::fromUtf8(name);
@@ -75,40 +65,9 @@ Worksheet read(const QString& path, const QString& name = QStringLiteral("Sheet1
     return sheet;
 }
 
-struct Expected {
-    int row;
-    int column;
-    Cell cell;
-};
-
-void expectCells(const Cells& cells, const std::vector<Expected>& expected) {
-    for (const Expected& e : expected) {
-        const Cell& got = cells.at(e.row, e.column);
-        EXPECT_TRUE(got == e.cell) << columnName(e.column).toStdString() << e.row << ": got " << describe(got)
-                                   << ", expected " << describe(e.cell);
-    }
-}
-
-Cell num(double v) {
-    return Cell::numberCell(v);
-}
-Cell text(const char* t) {
-    return Cell::textCell(QString::fromUtf8(t));
-}
-
 // Every file in the folder, to see that nothing was left behind.
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-// The entries of a package with their uncompressed contents.
-std::map<QString, QByteArray> entries(const QString& path) {
-    std::map<QString, QByteArray> out;
-    const qm::zip::PackageReader package(bytesOf(path));
-    EXPECT_TRUE(package.isOpen());
-    for (const QString& name : package.entries())
-        out[name] = package.read(name).value_or(QByteArray("<unreadable>"));
-    return out;
 }
 
 class Spreadsheet : public ::testing::Test {

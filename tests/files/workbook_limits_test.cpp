@@ -74,10 +74,12 @@ protected:
             return true;
         });
     }
-    static void expectQuickAndSmall(const ResourceUse& use, const char* what) {
+    // `maxMb` bounds the memory taken; the sanitizer keeps freed memory aside, so there only the general
+    // bound of 200 MB (times its growth) holds.
+    static void expectQuickAndSmall(const ResourceUse& use, const char* what, long maxMb = 200) {
         EXPECT_TRUE(use.succeeded) << what;
         EXPECT_LT(use.milliseconds, 3000 * kSanitizerSlowdown) << what; // a few hundred ms on an idle machine
-        EXPECT_LT(use.peakGrowthMb, 200 * kSanitizerMemoryGrowth) << what;
+        EXPECT_LT(use.peakGrowthMb, kSanitizerMemoryGrowth == 1 ? maxMb : 200 * kSanitizerMemoryGrowth) << what;
         std::cout << what << ": " << use.milliseconds << " ms, " << use.peakGrowthMb << " MB\n";
     }
 
@@ -89,8 +91,9 @@ protected:
 // Each of these small files once took gigabytes (or aborted the program) and tens of seconds: a table of
 // millions of empty shared strings, millions of cells, millions of nested elements (in UTF-8 and in
 // UTF-16), a document type declaration whose entity of 4,000 characters is used 300,000 times, and 5,000
-// sheets that each match 5,000 relationships of one id. Now each ends in a message at once, and the
-// package is smaller than 100 kB. So does a part that inflates past what any workbook of ours holds.
+// sheets that each match 5,000 relationships of one id; or took a minute: an element of 200,000
+// attributes. Now each ends in a message at once, and the package is smaller than 100 kB (500 kB for
+// the attributes). So does a part that inflates past what any workbook of ours holds.
 TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
     auto nested = [](int elements) { return QByteArray("<a>").repeated(elements); };
     using Parts = qm::zip::EntryChanges;
@@ -100,10 +103,14 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
         std::function<Parts()> parts;
         const char* reason;
         bool patched; // whether writing cells reads the part too
+        long maxMb = 200;
+        qint64 maxFileKb = 100; // attribute names, each its own, compress less
     } bombs[] = {
+        // Near what refusing at the 262,145th string takes (under 30 MB): refused only once the whole
+        // table is read, it takes 127 MB.
         {"3 million empty shared strings",
          [] { return Parts{{hostile::kSharedStringsPart, sharedStringsXml(QByteArray("<si/>").repeated(3'000'000))}}; },
-         "工作簿的共享文字过多（超过 262144 条）。", false},
+         "工作簿的共享文字过多（超过 262144 条）。", false, 40},
         {"3 million cells",
          [] { return Parts{{hostile::kSheetPart, worksheetXml(("<row>" + QByteArray("<c/>").repeated(16) + "</row>").repeated(190'000))}}; },
          "工作表“Sheet1”的单元格过多（超过 524288 个）。", false},
@@ -131,6 +138,26 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
          "工作簿的部件“xl/workbook.xml”含有文档类型定义（DTD），工作簿不应含有它。", true},
         {"5,000 sheets by 5,000 relationships of one id", [] { return sheetsSharingAnId(5000, 5000); },
          "工作簿的工作表过多（超过 1024 个）。", true},
+        // The parser takes a minute over one element of 200,000 attributes (445 kB), in UTF-8 as in UTF-16.
+        {"200,000 attributes on the worksheet",
+         [] {
+             QByteArray attributes;
+             for (int i = 0; i < 200'000; ++i)
+                 attributes += " a" + QByteArray::number(i) + "=\"\"";
+             QByteArray xml = worksheetXml("<row/>");
+             return Parts{{hostile::kSheetPart, xml.replace("<worksheet ", "<worksheet" + attributes + " ")}};
+         },
+         "工作簿的部件“xl/worksheets/sheet1.xml”中元素的属性过多（超过 256 个）。", true, 200, 500},
+        {"200,000 attributes on a shared string in UTF-16",
+         [] {
+             QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+             QString attributes;
+             for (int i = 0; i < 200'000; ++i)
+                 attributes += QStringLiteral(" a%1='>'").arg(i);
+             return Parts{{hostile::kSharedStringsPart,
+                           utf16.encode(QString::fromUtf8(sharedStringsXml("<si" + attributes.toUtf8() + "><t>x</t></si>")))}};
+         },
+         "工作簿的部件“xl/sharedStrings.xml”中元素的属性过多（超过 256 个）。", false, 200, 500},
         {"a worksheet of 20 MB of spaces",
          [] { return Parts{{hostile::kSheetPart, worksheetXml(QByteArray(20 << 20, ' '))}}; },
          "工作簿的部件“xl/worksheets/sheet1.xml”过大（解压后超过 16 MB）。", true},
@@ -146,8 +173,8 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
     };
     for (const auto& bomb : bombs) {
         const QString path = hostile::workbookWith(file("bomb.xlsx"), bomb.parts());
-        EXPECT_LT(QFileInfo(path).size(), 100 * 1024) << bomb.what;
-        expectQuickAndSmall(read(path, SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)), bomb.what);
+        EXPECT_LT(QFileInfo(path).size(), bomb.maxFileKb * 1024) << bomb.what;
+        expectQuickAndSmall(read(path, SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)), bomb.what, bomb.maxMb);
         if (bomb.patched)
             expectQuickAndSmall(patch(path, QStringLiteral("Sheet1"), SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)),
                                 bomb.what);
@@ -170,8 +197,11 @@ TEST_F(WorkbookLimits, SheetsFindTheirRelationshipByIdAtOnce) {
 
 // Row and cell numbers are checked against the sheet's 1,048,576 rows and columns A to XFD before
 // anything is counted on them: the row after row 2147483647 overflowed, and references past the sheet
-// were taken for cells. Refused, reading and writing alike; the last row and column are read.
-TEST_F(WorkbookLimits, RowsAndColumnsPastTheSheetAreRefused) {
+// were taken for cells. Rows stand in rising order and cells in rising columns of their own row, each
+// once, as the spreadsheet writes them: a row or a cell twice, out of order, or a cell in another row's
+// element would be taken one way by the reader and another by the patch. Refused, reading and writing
+// alike, whichever row the patch changes; the last row and column are read.
+TEST_F(WorkbookLimits, RowsAndCellsPastTheSheetOrOutOfPlaceAreRefused) {
     const QByteArray xfdCells = QByteArray("<c><v>1</v></c>").repeated(16384);
     const struct {
         const char* what;
@@ -187,6 +217,14 @@ TEST_F(WorkbookLimits, RowsAndColumnsPastTheSheetAreRefused) {
         {"a cell past column XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "单元格“XFE1”超出工作表的范围"},
         {"a cell past row 1048576", R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "单元格“A1048577”超出工作表的范围"},
         {"a cell after column XFD", "<row>" + xfdCells + "<c><v>1</v></c></row>", "XFD 列之后的单元格超出工作表的范围"},
+        {"a row twice", R"(<row r="5"><c r="A5"><v>1</v></c></row><row r="5"><c r="B5"><v>2</v></c></row>)",
+         "第 5 行出现了两次"},
+        {"rows out of order", R"(<row r="7"><c r="A7"><v>1</v></c></row><row r="5"><c r="A5"><v>2</v></c></row>)",
+         "第 5 行出现在第 7 行之后"},
+        {"a cell twice", R"(<row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c></row>)", "单元格“A1”出现了两次"},
+        {"cells out of order", R"(<row r="3"><c r="C3"><v>1</v></c><c r="B3"><v>2</v></c></row>)",
+         "单元格“B3”出现在单元格“C3”之后"},
+        {"a cell in another row's element", R"(<row r="5"><c r="B7"><v>1</v></c></row>)", "单元格“B7”写在第 5 行中"},
         {"the last cell of the sheet", R"(<row r="1"/><row r="1048576"><c r="XFD1048576"><v>7</v></c></row>)", nullptr},
         {"the last column, counted", "<row>" + xfdCells.chopped(12) + "<v>7</v></c></row>", nullptr},
     };

@@ -692,8 +692,8 @@ TEST_F(SegmentList, FormulaResultsTheFileCannotVouchForAreNamed) {
                                   "可能不是最新的。如需确认，请在电子表格程序中打开并保存此工作簿，然后重新导入。");
 }
 
-// Imports that find no segment, workbooks of several worksheets without "Sheet1" and workbooks saved
-// with a password say so and leave the list as it was, even after No.
+// Imports that find no segment, workbooks of several worksheets without "Sheet1", workbooks saved
+// with a password and damaged ones say so and leave the list as it was, even after No.
 TEST_F(SegmentList, ImportsThatTakeNothingSayWhyAndKeepTheList) {
     add("1", "10", "0.1");
     const QString noLength = dir_.filePath("no_length.xlsx");
@@ -714,6 +714,13 @@ TEST_F(SegmentList, ImportsThatTakeNothingSayWhyAndKeepTheList) {
                                             "\r\n工作簿中没有工作表“Sheet1”。\r\n工作簿中的工作表：管段、其它。"},
         {sheetFixture("password.xls"), "文件无法读取：" + sheetFixture("password.xls") + "\r\n工作簿受密码保护，无法读取。"},
         {sheetFixture("password.xlsx"), "文件无法读取：" + sheetFixture("password.xlsx") + "\r\n工作簿受密码保护，无法读取。"},
+        // ExcelJS writes "NaN" for a number that is none; zip records sharing one entry make a damaged package.
+        {sheetFixture("foreign_exceljs_nan.xlsx"),
+         "文件无法读取：" + sheetFixture("foreign_exceljs_nan.xlsx") +
+             "\r\n文件不是可以读取的工作簿。\r\n工作表“Sheet1”已损坏（单元格“B1”应为数值，却是“NaN”）。"},
+        {sheetFixture("foreign_zip_shared_local_header.xlsx"),
+         "文件无法读取：" + sheetFixture("foreign_zip_shared_local_header.xlsx") +
+             "\r\n文件不是可以读取的工作簿。\r\n文件的压缩包结构已损坏。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -771,6 +778,7 @@ TEST_F(SegmentList, SheetFailuresSayWhichAndChangeNothing) {
     const Case cases[] = {
         {dir_.filePath("no such folder/list.xlsx"), "文件无法写入。"},
         {garbled, "文件不是可以读取的工作簿。"},
+        {copyOf(sheetFixture("foreign_zip_shared_local_header.xlsx"), "shared.xlsx"), "文件不是可以读取的工作簿。"},
         {locked, "文件为只读。"},
     };
     for (const Case& c : cases) {

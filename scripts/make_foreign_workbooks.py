@@ -1,0 +1,256 @@
+#!/usr/bin/python3
+"""Writes the .xlsx workbooks of other programs that the spreadsheet tests read (tests/data/foreign_*.xlsx).
+
+Each is made by the program named beside it: Gnumeric's ssconvert, Info-ZIP's zip, Python's zipfile,
+xlsxwriter, and the JavaScript writers SheetJS (npm package xlsx) and ExcelJS (npm package exceljs).
+Needs Debian's gnumeric, zip, python3-xlsxwriter, nodejs and npm (apt-get install gnumeric zip
+python3-xlsxwriter nodejs npm); the JavaScript packages are installed into a temporary folder. Run it
+with the system Python:
+    /usr/bin/python3 scripts/make_foreign_workbooks.py
+The tests only read the files it wrote, so none of these programs is needed to build or test.
+"""
+import io
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import zipfile
+
+import xlsxwriter
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
+work = tempfile.mkdtemp(prefix="quillmere-foreign-")
+
+
+def out(name):
+    return os.path.join(HERE, "foreign_" + name)
+
+
+# A segment list (length, area, runoff coefficient) as a spreadsheet program leaves it.
+SEGMENTS = [(120, 12.5, 0.9), ("管段甲", 2800, 0.6), (45, 0.125, 1)]
+
+
+def segment_workbook(path):
+    book = xlsxwriter.Workbook(path)
+    book.set_properties({"created": __import__("datetime").datetime(2024, 1, 1)})
+    sheet = book.add_worksheet("Sheet1")
+    for r, row in enumerate(SEGMENTS):
+        for c, value in enumerate(row):
+            sheet.write(r, c, value)
+    book.close()
+
+
+# Gnumeric writes every entry with a zip64 extra field in its local header.
+csv = os.path.join(work, "segments.csv")
+with open(csv, "w", encoding="utf-8") as f:
+    f.write("".join(",".join(str(v) for v in row) + "\n" for row in SEGMENTS))
+subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:xlsx2", csv, out("gnumeric.xlsx")], check=True,
+               stderr=subprocess.DEVNULL)
+
+# A workbook unpacked and packed again with Info-ZIP's zip: its Unix time and owner fields (UT, ux) on
+# every entry and folder entries; then streamed through a pipe, which writes data descriptors, once
+# deflated and once stored.
+plain = os.path.join(work, "plain.xlsx")
+segment_workbook(plain)
+unpacked = os.path.join(work, "unpacked")
+with zipfile.ZipFile(plain) as z:
+    z.extractall(unpacked)
+for name, options in [("zip_rezipped.xlsx", ["-r", "-q"]), ("zip_streamed.xlsx", ["-r", "-q", "-fd"]),
+                      ("zip_streamed_stored.xlsx", ["-r", "-q", "-0", "-fd"])]:
+    target = out(name)
+    if os.path.exists(target):
+        os.remove(target)
+    if "-fd" in options:
+        options = [o for o in options if o != "-fd"]
+        packed = subprocess.run(["zip"] + options + ["-", "."], cwd=unpacked, check=True, stdout=subprocess.PIPE).stdout
+        with open(target, "wb") as f:
+            f.write(packed)
+    else:
+        subprocess.run(["zip"] + options + [target, "."], cwd=unpacked, check=True)
+
+
+# Python's zipfile, written to a stream it cannot seek (so with data descriptors), each entry given an
+# extra field of an NTFS time block and a private block of 3,000 bytes, and the first one a zip64 block.
+class Unseekable(io.RawIOBase):
+    def __init__(self):
+        self.data = bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, b):
+        self.data += b
+        return len(b)
+
+
+ntfs = struct.pack("<HHIHH3Q", 0x000A, 32, 0, 1, 24, 133_000_000_000_000_000, 133_000_000_000_000_000,
+                   133_000_000_000_000_000)
+private = struct.pack("<HH", 0x6C71, 3000) + bytes(range(256)) * 11 + bytes(184)
+stream = Unseekable()
+with zipfile.ZipFile(plain) as source, zipfile.ZipFile(stream, "w", zipfile.ZIP_DEFLATED) as target:
+    for i, info in enumerate(source.infolist()):
+        copy = zipfile.ZipInfo(info.filename, date_time=(2024, 1, 1, 0, 0, 0))
+        copy.compress_type = zipfile.ZIP_DEFLATED
+        copy.extra = ntfs + private
+        with target.open(copy, "w", force_zip64=(i == 0)) as entry:
+            entry.write(source.read(info))
+with open(out("zipfile_extra_fields.xlsx"), "wb") as f:
+    f.write(bytes(stream.data))
+
+# The JavaScript writers: SheetJS keeps dates as ISO 8601 text (cells of type "d"); ExcelJS writes a
+# number that is none as "NaN" and "Infinity", and a text formula whose result is empty as <v></v>.
+js = os.path.join(work, "js")
+os.makedirs(js)
+subprocess.run(["npm", "install", "--silent", "--prefix", js, "xlsx@0.18.5", "exceljs@4.4.0"], check=True)
+with open(os.path.join(js, "write.js"), "w") as f:
+    f.write("""
+const XLSX = require('xlsx');
+const ExcelJS = require('exceljs');
+const [dates, dates1904, numbers] = process.argv.slice(2);
+for (const [path, date1904] of [[dates, false], [dates1904, true]]) {
+  const sheet = XLSX.utils.aoa_to_sheet([
+    [new Date(Date.UTC(2023, 2, 15)), new Date(Date.UTC(2023, 2, 15, 6)), 12.5],
+    [new Date(Date.UTC(1899, 11, 30, 18)), new Date(Date.UTC(2000, 0, 1, 12, 30, 45)), 'text'],
+  ], {cellDates: true});
+  const book = XLSX.utils.book_new();
+  book.Workbook = {WBProps: {date1904}};
+  XLSX.utils.book_append_sheet(book, sheet, 'Sheet1');
+  XLSX.writeFile(book, path, {cellDates: true});
+}
+const book = new ExcelJS.Workbook();
+book.created = book.modified = new Date(Date.UTC(2024, 0, 1));
+const sheet = book.addWorksheet('Sheet1');
+sheet.getCell('A1').value = 12.5;
+sheet.getCell('B1').value = NaN;
+sheet.getCell('C1').value = Infinity;
+sheet.getCell('A2').value = 20;
+sheet.getCell('B2').value = 1200;
+sheet.getCell('C2').value = 0.9;
+sheet.getCell('A3').value = 30;
+sheet.getCell('B3').value = {formula: '""', result: ''};
+sheet.getCell('C3').value = 0.9;
+book.xlsx.writeFile(numbers);
+""")
+subprocess.run(["node", os.path.join(js, "write.js"), out("sheetjs_dates.xlsx"), out("sheetjs_dates_1904.xlsx"),
+                os.path.join(work, "exceljs.xlsx")], check=True, cwd=js)
+shutil.copy(os.path.join(work, "exceljs.xlsx"), out("exceljs_nan.xlsx"))
+
+# The same ExcelJS workbook without its NaN and Infinity: the empty text formula alone.
+with zipfile.ZipFile(out("exceljs_nan.xlsx")) as source, \
+        zipfile.ZipFile(out("exceljs_empty_text_formula.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+    for info in source.infolist():
+        data = source.read(info)
+        if info.filename == "xl/worksheets/sheet1.xml":
+            data = data.replace(b'<c r="B1"><v>NaN</v></c><c r="C1"><v>Infinity</v></c>',
+                                b'<c r="B1"><v>1200</v></c><c r="C1"><v>0.9</v></c>')
+            assert b"NaN" not in data
+        target.writestr(info, data)
+
+
+# Carriage returns as Excel writes them in shared strings (_x000D_, which xlsxwriter writes too), and
+# as a character reference in an inline string, put into xlsxwriter's worksheet by hand.
+returns = os.path.join(work, "returns.xlsx")
+book = xlsxwriter.Workbook(returns)
+book.set_properties({"created": __import__("datetime").datetime(2024, 1, 1)})
+sheet = book.add_worksheet("Sheet1")
+sheet.write_string(0, 0, "共享\r\n文字")
+sheet.write_number(0, 1, 1)
+sheet.write_number(1, 1, 2)
+book.close()
+with zipfile.ZipFile(returns) as source, zipfile.ZipFile(out("carriage_returns.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+    for info in source.infolist():
+        data = source.read(info)
+        if info.filename == "xl/worksheets/sheet1.xml":
+            before = data
+            data = data.replace(b'<c r="B2"><v>2</v></c>',
+                                b'<c r="A2" t="inlineStr"><is><t>inline&#13;text</t></is></c><c r="B2"><v>2</v></c>')
+            assert data != before
+        if info.filename == "xl/sharedStrings.xml":
+            assert b"_x000D_" in data
+        target.writestr(info, data)
+
+
+# Damaged packages, from the segment workbook: records beside its own that point at an entry's local
+# header (60 of them), into another entry's data, or repeat a name.
+def records(data):
+    """The end record's fields and the central directory's records (as bytes) of a zip file."""
+    end = data.rindex(b"PK\x05\x06")
+    fields = list(struct.unpack_from("<4s4H2LH", data, end))
+    count, size, offset = fields[4], fields[5], fields[6]
+    out_, at = [], offset
+    for _ in range(count):
+        n, m, k = struct.unpack_from("<3H", data, at + 28)
+        out_.append(bytearray(data[at:at + 46 + n + m + k]))
+        at += 46 + n + m + k
+    return fields, data[:offset], out_
+
+
+def repack(fields, body, central):
+    directory = b"".join(central)
+    fields[3] = fields[4] = len(central)
+    fields[5], fields[6] = len(directory), len(body)
+    fields[7] = 0
+    return body + directory + struct.pack("<4s4H2LH", *fields)
+
+
+def renamed(record, name):
+    n = struct.unpack_from("<H", record, 28)[0]
+    record = bytearray(record[:46]) + name + record[46 + n:]
+    struct.pack_into("<H", record, 28, len(name))
+    return record
+
+
+# An energy table with an image of 200 kB that does not compress: 60 records share its local header.
+energy = os.path.join(work, "energy.xlsx")
+book = xlsxwriter.Workbook(energy)
+book.set_properties({"created": __import__("datetime").datetime(2024, 1, 1)})
+sheet = book.add_worksheet("Sheet1")
+sheet.write_string(0, 0, "建筑能耗表")
+sheet.write_string(1, 0, "序号")
+book.close()
+with zipfile.ZipFile(energy) as source, zipfile.ZipFile(os.path.join(work, "energy_media.xlsx"), "w") as target:
+    for info in source.infolist():
+        target.writestr(info, source.read(info), zipfile.ZIP_DEFLATED)
+    target.writestr("xl/media/noise.bin", bytes((i * 7919 + (i >> 8) * 104729) % 251 for i in range(200_000)),
+                    zipfile.ZIP_STORED)
+data = open(os.path.join(work, "energy_media.xlsx"), "rb").read()
+fields, body, central = records(data)
+noise = next(r for r in central if r.endswith(b"xl/media/noise.bin"))
+central += [renamed(noise, b"xl/media/noise%02d.bin" % i) for i in range(60)]
+with open(out("zip_shared_local_header.xlsx"), "wb") as f:
+    f.write(repack(fields, body, central))
+
+# A stored entry whose data holds a whole entry of its own, named by a record of its own.
+inner = zipfile.ZipInfo("xl/hidden.xml", date_time=(2024, 1, 1, 0, 0, 0))
+hidden = io.BytesIO()
+with zipfile.ZipFile(hidden, "w") as z:
+    z.writestr(inner, b"<hidden/>")
+hidden_fields, hidden_body, hidden_central = records(hidden.getvalue())
+with zipfile.ZipFile(energy) as source, zipfile.ZipFile(os.path.join(work, "energy_nested.xlsx"), "w") as target:
+    for info in source.infolist():
+        target.writestr(info, source.read(info), zipfile.ZIP_DEFLATED)
+    target.writestr("xl/media/holder.bin", hidden_body, zipfile.ZIP_STORED)
+data = open(os.path.join(work, "energy_nested.xlsx"), "rb").read()
+fields, body, central = records(data)
+holder = next(r for r in central if r.endswith(b"xl/media/holder.bin"))
+holder_offset = struct.unpack_from("<L", holder, 42)[0]
+holder_data = holder_offset + 30 + struct.unpack_from("<H", body, holder_offset + 26)[0] + \
+    struct.unpack_from("<H", body, holder_offset + 28)[0]
+assert body[holder_data:holder_data + 4] == b"PK\x03\x04"
+nested = bytearray(hidden_central[0])
+struct.pack_into("<L", nested, 42, holder_data)
+central.append(nested)
+with open(out("zip_overlapping_entries.xlsx"), "wb") as f:
+    f.write(repack(fields, body, central))
+
+# Two entries named xl/worksheets/sheet1.xml, and two whose names differ in the case of letters only.
+for name, second in [("zip_repeated_name.xlsx", "xl/worksheets/sheet1.xml"),
+                     ("zip_repeated_name_case.xlsx", "xl/worksheets/Sheet1.xml")]:
+    with zipfile.ZipFile(plain) as source, zipfile.ZipFile(out(name), "w", zipfile.ZIP_DEFLATED) as target:
+        for info in source.infolist():
+            target.writestr(info, source.read(info))
+        sheet = source.read("xl/worksheets/sheet1.xml").replace(b"<v>120</v>", b"<v>999</v>")
+        target.writestr(zipfile.ZipInfo(second, date_time=(2024, 1, 1, 0, 0, 0)), sheet)
+
+shutil.rmtree(work)
