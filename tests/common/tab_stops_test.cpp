@@ -1,5 +1,4 @@
 #include "common/controls.h"
-#include "shell/register_windows.h"
 #include "supply/fixture_window.h"
 #include "support/window_test.h"
 
@@ -12,13 +11,6 @@
 // sight all the same; those are listed by name. A grid's editor box is a stop only while it stands
 // over a visible cell of its grid, which the same test of sight says.
 namespace {
-
-QStringList registeredWindows() {
-    qm::registerAllWindows();
-    QStringList names = qm::forms().factoryNames();
-    names.sort();
-    return names;
-}
 
 // Boxes that the window's design lets Tab reach out of sight.
 const QSet<QString> kTabStopsOutOfSight = {QStringLiteral("Form20.Text5"), QStringLiteral("Form20.Text6")};
@@ -104,7 +96,7 @@ TEST_P(EveryWindowTabStops, AreControlsTheUserSees) {
     EXPECT_EQ(outOfSight(walk(window, false)), QStringList()) << "Shift+Tab";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, EveryWindowTabStops, ::testing::ValuesIn(registeredWindows()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, EveryWindowTabStops, ::testing::ValuesIn(registeredWindowNames()),
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 // What the windows' designs say of the focus at opening and of the Tab order. The stated order runs
