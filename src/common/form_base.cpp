@@ -13,7 +13,45 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
+
+namespace {
+
+// On a control that lost its Tab stop for lying out of sight: the focus policy it had, and the one it has.
+const char* const kPolicyInSight = "quillmere_policyInSight";
+const char* const kPolicyOutOfSight = "quillmere_policyOutOfSight";
+// On a control that Tab reaches wherever it lies.
+const char* const kTabStopOutOfSight = "quillmere_tabStopOutOfSight";
+
+QRect rectIn(const QWidget* window, const QWidget* w) {
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+// Whether some part of `control` shows in `window`: its rectangle cut by that of every control
+// around it, less what the controls stacked above it at each level cover.
+bool inSight(const QWidget* control, const QWidget* window) {
+    QRegion seen(rectIn(window, control));
+    for (const QWidget* w = control; w != window && !seen.isEmpty(); w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        seen &= rectIn(window, parent);
+        const QObjectList& stack = parent->children();
+        for (qsizetype i = stack.indexOf(const_cast<QWidget*>(w)) + 1; i < stack.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(stack[i]);
+            if (above && !above->isWindow() && above->isVisibleTo(window) &&
+                !above->testAttribute(Qt::WA_TransparentForMouseEvents))
+                seen -= rectIn(window, above);
+        }
+    }
+    return !seen.isEmpty();
+}
+
+void forgetWithheldPolicy(QWidget* control) {
+    control->setProperty(kPolicyInSight, QVariant());
+    control->setProperty(kPolicyOutOfSight, QVariant());
+}
+
+} // namespace
 
 FormBase::FormBase(const QString& name, const QString& designCaption, int clientWidthTwips, int clientHeightTwips)
     : client_(new QWidget(this)), designCaption_(designCaption) {
@@ -130,6 +168,50 @@ void FormBase::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QMainWindow::keyPressEvent(event);
+}
+
+void FormBase::keepTabStopOutOfSight(QWidget* control) {
+    control->setProperty(kTabStopOutOfSight, true);
+}
+
+void FormBase::withholdUnseenTabStops() {
+    const auto controls = client_->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (!control->isVisibleTo(this))
+            continue;
+        const QVariant inSightPolicy = control->property(kPolicyInSight);
+        if (inSightPolicy.isValid()) {
+            if (control->focusPolicy() == control->property(kPolicyOutOfSight).toInt()) {
+                if (!inSight(control, this))
+                    continue;
+                control->setFocusPolicy(Qt::FocusPolicy(inSightPolicy.toInt()));
+                forgetWithheldPolicy(control);
+                continue;
+            }
+            // The window set a policy of its own meanwhile: that one is judged afresh.
+            forgetWithheldPolicy(control);
+        }
+        if (!(control->focusPolicy() & Qt::TabFocus) || control->property(kTabStopOutOfSight).toBool() ||
+            inSight(control, this))
+            continue;
+        // A click cannot reach it either, so what remains of its policy never comes into play.
+        const auto outOfSight = Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus);
+        control->setProperty(kPolicyInSight, int(control->focusPolicy()));
+        control->setProperty(kPolicyOutOfSight, int(outOfSight));
+        control->setFocusPolicy(outOfSight);
+    }
+}
+
+void FormBase::showEvent(QShowEvent* event) {
+    // Before the window is activated, which gives the focus to the first Tab stop if no control has it.
+    withholdUnseenTabStops();
+    QMainWindow::showEvent(event);
+}
+
+bool FormBase::focusNextPrevChild(bool next) {
+    // Controls move and hide as the window works: where each lies is judged at each Tab.
+    withholdUnseenTabStops();
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void FormBase::CalculatorMenu_Click() {

@@ -59,6 +59,11 @@ public:
     // The 计算器 menu command: starts the desktop calculator.
     void CalculatorMenu_Click();
 
+    // A control that lies where the user cannot see it (beyond the client area, or under other
+    // controls) is no Tab stop while it lies there, so that no key lands in it unseen; this lets Tab
+    // reach `control` all the same. Code may give any control the focus whatever its place.
+    void keepTabStopOutOfSight(QWidget* control);
+
 protected:
     // Close box, Alt+F4 or Unload: return true to cancel.
     virtual bool Form_QueryUnload(bool closeBox) {
@@ -87,12 +92,16 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // Sets the fixed client size in twips (a window that resizes itself at load calls it again).
     void setClientSizeTwips(int width, int height);
 
 private:
     void unloadFrom(bool closeBox);
+    // Takes the Tab stop from each control out of sight, and gives it back to each that is in sight again.
+    void withholdUnseenTabStops();
     QAction* menuBarAction(const char* objectName, const QString& caption);
 
     QWidget* client_;

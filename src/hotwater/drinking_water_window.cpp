@@ -49,10 +49,8 @@ Form18::Form18() : FormBase(QStringLiteral("Form18"), QStringLiteral("管道直�
     Command3 = button(c, "Command3", QStringLiteral("查  看"), 5730, 3690, 840, 420);
     Command2 = button(c, "Command2", QStringLiteral("返  回"), 5730, 4230, 840, 420);
 
-    // The coefficient box lies below the window's visible area, out of the Tab order too: a key typed
-    // into a box nobody sees would change the coefficient unnoticed.
+    // The coefficient box lies below the window's visible area.
     Text3 = box(c, "Text3", QString(), 120, 5100, 1200, 315);
-    Text3->setFocusPolicy(Qt::NoFocus);
 
     for (QLineEdit* input : {Text1, Text2, Text4, Text5})
         behave(input, SelectAllText);

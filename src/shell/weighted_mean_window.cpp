@@ -61,6 +61,9 @@ Form20::Form20() : FormBase(QStringLiteral("Form20"), QStringLiteral("加权系�
     QWidget* order[] = {Text1, Text2, Command1, Grid1, Text4, Text3, Command2, Text5, Text6, Command3};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The running sums take the focus from Tab although they lie below the visible area.
+    keepTabStopOutOfSight(Text5);
+    keepTabStopOutOfSight(Text6);
 
     setCancelButton(Command3);
     connect(Command1, &QPushButton::clicked, this, &Form20::Command1_Click);

@@ -136,8 +136,6 @@ Form23e::Form23e()
     Combo2 = list(c, "Combo2", kCol[0], kHiddenTop, kColWidth);
     Combo5 = list(c, "Combo5", kCol[1], kHiddenTop, kColWidth);
     Combo6 = list(c, "Combo6", kCol[2], kHiddenTop, kColWidth);
-    for (QComboBox* unseen : {Combo2, Combo5, Combo6})
-        unseen->setFocusPolicy(Qt::NoFocus);
 
     // Inputs row by row, then the buttons, then the results.
     QWidget* focusOrder[] = {Combo1, Text1,    Text2,    Combo4,   Text9,  Text5,  Text3,  Text6,

@@ -1,4 +1,3 @@
-#include "shell/register_windows.h"
 #include "support/layout_check.h"
 #include "support/window_test.h"
 
@@ -12,13 +11,6 @@
 // frame's lines, no label's text cut, and every box the program wrote shows its text from the first
 // character.
 namespace {
-
-QStringList registeredWindows() {
-    qm::registerAllWindows();
-    QStringList names = qm::forms().factoryNames();
-    names.sort();
-    return names;
-}
 
 class WindowLayout : public WindowTest, public ::testing::WithParamInterface<QString> {
 protected:
@@ -91,7 +83,7 @@ TEST_F(MessageBoxOnScreen, LongestTextsFitEveryScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(registeredWindows()),
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowLayout, ::testing::ValuesIn(registeredWindowNames()),
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "support/window_test.h"
 
 #include "common/app_paths.h"
+#include "shell/register_windows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -94,6 +95,13 @@ QStringList items(const QComboBox* combo) {
     for (int i = 0; i < combo->count(); ++i)
         texts << combo->itemText(i);
     return texts;
+}
+
+QStringList registeredWindowNames() {
+    qm::registerAllWindows();
+    QStringList names = qm::forms().factoryNames();
+    names.sort();
+    return names;
 }
 
 void PrintTo(const QString& s, std::ostream* os) {

@@ -75,5 +75,8 @@ private:
 // The items of a drop-down list, in order.
 QStringList items(const QComboBox* combo);
 
+// The names of every registered window, sorted.
+QStringList registeredWindowNames();
+
 // Printing QString in test failures.
 void PrintTo(const QString& s, std::ostream* os);
