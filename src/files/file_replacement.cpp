@@ -25,7 +25,7 @@ constexpr char kNewFile[] = "new";
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
 
-// How many folders a save makes before it gives up, when others keep taking their place.
+// How many folders a save makes before it gives up, when others keep putting links in their place.
 constexpr int kFolderAttempts = 3;
 
 // A symbolic link is replaced through: the file it finally points to is the one the user means.
@@ -45,6 +45,11 @@ bool fail(QString* error, const QString& why) {
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name under which the system shows an open file of this process.
+QString procPath(int fd) {
+    return QStringLiteral("/proc/self/fd/%1").arg(fd);
 }
 
 // The permissions of a new file, as the user's file-creation mask leaves them.
@@ -156,39 +161,36 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
             *readOnly = true;
         return fail(error, QStringLiteral("文件为只读。"));
     }
-    // The folder is opened once, and it must be the one made: this user's, closed to everybody else.
-    // Where another user has put something else in its place before it could be opened, the folder
-    // made is left to them and another one made.
-    struct stat status {};
+    // The folder is opened once, without following a link: where another user has put a link in its
+    // place before it could be opened, the folder made is left to them and another one made.
     for (int attempt = 0; attempt < kFolderAttempts && !folderFd_.isOpen(); ++attempt) {
         QString folder;
         if (!makeFolderBeside(target_, &folder))
             return fail(error, systemErrorText(errno));
-        FileDescriptor opened(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (opened.isOpen() && ::fstat(opened.get(), &status) == 0 && status.st_uid == ::geteuid() &&
-            (status.st_mode & 077) == 0) {
-            folder_ = folder;
-            folderFd_ = std::move(opened);
-        }
+        folderFd_.reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        folder_ = folder;
     }
     if (!folderFd_.isOpen())
         return fail(error, kReplaced);
     fileFd_.reset(::openat(folderFd_.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fileFd_.isOpen())
         return fail(error, systemErrorText(errno));
-    // Where the system shows this process's descriptors as folders (/proc), a library reaches the folder
-    // through the descriptor; elsewhere by its name.
-    struct stat viaProc {};
-    viaProc_ = ::stat(QFile::encodeName(QStringLiteral("/proc/self/fd/%1").arg(folderFd_.get())).constData(), &viaProc) == 0 &&
-               sameFile(viaProc, status);
+    // A library reaches the new file through its descriptor, as the system shows it (/proc), whatever
+    // becomes of the names of the file and its folder. Without that view it goes by the names, which
+    // is safe only in a folder of this user's that nobody else may write.
+    struct stat viaProc {}, file {}, folderStatus {};
+    viaProc_ = ::stat(QFile::encodeName(procPath(fileFd_.get())).constData(), &viaProc) == 0 &&
+               ::fstat(fileFd_.get(), &file) == 0 && sameFile(viaProc, file);
+    if (!viaProc_ && (::fstat(folderFd_.get(), &folderStatus) != 0 || folderStatus.st_uid != ::geteuid() ||
+                      (folderStatus.st_mode & 022) != 0))
+        return fail(error, kReplaced);
     return true;
 }
 
 QString FileReplacement::path() const {
-    if (!folderFd_.isOpen())
+    if (!fileFd_.isOpen())
         return {};
-    const QString folder = viaProc_ ? QStringLiteral("/proc/self/fd/%1").arg(folderFd_.get()) : folder_;
-    return folder + u'/' + QLatin1String(kNewFile);
+    return viaProc_ ? procPath(fileFd_.get()) : folder_ + u'/' + QLatin1String(kNewFile);
 }
 
 bool FileReplacement::write(const QByteArray& bytes, QString* error) {

@@ -11,7 +11,8 @@ namespace qm {
 
 // A file that replaces its target only once complete. The new file is made in a folder of this
 // process's own beside the target (mode 0700, on the same file system), written by `write` through its
-// descriptor or by a library through `path`, and `commit` moves it into the target's place. Nobody else
+// descriptor or by a library through `path`, which leads to the same open file, and `commit` moves it
+// into the target's place. Every step after the file's making goes through descriptors, and nobody else
 // can put anything in that folder, so a shared folder's other users cannot make the save write, change
 // or copy any other file. Without a commit the new file and its folder are removed and the target stays
 // as it was. A symbolic link is written through to the file it points to. The target keeps its owner
@@ -30,8 +31,8 @@ public:
     // and is no regular file (a pipe, a device, a folder) or its owner may not write it (it is then
     // read-only: `readOnly` says so); fails too when the target's folder takes nothing new.
     bool open(QString* error, bool* readOnly = nullptr);
-    // The path through which a library writes the new file: through this process's descriptor of the
-    // folder, so that it leads into that folder whatever happens to the folder's name.
+    // The path through which a library writes the new file: the system's name for its open descriptor
+    // (/proc/self/fd/N), which leads to it whatever happens to the names in the target's folder.
     QString path() const;
     // Writes the whole new file through its descriptor.
     bool write(const QByteArray& bytes, QString* error);
@@ -59,7 +60,7 @@ private:
     QString folder_;          // the private folder, by name
     FileDescriptor folderFd_; // ... and as opened, which is what every later step goes through
     FileDescriptor fileFd_;   // the new file
-    bool viaProc_ = false;    // `path` can reach the folder through its descriptor
+    bool viaProc_ = false;    // `path` reaches the new file through its descriptor
     bool keepFolder_ = false; // it holds the only copy of the old content, named in an error
     int openedTarget_ = -1;
 };

@@ -227,13 +227,17 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
              return bytesOf(path) == text && bytesOf(shared + QStringLiteral("/linked-too.txt")) == text;
          }},
     };
-    constexpr int kRuns = 12;
+    // Runs until a few saves got through the colleague's doings, so that every step of a save meets
+    // them, or until the runs are up.
+    constexpr int kSavesWanted = 4;
+    constexpr int kMaxRuns = 100;
     for (const Save& s : saves) {
         const QString name = QFileInfo(s.target).fileName();
         Colleague colleague(shared, victim, {QStringLiteral("new"), name}, {name, QStringLiteral("linked-too.txt")});
         ASSERT_TRUE(colleague.started()) << s.what;
         int succeeded = 0;
-        for (int run = 0; run < kRuns; ++run) {
+        int run = 0;
+        for (; run < kMaxRuns && succeeded < kSavesWanted; ++run) {
             QFile::remove(s.target);
             s.prepare(s.target);
             QString reason;
@@ -257,7 +261,7 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
         // The colleague took names over. A save whose place the colleague took gives up and says so:
         // only those that got through are written.
         EXPECT_GT(colleague.stop(), 0) << s.what;
-        std::cout << s.what << ": " << succeeded << " of " << kRuns << " saved\n";
+        std::cout << s.what << ": " << succeeded << " of " << run << " saved\n";
         QDir(shared).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(shared));
         ASSERT_EQ(::chown(encoded(shared).constData(), 0, kGroup), 0);

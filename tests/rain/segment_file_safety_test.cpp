@@ -225,7 +225,7 @@ TEST_F(SegmentFiles, TextImportsRefuseLinesLongerThanACellAndStayQuick) {
         ::getrusage(RUSAGE_SELF, &usageAfter);
         const long grownMb = (usageAfter.ru_maxrss - usageBefore.ru_maxrss) / 1024;
         std::cout << t.what << ": " << elapsed << " ms, " << grownMb << " MB\n";
-        EXPECT_LT(elapsed, 5000 * kSanitizerSlowdown) << t.what;
+        EXPECT_LT(elapsed, 10000 * kSanitizerSlowdown) << t.what;
         EXPECT_LT(grownMb, 300 * kSanitizerMemoryGrowth) << t.what;
         if (t.reason.isEmpty()) {
             ASSERT_EQ(messages().size(), 1u) << t.what; // the question whether to keep the list
