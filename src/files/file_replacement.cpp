@@ -167,8 +167,14 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
         QString folder;
         if (!makeFolderBeside(target_, &folder))
             return fail(error, systemErrorText(errno));
-        folderFd_.reset(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const QByteArray name = QFile::encodeName(folder);
+        folderFd_.reset(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         folder_ = folder;
+        if (!folderFd_.isOpen() && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {
+            const int cause = errno;
+            ::rmdir(name.constData());
+            return fail(error, systemErrorText(cause));
+        }
     }
     if (!folderFd_.isOpen())
         return fail(error, kReplaced);
