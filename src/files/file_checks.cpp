@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <limits>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ void setError(QString* error, const QString& text) {
         *error = text;
 }
 
+QString tooLargeText(qint64 maxBytes) {
+    return QStringLiteral("文件过大（超过 %1 MB）。").arg(maxBytes / (1024 * 1024));
+}
+
 // Whether the status describes a regular file small enough to read; `error` says why not.
 bool acceptable(const struct stat& status, qint64 maxBytes, QString* error) {
     if (!S_ISREG(status.st_mode)) {
@@ -27,7 +32,7 @@ bool acceptable(const struct stat& status, qint64 maxBytes, QString* error) {
         return false;
     }
     if (status.st_size > maxBytes) {
-        setError(error, QStringLiteral("文件过大（超过 %1 MB）。").arg(maxBytes / (1024 * 1024)));
+        setError(error, tooLargeText(maxBytes));
         return false;
     }
     return true;
@@ -68,18 +73,22 @@ QString systemErrorText(int errnum) {
     }
 }
 
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
-    // Non-blocking, so that opening a pipe with no writer returns at once; the check is made on the
-    // opened file, so the file checked is the file read.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+void FileDescriptor::reset(int fd) {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = fd;
+}
+
+FileDescriptor openForReading(const QString& path, QString* error) {
+    // Non-blocking, so that opening a pipe with no writer returns at once.
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.isOpen())
         setError(error, systemErrorText(errno));
-        return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    return fd;
+}
+
+std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error) {
+    // The check is made on the opened file, so the file checked is the file read.
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         setError(error, systemErrorText(errno));
@@ -90,14 +99,15 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     QByteArray bytes;
     bytes.resize(qsizetype(status.st_size));
     qsizetype done = 0;
-    // A file that grows while it is read is read up to the size it had, plus nothing more than the limit.
+    // A file that grows while it is read is read on to its end, and refused once it passes the limit:
+    // a byte beyond the limit is as far as the reading goes.
     while (true) {
         if (done == bytes.size()) {
-            if (bytes.size() >= maxBytes)
+            if (bytes.size() > maxBytes)
                 break;
-            bytes.resize(std::min<qsizetype>(maxBytes, bytes.size() + 65536));
+            bytes.resize(std::min<qsizetype>(maxBytes + 1, bytes.size() + 65536));
         }
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -108,8 +118,27 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
             break;
         done += got;
     }
+    if (done > maxBytes) {
+        setError(error, tooLargeText(maxBytes));
+        return std::nullopt;
+    }
     bytes.truncate(done);
     return bytes;
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error) {
+    const FileDescriptor fd = openForReading(path, error);
+    if (!fd.isOpen())
+        return std::nullopt;
+    return readOpenedFile(fd.get(), maxBytes, error);
+}
+
+bool lockExclusive(int fd) {
+    int result = 0;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno != EWOULDBLOCK;
 }
 
 bool isSaveTarget(const QString& path, QString* error) {

@@ -12,11 +12,54 @@ namespace qm {
 // The reason of a failed system call, in the user's language.
 QString systemErrorText(int errnum);
 
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+// Opens a file from outside for reading, following symbolic links: without waiting (a pipe or a device
+// is never waited on) and without becoming the program's terminal. Not open when that fails (`error`
+// says why).
+FileDescriptor openForReading(const QString& path, QString* error = nullptr);
+
+// Reads the whole of an opened file when it is a regular file of at most `maxBytes`, at the start of
+// the reading and at its end (a file that grows past the limit while it is read is refused too);
+// nothing otherwise, and `error` says why.
+std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error = nullptr);
+
 // Reads a whole file when it is a regular file (after following symbolic links) of at most `maxBytes`;
-// nothing otherwise, and `error` says why. The file is opened once, without waiting (a pipe or a
-// device is never waited on) and without becoming the program's terminal, and the opened file is the
-// one checked and read: every read of an outside file goes through here.
+// nothing otherwise, and `error` says why. The file is opened once (openForReading) and the opened
+// file is the one checked and read: every read of an outside file goes through here.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
+
+// Takes an exclusive lock (flock) on an open file, without waiting: false when another open file holds
+// a lock on it. On a file system that keeps no locks the file is used without one.
+bool lockExclusive(int fd);
+// Why a file is left alone while another program holds its lock.
+inline const QString kLockedByAnother = QStringLiteral("另一个程序正在使用此文件，请稍后再试。");
 
 // Whether a save may put a file at `path`: nothing is there yet, or (after following symbolic links) a
 // regular file. A pipe, a device or a folder is refused before anything is opened, so that no save

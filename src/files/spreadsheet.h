@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -134,9 +135,19 @@ enum class ReplaceMode {
 
 // Replaces cells of the worksheet `name` inside the existing .xlsx at `path`; every other part of the
 // package is copied unchanged. A cell set empty loses its value and keeps its format; a new cell takes
-// the format of its row or column, as one typed in the spreadsheet would.
+// the format of its row or column, as one typed in the spreadsheet would. The workbook is read from one
+// opening, which holds an exclusive lock (flock) on it until the new file is in place: while another
+// program holds that lock, CannotWrite at once, and `detail` says so.
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
                         QString* detail = nullptr);
+
+// The cells to change, chosen from the worksheet as it stands; nothing leaves the workbook as it is.
+using ChooseCells = std::function<std::optional<Cells>(const Worksheet&)>;
+
+// As replaceCells, the changes chosen from the worksheet `name` as the same locked reading finds it, so
+// that no other program can change the workbook between the choice and the replacement.
+SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
+                       QString* detail = nullptr);
 
 // Column letters and back: 1 is "A", 27 is "AA".
 QString columnName(int column);

@@ -68,6 +68,10 @@ QString decodeEscapes(const QString& text);
 QString encodeEscapes(const QString& text);
 QString protectLiteralEscapes(const QString& text);
 
+// Reads a worksheet from the bytes of an .xlsx or .xls workbook, as readWorksheet reads it from a file.
+SheetError readWorksheetBytes(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out,
+                              QString* detail);
+
 // Tells .xlsx (a zip file) from .xls (a compound document) by their first bytes.
 enum class FileFormat { Xlsx, Xls, Other };
 FileFormat detectFormat(const QByteArray& bytes);

@@ -4,6 +4,7 @@
 #include "files/spreadsheet.h"
 #include "files/spreadsheet_package.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <climits>
 #include <map>
+
+#include <sys/stat.h>
 
 // The worksheet part is read token by token with namespace processing off, and written as the text it
 // was with only what changes put in its place: the <dimension>, the rows that change (their start tag
@@ -469,15 +472,40 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
     return error;
 }
 
-} // namespace
+// Opens the workbook and locks it (an exclusive flock, held until the descriptor closes) so that no
+// other program changes it from the same content: refused at once while another program holds the
+// lock. The lock holds the file opened: where another program has put a new file in its name before
+// the lock was taken, the file the name now leads to is opened and locked instead.
+SheetError openLocked(const QString& path, FileDescriptor* out, QString* detail) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QString why;
+        FileDescriptor file = openForReading(path, &why);
+        if (!file.isOpen())
+            return failWith(SheetError::CannotOpen, detail, why);
+        if (!lockExclusive(file.get()))
+            return failWith(SheetError::CannotWrite, detail, kLockedByAnother);
+        struct stat opened {}, named {};
+        if (::fstat(file.get(), &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            *out = std::move(file);
+            return SheetError::None;
+        }
+    }
+    return failWith(SheetError::CannotWrite, detail, kLockedByAnother);
+}
 
-SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
-                        QString* detail) {
+// Replaces the cells `choose` gives (or, without it, `fixed`) in the worksheet `name` of the workbook,
+// read from one opening that stays locked until the new file is in place.
+SheetError patchWorkbook(const QString& path, const QString& name, const Cells& fixed, const ChooseCells& choose,
+                         ReplaceMode mode, QString* detail) {
     // A pipe or a device is neither read nor replaced.
     QString why;
     if (!isSaveTarget(path, &why))
         return failWith(SheetError::CannotWrite, detail, why);
-    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
+    FileDescriptor opened;
+    if (const SheetError locked = openLocked(path, &opened, detail); locked != SheetError::None)
+        return locked;
+    const std::optional<QByteArray> bytes = readOpenedFile(opened.get(), kMaxWorkbookBytes, &why);
     if (!bytes)
         return failWith(SheetError::CannotOpen, detail, why);
     if (detectFormat(*bytes) == FileFormat::Xls && isEncryptedPackage(*bytes))
@@ -486,6 +514,18 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
         return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件不是 .xlsx 工作簿。"));
     if (isReadOnlyFile(path))
         return failWith(SheetError::ReadOnly, detail, QStringLiteral("文件为只读。"));
+    Cells chosen;
+    if (choose) {
+        Worksheet current;
+        if (const SheetError read = readWorksheetBytes(*bytes, name, SheetLookup::NamedOnly, &current, detail);
+            read != SheetError::None)
+            return read;
+        std::optional<Cells> cells = choose(current);
+        if (!cells)
+            return SheetError::None;
+        chosen = std::move(*cells);
+    }
+    const Cells& changes = choose ? chosen : fixed;
 
     zip::EntryChanges entries;
     {
@@ -518,9 +558,22 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
     bool readOnly = false;
     if (!file.open(detail, &readOnly))
         return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;
+    file.setOpenedTarget(opened.get());
     if (!zip::copyPackage(*bytes, file.path(), entries, detail))
         return SheetError::CannotWrite;
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
+}
+
+} // namespace
+
+SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
+                        QString* detail) {
+    return patchWorkbook(path, name, changes, {}, mode, detail);
+}
+
+SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
+                       QString* detail) {
+    return patchWorkbook(path, name, {}, choose, mode, detail);
 }
 
 } // namespace qm::sheet

@@ -463,11 +463,16 @@ SheetError readWorksheet(const QString& path, const QString& name, SheetLookup l
     const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
     if (!bytes)
         return failWith(SheetError::CannotOpen, detail, why);
-    switch (detectFormat(*bytes)) {
+    return detail::readWorksheetBytes(*bytes, name, lookup, out, detail);
+}
+
+SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out,
+                                      QString* detail) {
+    switch (detectFormat(bytes)) {
     case FileFormat::Xlsx:
-        return readXlsx(*bytes, name, lookup, out, detail);
+        return readXlsx(bytes, name, lookup, out, detail);
     case FileFormat::Xls:
-        return readXls(*bytes, name, lookup, out, detail);
+        return readXls(bytes, name, lookup, out, detail);
     case FileFormat::Other:
         break;
     }

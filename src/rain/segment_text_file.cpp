@@ -1,6 +1,7 @@
 #include "rain/segment_text_file.h"
 
 #include "common/app_paths.h"
+#include "files/file_limits.h"
 #include "files/text_file.h"
 
 namespace qm::rain {
@@ -34,12 +35,14 @@ bool writeSegmentTextFile(const QString& path, const std::vector<SegmentRowTexts
     return writeFileWhole(path, segmentListText(rows).toUtf8(), error);
 }
 
-QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutShort) {
+QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutShort, qsizetype* overlongLine) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
     if (cutShort)
         *cutShort = false;
+    if (overlongLine)
+        *overlongLine = 0;
     while (start < size) {
         if (lines.size() == maxLines) {
             if (cutShort)
@@ -49,6 +52,11 @@ QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutS
         qsizetype end = start;
         while (end < size && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n'))
             ++end;
+        if (end - start > kMaxCellTextLength) {
+            if (overlongLine)
+                *overlongLine = lines.size() + 1;
+            break;
+        }
         lines << text.sliced(start, end - start);
         if (end < size && text.at(end) == QLatin1Char('\r') && end + 1 < size && text.at(end + 1) == QLatin1Char('\n'))
             ++end;
@@ -61,7 +69,16 @@ std::optional<QStringList> readSegmentTextFile(const QString& path, QString* err
     const std::optional<QString> text = readTextFile(path, error);
     if (!text)
         return std::nullopt;
-    return segmentTextLines(*text, 3 * qsizetype(kSegmentListMaxRows), cutShort);
+    qsizetype overlong = 0;
+    QStringList lines = segmentTextLines(*text, 3 * qsizetype(kSegmentListMaxRows), cutShort, &overlong);
+    if (overlong > 0) {
+        if (error)
+            *error = QStringLiteral("第%1行过长（超过 %2 个字符，超出工作表单元格的限制），没有导入任何管段，数据列表未改变。")
+                         .arg(overlong)
+                         .arg(kMaxCellTextLength);
+        return std::nullopt;
+    }
+    return lines;
 }
 
 QString segmentListCopyPath() {

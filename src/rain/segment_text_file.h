@@ -28,12 +28,15 @@ bool writeSegmentTextFile(const QString& path, const std::vector<SegmentRowTexts
 
 // The lines of a segment text file, in order: a line ends at CR LF, CR or LF, and a line end at the
 // very end of the text starts no further line. Lines are taken as they are, empty ones included; at
-// most `maxLines` of them, and `cutShort` says whether the text has more.
+// most `maxLines` of them, and `cutShort` says whether the text has more. A line longer than a cell
+// holds (kMaxCellTextLength characters) ends the reading: `overlongLine` gives its number, counted
+// from 1 (0 when there is none).
 QStringList segmentTextLines(const QString& text, qsizetype maxLines = 3 * qsizetype(kSegmentListMaxRows),
-                             bool* cutShort = nullptr);
+                             bool* cutShort = nullptr, qsizetype* overlongLine = nullptr);
 
-// Reads a segment text file written as UTF-8 or GB18030, as far as the lines of kSegmentListMaxRows
-// rows (`cutShort` says whether it holds more); nothing when it cannot be read (`error` says why).
+// Reads a segment text file written as UTF-8, GB18030 or UTF-16, as far as the lines of
+// kSegmentListMaxRows rows (`cutShort` says whether it holds more); nothing when it cannot be read or
+// one of those lines is longer than a cell holds (`error` says why, naming the line).
 std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error = nullptr, bool* cutShort = nullptr);
 
 // Where every detailed calculation keeps a copy of the list it computed, so that the segment window

@@ -4,9 +4,12 @@
 #include "common/file_dialog.h"
 #include "common/number_format.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
+
+#include <fcntl.h>
 
 namespace qm::solar {
 
@@ -155,25 +158,37 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
     QString why;
     if (!isSaveTarget(path, &why))
         return failed(EnergyExportStatus::Unreadable, why);
-    if (!QFileInfo::exists(path))
-        return createTable(path, texts);
+    if (!QFileInfo::exists(path)) {
+        // Two programs that both find no table must not both create it with their row as its first:
+        // the table's folder is locked while it is made, and the table looked for again under the lock.
+        const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.isOpen() && !lockExclusive(folder.get()))
+            return failed(EnergyExportStatus::CannotWrite, kLockedByAnother);
+        if (!QFileInfo::exists(path))
+            return createTable(path, texts);
+    }
     if (isReadOnlyFile(path))
         return failed(EnergyExportStatus::ReadOnly, {});
 
-    sheet::Worksheet table;
-    QString detail;
-    SheetError error = sheet::readWorksheet(path, kEnergyTableSheet, sheet::SheetLookup::NamedOnly, &table, &detail);
-    if (error != SheetError::None)
-        return failed(statusOf(error), detail);
+    // The free row is found and written in one locked reading of the workbook, so that two programs
+    // exporting at once never both write the same row.
     int row = kEnergyFirstDataRow;
-    while (row <= kEnergyLastDataRow && !table.cells.at(row, 1).isEmpty())
-        ++row;
-    if (row > kEnergyLastDataRow)
-        return failed(EnergyExportStatus::Full, {});
-
-    error = sheet::replaceCells(path, kEnergyTableSheet, energyRow(row, texts), sheet::ReplaceMode::ChangeCells, &detail);
+    bool full = false;
+    const sheet::ChooseCells nextRow = [&](const sheet::Worksheet& table) -> std::optional<Cells> {
+        while (row <= kEnergyLastDataRow && !table.cells.at(row, 1).isEmpty())
+            ++row;
+        full = row > kEnergyLastDataRow;
+        if (full)
+            return std::nullopt;
+        return energyRow(row, texts);
+    };
+    QString detail;
+    const SheetError error = sheet::updateCells(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells, &detail);
     if (error != SheetError::None)
         return failed(statusOf(error), detail);
+    if (full)
+        return failed(EnergyExportStatus::Full, {});
     return {EnergyExportStatus::Written, row, {}};
 }
 

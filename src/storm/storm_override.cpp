@@ -7,8 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -16,19 +14,6 @@
 namespace qm::storm {
 
 namespace {
-
-const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
-
-// The text as GBK (GB18030) bytes; nothing when the encoder is missing.
-std::optional<QByteArray> toGbk(const QString& text) {
-    QStringEncoder encoder("GB18030");
-    if (!encoder.isValid())
-        return std::nullopt;
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return std::nullopt;
-    return bytes;
-}
 
 QStringList linesOf(QStringView text) {
     if (text.startsWith(QChar(0xFEFF)))
@@ -52,20 +37,6 @@ std::optional<int> unitOf(const QString& line) {
     return std::nullopt;
 }
 
-// The text of bytes that are UTF-8 with characters beyond ASCII (a file edited by hand in UTF-8).
-std::optional<QString> nonAsciiUtf8Text(const QByteArray& bytes) {
-    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
-        return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
-}
-
 // A value kept on one line: a line end pasted with it (a copied spreadsheet cell ends in CR LF) is
 // dropped at its ends and becomes a blank inside, so that the record keeps its six lines.
 QString oneLine(const QString& value) {
@@ -84,6 +55,17 @@ QString oneLine(const QString& value) {
     return line;
 }
 
+// The six lines of a record, each ended by CR LF.
+QString recordText(const OverrideRecord& record) {
+    const QStringList lines = {oneLine(record.name), QStringLiteral(" %1 ").arg(record.unit), oneLine(record.A),
+                               oneLine(record.C), oneLine(record.b), oneLine(record.n)};
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 QString overrideFilePath() {
@@ -91,9 +73,7 @@ QString overrideFilePath() {
 }
 
 QByteArray encodeOverrideRecord(const OverrideRecord& record) {
-    const QStringList lines = {oneLine(record.name), QStringLiteral(" %1 ").arg(record.unit), oneLine(record.A),
-                               oneLine(record.C), oneLine(record.b), oneLine(record.n)};
-    return toGbk(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).value_or(QByteArray());
+    return encodeGb18030(recordText(record));
 }
 
 std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView name) {
@@ -128,25 +108,21 @@ bool appendOverride(const QString& path, const OverrideRecord& record, QString* 
     if (!isSaveTarget(path, error))
         return false;
     QByteArray bytes;
+    // A new file is GBK, as the program always kept it; so is one in ASCII alone, which reads the same.
+    TextEncoding encoding = TextEncoding::Gb18030;
     if (QFileInfo::exists(path)) {
-        std::optional<QByteArray> old = readRegularFile(path, kMaxTextFileBytes, error);
+        std::optional<TextContent> old = readTextContent(path, error);
         if (!old)
             return false; // never replace a file that could not be read
-        bytes = std::move(*old);
-        // A file kept in UTF-8 by hand is carried over into GBK, so that the file stays in one encoding.
-        if (const auto text = nonAsciiUtf8Text(bytes)) {
-            const auto gbk = toGbk(*text);
-            if (!gbk) {
-                if (error)
-                    *error = QStringLiteral("无法使用 GB18030 编码。");
-                return false;
-            }
-            bytes = *gbk;
-        }
-        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-            bytes += kLineEnd;
+        // The old bytes stay as they are, and the record follows in their encoding, so that the file
+        // reads as one text (UTF-16 with its mark, UTF-8 or GB18030).
+        if (old->encoding != TextEncoding::Utf8 || !isAscii(old->bytes))
+            encoding = old->encoding;
+        bytes = std::move(old->bytes);
+        if (!old->text.isEmpty() && !old->text.endsWith(u'\n'))
+            bytes += encodeText(QStringLiteral("\r\n"), encoding);
     }
-    const QByteArray recordBytes = encodeOverrideRecord(record);
+    const QByteArray recordBytes = encodeText(recordText(record), encoding);
     if (recordBytes.isEmpty()) {
         if (error)
             *error = QStringLiteral("无法使用 GB18030 编码。");

@@ -7,7 +7,8 @@
 #include <optional>
 
 // "RFInt.ini": the formula parameters the user has kept for a city or zone, six lines a record (name,
-// unit position written as " 0 ", A, C, b, n), GBK text with CR LF line ends, later records winning.
+// unit position written as " 0 ", A, C, b, n), GBK text with CR LF line ends, later records winning. A
+// file kept in another encoding (UTF-8, or UTF-16 with its mark) stays in it.
 namespace qm::storm {
 
 struct OverrideRecord {
@@ -27,11 +28,13 @@ QByteArray encodeOverrideRecord(const OverrideRecord& record);
 // whose unit line is not 0, 1 or 2 is ignored. Line ends CR LF or LF.
 std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView name);
 
-// Reads the file afresh (GB18030 or UTF-8); nothing when it does not exist or holds no record for `name`.
+// Reads the file afresh (GB18030, UTF-8 or UTF-16 with its mark); nothing when it does not exist or
+// holds no record for `name`.
 std::optional<OverrideRecord> readOverride(const QString& path, QStringView name);
 
-// Writes the whole file anew with the record added at the end; the old file stays as it was when the
-// write fails. Returns whether the record was written.
+// Writes the whole file anew with the record added at the end, in the encoding the file is read in (a
+// new file, or one in ASCII alone, in GBK); the old bytes stay as they were. The old file stays as it
+// was when it cannot be read as text or the write fails. Returns whether the record was written.
 bool appendOverride(const QString& path, const OverrideRecord& record, QString* error = nullptr);
 
 } // namespace qm::storm

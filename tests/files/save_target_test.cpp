@@ -7,6 +7,7 @@
 #include "files/text_file.h"
 #include "hostile_files.h"
 #include "support/file_bytes.h"
+#include "support/file_opens.h"
 #include "support/file_size_limit.h"
 #include "support/resource_use.h"
 
@@ -18,10 +19,11 @@
 
 #include <functional>
 #include <iostream>
+#include <optional>
 
 #include <grp.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace qm::sheet;
@@ -245,7 +247,8 @@ TEST_F(SaveTarget, AFailedWriteInPlacePutsTheOldContentBack) {
     EXPECT_EQ(reason, QStringLiteral("文件超出系统允许的大小。"));
     EXPECT_EQ(bytesOf(path), QByteArray("old segment list\r\n"));
     EXPECT_EQ(bytesOf(other), QByteArray("old segment list\r\n"));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // the two names and the unused write
+    // The two names, and the folder of the write not used, which goes with the replacement.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
 }
 
 // A replaced file keeps its owner, group and permissions, whoever they are (an administrator may give
@@ -266,6 +269,71 @@ TEST_F(SaveTarget, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
         EXPECT_EQ(now.st_uid, 1234u) << s.what;
         EXPECT_EQ(now.st_gid, 5678u) << s.what;
         EXPECT_EQ(now.st_mode & 07777, 0640u) << s.what;
+    }
+}
+
+namespace {
+
+// An access control list in the form the system keeps it (version 2, then entries of a tag, the
+// permissions and an id): the owner may read and write, and so may user 4243; the group and others
+// may read; the mask lets read and write through.
+QByteArray aclGivingAColleagueWriteAccess() {
+    const struct {
+        quint16 tag, permissions;
+        quint32 id;
+    } entries[] = {
+        {0x01, 6, 0xFFFFFFFF}, // the owner
+        {0x02, 6, 4243},       // user 4243
+        {0x04, 4, 0xFFFFFFFF}, // the owning group
+        {0x10, 6, 0xFFFFFFFF}, // the mask
+        {0x20, 4, 0xFFFFFFFF}, // others
+    };
+    QByteArray acl;
+    auto add = [&acl](quint32 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            acl += char((value >> (8 * i)) & 0xFF);
+    };
+    add(2, 4);
+    for (const auto& e : entries) {
+        add(e.tag, 2);
+        add(e.permissions, 2);
+        add(e.id, 4);
+    }
+    return acl;
+}
+
+std::optional<QByteArray> attribute(const QString& path, const char* name) {
+    QByteArray value(4096, '\0');
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), name, value.data(), size_t(value.size()));
+    if (size < 0)
+        return std::nullopt;
+    value.truncate(size);
+    return value;
+}
+
+bool setAttribute(const QString& path, const char* name, const QByteArray& value) {
+    return ::setxattr(QFile::encodeName(path).constData(), name, value.constData(), size_t(value.size()), 0) == 0;
+}
+
+} // namespace
+
+// A file whose access control list gives a colleague write access, and which carries a user attribute,
+// keeps both, whichever way it is saved over.
+TEST_F(SaveTarget, AReplacedFileKeepsItsAccessControlListAndUserAttributes) {
+    const QByteArray acl = aclGivingAColleagueWriteAccess();
+    const QByteArray project = QStringLiteral("给水排水").toUtf8();
+    for (const Save& s : kSaves) {
+        const QString path = file(QStringLiteral("shared.xlsx"));
+        QFile::remove(path);
+        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        if (!setAttribute(path, "system.posix_acl_access", acl) || !setAttribute(path, "user.project", project))
+            GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
+        QString reason;
+        EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl) << s.what;
+        EXPECT_EQ(attribute(path, "user.project"), project) << s.what;
+        EXPECT_EQ(statusOf(path).st_mode & 0777, 0664u) << s.what << ": the mask shows as the group's permissions";
     }
 }
 
@@ -305,29 +373,6 @@ TEST_F(SaveTarget, AMemberSavingAGroupFileKeepsItsGroup) {
         EXPECT_EQ(now.st_mode & 07777, 0664u) << s.what;
     }
 }
-
-namespace {
-
-// How many times the file at `path` is opened while `work` runs.
-int opensDuring(const QString& path, const std::function<void()>& work) {
-    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    EXPECT_GE(watch, 0);
-    EXPECT_GE(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN), 0);
-    work();
-    int opens = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
-        for (const char* at = buffer; at < buffer + got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            opens += (event->mask & IN_OPEN) ? 1 : 0;
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    ::close(watch);
-    return opens;
-}
-
-} // namespace
 
 // Each import and the export into an existing workbook open the file once, through the descriptor they
 // check, and read its bytes from there: a file swapped for a pipe after a check by its name can no

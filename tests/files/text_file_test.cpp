@@ -1,3 +1,4 @@
+#include "files/file_checks.h"
 #include "files/text_file.h"
 #include "support/file_size_limit.h"
 #include "support/file_bytes.h"
@@ -110,6 +111,40 @@ TEST(ReadTextFile, RefusesUtf16CutShortOrWithALoneSurrogate)
         EXPECT_FALSE(text.has_value()) << c.what;
         EXPECT_EQ(error, QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。")) << c.what;
     }
+}
+
+// A UTF-8 byte-order mark promises UTF-8: followed by GB18030 bytes the text is refused, where it would
+// come in with replacement characters; the same bytes without the mark read as GB18030.
+TEST(ReadTextFile, RefusesAUtf8MarkFollowedByBytesThatAreNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("marked.txt");
+    writeBytes(path, "\xEF\xBB\xBF" + kGbWaterSupplyAndDrainage + "\r\n");
+    QString error;
+    EXPECT_FALSE(qm::readTextFile(path, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("文件已损坏（开头标明为 UTF-8 文字，其后却有不是 UTF-8 的字节）。"));
+
+    writeBytes(path, kGbWaterSupplyAndDrainage + "\r\n");
+    EXPECT_EQ(qm::readTextFile(path), QStringLiteral("给水排水\r\n"));
+    writeBytes(path, "\xEF\xBB\xBF" + kUtf8WaterSupply);
+    EXPECT_EQ(qm::readTextFile(path), QStringLiteral("给水"));
+}
+
+// A file whose size says nothing of what it holds (a system file that shows no size, or one that grows
+// while it is read) is refused once the reading passes the limit, as a file larger at the start is.
+TEST(ReadRegularFile, RefusesAFileLargerAtTheEndOfTheReadingThanTheLimit)
+{
+    constexpr qint64 kLimit = 1024 * 1024;
+    const QString growing = QStringLiteral("/proc/kallsyms"); // no size, a few megabytes of text
+    const std::optional<QByteArray> whole = qm::readRegularFile(growing, 64 * kLimit);
+    if (!whole || whole->size() <= kLimit)
+        GTEST_SKIP() << "no readable system file of more than 1 MB that shows no size";
+    QString error;
+    EXPECT_FALSE(qm::readRegularFile(growing, kLimit, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("文件过大（超过 1 MB）。"));
+    // Within the limit such a file is read whole.
+    EXPECT_EQ(qm::readRegularFile(growing, whole->size(), &error)->size(), whole->size());
 }
 
 // A pipe without a writer, a device that never ends and a file beyond the limit are refused at once.

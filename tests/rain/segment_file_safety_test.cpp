@@ -188,6 +188,58 @@ TEST_F(SegmentFiles, ATextImportStopsAt65536RowsAndSaysSo) {
     std::cout << elapsed << " ms, " << (after.ru_maxrss - before.ru_maxrss) / 1024 << " MB\n";
 }
 
+// A text of one 16 MB line took 31 s and 625 MB to come in as one cell: a line longer than a cell holds
+// (32,767 characters, as in a workbook) ends the import with a message naming it, and the list stays.
+// 16 MB of the longest lines a cell holds come in within seconds too; so does a GB18030 text behind a
+// UTF-8 mark, which is refused.
+TEST_F(SegmentFiles, TextImportsRefuseLinesLongerThanACellAndStayQuick) {
+    const QByteArray longest(32767, '7');
+    const QString unreadable = QStringLiteral("文件无法读取：");
+    const QString tooLong = QStringLiteral("行过长（超过 32767 个字符，超出工作表单元格的限制），没有导入任何管段，数据列表未改变。");
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString reason; // empty: imported
+    } cases[] = {
+        {"one line of 16 MB", QByteArray(16 << 20, '1'), QStringLiteral("第1") + tooLong},
+        {"a fifth line one character too long", QByteArray("1\r\n2\r\n3\r\n4\r\n") + longest + "7\r\n6\r\n", QStringLiteral("第5") + tooLong},
+        {"a line too long after a lone CR", QByteArray("1\r") + longest + "77", QStringLiteral("第2") + tooLong},
+        {"GB18030 behind a UTF-8 mark", QByteArray("\xEF\xBB\xBF" "100\r\n\xB8\xF8\xCB\xAE\r\n0.9\r\n"),
+         QStringLiteral("文件已损坏（开头标明为 UTF-8 文字，其后却有不是 UTF-8 的字节）。")},
+        {"16 MB of the longest lines", (longest + "\r\n").repeated((16 << 20) / (longest.size() + 2)), {}},
+    };
+    for (const auto& t : cases) {
+        segments();
+        const QStringList before = list();
+        const QString path = file(QStringLiteral("long.txt"));
+        writeBytes(path, t.bytes);
+        rusage usageBefore{};
+        ::getrusage(RUSAGE_SELF, &usageBefore);
+        QElapsedTimer timer;
+        timer.start();
+        chosen_ = qm::ChosenFile(path);
+        answerNext(QMessageBox::No);
+        menu(c, "导入");
+        const qint64 elapsed = timer.elapsed();
+        rusage usageAfter{};
+        ::getrusage(RUSAGE_SELF, &usageAfter);
+        const long grownMb = (usageAfter.ru_maxrss - usageBefore.ru_maxrss) / 1024;
+        std::cout << t.what << ": " << elapsed << " ms, " << grownMb << " MB\n";
+        EXPECT_LT(elapsed, 10000 * kSanitizerSlowdown) << t.what;
+        EXPECT_LT(grownMb, 300 * kSanitizerMemoryGrowth) << t.what;
+        if (t.reason.isEmpty()) {
+            ASSERT_EQ(messages().size(), 1u) << t.what; // the question whether to keep the list
+            EXPECT_EQ(qm::TextMatrix(c->Grid1, 1, 1), QString::fromLatin1(longest)) << t.what;
+            EXPECT_EQ(qm::TextMatrix(c->Grid1, 171, 1), QString::fromLatin1(longest)) << t.what;
+            continue;
+        }
+        ASSERT_EQ(messages().size(), 2u) << t.what;
+        EXPECT_EQ(messages()[1].title, "Quillmere");
+        EXPECT_EQ(messages()[1].text, unreadable + path + QStringLiteral("\r\n") + t.reason) << t.what;
+        EXPECT_EQ(list(), before) << t.what;
+    }
+}
+
 // A pipe, /dev/null behind a link and a name the file system does not take, as text and as a
 // workbook: refused at once with the reason, the nodes left as they were.
 TEST_F(SegmentFiles, ExportsRefuseWhatIsNoRegularFileAndSayWhy) {

@@ -2,12 +2,17 @@
 // /dev/null behind a link: refused at once with a message naming the file, the node left as it was; a
 // link to a regular workbook is written through.
 #include "common/app_paths.h"
+#include "files/file_checks.h"
 #include "files/spreadsheet.h"
 #include "solar/building_solar_window.h"
 #include "support/window_test.h"
 #include "../files/hostile_files.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 class EnergyTableTarget : public UserDataWindowTest {
 protected:
@@ -58,4 +63,35 @@ TEST_F(EnergyTableTarget, ALinkToTheWorkbookIsWrittenThrough) {
     ASSERT_EQ(qm::sheet::readWorksheet(real, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &sheet),
               qm::sheet::SheetError::None);
     EXPECT_EQ(sheet.cells.lastRow(), 4); // title, headers and two rows
+}
+
+// Another program holding the table (an exclusive lock on it, as a second instance of the program holds
+// it while it exports) leaves it alone and says so; once the lock is gone the export goes on. While no
+// table exists, the lock is on its folder, where another program may be making it.
+TEST_F(EnergyTableTarget, ATableAnotherProgramHoldsIsLeftAloneWithAMessage) {
+    const QString locked = QStringLiteral("无法写入“") + table() +
+                           QStringLiteral("”，未能导出。\r\n另一个程序正在使用此文件，请稍后再试。");
+    exportRow();
+    const QByteArray before = bytesOf(table());
+    for (const QString& held : {table(), QFileInfo(table()).absolutePath()}) {
+        if (held != table())
+            QFile::remove(table());
+        const qm::FileDescriptor other(::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(other.isOpen());
+        ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
+        exportRow();
+        ASSERT_EQ(messages().size(), 1u) << held.toStdString();
+        EXPECT_EQ(messages()[0].text, locked) << held.toStdString();
+        EXPECT_EQ(messages()[0].icon, QMessageBox::Warning);
+        if (held == table())
+            EXPECT_EQ(bytesOf(table()), before);
+        else
+            EXPECT_FALSE(QFile::exists(table()));
+    }
+    exportRow();
+    EXPECT_EQ(lastMessage(), QStringLiteral("导出成功！请查看“") + table() + QStringLiteral("”"));
+    qm::sheet::Worksheet sheet;
+    ASSERT_EQ(qm::sheet::readWorksheet(table(), QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &sheet),
+              qm::sheet::SheetError::None);
+    EXPECT_EQ(sheet.cells.lastRow(), 3);
 }

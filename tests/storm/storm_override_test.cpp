@@ -147,12 +147,65 @@ TEST_F(StormOverrideFile, ReadsGb18030AndUtf8WithEitherLineEnd) {
     EXPECT_EQ(utf8->n, "4");
 }
 
-TEST_F(StormOverrideFile, SavingAfterAHandEditedUtf8FileKeepsOneEncoding) {
-    write(QStringLiteral("上海市\n 1 \n20\n0.8\n10\n0.8").toUtf8()); // no final line end
-    ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
-    EXPECT_EQ(readOverride(overrideFilePath(), u"上海市")->A, "20");
-    EXPECT_EQ(readOverride(overrideFilePath(), u"天津市")->A, "3833.34");
-    EXPECT_TRUE(contents().endsWith(encodeOverrideRecord(kTianjin)));
+namespace {
+
+// Text as UTF-16, each character's two bytes in the order given.
+QByteArray utf16(const QString& text, bool littleEndian) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char low = char(c.unicode() & 0xFF), high = char(c.unicode() >> 8);
+        bytes += littleEndian ? low : high;
+        bytes += littleEndian ? high : low;
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A file kept in UTF-16 (with its mark), UTF-8 (with its mark or without) or GB18030 gets the new record
+// in its own encoding, after its old bytes as they were: both records read back. A file in ASCII alone
+// goes on in GBK, as a new file starts.
+TEST_F(StormOverrideFile, SavingKeepsTheEncodingTheFileIsReadIn) {
+    const QString shanghai = QStringLiteral("上海市\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8"); // no final line end
+    const QString tianjin = QStringLiteral("\r\n天津市\r\n 0 \r\n3833.34\r\n0.85\r\n17\r\n0.85\r\n");
+    const QByteArray gbTianjin = QByteArray::fromHex("CCECBDF2CAD00D0A2030200D0A333833332E33340D0A302E38350D0A"
+                                                     "31370D0A302E38350D0A");
+    const struct {
+        const char* what;
+        QByteArray old;
+        QByteArray added; // the line end the old text lacks, then the record
+    } cases[] = {
+        {"UTF-16, little endian", "\xFF\xFE" + utf16(shanghai, true), utf16(tianjin, true)},
+        {"UTF-16, big endian", "\xFE\xFF" + utf16(shanghai, false), utf16(tianjin, false)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + shanghai.toUtf8(), tianjin.toUtf8()},
+        {"UTF-8", shanghai.toUtf8(), tianjin.toUtf8()},
+        {"GB18030", QByteArray::fromHex("C9CFBAA3CAD0") + "\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8", "\r\n" + gbTianjin},
+        {"ASCII", "Hefei\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8", "\r\n" + gbTianjin},
+    };
+    for (const auto& c : cases) {
+        write(c.old);
+        QString error;
+        ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin, &error)) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(contents(), c.old + c.added) << c.what;
+        const auto first = readOverride(overrideFilePath(), QByteArray(c.what) == "ASCII" ? u"Hefei" : u"上海市");
+        ASSERT_TRUE(first) << c.what;
+        EXPECT_EQ(first->unit, 1) << c.what;
+        EXPECT_EQ(first->A, "20") << c.what;
+        const auto second = readOverride(overrideFilePath(), u"天津市");
+        ASSERT_TRUE(second) << c.what;
+        EXPECT_EQ(second->A, "3833.34") << c.what;
+    }
+}
+
+// A file that cannot be read as text (UTF-16 cut within a character) is left as it is: appending to it
+// would lose every record at the next reading.
+TEST_F(StormOverrideFile, AFileThatCannotBeReadAsTextIsNotAppendedTo) {
+    const QByteArray damaged = "\xFF\xFE" + utf16(QStringLiteral("上海市\r\n"), true) + "\r";
+    write(damaged);
+    QString error;
+    EXPECT_FALSE(appendOverride(overrideFilePath(), kTianjin, &error));
+    EXPECT_EQ(error, QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。"));
+    EXPECT_EQ(contents(), damaged);
 }
 
 TEST_F(StormOverrideFile, NoFileMeansNoOverride) {

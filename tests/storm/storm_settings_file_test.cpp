@@ -1,6 +1,7 @@
 // RFInt.ini when it is no regular file of sane size: a pipe that never ends, /dev/zero behind a link,
 // a file beyond 16 MB. Selecting a city goes on with the built-in values at once; 保  存 says it could
 // not save, at once, and leaves the file or node as it was.
+#include "files/text_file.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
@@ -70,4 +71,32 @@ TEST_F(StormSettingsFile, IsReadAndWrittenOnlyAsARegularFileOfSaneSize) {
         EXPECT_TRUE(c.unchanged()) << c.what;
     }
     EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/zero")));
+}
+
+// RFInt.ini kept in UTF-16 (as a Windows editor saves "Unicode"): its records apply, 保  存 says it saved,
+// the record saved applies from then on, and the file stays UTF-16 text that keeps its other records.
+TEST_F(StormSettingsFile, AUtf16FileTakesTheSavedFormulaInUtf16) {
+    const QString path = qm::storm::overrideFilePath();
+    const QString old = QStringLiteral("上海市\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8\r\n天津市\r\n 0 \r\n1\r\n2\r\n3\r\n4\r\n");
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : old) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    writeBytes(path, bytes);
+    Form13* s = form<Form13>();
+    s->Combo2_Click();
+    EXPECT_EQ(params(s), (QStringList{"1", "2", "3", "4"}));
+
+    s->Func_167A->setText(QStringLiteral("4000"));
+    clearMessages();
+    s->Command4->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("保存成功！"));
+    s->Func_167A->setText(QString());
+    s->Combo2_Click();
+    EXPECT_EQ(params(s), (QStringList{"4000", "2", "3", "4"}));
+    const QByteArray now = bytesOf(path);
+    EXPECT_TRUE(now.startsWith(bytes));
+    EXPECT_EQ(qm::readTextFile(path), old + QStringLiteral("天津市\r\n 0 \r\n4000\r\n2\r\n3\r\n4\r\n"));
+    EXPECT_EQ(qm::storm::readOverride(path, u"上海市")->A, "20");
 }

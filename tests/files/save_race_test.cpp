@@ -1,0 +1,270 @@
+// Saves into a folder shared by a group (group-writable, no sticky bit), while another member of the
+// group swaps a link to the saver's private file over every new name that appears in the folder, as
+// soon as it appears: the saver's private file is never opened, changed or copied, whichever way the
+// program saves; a save that says it succeeded has put its own file in the target's place, and one
+// that the colleague kept from its place says so.
+#include "files/spreadsheet.h"
+#include "files/text_file.h"
+#include "support/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <iostream>
+
+#include <grp.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qm::sheet;
+
+namespace {
+
+constexpr gid_t kGroup = 4242;
+constexpr uid_t kColleague = 4243;
+
+QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+struct stat statusOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(encoded(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+// The colleague: a child process of another user, a member of the folder's group. Every name created
+// in the folder is taken over at once: a file by a link to `victim` renamed over it, a folder moved
+// aside and a link put in its place to a folder of the colleague's own, whose names (`decoyNames`) are
+// links to `victim` too. The names in `spared` (the target the test lays out) are left alone.
+class Colleague {
+public:
+    Colleague(const QString& folder, const QString& victim, const QStringList& decoyNames, const QStringList& spared) {
+        int ready[2], stop[2], report[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0 || ::pipe(report) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            ::close(report[0]);
+            ::_exit(run(encoded(folder), encoded(victim), decoyNames, spared, ready[1], stop[0], report[1]));
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        ::close(report[1]);
+        stop_ = stop[1];
+        report_ = report[0];
+        char byte = 0;
+        started_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+
+    bool started() const { return started_; }
+
+    // Stops the colleague; the number of names taken over.
+    int stop() {
+        if (stop_ < 0)
+            return 0;
+        ::close(stop_);
+        stop_ = -1;
+        int swaps = 0;
+        if (::read(report_, &swaps, sizeof swaps) != sizeof swaps)
+            swaps = -1;
+        ::close(report_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return swaps;
+    }
+
+    ~Colleague() { stop(); }
+
+private:
+    static int run(const QByteArray& folder, const QByteArray& victim, const QStringList& decoyNames,
+                   const QStringList& spared, int ready, int stop, int report) {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setgid(kGroup) != 0 || ::setuid(kColleague) != 0)
+            return 1;
+        const QByteArray decoy = folder + "/.colleague-decoy";
+        if (::mkdir(decoy.constData(), 0755) != 0)
+            return 1;
+        for (const QString& name : decoyNames)
+            ::symlink(victim.constData(), (decoy + '/' + encoded(name)).constData());
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE) < 0)
+            return 1;
+        if (::write(ready, "x", 1) != 1)
+            return 1;
+        int swaps = 0;
+        int serial = 0;
+        pollfd fds[] = {{watch, POLLIN, 0}, {stop, POLLIN, 0}};
+        alignas(inotify_event) char buffer[64 * 1024];
+        while (::poll(fds, 2, -1) >= 0 && !(fds[1].revents & (POLLIN | POLLHUP))) {
+            const ssize_t got = ::read(watch, buffer, sizeof buffer);
+            for (const char* at = buffer; got > 0 && at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                at += sizeof(inotify_event) + event->len;
+                const QByteArray name(event->name);
+                if (event->len == 0 || name.startsWith(".colleague") || spared.contains(QFile::decodeName(name)))
+                    continue;
+                const QByteArray target = folder + '/' + name;
+                const QByteArray link = folder + "/.colleague-link-" + QByteArray::number(++serial);
+                if (event->mask & IN_ISDIR) {
+                    const QByteArray aside = folder + "/.colleague-moved-" + QByteArray::number(serial);
+                    if (::rename(target.constData(), aside.constData()) != 0 || ::symlink(decoy.constData(), link.constData()) != 0)
+                        continue;
+                } else if (::symlink(victim.constData(), link.constData()) != 0) {
+                    continue;
+                }
+                if (::rename(link.constData(), target.constData()) == 0)
+                    ++swaps;
+                else
+                    ::unlink(link.constData());
+            }
+        }
+        return ::write(report, &swaps, sizeof swaps) == sizeof swaps ? 0 : 1;
+    }
+
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    int report_ = -1;
+    bool started_ = false;
+};
+
+Worksheet oneCell(const QString& text) {
+    Worksheet sheet{QStringLiteral("Sheet1"), {}};
+    sheet.cells.set(1, 1, Cell::textCell(text));
+    return sheet;
+}
+
+bool holdsText(const QString& path, const QString& text) {
+    Worksheet back;
+    return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back) == SheetError::None &&
+           back.cells.at(1, 1) == Cell::textCell(text);
+}
+
+// One way of saving: the target laid out (owned by the colleague, as a shared file is), the save, and
+// whether the target holds what the save wrote.
+struct Save {
+    const char* what;
+    QString target;
+    std::function<void(const QString& path)> prepare;
+    std::function<bool(const QString& path, QString* reason)> save;
+    std::function<bool(const QString& path)> holdsNewContent;
+};
+
+} // namespace
+
+TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSaversPrivateFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test takes on another user for the colleague, which only an administrator may";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(encoded(dir.path()).constData(), 0755), 0);
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    const QString own = dir.filePath(QStringLiteral("own"));
+    ASSERT_TRUE(QDir().mkdir(shared) && QDir().mkdir(own));
+    ASSERT_EQ(::chown(encoded(shared).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(encoded(shared).constData(), 0770), 0);
+    ASSERT_EQ(::chmod(encoded(own).constData(), 0700), 0);
+    const QString victim = own + QStringLiteral("/private.txt");
+    const QByteArray secret("the saver's own\r\n");
+    writeBytes(victim, secret);
+    ASSERT_EQ(::chmod(encoded(victim).constData(), 0600), 0);
+    const struct stat victimBefore = statusOf(victim);
+
+    auto giveToColleague = [](const QString& path) {
+        ASSERT_EQ(::chown(encoded(path).constData(), kColleague, kGroup), 0);
+        ASSERT_EQ(::chmod(encoded(path).constData(), 0664), 0);
+    };
+    const QByteArray text("新\r\n");
+    const QByteArray workbook = bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/formula_results.xlsx"));
+    const Save saves[] = {
+        {"whole-file text save", shared + QStringLiteral("/report.txt"),
+         [&](const QString& path) {
+             writeBytes(path, "old\r\n");
+             giveToColleague(path);
+         },
+         [&](const QString& path, QString* reason) { return qm::writeFileWhole(path, text, reason); },
+         [&](const QString& path) { return bytesOf(path) == text; }},
+        {"fresh workbook", shared + QStringLiteral("/segments.xlsx"),
+         [&](const QString& path) {
+             writeBytes(path, "old\r\n");
+             giveToColleague(path);
+         },
+         [](const QString& path, QString* reason) {
+             return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason) == SheetError::None;
+         },
+         [](const QString& path) { return holdsText(path, QStringLiteral("新")); }},
+        {"cell patch", shared + QStringLiteral("/table.xlsx"),
+         [&](const QString& path) {
+             writeBytes(path, workbook);
+             giveToColleague(path);
+         },
+         [](const QString& path, QString* reason) {
+             Cells changes;
+             changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
+             return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason) ==
+                    SheetError::None;
+         },
+         [](const QString& path) { return holdsText(path, QStringLiteral("新")); }},
+        {"text save in place (a file with a second name)", shared + QStringLiteral("/linked.txt"),
+         [&](const QString& path) {
+             writeBytes(path, "old\r\n");
+             giveToColleague(path);
+             const QString other = shared + QStringLiteral("/linked-too.txt");
+             QFile::remove(other);
+             ASSERT_EQ(::link(encoded(path).constData(), encoded(other).constData()), 0);
+         },
+         [&](const QString& path, QString* reason) { return qm::writeFileWhole(path, text, reason); },
+         [&](const QString& path) {
+             return bytesOf(path) == text && bytesOf(shared + QStringLiteral("/linked-too.txt")) == text;
+         }},
+    };
+    // Runs until a few saves got through the colleague's doings, so that every step of a save meets
+    // them, or until the runs are up.
+    constexpr int kSavesWanted = 4;
+    constexpr int kMaxRuns = 100;
+    for (const Save& s : saves) {
+        const QString name = QFileInfo(s.target).fileName();
+        Colleague colleague(shared, victim, {QStringLiteral("new"), name}, {name, QStringLiteral("linked-too.txt")});
+        ASSERT_TRUE(colleague.started()) << s.what;
+        int succeeded = 0;
+        int run = 0;
+        for (; run < kMaxRuns && succeeded < kSavesWanted; ++run) {
+            QFile::remove(s.target);
+            s.prepare(s.target);
+            QString reason;
+            if (s.save(s.target, &reason)) {
+                ++succeeded;
+                EXPECT_FALSE(S_ISLNK(statusOf(s.target).st_mode)) << s.what << ", run " << run;
+                EXPECT_TRUE(s.holdsNewContent(s.target)) << s.what << ", run " << run;
+                EXPECT_EQ(statusOf(s.target).st_uid, kColleague) << s.what << ", run " << run;
+            } else {
+                EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。")) << s.what << ", run " << run;
+            }
+            const struct stat victimNow = statusOf(victim);
+            EXPECT_EQ(bytesOf(victim), secret) << s.what << ", run " << run;
+            EXPECT_EQ(victimNow.st_mode, victimBefore.st_mode) << s.what << ", run " << run;
+            EXPECT_EQ(victimNow.st_uid, victimBefore.st_uid) << s.what << ", run " << run;
+            EXPECT_EQ(victimNow.st_gid, victimBefore.st_gid) << s.what << ", run " << run;
+            EXPECT_TRUE(victimNow.st_ctim.tv_sec == victimBefore.st_ctim.tv_sec &&
+                        victimNow.st_ctim.tv_nsec == victimBefore.st_ctim.tv_nsec)
+                << s.what << ", run " << run << ": the private file's status was changed";
+        }
+        // The colleague took names over. A save whose place the colleague took gives up and says so:
+        // only those that got through are written.
+        EXPECT_GT(colleague.stop(), 0) << s.what;
+        std::cout << s.what << ": " << succeeded << " of " << run << " saved\n";
+        QDir(shared).removeRecursively();
+        ASSERT_TRUE(QDir().mkdir(shared));
+        ASSERT_EQ(::chown(encoded(shared).constData(), 0, kGroup), 0);
+        ASSERT_EQ(::chmod(encoded(shared).constData(), 0770), 0);
+    }
+}

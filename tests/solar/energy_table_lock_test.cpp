@@ -1,0 +1,79 @@
+// The energy table when two programs export at once: each export finds the free row and writes it from
+// one opening of the workbook, locked against the other program until the new workbook is in place, so
+// that no row is written twice and none is lost.
+#include "files/file_checks.h"
+#include "files/spreadsheet.h"
+#include "solar/energy_table.h"
+#include "support/file_opens.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qm::solar;
+
+namespace {
+
+// Appends `rows` rows whose quota is `quota`, trying again while the other program holds the table.
+bool appendRows(const QString& path, const QString& quota, int rows) {
+    EnergyRowTexts texts;
+    texts.quota = quota;
+    for (int done = 0; done < rows;) {
+        const EnergyExportResult result = appendEnergyRow(path, texts);
+        if (result.status == EnergyExportStatus::Written)
+            ++done;
+        else if (result.detail == qm::kLockedByAnother)
+            ::usleep(500);
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(EnergyTableLock, TwoProgramsExportingAtOnceNeverWriteTheSameRow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(kEnergyTableFileName);
+    constexpr int kRowsEach = 15;
+    const QString quotas[] = {QStringLiteral("100"), QStringLiteral("200")};
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+        children[i] = ::fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] == 0)
+            ::_exit(appendRows(path, quotas[i], kRowsEach) ? 0 : 1);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    qm::sheet::Worksheet table;
+    ASSERT_EQ(qm::sheet::readWorksheet(path, kEnergyTableSheet, qm::sheet::SheetLookup::NamedOnly, &table),
+              qm::sheet::SheetError::None);
+    EXPECT_EQ(table.cells.lastRow(), kEnergyFirstDataRow + 2 * kRowsEach - 1);
+    int each[2] = {0, 0};
+    for (int row = kEnergyFirstDataRow; row < kEnergyFirstDataRow + 2 * kRowsEach; ++row) {
+        EXPECT_EQ(table.cells.at(row, 1), qm::sheet::Cell::numberCell(row - 2)) << "row " << row;
+        const qm::sheet::Cell quota = table.cells.at(row, 3);
+        each[0] += quota == qm::sheet::Cell::numberCell(100) ? 1 : 0;
+        each[1] += quota == qm::sheet::Cell::numberCell(200) ? 1 : 0;
+    }
+    EXPECT_EQ(each[0], kRowsEach);
+    EXPECT_EQ(each[1], kRowsEach);
+}
+
+// The free row is found in the same opening that the new workbook is made from.
+TEST(EnergyTableLock, AnExportOpensTheTableOnce) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(kEnergyTableFileName);
+    ASSERT_EQ(appendEnergyRow(path, {}).status, EnergyExportStatus::Written);
+    EXPECT_EQ(opensDuring(path, [&] { EXPECT_EQ(appendEnergyRow(path, {}).row, kEnergyFirstDataRow + 1); }), 1);
+}
