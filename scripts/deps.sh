@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libminizip-dev libfreexl-dev
+  libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-liberation
   xvfb xauth
   locales

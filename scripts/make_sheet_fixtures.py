@@ -23,6 +23,8 @@ import xlsxwriter
 import xlwt
 from com.sun.star.beans import NamedValue, PropertyValue
 
+from biff_builder import CONTINUE, DIMENSION, FORMAT, SST, compound_file, records, stream_of
+
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 
 # "Sheet1" is the second worksheet: the reader must find it by name.
@@ -52,79 +54,6 @@ book.save(os.path.join(HERE, "no_sheet1.xls"))
 # The same list in the other shapes a compound file may take: xlwt always writes 512-byte sectors with
 # the workbook stream padded to 4096 bytes; other programs keep a smaller stream in the mini stream, or
 # write version 4 files of 4096-byte sectors.
-END_OF_CHAIN, FREE, FAT_SECTOR, NO_STREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
-
-
-def compound_file(streams, sector_shift):
-    """A compound file holding `streams` (name, bytes) under its root; streams under 4096 bytes go to
-    the mini stream."""
-    size = 1 << sector_shift
-    per_sector = size // 4
-    sectors = []  # the file's sectors after the header, in order
-    fat = []
-
-    def add_chain(data, unit, table, store):
-        """Stores data in units of `unit` bytes, chained in `table`; the first unit's index."""
-        if not data:
-            return END_OF_CHAIN
-        count = -(-len(data) // unit)
-        first = len(store)
-        for i in range(count):
-            store.append(data[i * unit:(i + 1) * unit].ljust(unit, b"\0"))
-            table.append(first + i + 1 if i + 1 < count else END_OF_CHAIN)
-        return first
-
-    mini_units, mini_fat, starts = [], [], {}
-    for name, data in streams:
-        if len(data) < 4096:
-            starts[name] = add_chain(data, 64, mini_fat, mini_units)
-    for name, data in streams:
-        if len(data) >= 4096:
-            starts[name] = add_chain(data, size, fat, sectors)
-    mini_stream = b"".join(mini_units)
-    root_start = add_chain(mini_stream, size, fat, sectors)
-    mini_fat_bytes = b"".join(struct.pack("<I", e) for e in mini_fat)
-    mini_fat_start = add_chain(mini_fat_bytes, size, fat, sectors)
-    mini_fat_count = -(-len(mini_fat_bytes) // size)
-
-    # Directory: the root, then the streams as a chain of right siblings in the order the format sorts names.
-    ordered = sorted(streams, key=lambda s: (len(s[0]), s[0].upper()))
-    entries = []
-
-    def entry(name, kind, right, child, start, length):
-        encoded = (name + "\0").encode("utf-16-le")
-        return (encoded.ljust(64, b"\0") + struct.pack("<HBBIII", len(encoded), kind, 1, NO_STREAM, right, child)
-                + b"\0" * 36 + struct.pack("<IQ", start, length))
-
-    entries.append(entry("Root Entry", 5, NO_STREAM, 1 if streams else NO_STREAM, root_start, len(mini_stream)))
-    for i, (name, data) in enumerate(ordered):
-        right = i + 2 if i + 1 < len(ordered) else NO_STREAM
-        entries.append(entry(name, 2, right, NO_STREAM, starts[name], len(data)))
-    directory = b"".join(entries)
-    while len(directory) % size:
-        directory += b"\0" * 64 + struct.pack("<HBBIII", 0, 0, 0, NO_STREAM, NO_STREAM, NO_STREAM) + b"\0" * 48
-    directory_start = add_chain(directory, size, fat, sectors)
-    directory_count = len(directory) // size
-
-    # The allocation table's own sectors, enough to cover every sector including themselves.
-    fat_count = 1
-    while fat_count * per_sector < len(sectors) + fat_count:
-        fat_count += 1
-    assert fat_count <= 109
-    fat_start = len(sectors)
-    fat.extend([FAT_SECTOR] * fat_count)
-    fat.extend([FREE] * (fat_count * per_sector - len(fat)))
-    for i in range(fat_count):
-        sectors.append(b"".join(struct.pack("<I", e) for e in fat[i * per_sector:(i + 1) * per_sector]))
-
-    header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
-    header += struct.pack("<HHHHH", 0x3E, 3 if sector_shift == 9 else 4, 0xFFFE, sector_shift, 6) + b"\0" * 6
-    header += struct.pack("<IIIIIIIII", directory_count if sector_shift == 12 else 0, fat_count, directory_start, 0,
-                          4096, mini_fat_start, mini_fat_count, END_OF_CHAIN, 0)
-    header += b"".join(struct.pack("<I", fat_start + i if i < fat_count else FREE) for i in range(109))
-    return header.ljust(size, b"\0") + b"".join(sectors)
-
-
 book = xlwt.Workbook(encoding="utf-8")
 book.add_sheet("说明").write(0, 0, "管段表")
 segments = book.add_sheet("Sheet1")
@@ -138,39 +67,8 @@ for name, shift, stream in [("segments_mini_stream.xls", 9, biff),
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(compound_file([("Workbook", stream)], shift))
 
-# Workbooks whose records FreeXL 1.0.6 mishandles: each one made it read out of bounds, allocate what
-# it could not index, or count dates for seconds. The reader must refuse them before FreeXL sees them.
-BOF, EOF_, CONTINUE, SHEET, SST, DIMENSION, FORMAT = 0x0809, 0x000A, 0x003C, 0x0085, 0x00FC, 0x0200, 0x041E
-
-
-def records(stream):
-    """The records of a BIFF stream as [type, data], up to xlwt's zero padding."""
-    out, at = [], 0
-    while at + 4 <= len(stream):
-        kind, size = struct.unpack_from("<HH", stream, at)
-        if kind == 0 and size == 0:
-            break
-        out.append([kind, bytes(stream[at + 4:at + 4 + size])])
-        at += 4 + size
-    return out
-
-
-def stream_of(recs):
-    """The stream of the records, each sheet record pointing again at its sheet's BOF."""
-    offsets, at = [], 0
-    for kind, data in recs:
-        if kind == BOF and at > 0:
-            offsets.append(at)
-        at += 4 + len(data)
-    out, sheet = b"", 0
-    for kind, data in recs:
-        if kind == SHEET:
-            data = struct.pack("<I", offsets[sheet]) + data[4:]
-            sheet += 1
-        out += struct.pack("<HH", kind, len(data)) + data
-    return out
-
-
+# Workbooks made to be read out of bounds, to be allocated what they declare, or to have dates counted
+# out a day at a time: the reader refuses the damaged ones and reads the others within bounds.
 def segment_book():
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Sheet1")
@@ -186,7 +84,7 @@ def save_damaged(name, recs):
 
 
 # The first shared string claims 1 GiB of extra data after its characters, and a continuation record
-# follows the table: FreeXL skips that far into the continuation and reads there.
+# follows the table: a reader that skipped that far would read far past the continuation.
 recs = records(segment_book().get_biff_data())
 i = next(i for i, r in enumerate(recs) if r[0] == SST)
 sst = recs[i][1]
@@ -194,21 +92,20 @@ recs[i][1] = sst[:10] + bytes([sst[10] | 0x04]) + struct.pack("<I", 0x40000000) 
 recs.insert(i + 1, [CONTINUE, b"\0" * 64])
 save_damaged("damaged_shared_strings.xls", recs)
 
-# A number format of 65535 two-byte characters in a record of a few bytes: FreeXL copies 128 KiB.
+# A number format of 65535 two-byte characters in a record of a few bytes.
 recs = records(segment_book().get_biff_data())
 i = next(i for i, r in enumerate(recs) if r[0] == FORMAT)
 recs[i][1] = recs[i][1][:2] + struct.pack("<HB", 0xFFFF, 0x01) + recs[i][1][5:]
 save_damaged("damaged_number_format.xls", recs)
 
-# The sheet declares its dimensions a second time, 65536 rows by 300 columns: FreeXL keeps the new
-# size though it could not allocate it, and walks that many cells of the old array when it closes.
+# The sheet declares its dimensions a second time, 65536 rows by 300 columns, far more cells than it
+# holds.
 recs = records(segment_book().get_biff_data())
 i = max(i for i, r in enumerate(recs) if r[0] == DIMENSION)
 recs.insert(i + 1, [DIMENSION, struct.pack("<IIHHH", 0, 65536, 0, 300, 0)])
 save_damaged("damaged_dimensions.xls", recs)
 
-# An empty sheet declaring 4294967295 rows and no column: FreeXL reports those rows, of which the reader
-# must not visit one by one.
+# An empty sheet declaring 4294967295 rows and no column, of which the reader must not visit one by one.
 book = xlwt.Workbook(encoding="utf-8")
 book.add_sheet("Sheet1")
 recs = records(book.get_biff_data())
@@ -216,7 +113,7 @@ i = max(i for i, r in enumerate(recs) if r[0] == DIMENSION)
 recs[i][1] = struct.pack("<IIHHH", 0, 0xFFFFFFFF, 0, 0, 0)
 save_damaged("rows_without_columns.xls", recs)
 
-# Twenty dates two thousand million days on: FreeXL counts each out a day at a time.
+# Twenty dates two thousand million days on, which a reader that counted days would count for minutes.
 book = xlwt.Workbook(encoding="utf-8")
 sheet = book.add_sheet("Sheet1")
 for r in range(20):
@@ -224,7 +121,7 @@ for r in range(20):
 book.save(os.path.join(HERE, "date_beyond_9999.xls"))
 
 # A sound workbook whose one text of 8300 Chinese characters fills three records of the shared
-# strings: FreeXL reads the rest of it from the second record alone, past that record's end.
+# strings, each continuation starting with the width of the characters it goes on with.
 book = xlwt.Workbook(encoding="utf-8")
 book.add_sheet("Sheet1").write(0, 0, "管" * 8300)
 book.save(os.path.join(HERE, "long_text.xls"))

@@ -20,6 +20,8 @@ constexpr quint32 kMiniSectorSize = 64;
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kFreeSector = 0xFFFFFFFF;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
+constexpr QLatin1String kWorkbook("Workbook");
+constexpr QLatin1String kBook("Book");
 
 enum EntryType : quint8 { Unused = 0, Storage = 1, Stream = 2, Root = 5 };
 
@@ -29,11 +31,15 @@ struct Fault {
 };
 
 class Checker {
-    // A directory entry: its name as readers decode it, its type, and its stream's start and size.
+    // A directory entry: its name as readers decode it, its type, its links in the tree of its
+    // storage (left and right siblings, first child), and its stream's start and size.
     struct Entry {
         QString name;
         quint16 nameLength = 0;
         quint8 type = Unused;
+        quint32 left = kNoStream;
+        quint32 right = kNoStream;
+        quint32 child = kNoStream;
         quint32 start = 0;
         quint32 size = 0;
     };
@@ -42,7 +48,7 @@ public:
     explicit Checker(const QByteArray& bytes) : bytes_(bytes) {}
 
     // The workbook stream found by a check that found no fault.
-    WorkbookStream& workbook() { return workbook_; }
+    QByteArray& workbook() { return workbook_; }
 
     // Whether the directory, as far as a check read it, lists a stream of that name.
     bool hasStream(QStringView name) const {
@@ -87,7 +93,9 @@ private:
     quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(bytes_.constData() + at); }
     qsizetype sectorOffset(quint32 sector) const { return (qsizetype(sector) + 1) * sectorSize_; }
     quint32 entriesPerSector() const { return sectorSize_ / 4; }
-    static bool isWorkbookName(const QString& name) { return name == u"Workbook" || name == u"Book"; }
+    // Names in a compound file compare regardless of the case of letters.
+    static bool isNamed(const QString& name, QLatin1String wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; }
+    static bool isWorkbookName(const QString& name) { return isNamed(name, kWorkbook) || isNamed(name, kBook); }
 
     // Marks a sector as belonging to a chain; a sector outside the file, or one that belongs to a
     // chain already (a loop, or two chains sharing it), is a fault.
@@ -198,6 +206,9 @@ private:
                     if (id != kNoStream && id >= count)
                         return Fault{QStringLiteral("目录项的链接超出目录范围")};
                 }
+                e.left = u32(at + 68);
+                e.right = u32(at + 72);
+                e.child = u32(at + 76);
             }
             e.start = u32(at + 116);
             e.size = u32(at + 120);
@@ -232,10 +243,6 @@ private:
         }
         if (chain.size() < miniFatSectors)
             return Fault{what + QStringLiteral("比其扇区数短")};
-        // FreeXL reads the table as that many sectors in a row from the sector before its first one:
-        // they must lie inside the file too.
-        if (miniFatSectors > 0 && (miniFatStart == 0 || quint64(miniFatStart) - 1 + miniFatSectors > sectorCount_ + 1))
-            return Fault{what + QStringLiteral("超出文件范围")};
         for (const quint32 sector : chain) {
             const qsizetype at = sectorOffset(sector);
             for (quint32 i = 0; i < entriesPerSector(); ++i)
@@ -245,17 +252,26 @@ private:
         return std::nullopt;
     }
 
-    // Every stream's chain lies inside the file (or inside the mini stream) and covers its size.
+    // Every stream's chain lies inside the file (or inside the mini stream) and covers its size; the
+    // workbook stream is then read through its chain.
     std::optional<Fault> checkStreams() {
-        for (const Entry& e : entries_) {
+        const std::optional<quint32> workbook = workbookEntry();
+        std::vector<quint32> workbookChain;
+        for (quint32 id = 0; id < entries_.size(); ++id) {
+            const Entry& e = entries_[id];
             if (e.type != Stream || e.size == 0)
                 continue;
             const QString what = isWorkbookName(e.name) ? QStringLiteral("工作簿数据流") : QStringLiteral("数据流");
             std::vector<quint32> chain;
             if (auto fault = followStream(e, what, &chain))
                 return fault;
+            if (id == workbook)
+                workbookChain = std::move(chain);
         }
-        return checkWorkbookStream();
+        if (!workbook)
+            return Fault{QStringLiteral("没有工作簿数据流")};
+        workbook_ = streamBytes(entries_[*workbook], workbookChain);
+        return std::nullopt;
     }
 
     std::optional<Fault> followStream(const Entry& e, const QString& what, std::vector<quint32>* chain) {
@@ -269,52 +285,63 @@ private:
         return std::nullopt;
     }
 
-    // The workbook stream as FreeXL finds and reads it: the first entry of the first directory sector
-    // named exactly "Workbook" or "Book", with the mini stream of the last entry named "Root Entry"
-    // before it. It must be the stream checked above, its chain exactly as long as its size (a longer
-    // one is read past the stream's end), and when the file has a mini table a stream of up to the
-    // cutoff is read from the start of the mini stream, which must then hold that many bytes.
-    std::optional<Fault> checkWorkbookStream() {
-        const QString what = QStringLiteral("工作簿数据流");
-        const qsizetype firstSector = std::min<qsizetype>(entries_.size(), sectorSize_ / kDirectoryEntrySize);
-        qsizetype root = -1;
-        for (qsizetype i = 0; i < firstSector; ++i) {
-            const Entry& e = entries_[std::size_t(i)];
-            if (e.name == QLatin1String("Root Entry"))
-                root = i;
-            if (!isWorkbookName(e.name))
+    // The entries of the root storage (directory entry 0, whatever its name): the tree of siblings under
+    // its first child, each entry taken once however the links run.
+    std::vector<quint32> rootEntries() const {
+        std::vector<quint32> found;
+        std::vector<bool> seen(entries_.size(), false);
+        std::vector<quint32> pending{entries_.front().child};
+        while (!pending.empty()) {
+            const quint32 id = pending.back();
+            pending.pop_back();
+            if (id >= entries_.size() || seen[id] || entries_[id].type == Unused)
                 continue;
-            if (e.type != Stream || e.size == 0)
-                return Fault{QStringLiteral("没有工作簿数据流")};
-            if (root != 0)
-                return Fault{QStringLiteral("目录的根项不对")};
-            // Taken once already: follow it afresh.
-            std::vector<quint32> chain;
-            std::vector<bool> freshSectors(used_.size(), false);
-            std::vector<bool> freshMini(miniUsed_.size(), false);
-            std::swap(used_, freshSectors);
-            std::swap(miniUsed_, freshMini);
-            std::optional<Fault> fault = followStream(e, what, &chain);
-            std::swap(used_, freshSectors);
-            std::swap(miniUsed_, freshMini);
-            if (fault)
-                return fault;
-            const quint32 unit = e.size < kMiniStreamCutoff ? kMiniSectorSize : sectorSize_;
-            if (chain.size() != (quint64(e.size) + unit - 1) / unit)
-                return Fault{what + QStringLiteral("的扇区链比其大小长")};
-            const bool fromMiniStream = u32(0x40) > 0 && e.size <= kMiniStreamCutoff;
-            if (fromMiniStream && e.size > entries_.front().size)
-                return Fault{QStringLiteral("小数据流比工作簿数据流短")};
-            workbook_.size = e.size;
-            workbook_.inMiniStream = fromMiniStream;
-            workbook_.bytes.clear();
-            for (const quint32 sector : fromMiniStream ? miniStream_ : chain)
-                workbook_.bytes += bytes_.mid(sectorOffset(sector), sectorSize_);
-            if (fromMiniStream)
-                workbook_.bytes.truncate(e.size);
-            return std::nullopt;
+            seen[id] = true;
+            found.push_back(id);
+            pending.push_back(entries_[id].left);
+            pending.push_back(entries_[id].right);
         }
-        return Fault{QStringLiteral("没有工作簿数据流")};
+        return found;
+    }
+
+    // The workbook stream among the root's entries: "Workbook" before "Book", a stream that holds bytes.
+    std::optional<quint32> workbookEntry() const {
+        const std::vector<quint32> root = rootEntries();
+        for (const QLatin1String name : {kWorkbook, kBook}) {
+            for (const quint32 id : root) {
+                const Entry& e = entries_[id];
+                if (isNamed(e.name, name) && e.type == Stream && e.size > 0)
+                    return id;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A stream's bytes through its chain: sectors of the file, or mini sectors of the mini stream
+    // (each at its own place in it), as far as its size. A stream whose sectors follow one another, as
+    // most writers lay them out, is not copied: its bytes are those of the file.
+    QByteArray streamBytes(const Entry& e, const std::vector<quint32>& chain) const {
+        const bool mini = e.size < kMiniStreamCutoff;
+        const bool inOneRun = std::adjacent_find(chain.begin(), chain.end(),
+                                                 [](quint32 a, quint32 b) { return b != a + 1; }) == chain.end();
+        if (!mini && !chain.empty() && inOneRun)
+            return QByteArray::fromRawData(bytes_.constData() + sectorOffset(chain.front()), e.size);
+        QByteArray out;
+        out.reserve(e.size);
+        for (const quint32 s : chain) {
+            if (mini) {
+                // Inside the mini stream, whose sectors were checked to cover its size.
+                const quint64 at = quint64(s) * kMiniSectorSize;
+                const quint32 sector = miniStream_[std::size_t(at / sectorSize_)];
+                out.append(bytes_.constData() + sectorOffset(sector) + at % sectorSize_, kMiniSectorSize);
+            } else {
+                out.append(bytes_.constData() + sectorOffset(s), sectorSize_);
+            }
+            if (out.size() >= qsizetype(e.size))
+                break;
+        }
+        out.truncate(e.size);
+        return out;
     }
 
     const QByteArray& bytes_;
@@ -327,12 +354,12 @@ private:
     std::vector<quint32> miniStream_;
     std::vector<quint32> miniFat_;
     std::vector<bool> miniUsed_;
-    WorkbookStream workbook_;
+    QByteArray workbook_;
 };
 
 } // namespace
 
-bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, WorkbookStream* workbook) {
+bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, QByteArray* workbook) {
     Checker checker(bytes);
     const std::optional<Fault> found = checker.check();
     if (found && fault)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/file_limits.h"
+
 #include <QString>
 
 #include <functional>
@@ -45,8 +47,13 @@ private:
 };
 
 // Whether the file holds the last computed result of a formula cell. A workbook written by a program
-// that computes nothing (openpyxl) keeps the formula alone.
-enum class FormulaResult { Stored, Missing };
+// that computes nothing (openpyxl) keeps the formula alone; one written by some generator libraries
+// (Perl's for .xls) stores a result, often 0, and marks the formula to be computed again on opening.
+enum class FormulaResult {
+    Stored,
+    Missing,
+    StoredMayBeStale, // stored, but the formula is marked to be computed again when the workbook is opened
+};
 
 struct Worksheet {
     Worksheet() = default;
@@ -82,13 +89,21 @@ enum class SheetLookup {
     NamedOrOnly,  // the worksheet of that name, else the only worksheet of a workbook that has one
 };
 
+struct CellRange {
+    int firstRow = 1, firstColumn = 1, lastRow = 1, lastColumn = 1;
+};
+
+// Every cell a worksheet can hold.
+inline constexpr CellRange kWholeWorksheet{1, 1, kMaxSheetRows, kMaxSheetColumns};
+
 // Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents, not their ending):
 // numbers as numbers (a date or time as its stored serial number), strings (shared or inline) as
 // texts, booleans and error values as the texts the spreadsheet shows ("TRUE", "#DIV/0!"), a formula
-// by its last computed value as the file stores it (an empty text as an empty cell). NoSuchWorksheet
-// gives the workbook's worksheet names in `detail`.
+// by its last computed value as the file stores it (an empty text as an empty cell). Only the cells
+// inside `wanted` are kept, and only their formulas told. NoSuchWorksheet gives the workbook's
+// worksheet names in `detail`.
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
-                         QString* detail = nullptr);
+                         QString* detail = nullptr, const CellRange& wanted = kWholeWorksheet);
 
 // Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title, and
 // columns kept as text.
@@ -105,10 +120,6 @@ struct ColumnLayout {
     int column = 1;
     double width = 8.43; // in characters of the standard font
     CellStyle style;     // every cell of the column, written or not
-};
-
-struct CellRange {
-    int firstRow = 1, firstColumn = 1, lastRow = 1, lastColumn = 1;
 };
 
 struct MergedRange {

@@ -68,9 +68,10 @@ QString decodeEscapes(const QString& text);
 QString encodeEscapes(const QString& text);
 QString protectLiteralEscapes(const QString& text);
 
-// Reads a worksheet from the bytes of an .xlsx or .xls workbook, as readWorksheet reads it from a file.
-SheetError readWorksheetBytes(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out,
-                              QString* detail);
+// Reads a worksheet from the bytes of an .xlsx or .xls workbook, as readWorksheet reads it from the file
+// at `path` (whose name names the one worksheet of an Excel 2 to 4 file).
+SheetError readWorksheetBytes(const QByteArray& bytes, const QString& path, const QString& name, SheetLookup lookup,
+                              Worksheet* out, QString* detail, const CellRange& wanted = kWholeWorksheet);
 
 // Tells .xlsx (a zip file) from .xls (a compound document) by their first bytes.
 enum class FileFormat { Xlsx, Xls, Other };

@@ -517,7 +517,7 @@ SheetError patchWorkbook(const QString& path, const QString& name, const Cells& 
     Cells chosen;
     if (choose) {
         Worksheet current;
-        if (const SheetError read = readWorksheetBytes(*bytes, name, SheetLookup::NamedOnly, &current, detail);
+        if (const SheetError read = readWorksheetBytes(*bytes, path, name, SheetLookup::NamedOnly, &current, detail);
             read != SheetError::None)
             return read;
         std::optional<Cells> cells = choose(current);

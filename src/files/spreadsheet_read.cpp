@@ -1,25 +1,16 @@
-#include "files/compound_file.h"
 #include "files/file_checks.h"
+#include "files/legacy_workbook.h"
 #include "files/spreadsheet.h"
 #include "files/spreadsheet_package.h"
-#include "files/workbook_records.h"
 
 #include <QBuffer>
 #include <QDate>
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QXmlStreamReader>
 
-#include <freexl.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
-#include <set>
 #include <vector>
 
 namespace qm::sheet {
@@ -34,7 +25,6 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
     return error;
 }
 
-const QString kDamagedXls = QStringLiteral("无法解析这个 .xls 工作簿，文件可能已损坏。");
 const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
 
 QString damagedWorksheet(const QString& name) {
@@ -307,173 +297,54 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     return SheetError::None;
 }
 
-// A private copy of a file's bytes for a library that reads a file by its name: made where the user's
-// temporary files go, readable by the user alone, and gone on every way out. Where the system names
-// open files (/proc/self/fd), the copy is read through its descriptor and its name removed at once, so
-// that nothing is left behind even if the library crashes; elsewhere the name is removed at the end.
-class PrivateCopy {
-public:
-    explicit PrivateCopy(const QByteArray& bytes) {
-        const QString folder = QDir::tempPath(); // empty where TMPDIR names no folder
-        if (folder.isEmpty())
-            return;
-        QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("quillmere-XXXXXX.xls")));
-        fd_ = ::mkostemps(name.data(), 4, O_CLOEXEC); // mode 0600
-        if (fd_ < 0)
-            return;
-        name_ = name;
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return;
-            done += n;
-        }
-        const QByteArray byDescriptor = "/proc/self/fd/" + QByteArray::number(fd_);
-        if (::access(byDescriptor.constData(), R_OK) == 0 && ::unlink(name_.constData()) == 0) {
-            name_.clear();
-            path_ = byDescriptor;
-        } else {
-            path_ = name_;
-        }
-    }
-    ~PrivateCopy() {
-        if (!name_.isEmpty())
-            ::unlink(name_.constData());
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    PrivateCopy(const PrivateCopy&) = delete;
-    PrivateCopy& operator=(const PrivateCopy&) = delete;
+// Only the cells inside `wanted`, and their formulas.
+void keepOnly(const CellRange& wanted, Worksheet* sheet) {
+    auto outside = [&wanted](const std::pair<int, int>& at) {
+        return at.first < wanted.firstRow || at.first > wanted.lastRow || at.second < wanted.firstColumn ||
+               at.second > wanted.lastColumn;
+    };
+    Cells kept;
+    for (const auto& [at, cell] : sheet->cells.all())
+        if (!outside(at))
+            kept.set(at.first, at.second, cell);
+    sheet->cells = std::move(kept);
+    std::erase_if(sheet->formulas, [&outside](const auto& formula) { return outside(formula.first); });
+}
 
-    bool isReady() const { return !path_.isEmpty(); }
-    // The name to open it by.
-    const QByteArray& path() const { return path_; }
-
-private:
-    int fd_ = -1;
-    QByteArray name_; // while the copy has one
-    QByteArray path_;
-};
-
-SheetError readXls(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
-    // FreeXL trusts the file's structure: a damaged one makes it read outside its buffers.
-    QString fault;
-    WorkbookStream stream;
-    // An encrypted .xls keeps its records but not their contents; an encrypted .xlsx is a compound
-    // file that holds the package encrypted.
-    const bool sound = isSoundCompoundFile(bytes, &fault, &stream);
-    if (sound ? isPasswordProtectedWorkbookStream(stream) : isEncryptedPackage(bytes))
-        return failWith(SheetError::PasswordProtected, detail, {});
-    if (!sound || !isReadableWorkbookStream(stream, &fault))
-        return failWith(SheetError::NotAWorkbook, detail, fault);
-    // It reads a private copy of the bytes just checked, which nobody can change in the meantime.
-    const PrivateCopy copy(bytes);
-    if (!copy.isReady())
-        return failWith(SheetError::CannotOpen, detail, QStringLiteral("无法建立临时文件。"));
-    const void* handle = nullptr;
-    if (freexl_open(copy.path().constData(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        return failWith(SheetError::NotAWorkbook, detail, kDamagedXls);
-    }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
-
-    unsigned int count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK || count == 0)
-        return failWith(SheetError::NoWorksheet, detail, {});
-    int chosen = -1;
+SheetError readXls(const QByteArray& bytes, const QString& path, const QString& name, SheetLookup lookup,
+                   const CellRange& wanted, Worksheet* out, QString* detail) {
     QStringList names;
-    for (unsigned int i = 0; i < count && i <= 0xFFFF; ++i) {
-        const char* sheetName = nullptr;
-        names << (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &sheetName) == FREEXL_OK && sheetName
-                      ? QString::fromUtf8(sheetName)
-                      : QString());
-        if (chosen < 0 && names.back().compare(name, Qt::CaseInsensitive) == 0)
-            chosen = static_cast<int>(i);
-    }
-    if (chosen < 0) {
-        if (lookup == SheetLookup::NamedOnly || (lookup == SheetLookup::NamedOrOnly && count != 1))
-            return noSuchWorksheet(names, detail);
-        chosen = 0;
-    }
-    const QString chosenName = names.value(chosen);
-
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(chosen)) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
-    Worksheet result{chosenName, {}};
-    std::set<std::pair<int, int>> dates; // cells FreeXL gives as a date's text
-    // A sheet declared without columns holds no cell, however many rows it declares.
-    for (unsigned int r = 0; r < rows && columns > 0; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue v{};
-            if (freexl_get_cell_value(handle, r, c, &v) != FREEXL_OK)
-                return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(chosenName));
-            Cell cell;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                cell = Cell::numberCell(v.value.int_value);
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell = Cell::numberCell(v.value.double_value);
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                dates.insert({static_cast<int>(r) + 1, c + 1});
-                [[fallthrough]];
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                if (v.value.text_value && *v.value.text_value)
-                    cell = Cell::textCell(QString::fromUtf8(v.value.text_value));
-                break;
-            default:
-                break;
-            }
-            if (!cell.isEmpty())
-                result.cells.set(static_cast<int>(r) + 1, c + 1, cell);
-        }
-    }
-    StoredWorksheetValues stored = storedWorksheetValues(stream, chosen, chosenName, dates);
-    if (stored.tooManyFormulas)
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿已损坏（公式单元格过多）。"));
-    // A date is the number the file stores, as .xlsx gives it.
-    for (const auto& [at, cell] : stored.numbers.all())
-        result.cells.set(at.first, at.second, cell);
-    // FreeXL skips formula cells: their stored results, and booleans and errors as .xlsx gives them.
-    for (const auto& [at, cell] : stored.results.all())
-        result.cells.set(at.first, at.second, cell);
-    result.formulas = std::move(stored.formulas);
-    *out = std::move(result);
-    return SheetError::None;
+    const SheetError error =
+        readLegacyWorkbook(bytes, QFileInfo(path).completeBaseName(), name, lookup, wanted, out, &names, detail);
+    return error == SheetError::NoSuchWorksheet ? noSuchWorksheet(names, detail) : error;
 }
 
 } // namespace
 
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
-                         QString* detail) {
+                         QString* detail, const CellRange& wanted) {
     QString why;
     const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
     if (!bytes)
         return failWith(SheetError::CannotOpen, detail, why);
-    return detail::readWorksheetBytes(*bytes, name, lookup, out, detail);
+    return detail::readWorksheetBytes(*bytes, path, name, lookup, out, detail, wanted);
 }
 
-SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out,
-                                      QString* detail) {
+SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& path, const QString& name,
+                                      SheetLookup lookup, Worksheet* out, QString* detail, const CellRange& wanted) {
     switch (detectFormat(bytes)) {
-    case FileFormat::Xlsx:
-        return readXlsx(bytes, name, lookup, out, detail);
+    case FileFormat::Xlsx: {
+        const SheetError error = readXlsx(bytes, name, lookup, out, detail);
+        if (error == SheetError::None)
+            keepOnly(wanted, out);
+        return error;
+    }
     case FileFormat::Xls:
-        return readXls(bytes, name, lookup, out, detail);
+        return readXls(bytes, path, name, lookup, wanted, out, detail);
     case FileFormat::Other:
+        // Excel 2 to 4 wrote a worksheet's records straight into the file.
+        if (isBareWorkbookStream(bytes))
+            return readXls(bytes, path, name, lookup, wanted, out, detail);
         break;
     }
     return failWith(SheetError::NotAWorkbook, detail, kNeitherFormat);

@@ -1,49 +1,258 @@
 #include "files/workbook_records.h"
 
+#include "files/file_limits.h"
+
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
-#include <optional>
+#include <map>
+#include <set>
 #include <utility>
-#include <vector>
 
-namespace qm {
+namespace qm::biff {
 
 namespace {
 
+using sheet::Cell;
+using sheet::FormulaResult;
+
 enum RecordType : quint16 {
+    Blank2 = 0x0001,
+    Integer2 = 0x0002,
+    Number2 = 0x0003,
+    Label2 = 0x0004,
+    BoolErr2 = 0x0005,
+    Formula = 0x0006, // BIFF2, BIFF5 and BIFF8
+    String2 = 0x0007,
+    Bof2 = 0x0009,
     Eof = 0x000A,
-    DateMode = 0x0022,
+    FilePass = 0x002F,
     Continue = 0x003C,
-    Sheet = 0x0085,
+    CodePage = 0x0042,
+    BoundSheet = 0x0085,
     MulRk = 0x00BD,
-    Xf = 0x00E0,
+    MulBlank = 0x00BE,
+    RString = 0x00D6,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
-    Dimension = 0x0200,
+    Blank = 0x0201,
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,
+    Formula3 = 0x0206,
+    String = 0x0207,
+    Bof3 = 0x0209,
+    Array = 0x0221,
+    Table = 0x0236,
     Rk = 0x027E,
-    Format = 0x041E,
-    Bof = 0x0809,
+    Formula4 = 0x0406,
+    Bof4 = 0x0409,
+    SharedFormula = 0x04BC,
+    Bof = 0x0809, // BIFF5 and BIFF8
 };
 
-// FreeXL's record buffer: a record is copied into it over what the one before left, and a field read
-// past a short record's end reads what is left there.
-constexpr qsizetype kRecordBuffer = 8224;
-// The limits FreeXL keeps or needs kept. It allocates every cell a sheet declares (16 bytes each) and
-// the reader asks for each, a second for 2 million: far more than any workbook the program reads holds.
-constexpr quint32 kMaxSharedStrings = 1024 * 1024;
-constexpr quint32 kMaxCellFormats = 8192;
-constexpr quint32 kMaxNumberFormats = 2048;
-constexpr quint64 kMaxCells = 2 * 1024 * 1024;
-// 31 December 9999 counted from 1904 (the later of the two starts), the last date a spreadsheet shows.
-constexpr double kLastDay = 2958465 + 1462;
+QString damagedWorkbook(const QString& what) {
+    return QStringLiteral("工作簿已损坏（%1）。").arg(what);
+}
+
+QString cutRecord(qsizetype offset) {
+    return damagedWorkbook(QStringLiteral("位于第 %1 字节的记录超出工作簿数据流的末尾").arg(offset));
+}
+
+// The records of a workbook stream one after the other, and the data of one record read as one run of
+// bytes with the continuation records that follow it; no read goes past the last of them.
+class Records {
+public:
+    enum class Step { Record, End, Cut };
+
+    explicit Records(const QByteArray& stream) : s_(stream) {}
+
+    // Moves to the record that starts at `offset`: the end of the stream there, or a record cut off by it.
+    Step seek(qsizetype offset) {
+        offset_ = offset;
+        if (offset >= s_.size())
+            return Step::End;
+        if (offset + 4 > s_.size() || offset + 4 + header(offset + 2) > s_.size())
+            return Step::Cut;
+        type_ = header(offset);
+        size_ = header(offset + 2);
+        pos_ = offset + 4;
+        end_ = pos_ + size_;
+        return Step::Record;
+    }
+
+    // Moves past this record and its continuations.
+    Step next() {
+        qsizetype at = end_;
+        while (at + 4 <= s_.size() && header(at) == Continue && at + 4 + header(at + 2) <= s_.size())
+            at += 4 + header(at + 2);
+        return seek(at);
+    }
+
+    quint16 type() const { return type_; }
+    // Where the record starts (or where the stream ends, or the record cut off by its end).
+    qsizetype offset() const { return offset_; }
+    // The size of the record itself, its continuations left out.
+    qsizetype size() const { return size_; }
+
+    // Whether every byte of the record and its continuations has been read.
+    bool atEnd() {
+        while (pos_ == end_) {
+            if (!nextFragment())
+                return true;
+        }
+        return false;
+    }
+
+    bool skip(quint64 n) { return read(nullptr, n); }
+    std::optional<quint8> u8() { return value<quint8>(); }
+    std::optional<quint16> u16() { return value<quint16>(); }
+    std::optional<quint32> u32() { return value<quint32>(); }
+    std::optional<double> f64() { return value<double>(); }
+
+    // As many bytes as `out` holds.
+    template <std::size_t N>
+    bool bytes(char (&out)[N]) {
+        return read(out, N);
+    }
+
+    // `count` bytes as they stand.
+    std::optional<QByteArray> bytes(qsizetype count) {
+        QByteArray out(count, Qt::Uninitialized);
+        if (!read(out.data(), quint64(count)))
+            return std::nullopt;
+        return out;
+    }
+
+    // `count` characters of a BIFF8 text, two bytes each or one (the low byte, the high one being 0)
+    // as `wide` says; where they go on in a continuation, it starts with a byte whose lowest bit gives
+    // their width from there on. Appended to `out` unless that is null; false when they run past the
+    // record's last continuation.
+    bool characters(quint32 count, bool wide, QString* out) {
+        while (count > 0) {
+            if (pos_ == end_) {
+                if (!nextFragment() || pos_ == end_)
+                    return false;
+                wide = quint8(s_.at(pos_++)) & 0x01;
+            }
+            const qsizetype unit = wide ? 2 : 1;
+            const qsizetype take = std::min<qsizetype>(count, (end_ - pos_) / unit);
+            if (take == 0)
+                return false; // a character of two bytes cut in half
+            if (out) {
+                const char* data = s_.constData() + pos_;
+                if (wide) {
+                    for (qsizetype i = 0; i < take; ++i)
+                        out->append(QChar(qFromLittleEndian<quint16>(data + 2 * i)));
+                } else {
+                    out->append(QString::fromLatin1(data, take));
+                }
+            }
+            pos_ += take * unit;
+            count -= quint32(take);
+        }
+        return true;
+    }
+
+    // A BIFF8 text whose count of characters has been read: its option flags, the counts of its
+    // formatting runs and extra data where the flags announce them, its characters, then the runs and
+    // the extra data, skipped.
+    bool unicodeText(quint32 count, QString* out) {
+        const std::optional<quint8> flags = u8();
+        if (!flags)
+            return false;
+        std::optional<quint16> runs = quint16(0);
+        std::optional<quint32> extra = quint32(0);
+        if (*flags & 0x08)
+            runs = u16();
+        if (runs && (*flags & 0x04))
+            extra = u32();
+        return runs && extra && characters(count, *flags & 0x01, out) && skip(quint64(*runs) * 4 + *extra);
+    }
+
+private:
+    quint16 header(qsizetype at) const { return qFromLittleEndian<quint16>(s_.constData() + at); }
+
+    // Reading goes on in the continuation that follows, if one does.
+    bool nextFragment() {
+        if (end_ + 4 > s_.size() || header(end_) != Continue || end_ + 4 + header(end_ + 2) > s_.size())
+            return false;
+        pos_ = end_ + 4;
+        end_ = pos_ + header(end_ + 2);
+        return true;
+    }
+
+    bool read(char* out, quint64 n) {
+        while (n > 0) {
+            if (pos_ == end_ && !nextFragment())
+                return false;
+            const qsizetype take = qsizetype(std::min<quint64>(n, quint64(end_ - pos_)));
+            if (out) {
+                std::memcpy(out, s_.constData() + pos_, size_t(take));
+                out += take;
+            }
+            pos_ += take;
+            n -= quint64(take);
+        }
+        return true;
+    }
+
+    template <typename T>
+    std::optional<T> value() {
+        char data[sizeof(T)];
+        if (!read(data, sizeof(T)))
+            return std::nullopt;
+        return qFromLittleEndian<T>(data);
+    }
+
+    const QByteArray& s_;
+    quint16 type_ = 0;
+    qsizetype offset_ = 0;
+    qsizetype size_ = 0;
+    qsizetype pos_ = 0; // the reading position, inside the record or one of its continuations
+    qsizetype end_ = 0; // the end of the record or continuation read
+};
+
+bool isBof(quint16 type) {
+    return type == Bof || type == Bof2 || type == Bof3 || type == Bof4;
+}
+
+// The name of the encoding of a Windows code page: 936 is GBK, which GB18030 extends; 1252 for the
+// ASCII and Unicode code pages (the latter says nothing of texts of one byte a character) and for any
+// this system does not know.
+QByteArray encodingName(quint16 codePage) {
+    switch (codePage) {
+    case 936: return "GB18030";
+    case 932: return "Shift_JIS";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 10000:
+    case 32768: return "macintosh";
+    default: break;
+    }
+    if (codePage >= 437 && codePage <= 869)
+        return "IBM" + QByteArray::number(codePage);
+    if (codePage >= 874 && codePage <= 1258 && codePage != 1200)
+        return "windows-" + QByteArray::number(codePage);
+    return "windows-1252";
+}
+
+// Texts of one byte a character (before BIFF8) in the workbook's code page.
+QString codePageText(const QByteArray& bytes, quint16 codePage) {
+    QStringDecoder decoder(encodingName(codePage).constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder("windows-1252");
+    return decoder.isValid() ? decoder.decode(bytes) : QString::fromLatin1(bytes);
+}
+
+// A text of one byte a character whose count has been read, in the code page.
+std::optional<QString> narrowText(Records& r, qsizetype count, quint16 codePage) {
+    const std::optional<QByteArray> bytes = r.bytes(count);
+    return bytes ? std::optional<QString>(codePageText(*bytes, codePage)) : std::nullopt;
+}
 
 // The number an RK value stores: a 30-bit integer or the top 30 bits of a double, divided by 100
 // when its lowest bit says so.
@@ -58,656 +267,553 @@ double rkValue(quint32 rk) {
     return (rk & 0x01) ? value / 100 : value;
 }
 
-struct Fault {
-    QString what;
-};
+// The text the spreadsheet shows for an error code; nothing for a code outside the seven it knows.
+std::optional<QString> errorText(quint8 code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return std::nullopt;
+    }
+}
 
-class RecordChecker {
+Cell booleanCell(quint8 value) {
+    return Cell::textCell(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+}
+
+Cell textCell(const QString& text) {
+    return text.isEmpty() ? Cell{} : Cell::textCell(text);
+}
+
+// Reads the cells of one worksheet's records, those inside the range asked for.
+class WorksheetReader {
 public:
-    explicit RecordChecker(const WorkbookStream& stream) : stream_(stream), record_(kRecordBuffer, '\0') {}
+    WorksheetReader(const QByteArray& stream, const Globals& globals, const QString& name, const sheet::CellRange& wanted)
+        : stream_(stream), globals_(globals), name_(name), wanted_(wanted), codePage_(globals.codePage) {}
 
-    std::optional<Fault> check() {
-        // First the walk FreeXL makes to learn the workbook, then the cells again against every format.
-        if (auto fault = walk([this](quint16 type, qsizetype size) { return record(type, size); }))
+    std::optional<QString> read(qsizetype offset, sheet::Worksheet* out) {
+        if (auto fault = walk(offset))
             return fault;
-        endSubstream();
-        if (cells_ > kMaxCells)
-            return Fault{QStringLiteral("声明的单元格过多")};
-        return walk([this](quint16 type, qsizetype size) { return dates(type, size); });
+        if (auto fault = sharedTexts())
+            return fault;
+        for (auto& [at, kept] : kept_) {
+            if (!kept.cell.isEmpty())
+                out->cells.set(at.first, at.second, kept.cell);
+        }
+        out->formulas = std::move(formulas_);
+        return std::nullopt;
     }
-
-    using Visit = std::function<std::optional<Fault>(quint16 type, qsizetype size)>;
-
-    // The records as FreeXL frames them, for readers of their contents: each record's data is in
-    // `data()` (past `size` it holds what the records before it left) while it is visited.
-    void visitRecords(const Visit& visit) { walk(visit); }
-    const QByteArray& data() const { return record_; }
 
 private:
+    using At = std::pair<int, int>; // row and column, from 1
 
-    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(record_.constData() + at); }
-    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(record_.constData() + at); }
-    quint8 u8(qsizetype at) const { return quint8(record_.at(at)); }
-
-    // The records one after the other, framed as FreeXL frames them: in the mini stream up to the
-    // stream's size, a record of 8192 bytes or more ending the reading; otherwise a record header
-    // below the stream's size, one of more than 8224 bytes or a zero header ending it.
-    std::optional<Fault> walk(const Visit& visit) {
-        const QByteArray& bytes = stream_.bytes;
-        const qsizetype limit = std::min<qsizetype>(stream_.size, bytes.size());
-        for (qsizetype at = 0; at + 4 <= limit;) {
-            const quint16 type = qFromLittleEndian<quint16>(bytes.constData() + at);
-            const quint16 size = qFromLittleEndian<quint16>(bytes.constData() + at + 2);
-            if (stream_.inMiniStream ? size >= 8192 || at + 4 + size > limit
-                                     : (type == 0 && size == 0) || size > kRecordBuffer || at + 4 + size > bytes.size())
-                break;
-            std::copy(bytes.constData() + at + 4, bytes.constData() + at + 4 + size, record_.data());
-            if (auto fault = visit(type, size))
-                return fault;
-            at += 4 + size;
-        }
-        return std::nullopt;
-    }
-
-    std::optional<Fault> record(quint16 type, qsizetype size) {
-        if (type == Continue)
-            return previous_ == Sst ? sharedStrings(size) : std::nullopt;
-        previous_ = type;
-        if (beforeBof_) {
-            if (type != Bof || (u16(0) != 0x0500 && u16(0) != 0x0600))
-                return Fault{QStringLiteral("工作簿数据流的开头不对")};
-            version_ = u16(0) == 0x0500 ? 5 : 8;
-            beforeBof_ = false;
-            return std::nullopt;
-        }
-        switch (type) {
-        case Bof:
-        case Eof:
-            endSubstream();
-            return cells_ > kMaxCells ? std::optional<Fault>(Fault{QStringLiteral("声明的单元格过多")}) : std::nullopt;
-        case Sst:
-            return sharedStrings(size);
-        case Format:
-            return format(size);
-        case Xf:
-            if (++cellFormats_ > kMaxCellFormats)
-                return Fault{QStringLiteral("单元格格式过多")};
-            xfFormats_.push_back(u16(2));
-            return std::nullopt;
-        case Dimension:
-            cells_ += version_ == 8 ? quint64(u32(4)) * u16(10) : quint64(u16(2)) * u16(6);
-            return cells_ > kMaxCells ? std::optional<Fault>(Fault{QStringLiteral("声明的单元格过多")}) : std::nullopt;
-        case Label:
-            cell();
-            return label(size);
-        case Number:
-        case BoolErr:
-        case Rk:
-        case MulRk:
-        case LabelSst:
-            cell();
-            return std::nullopt;
-        default:
-            return std::nullopt;
-        }
-    }
-
-    // A sheet's cells, allocated by FreeXL as far as its last row and column where it declares no
-    // dimensions: counted for every sheet, declared or not.
-    void endSubstream() {
-        if (substream_.cells)
-            cells_ += quint64(substream_.lastRow + 1) * (substream_.lastColumn + 1);
-        substream_ = {};
-    }
-
-    // A cell's row and column widen its sheet, whose cells FreeXL allocates when the sheet declares
-    // no dimensions.
-    void cell() {
-        substream_.cells = true;
-        substream_.lastRow = std::max<quint32>(substream_.lastRow, u16(0));
-        substream_.lastColumn = std::max<quint32>(substream_.lastColumn, u16(2));
-    }
-
-    // The text of a BIFF8 string whose length FreeXL read, starting with its option flags at `at`:
-    // its extent in the record, or a fault when its header or characters run past `size`.
-    std::optional<Fault> unicodeString(qsizetype at, quint32 characters, qsizetype size, const QString& what,
-                                       QString* text = nullptr) {
-        if (at + 1 > size)
-            return Fault{what + QStringLiteral("超出其记录")};
-        const quint8 flags = u8(at);
-        const qsizetype start = at + 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
-        const qsizetype bytes = qsizetype(characters) * ((flags & 0x01) ? 2 : 1);
-        if (start + bytes > size)
-            return Fault{what + QStringLiteral("超出其记录")};
-        if (text) {
-            for (qsizetype i = 0; i < qsizetype(characters); ++i)
-                *text += QChar((flags & 0x01) ? u16(start + 2 * i) : u8(start + i));
-        }
-        return std::nullopt;
-    }
-
-    std::optional<Fault> label(qsizetype size) {
-        const QString what = QStringLiteral("单元格的文字");
-        const quint16 length = u16(6);
-        if (version_ == 5)
-            return 8 + length > size ? std::optional<Fault>(Fault{what + QStringLiteral("超出其记录")}) : std::nullopt;
-        return length == 0 ? std::nullopt : unicodeString(8, length, size, what);
-    }
-
-    // A number format: its text inside the record, and whether FreeXL takes it for a date (it looks
-    // for the letters of years, months, days and hours).
-    std::optional<Fault> format(qsizetype size) {
-        QString text;
-        if (version_ == 8) {
-            const quint16 length = u16(2);
-            if (length == 0)
-                return std::nullopt; // FreeXL refuses the file itself
-            if (auto fault = unicodeString(4, length, size, QStringLiteral("数字格式"), &text))
-                return fault;
-        } else {
-            // FreeXL reads the length byte as the first character.
-            for (qsizetype i = 0; i < u8(3); ++i)
-                text += QChar(u8(3 + i));
-        }
-        int y = 0, m = 0, d = 0, h = 0, sec = 0;
-        for (const QChar c : text) {
-            if (c.isNull())
-                break;
-            switch (c.toLower().unicode()) {
-            case u'y': ++y; break;
-            case u'm': ++m; break;
-            case u'd': ++d; break;
-            case u'h': ++h; break;
-            case u's': ++sec; break;
-            default: break;
-            }
-        }
-        const bool days = (y && m && d && h) || (y && m) || (m && d); // a date, or a date and time
-        const bool time = (h && m) || (m && sec);
-        if ((days || time) && numberFormats_.size() < kMaxNumberFormats)
-            numberFormats_.push_back({u16(0), days});
-        return std::nullopt;
-    }
-
-    // The shared-strings table and its continuations, walked as FreeXL walks them: it keeps reading a
-    // string's length where the string before it (with its formatting runs and extra data) ended, and
-    // a string it could not finish in one record it finishes from the next.
-    std::optional<Fault> sharedStrings(qsizetype size) {
-        const QString what = QStringLiteral("共享文字表");
-        qint64 at = 0;
-        if (!sstStarted_) {
-            sstStarted_ = true;
-            sstCount_ = u32(4);
-            if (sstCount_ > kMaxSharedStrings)
-                return Fault{what + QStringLiteral("的文字过多")};
-            at = 8;
-        } else if (splitLength_ > 0) {
-            const bool wide = u8(0) & 0x01;
-            at = 1;
-            const qint64 rest = qint64(splitLength_) - splitDone_;
-            if (at + rest * (wide ? 2 : 1) > size)
-                return Fault{what + QStringLiteral("中的文字跨越两个以上的记录")};
-            at += rest * (wide ? 2 : 1) + splitSkip_;
-            splitSkip_ = at >= size ? quint32(at - size) : 0;
-            skip_ = 0;
-            splitLength_ = 0;
-            splitDone_ = 0;
-            ++sstIndex_;
-        }
-        for (; sstIndex_ < sstCount_; ++sstIndex_) {
-            if (endOfRecord(at, size))
-                return std::nullopt;
-            if (at >= size) // FreeXL would go on reading gigabytes past the record
-                return Fault{what + QStringLiteral("超出其记录")};
-            at += skip_;
-            if (at + 2 > size)
-                return Fault{what + QStringLiteral("超出其记录")};
-            const quint16 length = u16(at);
-            at += 2;
-            if (at + 1 > size)
-                return Fault{what + QStringLiteral("超出其记录")};
-            const quint8 flags = u8(at);
-            const qint64 header = 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
-            if (at + header > size)
-                return Fault{what + QStringLiteral("超出其记录")};
-            const quint32 runs = (flags & 0x08) ? u16(at + 1) : 0;
-            const quint32 extra = (flags & 0x04) ? u32(at + 1 + ((flags & 0x08) ? 2 : 0)) : 0;
-            at += header;
-            const quint32 after = extra + runs * 4; // wraps as FreeXL's does
-            const bool wide = flags & 0x01;
-            const qint64 needed = qint64(length) * (wide ? 2 : 1);
-            if (needed > size - at) {
-                // Goes on in the next record, which starts with its own option flags.
-                splitLength_ = length;
-                splitDone_ = wide ? quint32((size - at) / 2) : quint32(size - at);
-                splitSkip_ = after;
-                skip_ = 0;
-                return std::nullopt;
-            }
-            if (length == 0)
-                return std::nullopt; // FreeXL refuses the file itself
-            at += needed + after;
-            skip_ = at >= size ? quint32(at - size) : 0;
-        }
-        return std::nullopt;
-    }
-
-    // FreeXL's test for the end of a record while it reads the shared strings: its read position is a
-    // pointer moved on by 32-bit skips, but compared with the record's size in 32 bits, so that a
-    // position 2^32 bytes on seems to lie inside the record.
-    static bool endOfRecord(qint64 at, qsizetype size) { return quint32(at) >= quint32(size); }
-
-    // The second walk: a number FreeXL shows as a date it counts out a day at a time.
-    std::optional<Fault> dates(quint16 type, qsizetype size) {
-        switch (type) {
-        case Number:
-            return date(u16(4), qFromLittleEndian<double>(record_.constData() + 6));
-        case Rk:
-            return date(u16(4), rkValue(u32(6)));
-        case MulRk:
-            for (qsizetype at = 4; at + 6 < size; at += 6)
-                if (auto fault = date(u16(at), rkValue(u32(at + 2))))
-                    return fault;
-            return std::nullopt;
-        default:
-            return std::nullopt;
-        }
-    }
-
-    // Whether FreeXL shows a number of the cell format `xf` as a date (or date and time).
-    std::optional<Fault> date(quint16 xf, double value) {
-        if (!(value > kLastDay) || xf >= xfFormats_.size())
-            return std::nullopt;
-        const quint16 format = xfFormats_[xf];
-        bool days = (format >= 14 && format <= 17) || format == 22;
-        const bool builtInTime = (format >= 18 && format <= 21) || (format >= 45 && format <= 47);
-        if (!days && !builtInTime) {
-            for (const NumberFormat& known : numberFormats_) {
-                if (known.index == format) {
-                    days = known.days;
-                    break;
-                }
-            }
-        }
-        return days ? std::optional<Fault>(Fault{QStringLiteral("日期超出公元 9999 年")}) : std::nullopt;
-    }
-
-    struct Substream {
-        bool cells = false;
-        quint32 lastRow = 0;
-        quint32 lastColumn = 0;
-    };
-    struct NumberFormat {
-        quint16 index;
-        bool days;
+    // A cell as read: its value, or the index of its text in the shared-strings table.
+    struct Kept {
+        Cell cell;
+        std::optional<quint32> sharedText;
     };
 
-    const WorkbookStream& stream_;
-    QByteArray record_;
-    int version_ = 8;
-    bool beforeBof_ = true;
-    quint16 previous_ = 0;
-    Substream substream_;
-    quint64 cells_ = 0;
-    quint32 cellFormats_ = 0;
-    std::vector<quint16> xfFormats_;
-    std::vector<NumberFormat> numberFormats_;
-    // The shared strings as far as FreeXL has read them: a string split at the end of a record, with
-    // the characters it has, and what to skip of the record it goes on in.
-    bool sstStarted_ = false;
-    quint32 sstCount_ = 0;
-    quint32 sstIndex_ = 0;
-    quint32 splitLength_ = 0;
-    quint32 splitDone_ = 0;
-    quint32 splitSkip_ = 0;
-    quint32 skip_ = 0;
-};
-
-// Reads the values FreeXL leaves out from the records of one worksheet.
-class StoredValuesReader {
-public:
-    StoredValuesReader(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
-                       const std::set<std::pair<int, int>>& numbersOf)
-        : walker_(stream), sheetIndex_(sheetIndex), sheetName_(sheetName), numbersOf_(numbersOf) {}
-
-    StoredWorksheetValues read() {
-        // First where the worksheet's records start, then its cells.
-        walker_.visitRecords([this](quint16 type, qsizetype size) { return sheetRecord(type, size); });
-        // The sheet record of that name (FreeXL decodes names of the older format through the code
-        // page, as this reader does), else the one at FreeXL's index.
-        const std::optional<qint64> start = startByName_ ? startByName_ : startByIndex_;
-        if (!start)
-            return {};
-        qint64 at = 0;
-        int depth = 0; // substreams open since the worksheet's own began
-        walker_.visitRecords([&](quint16 type, qsizetype size) -> std::optional<Fault> {
-            const qint64 here = at;
-            at += 4 + size;
-            if (type == kBof && (depth > 0 || here == *start)) {
+    // The records of the worksheet's substream, from its BOF to the EOF that closes it; those of a
+    // substream inside it (a chart's) are passed over.
+    std::optional<QString> walk(qsizetype offset) {
+        Records r(stream_);
+        int depth = 0;
+        Records::Step step = r.seek(offset);
+        for (; step == Records::Step::Record; step = r.next()) {
+            if (isBof(r.type())) {
                 ++depth;
-            } else if (type == kEof && depth > 0) {
-                --depth;
-                flush();
+            } else if (r.type() == Eof) {
+                if (--depth == 0)
+                    break;
             } else if (depth == 1) {
-                cellRecord(type, size);
+                if (auto fault = record(r))
+                    return fault;
             }
-            return std::nullopt;
-        });
-        flush();
-        return std::move(values_);
-    }
-
-private:
-    enum : quint16 {
-        kFormula = 0x0006,
-        kEof = 0x000A,
-        kContinue = 0x003C,
-        kCodePage = 0x0042,
-        kSheet = 0x0085,
-        kMulRk = 0x00BD,
-        kNumber = 0x0203,
-        kBoolErr = 0x0205,
-        kString = 0x0207,
-        kArray = 0x0221,
-        kTable = 0x0236,
-        kRk = 0x027E,
-        kSharedFormula = 0x04BC,
-        kBof = 0x0809,
-    };
-
-    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(walker_.data().constData() + at); }
-    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(walker_.data().constData() + at); }
-    quint8 u8(qsizetype at) const { return quint8(walker_.data().at(at)); }
-    double f64(qsizetype at) const { return qFromLittleEndian<double>(walker_.data().constData() + at); }
-
-    // The workbook's own records, before the first worksheet: its version, code page and worksheets.
-    std::optional<Fault> sheetRecord(quint16 type, qsizetype size) {
-        if (type == kBof && size >= 2 && !version_)
-            version_ = u16(0) == 0x0500 ? 5 : 8;
-        else if (type == kCodePage && size >= 2)
-            codePage_ = u16(0);
-        else if (type == kSheet && size >= 6)
-            sheet(u32(0), sheetEntryName(size));
+        }
+        if (step == Records::Step::Cut)
+            return cutRecord(r.offset());
+        if (pending_)
+            missing(std::exchange(pending_, std::nullopt)->at);
         return std::nullopt;
     }
 
-    // A worksheet as the workbook lists it, in FreeXL's order, with the offset of its first record.
-    void sheet(quint32 offset, const QString& name) {
-        if (!startByName_ && name == sheetName_)
-            startByName_ = offset;
-        if (sheets_++ == sheetIndex_)
-            startByIndex_ = offset;
-    }
-
-    QString sheetEntryName(qsizetype size) const {
-        if (size < 8)
-            return {};
-        const quint8 length = u8(6);
-        if (version_ == 5)
-            return 7 + length <= size ? narrowText(7, length) : QString();
-        const bool wide = u8(7) & 0x01;
-        if (8 + qsizetype(length) * (wide ? 2 : 1) > size)
-            return {};
-        QString name;
-        for (qsizetype i = 0; i < length; ++i)
-            name += QChar(wide ? u16(8 + 2 * i) : u8(8 + i));
-        return name;
-    }
-
-    // Text of one byte a character, in the workbook's code page.
-    QString narrowText(qsizetype at, qsizetype length) const {
-        const QByteArray bytes(walker_.data().constData() + at, length);
-        QStringDecoder decoder(QStringLiteral("windows-%1").arg(codePage_).toLatin1().constData());
-        if (codePage_ != 0 && codePage_ != 1200 && decoder.isValid()) {
-            const QString text = decoder.decode(bytes);
-            if (!decoder.hasError())
-                return text;
+    std::optional<QString> record(Records& r) {
+        const quint16 type = r.type();
+        // A text result follows its formula in a record of its own, after the shared formula, array or
+        // table the formula belongs to.
+        if (pending_) {
+            if (type == String || (type == String2 && version() == Version::Biff2))
+                return stringResult(r);
+            if (type != SharedFormula && type != Array && type != Table)
+                missing(std::exchange(pending_, std::nullopt)->at);
         }
-        return QString::fromLatin1(bytes);
-    }
-
-    static std::pair<int, int> cellAt(quint16 row, quint16 column) { return {int(row) + 1, int(column) + 1}; }
-
-    // Ends a text result that waits for its record, or that its records ended before its last character.
-    void flush() {
-        if (pending_)
-            missing(*std::exchange(pending_, std::nullopt));
-        if (continuing_)
-            finishText();
-    }
-
-    // A formula cell counts while the sheet holds no more of them than it may declare cells.
-    bool counted(const std::pair<int, int>& at) {
-        if (values_.formulas.size() < kMaxCells || values_.formulas.count(at))
-            return true;
-        values_.tooManyFormulas = true;
-        return false;
-    }
-
-    void missing(const std::pair<int, int>& at) {
-        if (counted(at))
-            values_.formulas[at] = sheet::FormulaResult::Missing;
-    }
-
-    void setResult(const std::pair<int, int>& at, const sheet::Cell& cell) {
-        if (!counted(at))
-            return;
-        values_.formulas[at] = sheet::FormulaResult::Stored;
-        if (!cell.isEmpty())
-            values_.results.set(at.first, at.second, cell);
-    }
-
-    void cellRecord(quint16 type, qsizetype size) {
-        // A text result follows its formula in a record of its own, after the shared formula, array
-        // or table the formula belongs to; a long one goes on in continuation records.
-        if (continuing_ && type != kContinue)
-            finishText();
-        if (pending_ && type != kString && type != kSharedFormula && type != kArray && type != kTable)
-            missing(*std::exchange(pending_, std::nullopt));
+        const bool biff2 = version() == Version::Biff2;
         switch (type) {
-        case kFormula:
-            formula(size);
-            break;
-        case kString:
-            if (pending_)
-                stringResult(size);
-            break;
-        case kContinue:
-            if (continuing_)
-                continueText(size);
-            break;
-        case kBoolErr:
-            // Counted with the formulas: FreeXL gives these cells as numbers, if at all.
-            if (size >= 8)
-                if (const std::optional<sheet::Cell> cell = boolOrError(u8(6), u8(7) != 0))
-                    if (const std::pair<int, int> at = cellAt(u16(0), u16(2)); counted(at))
-                        values_.results.set(at.first, at.second, *cell);
-            break;
-        case kNumber:
-            if (size >= 14)
-                number(u16(0), u16(2), f64(6));
-            break;
-        case kRk:
-            if (size >= 10)
-                number(u16(0), u16(2), rkValue(u32(6)));
-            break;
-        case kMulRk:
-            // Row, first column, then a cell format and a number for each column, and the last column.
-            for (qsizetype i = 0; 4 + 6 * i + 6 <= size - 2; ++i)
-                number(u16(0), quint16(u16(2) + i), rkValue(u32(6 + 6 * i)));
-            break;
+        case CodePage:
+            if (const std::optional<quint16> page = r.u16())
+                codePage_ = *page;
+            return std::nullopt;
+        case Blank:
+            return blank(r, 2);
+        case Number:
+            return number(r, 2, ieee);
+        case Label:
+        case RString:
+            return label(r, 2, version() == Version::Biff8 ? 0 : 2);
+        case BoolErr:
+            return boolOrError(r, 2);
+        case Rk:
+            return number(r, 2, rk);
+        case Formula3:
+        case Formula4:
+            return formula(r, false);
+        case Formula:
+            return formula(r, biff2);
+        case MulRk:
+            return mulRk(r);
+        case MulBlank:
+            return mulBlank(r);
+        case LabelSst:
+            return version() == Version::Biff8 ? labelSst(r) : std::nullopt;
         default:
             break;
         }
+        if (!biff2)
+            return std::nullopt;
+        // Excel 2's own records: three bytes of cell attributes where later versions keep a format index.
+        switch (type) {
+        case Blank2:
+            return blank(r, 3);
+        case Integer2:
+            return number(r, 3, integer);
+        case Number2:
+            return number(r, 3, ieee);
+        case Label2:
+            return label(r, 3, 1);
+        case BoolErr2:
+            return boolOrError(r, 3);
+        default:
+            return std::nullopt;
+        }
     }
 
-    void number(quint16 row, quint16 column, double value) {
-        const std::pair<int, int> at = cellAt(row, column);
-        if (std::isfinite(value) && numbersOf_.count(at))
-            values_.numbers.set(at.first, at.second, sheet::Cell::numberCell(value));
+    Version version() const { return globals_.version; }
+
+    QString damaged(const QString& what) const { return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name_, what); }
+    static QString cellName(const At& at) { return sheet::columnName(at.second) + QString::number(at.first); }
+    QString incomplete(const At& at) const { return damaged(QStringLiteral("单元格%1的记录不完整").arg(cellName(at))); }
+
+    bool isWanted(const At& at) const {
+        return at.first >= wanted_.firstRow && at.first <= wanted_.lastRow && at.second >= wanted_.firstColumn &&
+               at.second <= wanted_.lastColumn;
     }
 
-    // A boolean, or an error by the text the spreadsheet shows for its code; nothing for an unknown code.
-    static std::optional<sheet::Cell> boolOrError(quint8 value, bool error) {
+    // A cell record's row and column, then its format (`attributes` bytes); nothing for a cell outside
+    // the range asked for, a fault for a record too short to say where its cell is.
+    std::optional<At> cell(Records& r, int attributes, std::optional<QString>* fault) {
+        const std::optional<quint16> row = r.u16();
+        const std::optional<quint16> column = r.u16();
+        if (!row || !column) {
+            *fault = damaged(QStringLiteral("位于第 %1 字节的单元格记录不完整").arg(r.offset()));
+            return std::nullopt;
+        }
+        const At at{int(*row) + 1, int(*column) + 1};
+        if (!isWanted(at))
+            return std::nullopt;
+        if (!r.skip(quint64(attributes))) {
+            *fault = incomplete(at);
+            return std::nullopt;
+        }
+        return at;
+    }
+
+    // The cell's value, in place of any the records gave it before; a formula's stored result with it.
+    std::optional<QString> keep(const At& at, Kept kept, std::optional<FormulaResult> formula = std::nullopt) {
+        // Cells come mostly in order, each after those before it.
+        kept_.insert_or_assign(kept_.end(), at, std::move(kept));
+        if (formula)
+            formulas_.insert_or_assign(formulas_.end(), at, *formula);
+        else if (!formulas_.empty())
+            formulas_.erase(at);
+        if (qsizetype(kept_.size()) > kMaxSheetCells || qsizetype(formulas_.size()) > kMaxSheetCells)
+            return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(name_).arg(kMaxSheetCells);
+        return std::nullopt;
+    }
+
+    std::optional<QString> keepNumber(const At& at, double value) {
+        if (!std::isfinite(value))
+            return damaged(QStringLiteral("单元格%1的数值不对").arg(cellName(at)));
+        return keep(at, {Cell::numberCell(value), {}});
+    }
+
+    std::optional<QString> blank(Records& r, int attributes) {
+        std::optional<QString> fault;
+        if (const std::optional<At> at = cell(r, attributes, &fault)) {
+            kept_.erase(*at);
+            formulas_.erase(*at);
+        }
+        return fault;
+    }
+
+    // A cell of one number, which `value` reads after the cell's place and format.
+    template <typename Value>
+    std::optional<QString> number(Records& r, int attributes, Value value) {
+        std::optional<QString> fault;
+        const std::optional<At> at = cell(r, attributes, &fault);
+        if (!at)
+            return fault;
+        const std::optional<double> read = value(r);
+        return read ? keepNumber(*at, *read) : incomplete(*at);
+    }
+
+    static std::optional<double> ieee(Records& r) { return r.f64(); }
+    static std::optional<double> integer(Records& r) {
+        const std::optional<quint16> value = r.u16();
+        return value ? std::optional<double>(*value) : std::nullopt;
+    }
+    static std::optional<double> rk(Records& r) {
+        const std::optional<quint32> value = r.u32();
+        return value ? std::optional<double>(rkValue(*value)) : std::nullopt;
+    }
+
+    // Row and first column, then a format and a number for each column, then the last column.
+    std::optional<QString> mulRk(Records& r) {
+        const std::optional<quint16> row = r.u16();
+        const std::optional<quint16> first = r.u16();
+        if (!row || !first)
+            return damaged(QStringLiteral("位于第 %1 字节的单元格记录不完整").arg(r.offset()));
+        const qsizetype count = (r.size() - 6) / 6;
+        for (qsizetype i = 0; i < count; ++i) {
+            const At at{int(*row) + 1, int(*first) + 1 + int(i)};
+            r.skip(2);
+            const std::optional<quint32> value = r.u32();
+            if (!value)
+                return incomplete(at);
+            if (isWanted(at))
+                if (auto fault = keepNumber(at, rkValue(*value)))
+                    return fault;
+        }
+        return std::nullopt;
+    }
+
+    // Row and first column, then a format for each column, then the last column.
+    std::optional<QString> mulBlank(Records& r) {
+        const std::optional<quint16> row = r.u16();
+        const std::optional<quint16> first = r.u16();
+        if (!row || !first)
+            return damaged(QStringLiteral("位于第 %1 字节的单元格记录不完整").arg(r.offset()));
+        for (qsizetype i = 0; i < (r.size() - 6) / 2; ++i) {
+            const At at{int(*row) + 1, int(*first) + 1 + int(i)};
+            kept_.erase(at);
+            formulas_.erase(at);
+        }
+        return std::nullopt;
+    }
+
+    // A text of its own: its count of characters in `countBytes` bytes (none: a BIFF8 text with its
+    // count in two), then the characters.
+    std::optional<QString> label(Records& r, int attributes, int countBytes) {
+        std::optional<QString> fault;
+        const std::optional<At> at = cell(r, attributes, &fault);
+        if (!at)
+            return fault;
+        const std::optional<QString> text = cellText(r, countBytes);
+        if (!text)
+            return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(*at)));
+        return keep(*at, {textCell(*text), {}});
+    }
+
+    // A cell's text: one byte a character in the code page, its count in one byte or two; or, for
+    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes.
+    std::optional<QString> cellText(Records& r, int countBytes) {
+        std::optional<quint32> count;
+        if (countBytes == 1) {
+            if (const std::optional<quint8> c = r.u8())
+                count = *c;
+        } else if (const std::optional<quint16> c = r.u16()) {
+            count = *c;
+        }
+        if (!count)
+            return std::nullopt;
+        if (countBytes != 0)
+            return narrowText(r, qsizetype(*count), codePage_);
+        QString text;
+        if (*count > 0 && !r.unicodeText(*count, &text))
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> labelSst(Records& r) {
+        std::optional<QString> fault;
+        const std::optional<At> at = cell(r, 2, &fault);
+        if (!at)
+            return fault;
+        const std::optional<quint32> index = r.u32();
+        return index ? keep(*at, {{}, *index}) : incomplete(*at);
+    }
+
+    std::optional<QString> boolOrError(Records& r, int attributes) {
+        std::optional<QString> fault;
+        const std::optional<At> at = cell(r, attributes, &fault);
+        if (!at)
+            return fault;
+        const std::optional<quint8> value = r.u8();
+        const std::optional<quint8> isError = r.u8();
+        if (!value || !isError)
+            return incomplete(*at);
+        if (!*isError)
+            return keep(*at, {booleanCell(*value), {}});
+        const std::optional<QString> error = errorText(*value);
         if (!error)
-            return sheet::Cell::textCell(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        switch (value) {
-        case 0x00: return sheet::Cell::textCell(QStringLiteral("#NULL!"));
-        case 0x07: return sheet::Cell::textCell(QStringLiteral("#DIV/0!"));
-        case 0x0F: return sheet::Cell::textCell(QStringLiteral("#VALUE!"));
-        case 0x17: return sheet::Cell::textCell(QStringLiteral("#REF!"));
-        case 0x1D: return sheet::Cell::textCell(QStringLiteral("#NAME?"));
-        case 0x24: return sheet::Cell::textCell(QStringLiteral("#NUM!"));
-        case 0x2A: return sheet::Cell::textCell(QStringLiteral("#N/A"));
-        case 0x2B: return sheet::Cell::textCell(QStringLiteral("#GETTING_DATA"));
-        default: return std::nullopt;
-        }
+            return unknownError(*at, *value);
+        return keep(*at, {Cell::textCell(*error), {}});
     }
 
-    // A formula cell: row, column, cell format, then its last result in eight bytes: a number, or, marked
-    // by 0xFFFF in the last two, a kind in the first (a text that follows, a boolean, an error, an
-    // empty text) with its value in the third.
-    void formula(qsizetype size) {
-        if (size < 14)
-            return;
-        const std::pair<int, int> at = cellAt(u16(0), u16(2));
-        if (u16(12) != 0xFFFF) {
-            const double value = f64(6);
-            if (std::isfinite(value))
-                setResult(at, sheet::Cell::numberCell(value));
-            else
-                missing(at);
-            return;
-        }
-        switch (u8(6)) {
-        case 0:
-            pending_ = at;
-            break;
-        case 1:
-            setResult(at, *boolOrError(u8(8), false));
-            break;
-        case 2:
-            if (const std::optional<sheet::Cell> error = boolOrError(u8(8), true))
-                setResult(at, *error);
-            else
-                missing(at);
-            break;
-        case 3:
-            setResult(at, {});
-            break;
-        default:
-            missing(at);
-            break;
-        }
+    QString unknownError(const At& at, quint8 code) const {
+        return damaged(QStringLiteral("单元格%1的错误值代码 0x%2 不是已知的错误值")
+                           .arg(cellName(at), QString::number(code, 16).toUpper().rightJustified(2, u'0')));
     }
 
-    // The text result: its length in characters, then (in the newer format) whether they take two
-    // bytes each, then the characters, as far as the record holds them.
-    void stringResult(qsizetype size) {
-        const std::pair<int, int> at = *std::exchange(pending_, std::nullopt);
-        if (size < 2) {
-            missing(at);
-            return;
-        }
-        const quint16 length = u16(0);
-        if (version_ == 5) {
-            if (2 + qsizetype(length) > size)
-                missing(at);
-            else
-                setResult(at, textCell(narrowText(2, length)));
-            return;
-        }
-        if (length == 0) {
-            setResult(at, {});
-            return;
-        }
-        if (size < 3) {
-            missing(at);
-            return;
-        }
-        text_.clear();
-        textCell_ = at;
-        textLength_ = length;
-        continuing_ = true;
-        appendCharacters(2, size);
-    }
-
-    // A continuation starts again with the flag of its characters' width.
-    void continueText(qsizetype size) {
-        if (size < 1) {
-            finishText();
-            return;
-        }
-        appendCharacters(0, size);
-    }
-
-    void appendCharacters(qsizetype flagAt, qsizetype size) {
-        const bool wide = u8(flagAt) & 0x01;
-        const qsizetype available = (size - flagAt - 1) / (wide ? 2 : 1);
-        const qsizetype take = std::min<qsizetype>(available, textLength_ - text_.size());
-        for (qsizetype i = 0; i < take; ++i)
-            text_ += QChar(wide ? u16(flagAt + 1 + 2 * i) : u8(flagAt + 1 + i));
-        if (text_.size() >= textLength_)
-            finishText();
-    }
-
-    // A text cut short by the end of its records is no result the file vouches for.
-    void finishText() {
-        continuing_ = false;
-        if (text_.size() == textLength_)
-            setResult(textCell_, textCell(text_));
+    // A formula cell: its place and format, its last result in eight bytes, then its option flags (a
+    // byte in Excel 2, two bytes later, where 0x0002 asks for the formula to be computed again when the
+    // workbook is opened). The result is a number, or, marked by 0xFFFF in its last two bytes, a kind in
+    // its first (a text that follows in a record of its own, a boolean, an error, an empty text) with
+    // its value in the third.
+    std::optional<QString> formula(Records& r, bool biff2) {
+        std::optional<QString> fault;
+        const std::optional<At> at = cell(r, biff2 ? 3 : 2, &fault);
+        if (!at)
+            return fault;
+        char value[8];
+        const bool result = r.bytes(value);
+        std::optional<quint16> flags;
+        if (biff2)
+            flags = r.u8().has_value() ? std::optional<quint16>(0) : std::nullopt;
         else
-            missing(textCell_);
-        text_.clear();
+            flags = r.u16();
+        if (!result || !flags)
+            return incomplete(*at);
+        const FormulaResult stored = (*flags & 0x0002) ? FormulaResult::StoredMayBeStale : FormulaResult::Stored;
+        if (qFromLittleEndian<quint16>(value + 6) != 0xFFFF) {
+            const double number = qFromLittleEndian<double>(value);
+            if (!std::isfinite(number))
+                return keep(*at, {}, FormulaResult::Missing);
+            return keep(*at, {Cell::numberCell(number), {}}, stored);
+        }
+        switch (quint8(value[0])) {
+        case 0:
+            pending_ = Pending{*at, stored};
+            return keep(*at, {}, FormulaResult::Missing); // until its text comes
+        case 1:
+            return keep(*at, {booleanCell(quint8(value[2])), {}}, stored);
+        case 2:
+            if (const std::optional<QString> error = errorText(quint8(value[2])))
+                return keep(*at, {Cell::textCell(*error), {}}, stored);
+            return unknownError(*at, quint8(value[2]));
+        case 3:
+            return keep(*at, {}, stored);
+        default:
+            return keep(*at, {}, FormulaResult::Missing);
+        }
     }
 
-    static sheet::Cell textCell(const QString& text) { return text.isEmpty() ? sheet::Cell{} : sheet::Cell::textCell(text); }
+    // The text result of the formula before it: its count of characters in one byte (Excel 2) or two,
+    // then the characters.
+    std::optional<QString> stringResult(Records& r) {
+        const Pending pending = *std::exchange(pending_, std::nullopt);
+        const int countBytes = version() == Version::Biff2 ? 1 : version() == Version::Biff8 ? 0 : 2;
+        const std::optional<QString> text = cellText(r, countBytes);
+        if (!text)
+            return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(pending.at)));
+        return keep(pending.at, {textCell(*text), {}}, pending.result);
+    }
 
-    RecordChecker walker_;
-    int sheetIndex_;
-    QString sheetName_;
-    const std::set<std::pair<int, int>>& numbersOf_;
-    int version_ = 0;
-    quint16 codePage_ = 0;
-    qint64 sheets_ = 0; // sheet records seen
-    std::optional<qint64> startByName_;
-    std::optional<qint64> startByIndex_;
-    StoredWorksheetValues values_;
-    std::optional<std::pair<int, int>> pending_; // a formula whose text result comes next
-    // A text result being read across records.
-    bool continuing_ = false;
-    std::pair<int, int> textCell_;
-    qsizetype textLength_ = 0;
-    QString text_;
+    void missing(const At& at) { formulas_[at] = FormulaResult::Missing; }
+
+    // The texts of the cells that take theirs from the shared-strings table. The whole table is read,
+    // and a damaged one refused, whichever of its texts the cells use.
+    std::optional<QString> sharedTexts() {
+        std::set<quint32> used;
+        for (const auto& [at, kept] : kept_)
+            if (kept.sharedText)
+                used.insert(*kept.sharedText);
+        std::map<quint32, QString> texts;
+        if (globals_.sharedStrings) {
+            if (!readSharedStrings(*globals_.sharedStrings, used, &texts))
+                return damagedWorkbook(QStringLiteral("共享文字表超出其记录"));
+        }
+        for (auto it = kept_.begin(); it != kept_.end(); ++it) {
+            if (!it->second.sharedText)
+                continue;
+            const auto text = texts.find(*it->second.sharedText);
+            if (text == texts.end())
+                return damaged(QStringLiteral("单元格%1的共享文字不存在").arg(cellName(it->first)));
+            it->second.cell = textCell(text->second);
+        }
+        return std::nullopt;
+    }
+
+    // The shared-strings table: its count of texts, then each text, going on through its continuations;
+    // a table that ends before that count is read as far as it goes.
+    bool readSharedStrings(qsizetype offset, const std::set<quint32>& used, std::map<quint32, QString>* texts) {
+        Records r(stream_);
+        if (r.seek(offset) != Records::Step::Record || !r.skip(4))
+            return false;
+        const std::optional<quint32> count = r.u32();
+        if (!count)
+            return false;
+        for (quint32 i = 0; i < *count && !r.atEnd(); ++i) {
+            const std::optional<quint16> length = r.u16();
+            const bool wanted = used.count(i) > 0;
+            QString text;
+            if (!length || !r.unicodeText(*length, wanted ? &text : nullptr))
+                return false;
+            if (wanted)
+                (*texts)[i] = std::move(text);
+        }
+        return true;
+    }
+
+    struct Pending {
+        At at;
+        FormulaResult result;
+    };
+
+    const QByteArray& stream_;
+    const Globals& globals_;
+    const QString& name_;
+    const sheet::CellRange& wanted_;
+    quint16 codePage_;
+    std::map<At, Kept> kept_;
+    std::map<At, FormulaResult> formulas_;
+    std::optional<Pending> pending_; // a formula whose text result comes next
 };
 
 } // namespace
 
-bool isPasswordProtectedWorkbookStream(const WorkbookStream& stream) {
-    RecordChecker walker(stream);
-    bool encrypted = false;
-    bool inWorkbook = true;
-    walker.visitRecords([&](quint16 type, qsizetype) -> std::optional<Fault> {
-        // The workbook's own records run from its first BOF to the first EOF.
-        if (type == 0x002F && inWorkbook) // FILEPASS
-            encrypted = true;
-        else if (type == 0x000A)
-            inWorkbook = false;
+std::optional<StreamStart> streamStart(const QByteArray& stream) {
+    Records r(stream);
+    if (r.seek(0) != Records::Step::Record || !isBof(r.type()))
         return std::nullopt;
-    });
-    return encrypted;
+    const std::optional<quint16> version = r.u16();
+    const std::optional<quint16> kind = r.u16();
+    if (!version || !kind)
+        return std::nullopt;
+    switch (r.type()) {
+    case Bof2: return StreamStart{Version::Biff2, *kind};
+    case Bof3: return StreamStart{Version::Biff3, *kind};
+    case Bof4: return StreamStart{Version::Biff4, *kind};
+    default: break;
+    }
+    switch (*version) {
+    case 0x0600: return StreamStart{Version::Biff8, *kind};
+    case 0x0500: return StreamStart{Version::Biff5, *kind};
+    case 0x0400: return StreamStart{Version::Biff4, *kind};
+    case 0x0300: return StreamStart{Version::Biff3, *kind};
+    case 0x0200: return StreamStart{Version::Biff2, *kind};
+    default: return std::nullopt;
+    }
 }
 
-StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
-                                            const std::set<std::pair<int, int>>& numbersOf) {
-    return StoredValuesReader(stream, sheetIndex, sheetName, numbersOf).read();
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
+    const std::optional<StreamStart> start = streamStart(stream);
+    if (!start) {
+        *fault = damagedWorkbook(QStringLiteral("工作簿数据流的开头不对"));
+        return std::nullopt;
+    }
+    Globals globals;
+    globals.version = start->version;
+    const bool oneSheet = start->version <= Version::Biff4;
+    if (oneSheet)
+        globals.worksheets.push_back({QString(), 0});
+    // A listed sheet: where its records start, whether it is a worksheet, its name as stored.
+    struct Listed {
+        quint32 offset;
+        quint8 kind;
+        QByteArray narrowName;
+        QString name;
+    };
+    std::vector<Listed> listed;
+    Records r(stream);
+    r.seek(0); // the BOF read above
+    Records::Step step = r.next();
+    for (; step == Records::Step::Record && r.type() != Eof && !isBof(r.type()); step = r.next()) {
+        switch (r.type()) {
+        case FilePass:
+            globals.encrypted = true;
+            return globals;
+        case CodePage:
+            if (const std::optional<quint16> page = r.u16())
+                globals.codePage = *page;
+            break;
+        case Sst:
+            if (!globals.sharedStrings)
+                globals.sharedStrings = r.offset();
+            break;
+        case BoundSheet: {
+            if (oneSheet)
+                break;
+            if (listed.size() == std::size_t(kMaxWorksheets)) {
+                *fault = QStringLiteral("工作簿的工作表过多（超过 %1 个）。").arg(kMaxWorksheets);
+                return std::nullopt;
+            }
+            // Where its BOF is, its visibility and kind, its name: a count of characters in a byte, then
+            // the characters (BIFF8: after their option flags, read as the spreadsheet programs read them).
+            Listed sheet{};
+            const std::optional<quint32> offset = r.u32();
+            const std::optional<quint8> visibility = r.u8();
+            const std::optional<quint8> kind = r.u8();
+            const std::optional<quint8> length = r.u8();
+            bool named = offset && visibility && kind && length;
+            if (named && globals.version == Version::Biff8) {
+                named = r.unicodeText(*length, &sheet.name);
+            } else if (named) {
+                const std::optional<QByteArray> bytes = r.bytes(*length);
+                named = bytes.has_value();
+                sheet.narrowName = bytes.value_or(QByteArray());
+            }
+            if (!named) {
+                *fault = damagedWorkbook(QStringLiteral("工作表名称超出其记录"));
+                return std::nullopt;
+            }
+            sheet.offset = *offset;
+            sheet.kind = *kind;
+            listed.push_back(std::move(sheet));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (step == Records::Step::Cut) {
+        *fault = cutRecord(r.offset());
+        return std::nullopt;
+    }
+    // A worksheet counts where its records are: a worksheet's BOF at the place the list gives.
+    for (Listed& sheet : listed) {
+        if (sheet.kind != 0)
+            continue;
+        Records at(stream);
+        if (at.seek(sheet.offset) != Records::Step::Record || at.type() != Bof || !at.skip(2) ||
+            at.u16() != kWorksheetSubstream)
+            continue;
+        const QString name = globals.version == Version::Biff8 ? sheet.name : codePageText(sheet.narrowName, globals.codePage);
+        globals.worksheets.push_back({name, qsizetype(sheet.offset)});
+    }
+    return globals;
 }
 
-bool isReadableWorkbookStream(const WorkbookStream& stream, QString* fault) {
-    const std::optional<Fault> found = RecordChecker(stream).check();
-    if (found && fault)
-        *fault = QStringLiteral("工作簿已损坏（%1）。").arg(found->what);
+bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
+                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault) {
+    WorksheetReader reader(stream, globals, sheet->name, wanted);
+    const std::optional<QString> found = reader.read(globals.worksheets.at(sheetIndex).offset, sheet);
+    if (found)
+        *fault = *found;
     return !found;
 }
 
-} // namespace qm
+} // namespace qm::biff

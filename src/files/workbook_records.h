@@ -1,48 +1,67 @@
 #pragma once
 
-#include "files/compound_file.h"
 #include "files/spreadsheet.h"
 
+#include <QByteArray>
 #include <QString>
 
-#include <map>
-#include <set>
-#include <utility>
+#include <optional>
+#include <vector>
 
-namespace qm {
+// The records of a legacy workbook stream (BIFF, the format of .xls files from Excel 2 to Excel 2003),
+// read for the cells of one worksheet. Every length the file gives is checked against its record, its
+// continuation records and the stream before anything is read by it; only the cells asked for are kept,
+// so that what a file costs is bounded by what is asked, not by what it declares.
+namespace qm::biff {
 
-// Checks the records of a legacy workbook stream (BIFF5 or BIFF8) before FreeXL parses them. FreeXL
-// takes the lengths it finds in a record on trust and reads past the record, and past its own buffers,
-// where a length is damaged; it also allocates what the file declares and counts dates a day at a time.
-// The records are walked as FreeXL walks them, and the stream is refused unless: every text of a cell,
-// a number format or the shared-strings table lies inside its record (a shared string may go on into
-// the next record, once), at most 8192 cell formats, at most 2 million cells declared, and no date
-// after the year 9999. False with the fault (in Chinese) in `fault` otherwise.
-bool isReadableWorkbookStream(const WorkbookStream& stream, QString* fault = nullptr);
+// The versions of the format: Excel 2, 3 and 4 keep one worksheet to a file (BIFF2 to BIFF4); Excel 5
+// and 95 (BIFF5) and Excel 97 to 2003 (BIFF8) keep a workbook in a stream of a compound file.
+enum class Version { Biff2 = 2, Biff3 = 3, Biff4 = 4, Biff5 = 5, Biff8 = 8 };
 
-// Whether the workbook is encrypted (a FILEPASS record among its workbook records): every record after
-// it is unreadable without the password.
-bool isPasswordProtectedWorkbookStream(const WorkbookStream& stream);
+// The kinds of substream a BOF record opens.
+inline constexpr quint16 kGlobalsSubstream = 0x0005;
+inline constexpr quint16 kWorksheetSubstream = 0x0010;
 
-// What one worksheet's records store that FreeXL does not give: FreeXL skips formula cells and shows
-// a number of a date format as a date's text.
-struct StoredWorksheetValues {
-    // The number the file stores in each of the cells asked for.
-    sheet::Cells numbers;
-    // The last computed result of every formula cell that has one: a number, a text, "TRUE"/"FALSE" or
-    // an error's text ("#DIV/0!"); a formula whose result is an empty text is left out. Boolean and
-    // error cells are here too, as texts.
-    sheet::Cells results;
-    // Every formula cell; Missing where its stored result is none the spreadsheet knows.
-    std::map<std::pair<int, int>, sheet::FormulaResult> formulas;
-    // More formula cells than the 2 million cells a readable sheet may declare: the rest are left out.
-    bool tooManyFormulas = false;
+// What a stream's first record says: its version and the kind of substream it opens (0x0005 the
+// workbook's globals, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet, 0x0100 an Excel 4
+// workbook). Nothing when the stream does not start with a BOF record.
+struct StreamStart {
+    Version version = Version::Biff8;
+    quint16 kind = 0;
+};
+std::optional<StreamStart> streamStart(const QByteArray& stream);
+
+// A worksheet as the workbook lists it, with the place in the stream where its records start.
+struct SheetEntry {
+    QString name;
+    qsizetype offset = 0;
 };
 
-// The stored values of the worksheet that FreeXL counts as `sheetIndex` (named `sheetName`), read
-// from a stream that isReadableWorkbookStream accepted, framed as FreeXL frames it; numbers of the
-// cells `numbersOf` (row and column from 1) only.
-StoredWorksheetValues storedWorksheetValues(const WorkbookStream& stream, int sheetIndex, const QString& sheetName,
-                                            const std::set<std::pair<int, int>>& numbersOf = {});
+// What the workbook's own records say.
+struct Globals {
+    Version version = Version::Biff8;
+    // A FILEPASS record: every record after it is unreadable without the password.
+    bool encrypted = false;
+    // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
+    quint16 codePage = 1252;
+    // The worksheets listed (hidden ones too) whose records are there, in the workbook's order; a
+    // BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the stream.
+    std::vector<SheetEntry> worksheets;
+    // Where the shared-strings table starts (BIFF8).
+    std::optional<qsizetype> sharedStrings;
+};
 
-} // namespace qm
+// Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
+// records of a BIFF2 to BIFF4 worksheet. Nothing when they are damaged, `fault` then saying why in a
+// sentence.
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault);
+
+// Reads the cells inside `wanted` of the worksheet `sheetIndex` of `globals` into `sheet`, whose name
+// the caller has set: numbers (a date or time as its serial number), texts, booleans and error values
+// as the texts the spreadsheet shows, formula cells by their stored results, with `sheet->formulas`
+// telling each formula cell read. False when the records are damaged, `fault` then saying why in a
+// sentence that names the worksheet and, where it can, the cell.
+bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
+                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault);
+
+} // namespace qm::biff

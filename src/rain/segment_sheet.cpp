@@ -80,7 +80,8 @@ SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet) {
         const QString cell = sheet::columnName(column) + QString::number(row);
         if (result == sheet::FormulaResult::Missing && read.formulaWithoutResult.isEmpty())
             read.formulaWithoutResult = cell;
-        if (worksheet.recalculateOnOpen && read.formulaMayBeStale.isEmpty())
+        const bool mayBeStale = worksheet.recalculateOnOpen || result == sheet::FormulaResult::StoredMayBeStale;
+        if (mayBeStale && read.formulaMayBeStale.isEmpty())
             read.formulaMayBeStale = cell;
     }
     for (const auto& [at, cell] : worksheet.cells.all()) {
@@ -95,7 +96,7 @@ SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet) {
 SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail) {
     sheet::Worksheet worksheet;
     const SheetError error =
-        sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet, detail);
+        sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet, detail, kSegmentSheetCells);
     if (error == SheetError::None)
         *read = segmentSheetRead(worksheet);
     return error;

@@ -14,6 +14,8 @@ namespace qm::rain {
 inline const QString kSegmentSheetName = QStringLiteral("Sheet1");
 // The most rows an import reads, the row limit of the legacy format.
 constexpr int kSegmentSheetMaxRows = kSegmentListMaxRows;
+// The cells an import reads: columns A to C of every row.
+inline constexpr sheet::CellRange kSegmentSheetCells{1, 1, kMaxSheetRows, 3};
 // The display mask of column C on import: at least two decimals.
 inline constexpr char16_t kSegmentPsiMask[] = u"0.00####################";
 
@@ -42,8 +44,8 @@ struct SegmentSheetRead {
     // The first of the cells read (A to C of every row taken, and A of the row that ends them) that is a
     // formula whose result the file does not store, as "B2"; empty when there is none.
     QString formulaWithoutResult;
-    // The first formula among the cells read, when the workbook asks for every formula to be computed
-    // again as it is opened, so that its stored results may not be current; empty otherwise.
+    // The first formula among the cells read that the workbook asks to compute again as it is opened
+    // (every formula of such a workbook), so that its stored result may not be current; empty otherwise.
     QString formulaMayBeStale;
     // The row that ended the rows (its cell A empty, or the first beyond the row limit) when it or a
     // later row still holds a value in A to C; 0 when the rows read are all the list there is.

@@ -46,8 +46,7 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    // The file that took the import down: FreeXL read the workbook's bytes as the directory and passed
-    // a name length found there to iconv.
+    // The file that once took the import down: the workbook's bytes read as the directory.
     {"allocation table and directory both at the workbook's first sector", "no_sheet1.xls",
      [](QByteArray& b) { put32(b, 0x4C, 0), put32(b, 0x30, 0); }, "目录的扇区链循环或与其他链交叉"},
     {"allocation table and directory at sector -1, the header", "no_sheet1.xls",
@@ -100,6 +99,29 @@ TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
         QString fault;
         EXPECT_TRUE(qm::isSoundCompoundFile(fixture(name), &fault)) << name << ": " << fault.toStdString();
     }
+    // The workbook stream as the root storage holds it, the root entry whatever its name, a stream in
+    // the mini stream wherever it lies there: "Workbook" (BIFF8) before "Book" (BIFF5) where both are.
+    const struct {
+        const char* file;
+        quint16 version; // of the stream's first BOF record
+        qsizetype size;  // as olefile reads it
+    } streams[] = {
+        {"xls_gnumeric_dual_stream.xls", 0x0600, 2937},
+        {"xls_gnumeric_biff7_gbk.xls", 0x0500, 2664},
+        {"xls_root_r_biff8.xls", 0x0600, 2883},
+        {"xls_root_r_biff5.xls", 0x0500, 2664},
+        {"no_sheet1.xls", 0x0600, 4096},
+    };
+    for (const auto& s : streams) {
+        QString fault;
+        QByteArray workbook;
+        const QByteArray bytes = fixture(s.file);
+        ASSERT_TRUE(qm::isSoundCompoundFile(bytes, &fault, &workbook)) << s.file << ": " << fault.toStdString();
+        EXPECT_EQ(workbook.size(), s.size) << s.file;
+        ASSERT_GE(workbook.size(), 8) << s.file;
+        EXPECT_EQ(qFromLittleEndian<quint16>(workbook.constData()), 0x0809) << s.file;
+        EXPECT_EQ(qFromLittleEndian<quint16>(workbook.constData() + 4), s.version) << s.file;
+    }
     // The workbooks in the mini stream and in 4096-byte sectors read as the list they hold.
     for (const char* name : {"segments_mini_stream.xls", "segments_4096_sectors.xls"}) {
         Worksheet sheet;
@@ -116,7 +138,7 @@ TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
     }
 }
 
-// Each damage is found before FreeXL sees the file, which the reader then refuses with the fault.
+// Each damage is found before a record is read, and the reader refuses the file with the fault.
 TEST(CompoundFile, FindsEachDamageAndTheReaderRefusesTheFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

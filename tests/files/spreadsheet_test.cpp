@@ -316,9 +316,9 @@ TEST_F(Spreadsheet, AFailedWriteLeavesTheOldFileAsItWasAndNothingBeside) {
     EXPECT_EQ(filesIn(dir.path()), QStringList{"user.xlsx"});
 }
 
-// FreeXL reads a legacy workbook from a private copy: made in the user's temporary folder (TMPDIR), and
-// gone once read; with TMPDIR naming no folder, nothing is read and nothing is made elsewhere.
-TEST_F(Spreadsheet, TheLegacyWorkbookIsCopiedIntoTheTemporaryFolderAndTheCopyRemoved) {
+// A legacy workbook is read from its bytes alone: nothing is made in the temporary folder, and a TMPDIR
+// naming no folder does not matter.
+TEST_F(Spreadsheet, ALegacyWorkbookIsReadWithoutATemporaryFile) {
     const QString temp = file("temp");
     ASSERT_TRUE(QDir().mkdir(temp));
     {
@@ -327,12 +327,7 @@ TEST_F(Spreadsheet, TheLegacyWorkbookIsCopiedIntoTheTemporaryFolderAndTheCopyRem
         EXPECT_TRUE(QDir(temp).isEmpty());
     }
     const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(file("missing")));
-    Worksheet sheet;
-    QString detail;
-    EXPECT_EQ(readWorksheet(fixture("segments_second_sheet.xls"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail),
-              SheetError::CannotOpen);
-    EXPECT_EQ(detail, QStringLiteral("无法建立临时文件。"));
-    EXPECT_FALSE(QDir::current().entryList({QStringLiteral("quillmere-*")}, QDir::Files).size());
+    EXPECT_EQ(read(fixture("segments_second_sheet.xls")).cells.at(1, 1), num(12.5));
 }
 
 TEST(ColumnName, CountsLettersLikeTheSpreadsheet) {

@@ -638,6 +638,19 @@ TEST_F(SegmentList, SheetImportStopsAtTheFirstEmptyLengthAndReadsLegacyWorkbooks
     importFrom(sheetFixture("one_sheet_not_sheet1.xls"));
     EXPECT_EQ(row(1), "40|600|0.90");
     EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"});
+
+    // Other programs' .xls: Gnumeric's dual-stream form (its BIFF8 stream read, the Chinese texts
+    // intact, B2 an empty text), and Excel 3's worksheet of records straight in the file.
+    answerNext(QMessageBox::No);
+    importFrom(sheetFixture("xls_gnumeric_dual_stream.xls"));
+    EXPECT_EQ(row(1), "12.5|管段|0.90");
+    EXPECT_EQ(row(2), "80||0.60");
+    EXPECT_EQ(row(3), "25|TRUE|#DIV/0!");
+    EXPECT_EQ(row(4), "雨水口|1200|0.75");
+    answerNext(QMessageBox::No);
+    importFrom(sheetFixture("xls_excel3_worksheet.xls"));
+    EXPECT_EQ(row(1), "12.5|管段|7.00");
+    EXPECT_EQ(row(2), "80|3|ab");
 }
 
 // Segment lists kept with formulas, as LibreOffice saves them in .xls and .xlsx: lengths filled down
@@ -690,6 +703,17 @@ TEST_F(SegmentList, FormulaResultsTheFileCannotVouchForAreNamed) {
     EXPECT_EQ(messages()[1].title, "Quillmere");
     EXPECT_EQ(messages()[1].text, "此工作簿要求打开时重新计算全部公式，导入的是文件中保存的计算结果（如单元格B1），"
                                   "可能不是最新的。如需确认，请在电子表格程序中打开并保存此工作簿，然后重新导入。");
+
+    // A Perl writer's .xls marks each formula to be computed on opening, with 0 stored.
+    clearMessages();
+    answerNext(QMessageBox::No);
+    importFrom(sheetFixture("xls_formulas_calc_on_load.xls"));
+    EXPECT_EQ(row(1), "0|1200|0.90");
+    EXPECT_EQ(row(2), "20||0.60");
+    EXPECT_EQ(row(3), "0|800|0.00");
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].text, "此工作簿要求打开时重新计算全部公式，导入的是文件中保存的计算结果（如单元格A1），"
+                                  "可能不是最新的。如需确认，请在电子表格程序中打开并保存此工作簿，然后重新导入。");
 }
 
 // Imports that find no segment, workbooks of several worksheets without "Sheet1", workbooks saved
@@ -721,6 +745,10 @@ TEST_F(SegmentList, ImportsThatTakeNothingSayWhyAndKeepTheList) {
         {sheetFixture("foreign_zip_shared_local_header.xlsx"),
          "文件无法读取：" + sheetFixture("foreign_zip_shared_local_header.xlsx") +
              "\r\n文件不是可以读取的工作簿。\r\n文件的压缩包结构已损坏。"},
+        {sheetFixture("xls_excel4_workbook.xls"),
+         "文件无法读取：" + sheetFixture("xls_excel4_workbook.xls") +
+             "\r\n文件不是可以读取的工作簿。\r\n工作簿是 Excel 4.0 的格式（Excel 97 以前的版本），无法读取，"
+             "请在电子表格程序中另存为 .xlsx 后再导入。"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -20,12 +20,13 @@ inline constexpr int kSanitizerMemoryGrowth = 1;
 #endif
 
 // What a piece of work took, run alone in a child process: whether it did what it should (it returns
-// true), the time from start to end, and how far the process's peak memory grew beyond what it held
-// at the start.
+// true), the time from start to end, how far the process's peak memory grew beyond what it held at the
+// start, and the processor time it used (which other work on a busy machine does not lengthen).
 struct ResourceUse {
     bool succeeded = false;
     qint64 milliseconds = 0;
     long peakGrowthMb = 0;
+    qint64 cpuMilliseconds = 0;
 };
 
 // The memory this process holds now, in kB.
@@ -49,5 +50,7 @@ inline ResourceUse measureInChild(const std::function<bool()>& work) {
     rusage usage{};
     if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
         return {};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, timer.elapsed(), (usage.ru_maxrss - before) / 1024};
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, timer.elapsed(), (usage.ru_maxrss - before) / 1024,
+            ms(usage.ru_utime) + ms(usage.ru_stime)};
 }

@@ -1,0 +1,106 @@
+"""Byte-level builders of legacy workbooks for the fixture scripts: the compound file that holds a
+workbook stream, and the records of the stream (BIFF) laid out and taken apart."""
+import struct
+
+END_OF_CHAIN, FREE, FAT_SECTOR, NO_STREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+
+
+def compound_file(streams, sector_shift, root_name="Root Entry"):
+    """A compound file holding `streams` (name, bytes) under its root entry `root_name`; streams under
+    4096 bytes go to the mini stream, one after the other in the order given."""
+    size = 1 << sector_shift
+    per_sector = size // 4
+    sectors = []  # the file's sectors after the header, in order
+    fat = []
+
+    def add_chain(data, unit, table, store):
+        """Stores data in units of `unit` bytes, chained in `table`; the first unit's index."""
+        if not data:
+            return END_OF_CHAIN
+        count = -(-len(data) // unit)
+        first = len(store)
+        for i in range(count):
+            store.append(data[i * unit:(i + 1) * unit].ljust(unit, b"\0"))
+            table.append(first + i + 1 if i + 1 < count else END_OF_CHAIN)
+        return first
+
+    mini_units, mini_fat, starts = [], [], {}
+    for name, data in streams:
+        if len(data) < 4096:
+            starts[name] = add_chain(data, 64, mini_fat, mini_units)
+    for name, data in streams:
+        if len(data) >= 4096:
+            starts[name] = add_chain(data, size, fat, sectors)
+    mini_stream = b"".join(mini_units)
+    root_start = add_chain(mini_stream, size, fat, sectors)
+    mini_fat_bytes = b"".join(struct.pack("<I", e) for e in mini_fat)
+    mini_fat_start = add_chain(mini_fat_bytes, size, fat, sectors)
+    mini_fat_count = -(-len(mini_fat_bytes) // size)
+
+    # Directory: the root, then the streams as a chain of right siblings in the order the format sorts names.
+    ordered = sorted(streams, key=lambda s: (len(s[0]), s[0].upper()))
+    entries = []
+
+    def entry(name, kind, right, child, start, length):
+        encoded = (name + "\0").encode("utf-16-le")
+        return (encoded.ljust(64, b"\0") + struct.pack("<HBBIII", len(encoded), kind, 1, NO_STREAM, right, child)
+                + b"\0" * 36 + struct.pack("<IQ", start, length))
+
+    entries.append(entry(root_name, 5, NO_STREAM, 1 if streams else NO_STREAM, root_start, len(mini_stream)))
+    for i, (name, data) in enumerate(ordered):
+        right = i + 2 if i + 1 < len(ordered) else NO_STREAM
+        entries.append(entry(name, 2, right, NO_STREAM, starts[name], len(data)))
+    directory = b"".join(entries)
+    while len(directory) % size:
+        directory += b"\0" * 64 + struct.pack("<HBBIII", 0, 0, 0, NO_STREAM, NO_STREAM, NO_STREAM) + b"\0" * 48
+    directory_start = add_chain(directory, size, fat, sectors)
+    directory_count = len(directory) // size
+
+    # The allocation table's own sectors, enough to cover every sector including themselves.
+    fat_count = 1
+    while fat_count * per_sector < len(sectors) + fat_count:
+        fat_count += 1
+    assert fat_count <= 109
+    fat_start = len(sectors)
+    fat.extend([FAT_SECTOR] * fat_count)
+    fat.extend([FREE] * (fat_count * per_sector - len(fat)))
+    for i in range(fat_count):
+        sectors.append(b"".join(struct.pack("<I", e) for e in fat[i * per_sector:(i + 1) * per_sector]))
+
+    header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + b"\0" * 16
+    header += struct.pack("<HHHHH", 0x3E, 3 if sector_shift == 9 else 4, 0xFFFE, sector_shift, 6) + b"\0" * 6
+    header += struct.pack("<IIIIIIIII", directory_count if sector_shift == 12 else 0, fat_count, directory_start, 0,
+                          4096, mini_fat_start, mini_fat_count, END_OF_CHAIN, 0)
+    header += b"".join(struct.pack("<I", fat_start + i if i < fat_count else FREE) for i in range(109))
+    return header.ljust(size, b"\0") + b"".join(sectors)
+
+
+BOF, EOF_, CONTINUE, SHEET, SST, DIMENSION, FORMAT = 0x0809, 0x000A, 0x003C, 0x0085, 0x00FC, 0x0200, 0x041E
+
+
+def records(stream):
+    """The records of a BIFF stream as [type, data], up to xlwt's zero padding."""
+    out, at = [], 0
+    while at + 4 <= len(stream):
+        kind, size = struct.unpack_from("<HH", stream, at)
+        if kind == 0 and size == 0:
+            break
+        out.append([kind, bytes(stream[at + 4:at + 4 + size])])
+        at += 4 + size
+    return out
+
+
+def stream_of(recs):
+    """The stream of the records, each sheet record pointing again at its sheet's BOF."""
+    offsets, at = [], 0
+    for kind, data in recs:
+        if kind == BOF and at > 0:
+            offsets.append(at)
+        at += 4 + len(data)
+    out, sheet = b"", 0
+    for kind, data in recs:
+        if kind == SHEET:
+            data = struct.pack("<I", offsets[sheet]) + data[4:]
+            sheet += 1
+        out += struct.pack("<HH", kind, len(data)) + data
+    return out

@@ -1,0 +1,366 @@
+#!/usr/bin/python3
+"""Writes the legacy .xls workbooks that the .xls reader's tests read (tests/data/xls_*.xls): workbooks as
+other programs write them, the versions before Excel 97, and damaged shapes.
+
+Gnumeric's ssconvert writes BIFF8, BIFF7 and the dual-stream form; a byte-level builder (biff_builder.py,
+over workbooks of python3-xlwt) lays out the shapes of other writers and the damaged ones. Each workbook
+that a spreadsheet program reads is then converted to CSV by LibreOffice and by Gnumeric, and the script
+stops unless they show the cells listed in EXPECTED below, which the tests expect in turn.
+
+Needs Debian's gnumeric, libreoffice-calc-nogui, python3-xlwt and python3-olefile, and the locales
+package (for a Chinese locale made in a temporary folder) (apt-get install gnumeric libreoffice-calc-nogui
+python3-xlwt python3-olefile locales); run it with the system Python:
+    /usr/bin/python3 scripts/make_xls_fixtures.py
+The tests only read the files it wrote, so neither the script nor these programs are needed to build or test.
+"""
+import csv
+import glob
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+
+import olefile
+import xlwt
+
+from biff_builder import BOF, SHEET, SST, DIMENSION, compound_file, records, stream_of
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
+WORK = tempfile.mkdtemp(prefix="quillmere-xls-fixtures-")
+
+FORMULA, BOOLERR, EOF_, CODEPAGE = 0x0006, 0x0205, 0x000A, 0x0042
+
+# The cells each readable workbook shows in LibreOffice and Gnumeric, sheet by sheet, row by row (empty
+# cells at a row's end left out; "*" stands for the one sheet of a file of Excel 2 to 4, whatever its name).
+EXPECTED = {}
+
+
+def path_of(name):
+    return os.path.join(HERE, name)
+
+
+def save(name, data):
+    with open(path_of(name), "wb") as f:
+        f.write(data)
+
+
+def record(kind, data):
+    return struct.pack("<HH", kind, len(data)) + data
+
+
+def ssconvert(source, target, exporter, env=None):
+    subprocess.run(["ssconvert", "-T", exporter, source, target], check=True, env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def gnumeric_sheet(sheets):
+    """A Gnumeric workbook (its XML) of the sheets (name, hidden, cells), a cell being (row, column,
+    value type, text): 40 a number, 60 a text, 20 a boolean, None a formula."""
+    body = ""
+    for name, hidden, cells in sheets:
+        visibility = ' Visibility="GNM_SHEET_VISIBILITY_HIDDEN"' if hidden else ""
+        items = "".join(
+            '<gnm:Cell Row="%d" Col="%d"%s>%s</gnm:Cell>' % (
+                r, c, "" if kind is None else ' ValueType="%d"' % kind,
+                text.replace("&", "&amp;").replace("<", "&lt;")) for r, c, kind, text in cells)
+        body += ("<gnm:Sheet%s><gnm:Name>%s</gnm:Name><gnm:MaxCol>%d</gnm:MaxCol><gnm:MaxRow>%d</gnm:MaxRow>"
+                 "<gnm:Cells>%s</gnm:Cells></gnm:Sheet>" % (
+                     visibility, name, max(c for _, c, _, _ in cells), max(r for r, _, _, _ in cells), items))
+    names = "".join("<gnm:SheetName>%s</gnm:SheetName>" % name for name, _, _ in sheets)
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">'
+            "<gnm:SheetNameIndex>%s</gnm:SheetNameIndex><gnm:Sheets>%s</gnm:Sheets></gnm:Workbook>" % (names, body))
+
+
+def write_gnumeric(name, sheets):
+    path = os.path.join(WORK, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(gnumeric_sheet(sheets))
+    return path
+
+
+# --- Written by Gnumeric ---------------------------------------------------------------------------
+
+# A segment list after a hidden sheet of notes: an empty text in B2 (an entry of no characters in the
+# shared strings), formulas with a number, a text and an error as their results, a boolean.
+SEGMENTS = [
+    (0, 0, 40, "12.5"), (0, 1, 60, "管段"), (0, 2, 40, "0.9"),
+    (1, 0, 40, "80"), (1, 1, 60, ""), (1, 2, 40, "0.6"),
+    (2, 0, None, "=A1*2"), (2, 1, 20, "TRUE"), (2, 2, None, "=1/0"),
+    (3, 0, None, '="雨水"&"口"'), (3, 1, 40, "1200"), (3, 2, 40, "0.75"),
+]
+SEGMENT_ROWS = [["12.5", "管段", "0.9"], ["80", "", "0.6"], ["25", "TRUE", "#DIV/0!"], ["雨水口", "1200", "0.75"]]
+source = write_gnumeric("segments.gnumeric", [("说明", True, [(0, 0, 60, "管段表")]), ("Sheet1", False, SEGMENTS)])
+ssconvert(source, path_of("xls_gnumeric_biff8.xls"), "Gnumeric_Excel:excel_biff8")
+EXPECTED["xls_gnumeric_biff8.xls"] = {"说明": [["管段表"]], "Sheet1": SEGMENT_ROWS}
+
+# The dual-stream form: a BIFF5 "Book" beside a BIFF8 "Workbook". Written in a locale without Chinese,
+# the BIFF5 stream holds every Chinese character as "?"; the spreadsheet programs read "Workbook".
+ssconvert(source, path_of("xls_gnumeric_dual_stream.xls"), "Gnumeric_Excel:excel_dsf",
+          dict(os.environ, LC_ALL="C.UTF-8"))
+book = olefile.OleFileIO(path_of("xls_gnumeric_dual_stream.xls"))
+assert book.exists("Book") and book.exists("Workbook")
+assert b"??" in book.openstream("Book").read(), "the BIFF5 stream lost the Chinese texts"
+EXPECTED["xls_gnumeric_dual_stream.xls"] = EXPECTED["xls_gnumeric_biff8.xls"]
+
+# BIFF7 (Excel 95) written in a Chinese locale: texts of one byte or two in code page 936 (GBK).
+locales = os.path.join(WORK, "locales")
+os.makedirs(locales)
+subprocess.run(["localedef", "-i", "zh_CN", "-f", "GBK", os.path.join(locales, "zh_CN.GBK")], check=True)
+ssconvert(source, path_of("xls_gnumeric_biff7_gbk.xls"), "Gnumeric_Excel:excel_biff7",
+          dict(os.environ, LOCPATH=locales, LC_ALL="zh_CN.GBK"))
+biff7 = olefile.OleFileIO(path_of("xls_gnumeric_biff7_gbk.xls")).openstream("Book").read()
+assert [d for k, d in records(biff7) if k == CODEPAGE] == [struct.pack("<H", 936)]
+EXPECTED["xls_gnumeric_biff7_gbk.xls"] = EXPECTED["xls_gnumeric_biff8.xls"]
+
+
+# --- Other writers' shapes, built byte by byte ---------------------------------------------------------
+
+def xlwt_book(sheets):
+    """A BIFF8 workbook stream from xlwt of the sheets (name, rows)."""
+    book = xlwt.Workbook(encoding="utf-8")
+    for name, rows in sheets:
+        sheet = book.add_sheet(name)
+        for r, row in enumerate(rows):
+            for c, value in enumerate(row):
+                if value is not None:
+                    sheet.write(r, c, value)
+    return records(book.get_biff_data())
+
+
+def save_stream(name, stream, stream_name="Workbook", before=(), root_name="Root Entry"):
+    """A compound file of the workbook stream, the streams `before` ahead of it in the mini stream."""
+    save(name, compound_file(list(before) + [(stream_name, stream)], 9, root_name))
+
+
+# A JavaScript writer names the root entry "R" and puts the workbook stream, under 4096 bytes, in the
+# mini stream after the document's summary: in BIFF8 and in BIFF5 alike.
+summary = olefile.OleFileIO(path_of("xls_gnumeric_biff8.xls")).openstream("\x05SummaryInformation").read()
+assert len(summary) > 64
+biff8 = olefile.OleFileIO(path_of("xls_gnumeric_biff8.xls")).openstream("Workbook").read()
+assert len(biff8) < 4096
+save_stream("xls_root_r_biff8.xls", biff8, "Workbook", [("\x05SummaryInformation", summary)], "R")
+EXPECTED["xls_root_r_biff8.xls"] = EXPECTED["xls_gnumeric_biff8.xls"]
+assert len(biff7) < 4096
+save_stream("xls_root_r_biff5.xls", biff7, "Book", [("\x05SummaryInformation", summary)], "R")
+EXPECTED["xls_root_r_biff5.xls"] = EXPECTED["xls_gnumeric_biff8.xls"]
+
+# A Perl writer's formulas: each stores 0 as its result and asks to be computed again on loading
+# (option flags 0x0003); and an empty text among the shared strings. The spreadsheet programs show
+# the computed values.
+recs = xlwt_book([("Sheet1", [(xlwt.Formula("10+2.5"), 1200, 0.9), (20, "@empty@", 0.6),
+                              (xlwt.Formula("A2*1.5"), 800, xlwt.Formula("0.3*3"))])])
+for rec in recs:
+    if rec[0] == FORMULA:
+        rec[1] = rec[1][:6] + struct.pack("<dH", 0.0, 0x0003) + rec[1][16:]
+    elif rec[0] == SST:
+        rec[1] = rec[1].replace(b"\x07\x00\x00@empty@", b"\x00\x00\x00")
+        assert rec[1][8:] == b"\x00\x00\x00", rec[1]
+save_stream("xls_formulas_calc_on_load.xls", stream_of(recs).ljust(4096, b"\0"))
+EXPECTED["xls_formulas_calc_on_load.xls"] = {"Sheet1": [["12.5", "1200", "0.9"], ["20", "", "0.6"], ["30", "800", "0.9"]]}
+
+# An error cell of a code no spreadsheet defines (0x55): LibreOffice and Gnumeric show an error of
+# their own for it; the reader refuses the workbook.
+recs = xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, True, 0.6)])])
+for rec in recs:
+    if rec[0] == BOOLERR:
+        rec[1] = rec[1][:6] + b"\x55\x01"
+save_stream("xls_unknown_error_code.xls", stream_of(recs).ljust(4096, b"\0"))
+
+# Cells past the sheet's DIMENSION record, which declares A1 alone.
+recs = xlwt_book([("Sheet1", [(12.5, "管段", 0.9), (80, "雨水", 0.6), (30, 800, 0.65)])])
+for rec in recs:
+    if rec[0] == DIMENSION:
+        rec[1] = struct.pack("<IIHHH", 0, 1, 0, 1, 0)
+save_stream("xls_cells_past_dimension.xls", stream_of(recs).ljust(4096, b"\0"))
+EXPECTED["xls_cells_past_dimension.xls"] = {"Sheet1": [["12.5", "管段", "0.9"], ["80", "雨水", "0.6"], ["30", "800", "0.65"]]}
+
+# Two sheets whose names read alike: the second's SHEET record flags its name (flag byte 0x08) as
+# carrying formatting runs, whose count (none) comes before its characters "Sheet1". Both programs read
+# both names as "Sheet1" (LibreOffice renames the second) and show each sheet's own cells.
+recs = xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, 5000, 0.6)]), ("Other", [(999, 999, 999)] * 3)])
+sheet_records = [rec for rec in recs if rec[0] == SHEET]
+sheet_records[1][1] = sheet_records[1][1][:6] + b"\x06\x08\x00\x00Sheet1"
+save_stream("xls_sheet_names_alike.xls", stream_of(recs).ljust(4096, b"\0"))
+EXPECTED["xls_sheet_names_alike.xls"] = {"Sheet1": [["12.5", "1200", "0.9"], ["80", "5000", "0.6"]],
+                                         "Sheet1_2": [["999", "999", "999"]] * 3}
+
+# Sixty SHEET records that point at no substream (past the stream's end, or into the middle of a
+# record), then "Sheet1" with its cells.
+recs = xlwt_book([("Sheet1", [(50, 1200, 0.9), (80, 5000, 0.6)])])
+stream = stream_of(recs)
+at = stream.index(struct.pack("<HH", SHEET, next(len(d) for k, d in recs if k == SHEET)))
+listed = b""
+for i in range(60):
+    name = ("空表%d" % (i + 1)).encode("utf-16-le")
+    offset = 0x7FFF0000 + i if i % 2 else 6 + i
+    listed += record(SHEET, struct.pack("<IBBBB", offset, 0, 0, len(name) // 2, 1) + name)
+# Sheet1's own record, and every offset past it, moves on by the records put before it.
+recs = records(stream[:at] + listed + stream[at:])
+sheet1 = [rec for rec in recs if rec[0] == SHEET][-1]
+bof = struct.unpack_from("<I", sheet1[1])[0] + len(listed)
+sheet1[1] = struct.pack("<I", bof) + sheet1[1][4:]
+stream = b"".join(record(k, d) for k, d in recs)
+assert struct.unpack_from("<H", stream, bof)[0] == BOF
+save_stream("xls_sheets_without_substreams.xls", stream.ljust(4096, b"\0"))
+EXPECTED["xls_sheets_without_substreams.xls"] = {"Sheet1": [["50", "1200", "0.9"], ["80", "5000", "0.6"]]}
+
+# A text cell whose count of characters (500) runs past its record and the records after it.
+recs = xlwt_book([("Sheet1", [(12.5, "x", 0.9)])])
+recs = [rec for rec in recs]
+index = next(i for i, rec in enumerate(recs) if rec[0] == 0x00FD)
+recs[index] = [0x0204, recs[index][1][:6] + struct.pack("<HB", 500, 0) + b"abc"]
+save_stream("xls_text_past_record.xls", stream_of(recs).ljust(4096, b"\0"))
+
+
+# --- Excel 2, 3 and 4: a worksheet's records straight in the file ------------------------------------
+
+def old_cell(version, row, column):
+    """A cell's place, then its format: three bytes of attributes in Excel 2, an index later."""
+    return struct.pack("<HH", row, column) + (b"\0\0\0" if version == 2 else struct.pack("<H", 0x0F))
+
+
+def old_worksheet(version):
+    """A segment list as Excel 2, 3 or 4 wrote it: GBK texts (code page 936), numbers as NUMBER, as
+    INTEGER (Excel 2) or RK (later), a formula =1+2 with its result 3, and a formula ="ab" whose text
+    result follows it."""
+    bof = {2: 0x0009, 3: 0x0209, 4: 0x0409}[version]
+    formula = {2: 0x0006, 3: 0x0206, 4: 0x0406}[version]
+    number, label, string = (0x0003, 0x0004, 0x0007) if version == 2 else (0x0203, 0x0204, 0x0207)
+    count = (lambda n: struct.pack("<B", n)) if version == 2 else (lambda n: struct.pack("<H", n))
+    text = "管段".encode("gbk")
+    sum_tokens = b"\x1e\x01\x00\x1e\x02\x00\x03"  # tInt 1, tInt 2, tAdd
+    text_tokens = b"\x17\x02ab"  # tStr "ab"
+    options = b"\0" if version == 2 else b"\0\0"
+    tokens = (lambda t: struct.pack("<B", len(t)) + t) if version == 2 else (lambda t: struct.pack("<H", len(t)) + t)
+
+    out = record(bof, struct.pack("<HH", version * 0x100, 0x0010) + (b"" if version == 2 else b"\0\0"))
+    out += record(CODEPAGE, struct.pack("<H", 936))
+    out += record(number, old_cell(version, 0, 0) + struct.pack("<d", 12.5))
+    out += record(label, old_cell(version, 0, 1) + count(len(text)) + text)
+    if version == 2:
+        out += record(0x0002, old_cell(version, 0, 2) + struct.pack("<H", 7))  # INTEGER
+    else:
+        out += record(0x027E, old_cell(version, 0, 2) + struct.pack("<I", (7 << 2) | 0x02))  # RK
+    out += record(number, old_cell(version, 1, 0) + struct.pack("<d", 80))
+    out += record(formula, old_cell(version, 1, 1) + struct.pack("<d", 3.0) + options + tokens(sum_tokens))
+    out += record(formula, old_cell(version, 1, 2) + b"\0\0\0\0\0\0\xff\xff" + options + tokens(text_tokens))
+    out += record(string, count(2) + b"ab")
+    return out + record(EOF_, b"")
+
+
+OLD_ROWS = [["12.5", "管段", "7"], ["80", "3", "ab"]]
+for version in (2, 3, 4):
+    save("xls_excel%d_worksheet.xls" % version, old_worksheet(version))
+    EXPECTED["xls_excel%d_worksheet.xls" % version] = {"*": OLD_ROWS}
+
+# An Excel 4 workbook: its sheets follow its own records in the one stream. The reader asks for it to
+# be saved anew.
+save("xls_excel4_workbook.xls",
+     record(0x0409, struct.pack("<HHH", 0x0400, 0x0100, 0)) + record(CODEPAGE, struct.pack("<H", 1252)) +
+     record(EOF_, b"") + old_worksheet(4))
+
+
+# Workbooks of make_sheet_fixtures.py, damaged in ways the spreadsheet programs read through (a second
+# DIMENSION record of far more cells, a number format longer than its record) and a text of 8300
+# characters through three records.
+SEGMENT_BOOK_ROWS = [["12.5", "管段", "0.9"], ["80", "雨水", "0.6"]]
+EXPECTED["damaged_dimensions.xls"] = {"Sheet1": SEGMENT_BOOK_ROWS}
+EXPECTED["damaged_number_format.xls"] = {"Sheet1": SEGMENT_BOOK_ROWS}
+EXPECTED["long_text.xls"] = {"Sheet1": [["管" * 8300]]}
+
+
+# --- What the spreadsheet programs show ----------------------------------------------------------------
+
+PROFILE = os.path.join(WORK, "profile")
+
+
+def trimmed(rows):
+    out = [list(row) for row in rows]
+    for row in out:
+        while row and row[-1] == "":
+            row.pop()
+    while out and not out[-1]:
+        out.pop()
+    return out
+
+
+def libreoffice_sheets(path, as_shown=True):
+    """Each sheet's cells as LibreOffice's CSV conversion gives them (UTF-8, values as shown or, where
+    not `as_shown`, as stored)."""
+    out = os.path.join(WORK, "libreoffice")
+    shutil.rmtree(out, ignore_errors=True)
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + PROFILE, "--headless", "--norestore", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,%s,false,false,-1" % str(as_shown).lower(),
+                    "--outdir", out, path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=300)
+    stem = os.path.splitext(os.path.basename(path))[0] + "-"
+    sheets = {}
+    for name in glob.glob(os.path.join(out, "*.csv")):
+        with open(name, encoding="utf-8", newline="") as f:
+            sheets[os.path.basename(name)[len(stem):-4]] = trimmed(csv.reader(f))
+    return sheets
+
+
+def gnumeric_sheets(path):
+    """Each sheet's cells as Gnumeric's CSV conversion gives them."""
+    out = os.path.join(WORK, "gnumeric")
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    subprocess.run(["ssconvert", "-S", path, os.path.join(out, "%s.csv")], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sheets = {}
+    for name in glob.glob(os.path.join(out, "*.csv")):
+        with open(name, encoding="utf-8", newline="") as f:
+            sheets[os.path.basename(name)[:-4]] = trimmed(csv.reader(f))
+    return sheets
+
+
+def same_cell(shown, expected):
+    # LibreOffice shows a boolean in a cell of the General format as 1 or 0.
+    if expected in ("TRUE", "FALSE") and shown == {"TRUE": "1", "FALSE": "0"}[expected]:
+        return True
+    try:
+        return float(shown) == float(expected)
+    except ValueError:
+        return shown == expected
+
+
+def same_sheets(shown, expected, exact_names):
+    if exact_names and sorted(shown) != sorted(expected):
+        return False
+    for name, rows in expected.items():
+        got = list(shown.values())[0] if name == "*" and len(shown) == 1 else shown.get(name)
+        if got is None and not exact_names:
+            continue
+        if got is None or len(got) != len(rows) or any(
+                len(g) != len(r) or not all(same_cell(a, b) for a, b in zip(g, r)) for g, r in zip(got, rows)):
+            return False
+    return True
+
+
+# Where Gnumeric shows something else: it names the second of two sheets of one name otherwise, and
+# reads the texts of BIFF5 and of Excel 2 to 4 in code page 1252 whatever the workbook's code page
+# ("管段" in GBK shows as "¹Ü¶Î"; Excel 2 to 4 texts are left out).
+GNUMERIC_DIFFERS = {"xls_sheet_names_alike.xls", "xls_gnumeric_biff7_gbk.xls", "xls_root_r_biff5.xls",
+                    "xls_excel2_worksheet.xls", "xls_excel3_worksheet.xls", "xls_excel4_worksheet.xls"}
+# LibreOffice gives the sheets the substreams in the order they come, not those at the places their
+# SHEET records give: the sixty sheets without one take Sheet1's cells for the first of them.
+LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls"}
+# LibreOffice shows the numbers of damaged_number_format.xls through the damaged format ("敇敮慲", the
+# bytes of "General" read two at a time): their values are compared.
+AS_STORED = {"damaged_number_format.xls"}
+for name, expected in EXPECTED.items():
+    if name not in LIBREOFFICE_DIFFERS:
+        shown = libreoffice_sheets(path_of(name), name not in AS_STORED)
+        assert same_sheets(shown, expected, "*" not in expected), (name, "LibreOffice", shown)
+    if name not in GNUMERIC_DIFFERS:
+        shown = gnumeric_sheets(path_of(name))
+        assert same_sheets(shown, expected, False), (name, "Gnumeric", shown)
+
+# Both show an error for the unknown code.
+for shown in (libreoffice_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"],
+              gnumeric_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"]):
+    assert shown[1][1].startswith(("#", "Err:")), shown
+
+shutil.rmtree(WORK)

@@ -1,0 +1,90 @@
+#include "files/legacy_workbook.h"
+
+#include "files/compound_file.h"
+#include "files/spreadsheet_package.h"
+#include "files/workbook_records.h"
+
+namespace qm::sheet::detail {
+
+namespace {
+
+SheetError failWith(SheetError error, QString* detail, const QString& why) {
+    if (detail)
+        *detail = why;
+    return error;
+}
+
+// A file of the versions before Excel 5 that is not one worksheet of cells (a workbook of Excel 4, a
+// chart, a macro sheet): the spreadsheet program can save it anew.
+QString olderVersion(biff::Version version) {
+    const char* excel = version == biff::Version::Biff2 ? "2.x" : version == biff::Version::Biff3 ? "3.0" : "4.0";
+    return QStringLiteral("工作簿是 Excel %1 的格式（Excel 97 以前的版本），无法读取，"
+                          "请在电子表格程序中另存为 .xlsx 后再导入。")
+        .arg(QLatin1String(excel));
+}
+
+bool isCompoundFile(const QByteArray& bytes) {
+    return bytes.startsWith(QByteArray::fromRawData("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+} // namespace
+
+bool isBareWorkbookStream(const QByteArray& bytes) {
+    const std::optional<biff::StreamStart> start = biff::streamStart(bytes);
+    if (!start)
+        return false;
+    switch (start->kind) {
+    case 0x0005: case 0x0006: case 0x0010: case 0x0020: case 0x0040: case 0x0100:
+        return true;
+    default:
+        return false;
+    }
+}
+
+SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, const QString& name,
+                              SheetLookup lookup, const CellRange& wanted, Worksheet* out, QStringList* names,
+                              QString* detail) {
+    QString fault;
+    QByteArray stream = bytes;
+    if (isCompoundFile(bytes) && !isSoundCompoundFile(bytes, &fault, &stream)) {
+        // An encrypted .xlsx is a compound file that holds the package encrypted, and no workbook stream.
+        if (isEncryptedPackage(bytes))
+            return failWith(SheetError::PasswordProtected, detail, {});
+        return failWith(SheetError::NotAWorkbook, detail, fault);
+    }
+    const std::optional<biff::StreamStart> start = biff::streamStart(stream);
+    if (start && start->version <= biff::Version::Biff4 && start->kind != biff::kWorksheetSubstream)
+        return failWith(SheetError::NotAWorkbook, detail, olderVersion(start->version));
+    if (start && start->version >= biff::Version::Biff5 && start->kind != biff::kGlobalsSubstream)
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿已损坏（工作簿数据流的开头不对）。"));
+    const std::optional<biff::Globals> globals = biff::readGlobals(stream, &fault);
+    if (!globals)
+        return failWith(SheetError::NotAWorkbook, detail, fault);
+    // Every record after the password's is encrypted.
+    if (globals->encrypted)
+        return failWith(SheetError::PasswordProtected, detail, {});
+
+    // The worksheets by name, as for a package; a file of one worksheet names it after the file.
+    PackageLayout layout;
+    for (std::size_t i = 0; i < globals->worksheets.size(); ++i) {
+        const QString& listed = globals->worksheets[i].name;
+        layout.worksheets.push_back({globals->version <= biff::Version::Biff4 ? fileName : listed, QString::number(i)});
+    }
+    SheetError missing = SheetError::None;
+    const SheetPart* chosen = chooseSheet(layout, name, lookup, &missing);
+    if (!chosen) {
+        if (missing == SheetError::NoSuchWorksheet) {
+            names->clear();
+            for (const SheetPart& sheet : layout.worksheets)
+                *names << sheet.name;
+        }
+        return failWith(missing, detail, {});
+    }
+    Worksheet result{chosen->name, {}};
+    if (!biff::readWorksheetCells(stream, *globals, chosen->part.toULongLong(), wanted, &result, &fault))
+        return failWith(SheetError::NotAWorkbook, detail, fault);
+    *out = std::move(result);
+    return SheetError::None;
+}
+
+} // namespace qm::sheet::detail
