@@ -10,6 +10,10 @@ packages=(
   fonts-noto-cjk fonts-liberation
   xvfb xauth
   locales
+  # The input-method tests: fcitx5 and ibus with pinyin, a session bus, keys typed through the X server.
+  fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 fcitx5-module-fullwidth
+  ibus ibus-libpinyin dconf-gsettings-backend libglib2.0-bin
+  dbus-daemon dbus-bin xdotool
 )
 
 missing=()

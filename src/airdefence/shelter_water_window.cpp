@@ -77,6 +77,7 @@ Form32::Form32() : FormBase(QStringLiteral("Form32"), QStringLiteral("人防给�
     Combo11 = editable("Combo11", 3, 0);
     Label8 = caption("Label8", QStringLiteral("洗消方式"), 3, 1);
     Combo10 = editable("Combo10", 3, 1);
+    takesText(Combo10); // the kind of decontamination
     Label11 = caption("Label11", QStringLiteral("染毒冲洗水L/m2"), 3, 2);
     Combo13 = editable("Combo13", 3, 2);
     Label12 = caption("Label12", QStringLiteral("冲洗面积m2"), 4, 0);

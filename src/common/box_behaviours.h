@@ -4,12 +4,24 @@
 #include <QFlags>
 
 class QLineEdit;
+class QWidget;
 
 namespace qm {
 
 // The behaviours a text box can have; a window states them once per box: behave(Text1, SelectAllText | NumericKeyFilter).
 // A key filter also filters the text an input method commits, after reading its full-width digits,
 // "．", "。" and "－" as the keys "0" to "9", "." and "-"; pasted text is not filtered.
+//
+// Every box and drop-down list the program names holds a number or a size (named() in controls.h
+// makes it so), unless its window says it takes text (takesText): it is no target for an input
+// method's compositions. It tells the input method that it takes none (Qt::ImEnabled false: fcitx5
+// and ibus then pass every key on as a key, while Qt::WA_InputMethodEnabled and the hints
+// Qt::ImhDigitsOnly, ImhPreferNumbers, ImhFormattedNumbersOnly and ImhNoPredictiveText change nothing
+// in them), so digits, ".", "-", letters, Tab, Return and Esc do what they do without an input method
+// and no hidden composition eats them. What an input method sends it all the same is read as typed
+// keys: a pre-edit is not shown (it would take the selected text away) and a commit gives its
+// characters as keys, full-width forms as their ASCII keys, through the box's key filter; full-width
+// forms pasted in become their ASCII keys as well.
 enum BoxBehaviour {
     SelectAllText = 0x01,          // selects its whole text when it gets the focus
     NumericKeyFilter = 0x02,       // typed keys: Backspace, "." and "0" to "9" only
@@ -22,6 +34,12 @@ Q_DECLARE_FLAGS(BoxBehaviours, BoxBehaviour)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BoxBehaviours)
 
 void behave(QLineEdit* box, BoxBehaviours behaviours);
+
+// A box or list that holds a number: no target for compositions (see above); the program's factories
+// call it for every box and list they make.
+void holdsNumber(QWidget* input);
+// A box or list that takes text, Chinese included: compositions show in it as in any text box.
+void takesText(QWidget* input);
 
 // Whether a typed character passes the key filter of `behaviours` (a box without a filter takes all).
 bool keyPasses(BoxBehaviours behaviours, QChar typed);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
+
+#include "common/box_behaviours.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,9 +16,13 @@
 // Making a window's controls: each control gets its own name as objectName() and its place in twips.
 namespace qm {
 
+// Names the control. A box or a drop-down list holds a number (or a size) unless its window says it
+// takes text: no target for an input method's compositions (holdsNumber).
 template <class T>
 T* named(T* control, const char* name) {
     control->setObjectName(QString::fromUtf8(name));
+    if constexpr (std::is_base_of_v<QLineEdit, T> || std::is_base_of_v<QComboBox, T>)
+        holdsNumber(control);
     return control;
 }
 

@@ -1,5 +1,6 @@
 #include "common/grid_cell_editor.h"
 
+#include "common/box_behaviours.h"
 #include "common/flex_grid.h"
 #include "common/twips.h"
 
@@ -27,6 +28,7 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editor) : QObject(
         viewport->installEventFilter(this);
     }
     editor_->installEventFilter(this);
+    holdsNumber(editor_);
 }
 
 void GridCellEditor::EnterCell(int row, int col) {

@@ -13,7 +13,9 @@ namespace qm {
 // it the current cell, colours it white on blue and gives the hidden box the focus with the cell's
 // text in it, all selected; every change of the box's text is written into the current cell at once,
 // so the cell shows what is typed; leaving the cell makes it black on white; the arrow keys are
-// discarded in the box. Fixed cells never become current.
+// discarded in the box. Fixed cells never become current. Every cell the program's grids let the user
+// edit holds a number, so the box is no target for an input method's compositions (holdsNumber): keys
+// reach the cell as typed, and a composition can neither empty a cell nor carry into the next one.
 class GridCellEditor : public QObject {
     Q_OBJECT
 

@@ -181,28 +181,30 @@ bool isVbBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
 
 // Reads the longest number at the start of `text` into `ascii` (digits, ".", "e", exponent sign;
 // the sign of the number goes to `negative`) and returns how many characters it used, 0 for none.
+// Full-width digits, points and minus count as their keys.
 // With `vb` set, blanks are skipped anywhere and "d" also marks the exponent, as VB's Val does.
 qsizetype scanNumber(QStringView text, bool vb, std::string& ascii, bool& negative)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
+    const auto at = [&](qsizetype k) { return asciiKeyOf(text[k]); };
     const auto skipBlanks = [&] {
         while (vb && i < n && isVbBlank(text[i]))
             ++i;
     };
     const auto readDigits = [&] {
         int count = 0;
-        for (skipBlanks(); i < n && isAsciiDigit(text[i]); ++i, ++count, skipBlanks())
-            ascii.push_back(static_cast<char>(text[i].unicode()));
+        for (skipBlanks(); i < n && isAsciiDigit(at(i)); ++i, ++count, skipBlanks())
+            ascii.push_back(static_cast<char>(at(i).unicode()));
         return count;
     };
     skipBlanks();
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
+    if (i < n && (at(i) == u'+' || at(i) == u'-')) {
+        negative = at(i) == u'-';
         ++i;
     }
     int mantissaDigits = readDigits();
-    if (i < n && text[i] == u'.') {
+    if (i < n && at(i) == u'.') {
         ascii.push_back('.');
         ++i;
         mantissaDigits += readDigits();
@@ -210,14 +212,13 @@ qsizetype scanNumber(QStringView text, bool vb, std::string& ascii, bool& negati
     if (mantissaDigits == 0)
         return 0;
     qsizetype used = i;
-    if (i < n
-        && (text[i] == u'e' || text[i] == u'E' || (vb && (text[i] == u'd' || text[i] == u'D')))) {
+    if (i < n && (at(i) == u'e' || at(i) == u'E' || (vb && (at(i) == u'd' || at(i) == u'D')))) {
         const std::size_t mantissaEnd = ascii.size();
         ascii.push_back('e');
         ++i;
         skipBlanks();
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
-            ascii.push_back(static_cast<char>(text[i++].unicode()));
+        if (i < n && (at(i) == u'+' || at(i) == u'-'))
+            ascii.push_back(static_cast<char>(at(i++).unicode()));
         if (readDigits() > 0)
             used = i;
         else
@@ -259,6 +260,26 @@ std::optional<double> toDouble(const std::string& ascii, bool negative)
 }
 
 } // namespace
+
+QChar asciiKeyOf(QChar typed)
+{
+    const char16_t c = typed.unicode();
+    if (c >= u'\uFF10' && c <= u'\uFF19') // "０" to "９"
+        return QChar(char16_t(u'0' + (c - u'\uFF10')));
+    if (c == u'\uFF0E' || c == u'\u3002') // "．", "。"
+        return QChar(u'.');
+    if (c == u'\uFF0D') // "－"
+        return QChar(u'-');
+    return typed;
+}
+
+QString asciiKeys(QStringView text)
+{
+    QString keys(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        keys[i] = asciiKeyOf(text[i]);
+    return keys;
+}
 
 QString Format(double value, QStringView maskText)
 {

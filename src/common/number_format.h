@@ -21,15 +21,23 @@ QString Format(double value, QStringView mask);
 // "." as the point and a "0" before it below one ("0.333333333333333", "1.2", "12"); zero is "0".
 QString FullPrecision(double value);
 
+// The key a character typed through a Chinese input method stands for: the full-width digits "０" to
+// "９", "．", "。" and "－" are the keys "0" to "9", "." and "-"; any other character stands for itself.
+QChar asciiKeyOf(QChar typed);
+// The text with every such character replaced by its key ("１２。５" gives "12.5"), as long as before.
+QString asciiKeys(QStringView text);
+
 // The number a box holds: the whole text (blanks around it allowed) must be a decimal number with
-// "." as the point, an optional sign and optional exponent (".11", "2.", "-1.5e3"). Empty, ".", "-",
+// "." as the point, an optional sign and optional exponent (".11", "2.", "-1.5e3"); full-width digits,
+// points and minus read as their keys ("１２。５" is 12.5). Empty, ".", "-",
 // "1.2.3", "1e", grouped "1,234", infinity, NaN and values beyond the double range give nothing;
 // a value too small for a double gives zero.
 std::optional<double> ParseNumber(QStringView text);
 
 // The leading number of a text, as VB's Val reads it: blanks, tabs and line feeds anywhere are
 // skipped, then the longest prefix that spells a number counts ("12abc" gives 12, "1 2" gives 12,
-// "1.2.3" gives 1.2, "1d2" gives 100); 0 when there is none (".", "abc") or it overflows.
+// "1.2.3" gives 1.2, "1d2" gives 100); 0 when there is none (".", "abc") or it overflows. Full-width
+// digits, points and minus read as their keys, as in ParseNumber.
 double Val(QStringView text);
 
 } // namespace qm

@@ -57,6 +57,7 @@ Form23b::Form23b() : FormBase(QStringLiteral("Form23b"), QStringLiteral("热水�
     const int entryTop = 525;
     Label1 = entryLabel("Label1", QStringLiteral("器具类型"), 0);
     Combo1 = editableList(Frame1, "Combo1", entryLeft(0), entryTop, kEntryWidth[0], 315);
+    takesText(Combo1); // a fixture's name
     Label2 = entryLabel("Label2", QStringLiteral("水温℃"), 1);
     Combo2 = editableList(Frame1, "Combo2", entryLeft(1), entryTop, kEntryWidth[1], 315);
     Label3 = entryLabel("Label3", QStringLiteral("水量L/h"), 2);

@@ -6,6 +6,7 @@
 #include "common/form_registry.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
+#include "common/number_format.h"
 #include "common/twips.h"
 #include "pipes/drainage_defaults.h"
 #include "pipes/pipe_catalogue.h"
@@ -106,7 +107,9 @@ void Form13e::Command1_Click() {
     }
     auto* table = qobject_cast<Form13d*>(forms().find(QStringLiteral("Form13d")));
     auto* face = qobject_cast<Form13b*>(forms().find(QStringLiteral("Form13b")));
-    const int row = Text3->text().toInt();
+    // The row the hand-over wrote, read as every number is; a text that is no row number names none.
+    const double shownRow = ParseNumber(Text3->text()).value_or(0);
+    const int row = shownRow >= 1 && shownRow < 1e6 ? static_cast<int>(shownRow) : 0;
     if (!table || !face || !holdsSegment(table->Grid1, row)) {
         // The table was computed again with fewer segments, or its face was closed, since the opening.
         Hide();

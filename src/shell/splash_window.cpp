@@ -1,5 +1,6 @@
 #include "shell/splash_window.h"
 
+#include "common/controls.h"
 #include "common/fonts.h"
 #include "common/form_registry.h"
 #include "common/number_format.h"
@@ -43,8 +44,7 @@ Logo1::Logo1() : FormBase(QStringLiteral("Logo1"), QString(), 5475, 2985) {
     Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
     qm::place(Image3, 0, 0, 5400, 2970);
 
-    Text1 = new QLineEdit(QStringLiteral("计时器"), client());
-    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1 = qm::named(new QLineEdit(QStringLiteral("计时器"), client()), "Text1");
     qm::place(Text1, 585, 4590, 915, 285);
 
     Frame3 = new QGroupBox(client());

@@ -64,6 +64,7 @@ Fixture::Fixture() : FormBase(QStringLiteral("Fixture"), QStringLiteral("卫生�
         for (const auto& col : columns) {
             QLineEdit* box = new QLineEdit(c);
             box->setObjectName(arrayName(col.name, i));
+            qm::holdsNumber(box);
             qm::place(box, col.left, top, col.width, kRowHeight);
             (*col.column)[i] = box;
         }

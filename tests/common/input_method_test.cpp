@@ -1,30 +1,222 @@
+#include "common/flex_grid.h"
+#include "common/number_format.h"
+#include "rain/detailed_face_window.h"
+#include "rain/segment_input_window.h"
+#include "shell/register_windows.h"
+#include "shell/report_window.h"
 #include "support/window_test.h"
 
+#include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
+#include <QPlainTextEdit>
+#include <QStyleHints>
+#include <QTableWidget>
 
-// Text typed through a Chinese input method (fcitx, ibus) reaches a box as a commit, not as keys.
+#include <functional>
+#include <variant>
+
+// Text typed through a Chinese input method (fcitx5, ibus) reaches a control as key events, pre-edits
+// (what is being composed) and commits. The sequences here are those the engines send, measured with
+// fcitx5 and ibus pinyin; what reaches the screen is read from the control's own drawing.
 namespace {
 
-class InputMethodCommit : public WindowTest {
+class InputMethod : public UserDataWindowTest {
 protected:
-    static void commit(QLineEdit* box, const QString& text) {
+    void SetUp() override {
+        UserDataWindowTest::SetUp();
+        // A cursor that does not blink, so that a control's drawing changes only with what it shows.
+        flashTime_ = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+    }
+    void TearDown() override {
+        QGuiApplication::styleHints()->setCursorFlashTime(flashTime_);
+        UserDataWindowTest::TearDown();
+    }
+
+    static void commit(QWidget* target, const QString& text) {
         QInputMethodEvent event;
         event.setCommitString(text);
-        QCoreApplication::sendEvent(box, &event);
+        QCoreApplication::sendEvent(target, &event);
     }
 
     // The text being composed, shown by the input method with its cursor at the end.
-    static void compose(QLineEdit* box, const QString& preedit) {
+    static void compose(QWidget* target, const QString& preedit) {
         const QList<QInputMethodEvent::Attribute> cursor{
             {QInputMethodEvent::Cursor, int(preedit.size()), 1, QVariant()}};
         QInputMethodEvent event(preedit, cursor);
-        QCoreApplication::sendEvent(box, &event);
+        QCoreApplication::sendEvent(target, &event);
     }
+
+    // Whether the control takes an input method, asked as the input method plugins ask the focus object.
+    static bool takesInputMethod(QWidget* control) {
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QCoreApplication::sendEvent(control, &query);
+        return query.value(Qt::ImEnabled).toBool();
+    }
+
+    // What the screen shows of the widget.
+    static QImage shown(QWidget* widget) { return widget->grab().toImage(); }
+
+private:
+    int flashTime_ = 0;
 };
 
-} // namespace
+// Every box and drop-down list of every window holds a number or a size and tells the input method
+// it takes no composition; the lists that hold a fixture's name or the kind of decontamination, and
+// the report window's text, take compositions.
+TEST_F(InputMethod, OnlyTextControlsTakeCompositions) {
+    const QStringList textControls = {QStringLiteral("Form23b.Combo1"), QStringLiteral("Form32.Combo10"),
+                                      QStringLiteral("Form9.Text1")};
+    QStringList names = qm::forms().factoryNames();
+    names.sort();
+    int checked = 0;
+    for (const QString& name : names) {
+        FormBase* window = qm::forms().load(name);
+        ASSERT_NE(window, nullptr) << name.toStdString();
+        QList<QWidget*> controls;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (!qobject_cast<QComboBox*>(box->parentWidget())) // an editable list's own line answers through it
+                controls.append(box);
+        for (QComboBox* list : window->findChildren<QComboBox*>())
+            controls.append(list);
+        for (QPlainTextEdit* text : window->findChildren<QPlainTextEdit*>())
+            controls.append(text);
+        for (QWidget* control : controls) {
+            const QString id = name + QLatin1Char('.') + control->objectName();
+            // A disabled control takes nothing; the question is asked of it once it is enabled.
+            const bool enabled = control->isEnabled();
+            control->setEnabled(true);
+            EXPECT_EQ(takesInputMethod(control), textControls.contains(id)) << id.toStdString();
+            control->setEnabled(enabled);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 600);
 
-TEST_F(InputMethodCommit, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
+    // The box still answers the input method's other questions.
+    FormBase* pipe = qm::forms().load(QStringLiteral("Form0"));
+    auto* flow = control<QLineEdit>(pipe, QStringLiteral("Text8"));
+    flow->setText(QStringLiteral("50"));
+    QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImSurroundingText | Qt::ImCursorPosition);
+    QCoreApplication::sendEvent(flow, &query);
+    EXPECT_FALSE(query.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(query.value(Qt::ImSurroundingText).toString(), QStringLiteral("50"));
+    EXPECT_EQ(query.value(Qt::ImCursorPosition).toInt(), 2);
+}
+
+// What the engines send, replayed into a box with a key filter (管段长度), a number box without one
+// (流量), a cell of the segment grid and the report window, each holding "50" all selected as a designer
+// finds a value to type over. Number controls take it as the keys it stands for and never show a
+// composition (which would also take the selected "50" away); the report window shows the composition
+// and takes what is committed, as it is.
+TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
+    struct Key {
+        const char* text;
+    };
+    struct Commit {
+        const char* text;
+    };
+    struct Compose {
+        const char* text;
+    };
+    using Step = std::variant<Key, Commit, Compose>;
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* filtered;
+        const char* unfiltered; // also the grid cell, which has no key filter
+        const char* text;
+    };
+    const Case cases[] = {
+        {"digits, full-width off: keys", {Key{"1"}, Key{"2"}}, "12", "12", "12"},
+        {"\".\" after a digit: a key", {Key{"1"}, Key{"."}, Key{"5"}}, "1.5", "1.5", "1.5"},
+        {"\".\" first: a commit of \"。\"", {Commit{"。"}, Key{"5"}}, ".5", ".5", "。5"},
+        {"full-width digits and point: commits", {Commit{"１"}, Commit{"２"}, Commit{"。"}, Commit{"５"}},
+         "12.5", "12.5", "１２。５"},
+        {"\"-\" with full-width on", {Commit{"－"}, Commit{"３"}}, "3", "-3", "－３"},
+        {"\"shi\", then space", {Compose{"s"}, Compose{"sh"}, Compose{"shi"}, Commit{"是"}}, "50", "是", "是"},
+        {"\"shi\", then Return or a click elsewhere", {Compose{"s"}, Compose{"sh"}, Compose{"shi"}, Commit{"shi"}},
+         "50", "shi", "shi"},
+        {"a digit during a composition picks a candidate",
+         {Key{"1"}, Compose{"a"}, Commit{"啊"}, Key{"5"}},
+         "15", "1啊5", "1啊5"},
+    };
+
+    FormBase* pipe = open(QStringLiteral("Form0"));
+    auto* length = control<QLineEdit>(pipe, QStringLiteral("Text3"));
+    auto* flow = control<QLineEdit>(pipe, QStringLiteral("Text8"));
+    form<Form13b>()->Show();
+    auto* segments = form<Form13c>();
+    segments->Show();
+    auto* report = form<Form9>();
+    report->Show();
+
+    enum Target { FilteredBox, NumberBox, GridCell, ReportText };
+    for (const Case& c : cases) {
+        for (Target target : {FilteredBox, NumberBox, GridCell, ReportText}) {
+            const char* const targetNames[] = {"管段长度", "流量", "a grid cell", "the report"};
+            SCOPED_TRACE(std::string(c.what) + " into " + targetNames[target]);
+            QWidget* receiver = nullptr; // the control the input method talks to
+            QWidget* screen = nullptr;   // where what it shows is drawn
+            std::function<QString()> result;
+            switch (target) {
+            case FilteredBox:
+            case NumberBox: {
+                QLineEdit* box = target == FilteredBox ? length : flow;
+                activate(pipe);
+                box->setFocus(Qt::OtherFocusReason);
+                box->setText(QStringLiteral("50"));
+                box->selectAll();
+                receiver = screen = box;
+                result = [box] { return box->text(); };
+                break;
+            }
+            case GridCell: {
+                activate(segments);
+                qm::setTextMatrix(segments->Grid1, 1, 1, QStringLiteral("50"));
+                segments->Grid1->setCurrentCell(2, 1);
+                const QRect cell = segments->Grid1->visualItemRect(segments->Grid1->item(1, 1));
+                QTest::mouseClick(segments->Grid1->viewport(), Qt::LeftButton, {}, cell.center());
+                ASSERT_EQ(segments->Text4->selectedText(), QStringLiteral("50"));
+                receiver = segments->Text4;
+                screen = segments->Grid1->viewport();
+                result = [segments] { return qm::TextMatrix(segments->Grid1, 1, 1); };
+                break;
+            }
+            case ReportText:
+                activate(report);
+                report->Text1->setFocus(Qt::OtherFocusReason);
+                report->Text1->setPlainText(QStringLiteral("50"));
+                report->Text1->selectAll();
+                receiver = screen = report->Text1;
+                result = [report] { return report->Text1->toPlainText(); };
+                break;
+            }
+            ASSERT_TRUE(receiver->hasFocus());
+            for (const Step& step : c.steps) {
+                if (const Key* key = std::get_if<Key>(&step)) {
+                    QTest::keyClicks(receiver, QString::fromUtf8(key->text));
+                } else if (const Commit* committed = std::get_if<Commit>(&step)) {
+                    commit(receiver, QString::fromUtf8(committed->text));
+                } else {
+                    const QImage before = shown(screen);
+                    compose(receiver, QString::fromUtf8(std::get<Compose>(step).text));
+                    if (target == ReportText)
+                        EXPECT_FALSE(shown(screen) == before) << "the report shows the composition";
+                    else
+                        EXPECT_TRUE(shown(screen) == before) << "a number control shows no composition";
+                }
+            }
+            const char* expected[] = {c.filtered, c.unfiltered, c.unfiltered, c.text};
+            EXPECT_EQ(result(), QString::fromUtf8(expected[target]));
+        }
+    }
+}
+
+// A commit goes through the key filter as typed keys do, in place of the selection or at the cursor.
+TEST_F(InputMethod, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
     struct Case {
         const char* window;
         const char* box;
@@ -37,7 +229,6 @@ TEST_F(InputMethodCommit, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
         {"Form21", "Text1", "2。5", "2.5"},
         {"Form21", "Text1", "１００", "100"},
         {"Form21", "Text1", "１２．５", "12.5"},
-        {"Form21", "Text1", "2.5", "2.5"},
         {"Form21", "Text1", "ａｂ", ""},
         {"Form21", "Text1", "约3米", "3"},
         {"Form21", "Text1", "－３", "3"},
@@ -47,9 +238,8 @@ TEST_F(InputMethodCommit, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
         // A count box: digits only.
         {"Form0a", "Text1", "１２", "12", "Check1"},
         {"Form0a", "Text1", "2。5", "25", "Check1"},
-        {"Form0a", "Text1", "－１", "1", "Check1"},
-        // A box without a key filter takes the commit as it comes.
-        {"Form23e", "Text11", "0。75", "0。75"},
+        // A number box without a key filter takes the keys the commit stands for.
+        {"Form23e", "Text11", "0。75", "0.75"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.committed);
@@ -58,36 +248,25 @@ TEST_F(InputMethodCommit, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
         ASSERT_NE(box, nullptr);
         if (c.enabledBy)
             control<QCheckBox>(w, QString::fromUtf8(c.enabledBy))->setChecked(true);
-        EXPECT_TRUE(box->inputMethodQuery(Qt::ImEnabled).toBool());
         box->clear();
-        compose(box, QString::fromUtf8(c.committed));
-        EXPECT_EQ(box->text(), QString()) << "the composition is not in the box";
         commit(box, QString::fromUtf8(c.committed));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
         w->Unload();
         settle();
     }
-}
 
-TEST_F(InputMethodCommit, ACommitReplacesTheSelectionAsTypingDoesAndACompositionLeavesItAlone) {
     FormBase* w = open(QStringLiteral("Form21"));
     auto* box = control<QLineEdit>(w, QStringLiteral("Text1"));
     box->setText(QStringLiteral("123"));
     box->selectAll();
-
-    // Composing, and a commit of which nothing passes: the box and its selection stay as they were.
-    compose(box, QStringLiteral("ｙｉ"));
+    // A commit of which nothing passes leaves the box and its selection as they were.
     commit(box, QStringLiteral("一"));
     EXPECT_EQ(box->text(), QStringLiteral("123"));
-    EXPECT_EQ(box->selectedText(), QStringLiteral("123"));
-
-    compose(box, QStringLiteral("４"));
     EXPECT_EQ(box->selectedText(), QStringLiteral("123"));
     commit(box, QStringLiteral("４"));
     EXPECT_EQ(box->text(), QStringLiteral("4"));
     EXPECT_FALSE(box->hasSelectedText());
     EXPECT_EQ(box->cursorPosition(), 1);
-
     // Into the middle of a number, the cursor after what was committed.
     box->setText(QStringLiteral("15"));
     box->setCursorPosition(1);
@@ -95,3 +274,81 @@ TEST_F(InputMethodCommit, ACommitReplacesTheSelectionAsTypingDoesAndAComposition
     EXPECT_EQ(box->text(), QStringLiteral("1.5"));
     EXPECT_EQ(box->cursorPosition(), 2);
 }
+
+// Full-width digits in a number box, with a key filter or without, compute as the digits: pasted,
+// they become the digits, and a text holding them (as code may write it) reads as the digits.
+TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
+    struct Case {
+        const char* window;
+        const char* box;
+        const char* digits;
+        const char* fullWidth;
+        const char* otherBox = nullptr; // another input the calculation needs
+        const char* otherText = nullptr;
+    };
+    const Case cases[] = {
+        {"Form0", "Text8", "3", "３"},                     // 给水管道 流量, no key filter
+        {"Form0", "Text3", "12.5", "１２。５", "Text8", "3"}, // 管段长度, filtered
+        {"Form23", "Text1", "200", "２００"},               // 全日热水系统 用水单位数
+        {"Form21", "Text1", "0.25", "０．２５"},
+    };
+    enum Entry { Typed, Pasted, Written };
+    const auto computed = [this](const Case& c, Entry entry) {
+        FormBase* w = open(QString::fromUtf8(c.window));
+        if (c.otherBox)
+            control<QLineEdit>(w, QString::fromUtf8(c.otherBox))->setText(QString::fromUtf8(c.otherText));
+        auto* box = control<QLineEdit>(w, QString::fromUtf8(c.box));
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        if (entry == Pasted) {
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.fullWidth));
+            box->paste();
+            QTest::qWait(1);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.digits)) << "pasted";
+        } else {
+            box->setText(QString::fromUtf8(entry == Typed ? c.digits : c.fullWidth));
+        }
+        clearMessages();
+        w->defaultButton()->click();
+        EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+        QStringList shown; // every other box: a result that copies the input shows it as it came
+        for (QLineEdit* result : w->findChildren<QLineEdit*>())
+            if (result != box)
+                shown << result->objectName() + QLatin1Char('=') + qm::asciiKeys(result->text());
+        w->Unload();
+        settle();
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.fullWidth);
+        const QStringList typed = computed(c, Typed);
+        EXPECT_EQ(computed(c, Pasted), typed);
+        EXPECT_EQ(computed(c, Written), typed);
+    }
+}
+
+// A grid cell left while an input method composes keeps its value, and the next cell keeps its own.
+TEST_F(InputMethod, ACellLeftDuringACompositionKeepsItsValue) {
+    startProgram();
+    form<Form13b>()->Show();
+    auto* segments = form<Form13c>();
+    segments->Show();
+    activate(segments);
+    QTableWidget* grid = segments->Grid1;
+    qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
+    qm::setTextMatrix(grid, 2, 1, QStringLiteral("30"));
+    const auto clickCell = [grid](int row, int col) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, col)).center());
+    };
+    clickCell(1, 1);
+    compose(segments->Text4, QStringLiteral("shi"));
+    clickCell(2, 1);
+    EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("50"));
+    EXPECT_EQ(qm::TextMatrix(grid, 2, 1), QStringLiteral("30"));
+    // Full-width digits typed there read as the digits.
+    commit(segments->Text4, QStringLiteral("６０"));
+    EXPECT_EQ(qm::TextMatrix(grid, 2, 1), QStringLiteral("60"));
+    EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("50"));
+}
+
+} // namespace

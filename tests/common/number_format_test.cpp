@@ -234,6 +234,9 @@ TEST(ParseNumber, AcceptsAWholeDecimalNumber)
         {".11", 0.11},  {"2.", 2.0},      {"-.5", -0.5},    {"1e3", 1000.0},
         {"1.5E-2", 0.015}, {"007", 7.0},  {"\t12.25\n", 12.25}, {"1e-400", 0.0},
         {"0.000000000000000000001", 1e-21},
+        // Full-width forms, as a Chinese input method commits them, read as their keys.
+        {"１２", 12.0}, {"６０", 60.0}, {"１２。５", 12.5}, {"１２．５", 12.5}, {"2。5", 2.5},
+        {"－３", -3.0}, {"－．５", -0.5}, {"１e３", 1000.0}, {"\u3000７\u3000", 7.0},
     };
     for (const auto& [text, expected] : cases) {
         const auto parsed = qm::ParseNumber(QString::fromUtf8(text));
@@ -246,7 +249,8 @@ TEST(ParseNumber, RejectsTextThatIsNotWhollyANumber)
 {
     for (const char* text : {"", " ", ".", "-", "+", "-.", "1.2.3", "abc", "12abc", "1e", "1e+",
                              "1,234.50", "1 2", "+ 5", "--5", "0x10", "inf", "-inf", "nan",
-                             "Infinity", "1e400", "-1e400", "１２", "1d2"}) {
+                             "Infinity", "1e400", "-1e400", "1d2",
+                             "１。２。３", "ａｂ", "１２米", "＋５", "１,２３４"}) {
         EXPECT_FALSE(qm::ParseNumber(QString::fromUtf8(text)).has_value()) << '"' << text << '"';
     }
 }
@@ -296,7 +300,8 @@ TEST(Val, ReadsTheLeadingNumberAsVbDoes)
         {"-5", -5.0},    {"- 5", -5.0},  {"+3", 3.0},     {"--5", 0.0},     {"1.2.3", 1.2},
         {"1e3x", 1000.0}, {"1d2", 100.0}, {"1 e 2", 100.0}, {"1e", 1.0},     {"1e+", 1.0},
         {"2.", 2.0},     {".5", 0.5},    {"-.5", -0.5},   {"1,234", 1.0},   {"\t7\n", 7.0},
-        {"1e400", 0.0},  {"3\r4", 3.0},  {"１２", 0.0},
+        {"1e400", 0.0},  {"3\r4", 3.0},  {"１２", 12.0}, {"１２米", 12.0}, {"－３。５", -3.5},
+        {"２．５．１", 2.5},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(qm::Val(QString::fromUtf8(text)), expected) << '"' << text << '"';

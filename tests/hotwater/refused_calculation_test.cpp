@@ -23,12 +23,12 @@ TEST_F(RefusedCalculation, EmptiesEveryResultItWrites) {
         std::vector<const char*> results;
     };
     const Case cases[] = {
-        {"Form18", {{"Text4", "30"}}, "Text5", "0。05", "水嘴流量应为数字，请重新输入",
+        {"Form18", {{"Text4", "30"}}, "Text5", "0。0。5", "水嘴流量应为数字，请重新输入",
          {"Text10", "Text8", "Text6", "Text9"}},
-        {"Form23c", {{"Text2", "100"}}, "Text3", "1５", "请输入数据！", {"Text9", "Text15", "Text16"}},
-        {"Form23d", {{"Text2", "1000"}}, "Text1", "5。5", "冷水温度应为数字，请重新输入", {"Text3"}},
-        {"Form23f", {{"Text2", "100"}}, "Text2", "１００", "热水定额应为数字，请重新输入", {"Text3"}},
-        {"Form31", {}, "Text2", "1。6", "泳池深度应为数字，请重新输入",
+        {"Form23c", {{"Text2", "100"}}, "Text3", "1５个", "请输入数据！", {"Text9", "Text15", "Text16"}},
+        {"Form23d", {{"Text2", "1000"}}, "Text1", "5。5℃", "冷水温度应为数字，请重新输入", {"Text3"}},
+        {"Form23f", {{"Text2", "100"}}, "Text2", "１００升", "热水定额应为数字，请重新输入", {"Text3"}},
+        {"Form31", {}, "Text2", "1。6米", "泳池深度应为数字，请重新输入",
          {"Text11", "Text12", "Text13", "Text14", "Text15", "Text16", "Text17"}},
     };
     for (const Case& c : cases) {

@@ -459,3 +459,28 @@ TEST_F(DetailedWorkflow, ACustomFormulaStaysWithTheFaceThatShowsIt) {
     EXPECT_EQ(qm::TextMatrix(d->Grid1, 1, 7), "304.80");
     EXPECT_EQ(b->Label6->text(), "2000×(1+0.8LgP)");
 }
+
+// Segment cells holding full-width digits and points, as an input method or an imported list gives
+// them, compute as the digits and points they stand for.
+TEST_F(DetailedWorkflow, FullWidthSegmentCellsComputeAsTheirDigits) {
+    const auto [a, b, c] = detailedFaceWithSegments(2);
+    ASSERT_TRUE(a && b && c);
+    activate(b);
+    click(b->Command1);
+    Form13d* d = loaded<Form13d>("Form13d");
+    ASSERT_NE(d, nullptr);
+    std::vector<QStringList> typed;
+    for (int r = 1; r <= 2; ++r)
+        typed.push_back(row(d->Grid1, r));
+
+    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("１００"));
+    qm::setTextMatrix(c->Grid1, 2, 2, QStringLiteral("５０００"));
+    qm::setTextMatrix(c->Grid1, 2, 3, QStringLiteral("０。６"));
+    clearMessages();
+    b->Show();
+    activate(b);
+    click(b->Command1);
+    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_EQ(row(d->Grid1, r), typed[r - 1]) << "row " << r;
+}

@@ -209,7 +209,7 @@ TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefusedWith
         {"Text19", "x", "请输入正确的数据！"},
         // Not balanced, but recorded as numbers by 输  出.
         {"Text4", " ", "请输入正确的数据！"},
-        {"Text11", "0。75", "请输入正确的数据！"},
+        {"Text11", "0。7。5", "请输入正确的数据！"},
         {"Text19", "0", "建筑面积不能为0！"},
         {"Text19", "0.000", "建筑面积不能为0！"},
         // 10^307 L × 170 units lies beyond the range of a double.

@@ -184,7 +184,7 @@ TEST_F(EnergyTableExport, ABoxThatIsNoNumberIsRefusedAndNothingIsAppended) {
         const char* box;
         const char* text;
     } cases[] = {
-        {"Text11", "0。75"}, {"Text4", "4h"}, {"Text1", "约40"}, {"Text2", " "}, {"Text12", "１２"}, {"Text18", "0.1t"},
+        {"Text11", "0。7。5"}, {"Text4", "4h"}, {"Text1", "约40"}, {"Text2", " "}, {"Text12", "１２号"}, {"Text18", "0.1t"},
     };
     Form23e* w = balance();
     type(w->Text11, "0.75");

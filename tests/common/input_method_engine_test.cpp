@@ -1,0 +1,183 @@
+#include "common/flex_grid.h"
+#include "rain/detailed_face_window.h"
+#include "rain/segment_input_window.h"
+#include "shell/report_window.h"
+#include "support/window_test.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTableWidget>
+
+// Typing as a designer in China types: keys from the X server (xdotool) through a Chinese input method,
+// fcitx5 or ibus, with pinyin active, into the program's windows on that X server. Run by
+// with_input_method.sh, which starts the X server, the session bus and the input method for this
+// program alone.
+namespace {
+
+class PinyinTyping : public UserDataWindowTest {
+protected:
+    void SetUp() override {
+        UserDataWindowTest::SetUp();
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test types through a real X server";
+        const bool fcitx = qgetenv("QT_IM_MODULE") == "fcitx";
+        ASSERT_TRUE(fcitx || qgetenv("QT_IM_MODULE") == "ibus");
+        const QString plugin = QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath))
+                                   .filePath(fcitx ? QStringLiteral("platforminputcontexts/libfcitx5platforminputcontextplugin.so")
+                                                   : QStringLiteral("platforminputcontexts/libibusplatforminputcontextplugin.so"));
+        if (!QFile::exists(plugin))
+            GTEST_SKIP() << "Qt's plugin for the input method is not installed (" << plugin.toStdString() << ")";
+        // The key with_input_method.sh gives each input method to switch full-width forms on and off.
+        fullWidthKey_ = fcitx ? QStringLiteral("ctrl+shift+F12") : QStringLiteral("shift+space");
+        startProgram();
+    }
+
+    // xdotool with `args`, while the program goes on taking events (keys, the input method's answers).
+    static void xdotool(const QStringList& args) {
+        QProcess process;
+        process.start(QStringLiteral("xdotool"), args);
+        ASSERT_TRUE(process.waitForStarted()) << "xdotool does not start";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    }
+    // Keys typed one after the other, as a designer types them.
+    static void typeKeys(const QString& text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    }
+    static void pressKey(const QString& key) { xdotool({QStringLiteral("key"), key}); }
+
+    // The window in front with the focus in `control`, the pointer away from where candidates open.
+    void focusOn(QWidget* control) {
+        FormBase* window = qobject_cast<FormBase*>(control->window());
+        if (window != typedInto_) {
+            typedInto_ = window;
+            window->Show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 5000));
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window, 5000));
+            // The input method makes the window's input context over a bus; keys typed before it
+            // stands pass by the input method.
+            QTest::qWait(500);
+        }
+        control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, 2000));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("1590"), QStringLiteral("990")});
+    }
+
+    // Waits until `read` gives `expected`, or two seconds have passed; returns what it gives then.
+    template <class Read>
+    static QString settled(Read read, const QString& expected) {
+        QTest::qWaitFor([&] { return read() == expected; }, 2000);
+        QTest::qWait(100); // nothing more comes after it
+        return read();
+    }
+
+    QString fullWidthKey_;
+
+private:
+    QPointer<QWidget> typedInto_; // the window the keys went to last
+};
+
+// Pinyin composes in the report window, as a text box should; full-width forms switched on there stay
+// on. Number boxes, with a key filter (管段长度) or without (流量), and the segment grid's cells still
+// take every key as typed without an input method: "1a289" in a filtered box is "1289", letters are
+// not composed, full-width switched on gives ASCII digits and ".", and Tab, Return and Esc do what
+// they do.
+TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
+    // The report window composes: "shi" and space commit 是. The input method loads pinyin at its first
+    // use and lets the keys that come meanwhile through, so the first tries may give "shi" or part of it.
+    auto* report = form<Form9>();
+    focusOn(report->Text1);
+    for (int attempt = 0; attempt < 10 && report->Text1->toPlainText() != QStringLiteral("是"); ++attempt) {
+        report->Text1->clear();
+        typeKeys(QStringLiteral("shi "));
+        settled([&] { return report->Text1->toPlainText(); }, QStringLiteral("是"));
+    }
+    ASSERT_EQ(report->Text1->toPlainText(), QStringLiteral("是"))
+        << "pinyin does not compose: the engine is not running as this test needs";
+
+    FormBase* pipe = open(QStringLiteral("Form0"));
+    auto* flow = control<QLineEdit>(pipe, QStringLiteral("Text8"));
+    auto* length = control<QLineEdit>(pipe, QStringLiteral("Text3"));
+    auto* flowTph = control<QLineEdit>(pipe, QStringLiteral("Text2"));
+
+    // The filtered box: the "a" starts no hidden composition, so the "2" is a digit and not a
+    // candidate, and 8 and 9 are not swallowed by one.
+    focusOn(length);
+    length->selectAll();
+    typeKeys(QStringLiteral("1a289"));
+    EXPECT_EQ(settled([&] { return length->text(); }, QStringLiteral("1289")), QStringLiteral("1289"));
+    // A letter, then Tab: the focus moves on.
+    typeKeys(QStringLiteral("x"));
+    pressKey(QStringLiteral("Tab"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !length->hasFocus(); }, 2000)) << "Tab was eaten";
+    EXPECT_EQ(length->text(), QStringLiteral("1289"));
+
+    // Full-width forms on in the report window: a digit comes as "３".
+    focusOn(report->Text1);
+    report->Text1->moveCursor(QTextCursor::End);
+    pressKey(fullWidthKey_);
+    typeKeys(QStringLiteral("3"));
+    ASSERT_EQ(settled([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３")), QStringLiteral("是３"));
+
+    // The unfiltered number box: with full-width forms on, "2.5" still comes as ASCII keys.
+    focusOn(flow);
+    flow->selectAll();
+    typeKeys(QStringLiteral("2.5"));
+    EXPECT_EQ(settled([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
+    // Letters as without an input method; Backspace takes them back; Return runs 计算.
+    typeKeys(QStringLiteral("shi"));
+    EXPECT_EQ(settled([&] { return flow->text(); }, QStringLiteral("2.5shi")), QStringLiteral("2.5shi"));
+    for (int i = 0; i < 3; ++i)
+        pressKey(QStringLiteral("BackSpace"));
+    EXPECT_EQ(settled([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
+    pressKey(QStringLiteral("Return"));
+    // 2.5 L/s is 9 T/h.
+    EXPECT_EQ(settled([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"));
+    EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+
+    // A cell of the segment grid, entered with a click: digits as ASCII, letters as keys; the cell left
+    // for the next keeps its text.
+    form<Form13b>()->Show();
+    auto* segments = form<Form13c>();
+    segments->Show();
+    const auto clickCell = [&](int row, int col) {
+        focusOn(segments->Grid1);
+        const QRect cell = segments->Grid1->visualItemRect(segments->Grid1->item(row, col));
+        const QPoint at = segments->Grid1->viewport()->mapToGlobal(cell.center());
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                 QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("1590"),
+                 QStringLiteral("990")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return segments->Grid1->currentRow() == row; }, 2000));
+    };
+    const auto cell = [&](int row, int col) { return qm::TextMatrix(segments->Grid1, row, col); };
+    clickCell(1, 1);
+    typeKeys(QStringLiteral("60"));
+    EXPECT_EQ(settled([&] { return cell(1, 1); }, QStringLiteral("60")), QStringLiteral("60"));
+    clickCell(1, 2);
+    typeKeys(QStringLiteral("5a0"));
+    EXPECT_EQ(settled([&] { return cell(1, 2); }, QStringLiteral("5a0")), QStringLiteral("5a0"));
+    clickCell(2, 1);
+    typeKeys(QStringLiteral("30"));
+    EXPECT_EQ(settled([&] { return cell(2, 1); }, QStringLiteral("30")), QStringLiteral("30"));
+    EXPECT_EQ(cell(1, 1), QStringLiteral("60"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("5a0"));
+
+    // Back in the report window, pinyin and full-width forms are still on.
+    focusOn(report->Text1);
+    report->Text1->moveCursor(QTextCursor::End);
+    typeKeys(QStringLiteral("4"));
+    EXPECT_EQ(settled([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３４")), QStringLiteral("是３４"));
+
+    // Esc after a letter in a number box closes the window, as its 返  回 button does.
+    focusOn(flow);
+    typeKeys(QStringLiteral("a"));
+    pressKey(QStringLiteral("Escape"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !qm::forms().isLoaded(QStringLiteral("Form0")); }, 2000))
+        << "Esc was eaten";
+}
+
+} // namespace
