@@ -183,9 +183,14 @@ TEST_F(SegmentFiles, ATextImportStopsAt65536RowsAndSaysSo) {
     EXPECT_EQ(c->tongji->text(), "196608");
     EXPECT_EQ(qm::Rows(c->Grid1), 65538) << "rows 1 to 65536, and the one appended after the last";
     EXPECT_EQ(qm::TextMatrix(c->Grid1, 65537, 0), "65536-65537");
-    EXPECT_LT(elapsed, 10000 * kSanitizerSlowdown);
+    // Processor time, which other tests running beside this one do not lengthen; the time from start to
+    // end only against a hang.
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    const qint64 processor = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    EXPECT_LT(processor, 10000 * kSanitizerSlowdown);
+    EXPECT_LT(elapsed, 60000 * kSanitizerSlowdown);
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 300 * kSanitizerMemoryGrowth);
-    std::cout << elapsed << " ms, " << (after.ru_maxrss - before.ru_maxrss) / 1024 << " MB\n";
+    std::cout << processor << " ms of processor time (" << elapsed << " ms), " << (after.ru_maxrss - before.ru_maxrss) / 1024 << " MB\n";
 }
 
 // A text of one 16 MB line took 31 s and 625 MB to come in as one cell: a line longer than a cell holds
