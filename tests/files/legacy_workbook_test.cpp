@@ -184,11 +184,11 @@ QByteArray formulaWorkbook() {
     return biff::compoundFile(stream);
 }
 
-// Under 2 seconds of processor time (a few hundred milliseconds on an idle machine) and 300 MB; the
-// time from start to end only against a hang, as other tests share the machine.
+// Under 2 seconds of processor time on an idle machine (a few hundred milliseconds there) and 300 MB;
+// the time from start to end only against a hang, as other tests share the machine.
 void expectQuickAndSmall(const ResourceUse& use, const char* what) {
     EXPECT_TRUE(use.succeeded) << what;
-    EXPECT_LT(use.cpuMilliseconds, 2000 * kSanitizerSlowdown) << what;
+    EXPECT_LT(use.cpuMilliseconds, 2000 * kSanitizerSlowdown * kBusyMachineSlowdown) << what;
     EXPECT_LT(use.milliseconds, 20000 * kSanitizerSlowdown) << what;
     EXPECT_LT(use.peakGrowthMb, 300 * kSanitizerMemoryGrowth) << what;
     std::cout << what << ": " << use.cpuMilliseconds << " ms of processor time (" << use.milliseconds << " ms), "

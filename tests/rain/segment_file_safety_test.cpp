@@ -187,7 +187,7 @@ TEST_F(SegmentFiles, ATextImportStopsAt65536RowsAndSaysSo) {
     // end only against a hang.
     const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
     const qint64 processor = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
-    EXPECT_LT(processor, 10000 * kSanitizerSlowdown);
+    EXPECT_LT(processor, 2500 * kSanitizerSlowdown * kBusyMachineSlowdown);
     EXPECT_LT(elapsed, 60000 * kSanitizerSlowdown);
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 300 * kSanitizerMemoryGrowth);
     std::cout << processor << " ms of processor time (" << elapsed << " ms), " << (after.ru_maxrss - before.ru_maxrss) / 1024 << " MB\n";

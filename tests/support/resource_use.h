@@ -19,6 +19,11 @@ inline constexpr int kSanitizerSlowdown = 1;
 inline constexpr int kSanitizerMemoryGrowth = 1;
 #endif
 
+// The suite runs its tests side by side on cores the machine shares: there even processor time
+// stretches, up to four-fold for work that streams through tens of MB (seen with the whole suite
+// running beside it). Time bounds meant for an idle machine allow that much.
+inline constexpr int kBusyMachineSlowdown = 4;
+
 // What a piece of work took, run alone in a child process: whether it did what it should (it returns
 // true), the time from start to end, how far the process's peak memory grew beyond what it held at the
 // start, and the processor time it used (which other work on a busy machine does not lengthen).
