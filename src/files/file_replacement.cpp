@@ -298,8 +298,11 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
     if (!S_ISREG(opened.st_mode) || !sameFile(opened, old) || !isOpenedTarget(opened))
         return fail(error, kReplaced);
 
-    // A copy of the old content, on the disk before the old content is overwritten.
-    const QByteArray backupName = QFile::encodeName(QFileInfo(target_).fileName());
+    // A copy of the old content, on the disk before the old content is overwritten, under the file's
+    // name (beside the new file, which a file named so would meet).
+    QByteArray backupName = QFile::encodeName(QFileInfo(target_).fileName());
+    if (backupName == kNewFile)
+        backupName += ".old";
     const FileDescriptor backup(::openat(folderFd_.get(), backupName.constData(),
                                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!backup.isOpen())

@@ -209,11 +209,14 @@ bool holdsNewContent(const Save& s, const QString& path) {
 } // namespace
 
 // A file with a second name (a hard link) is written in place: both names see the new content, the
-// file stays the same file, and nothing is left beside it.
+// file stays the same file, and nothing is left beside it; whatever its name, "new" too, which the
+// save gives the new file in its own folder, where the old content is copied under the file's name.
 TEST_F(SaveTarget, AFileWithTwoNamesIsWrittenInPlace) {
-    for (const Save& s : kSaves) {
+    for (const Save& s : kSaves)
+    for (const QString name : {QStringLiteral("book.xlsx"), QStringLiteral("new")}) {
+        SCOPED_TRACE(name.toStdString());
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+        const QString path = dir.filePath(name);
         const QString other = dir.filePath(QStringLiteral("other name.xlsx"));
         ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
         ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
