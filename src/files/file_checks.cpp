@@ -141,6 +141,13 @@ bool lockExclusive(int fd) {
     return result == 0 || errno != EWOULDBLOCK;
 }
 
+FileDescriptor lockFolderOf(const QString& path, bool* held) {
+    FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    *held = !folder.isOpen() || lockExclusive(folder.get());
+    return folder;
+}
+
 bool isSaveTarget(const QString& path, QString* error) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0) {

@@ -58,6 +58,10 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
 // Takes an exclusive lock (flock) on an open file, without waiting: false when another open file holds
 // a lock on it. On a file system that keeps no locks the file is used without one.
 bool lockExclusive(int fd);
+// Locks the folder that holds `path` (an exclusive flock on the folder, held while the descriptor is
+// open), so that programs about to make a file there take turns: not open when the folder cannot be
+// opened (there is then nothing to lock), and `held` false when another program holds the lock.
+FileDescriptor lockFolderOf(const QString& path, bool* held);
 // Why a file is left alone while another program holds its lock.
 inline const QString kLockedByAnother = QStringLiteral("另一个程序正在使用此文件，请稍后再试。");
 

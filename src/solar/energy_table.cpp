@@ -9,8 +9,6 @@
 
 #include <optional>
 
-#include <fcntl.h>
-
 namespace qm::solar {
 
 namespace {
@@ -161,9 +159,9 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
     if (!QFileInfo::exists(path)) {
         // Two programs that both find no table must not both create it with their row as its first:
         // the table's folder is locked while it is made, and the table looked for again under the lock.
-        const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folder.isOpen() && !lockExclusive(folder.get()))
+        bool held = false;
+        const FileDescriptor folder = lockFolderOf(path, &held);
+        if (!held)
             return failed(EnergyExportStatus::CannotWrite, kLockedByAnother);
         if (!QFileInfo::exists(path))
             return createTable(path, texts);
