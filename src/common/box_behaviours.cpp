@@ -176,10 +176,11 @@ bool keyPasses(BoxBehaviours behaviours, QChar typed) {
 
 void behave(QLineEdit* box, BoxBehaviours behaviours) {
     box->installEventFilter(new BoxFilter(box, behaviours));
-    if (behaviours & kKeyFilters) {
+    if (behaviours & kKeyFilters)
         holdsNumber(box);
-        numberEntryOf(box)->setKeyFilter(behaviours & kKeyFilters);
-    }
+    // The commits of an input method pass the box's key filter, the one it has now.
+    if (NumberEntryFilter* entry = numberEntryOf(box))
+        entry->setKeyFilter(behaviours & kKeyFilters);
 }
 
 void holdsNumber(QWidget* input) {

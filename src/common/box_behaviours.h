@@ -38,7 +38,8 @@ void behave(QLineEdit* box, BoxBehaviours behaviours);
 // A box or list that holds a number: no target for compositions (see above); the program's factories
 // call it for every box and list they make.
 void holdsNumber(QWidget* input);
-// A box or list that takes text, Chinese included: compositions show in it as in any text box.
+// A box or list that takes text, Chinese included: compositions show in it as in any text box (and
+// are no longer filtered as keys: a box with a key filter holds a number and stays one that does).
 void takesText(QWidget* input);
 
 // Whether a typed character passes the key filter of `behaviours` (a box without a filter takes all).
