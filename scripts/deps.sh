@@ -28,8 +28,15 @@ if ((${#missing[@]})); then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
   export DEBIAN_FRONTEND=noninteractive
-  # Another apt-get may be running (a fresh machine often runs one at boot): wait for its lock.
+  # Another apt-get may be running (a fresh machine often runs one at boot): wait for its locks. The
+  # option covers dpkg's lock only; the package lists' lock, which update takes, is waited for by trying
+  # again, for up to ten minutes as well.
   wait_for_lock=(-o DPkg::Lock::Timeout=600)
-  "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -q
+  for attempt in $(seq 120); do
+    "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -q && break
+    if [ "$attempt" -eq 120 ]; then exit 1; fi
+    echo "apt-get update failed (another apt-get may hold its lock); trying again in 5 s"
+    sleep 5
+  done
   "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
