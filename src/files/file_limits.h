@@ -24,6 +24,10 @@ inline constexpr qsizetype kMaxSharedStrings = 256 * 1024;
 inline constexpr qsizetype kMaxSheetCells = 512 * 1024;
 inline constexpr qsizetype kMaxCellTextLength = 32767;
 
+// The entries of an .xlsx package: a workbook of the most worksheets holds a few thousand parts; each
+// entry costs its bookkeeping, so a package of hundreds of thousands of tiny entries is refused.
+inline constexpr qsizetype kMaxPackageEntries = 32 * 1024;
+
 // The attributes of one element in a part: a worksheet's <c> and <row> carry a handful, and no element
 // of a workbook needs more than a few dozen. Counted before the part is parsed, as the parser takes
 // minutes over an element of hundreds of thousands.

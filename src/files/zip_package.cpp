@@ -255,6 +255,10 @@ PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     }
     int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(uf);
     for (; sound && status == UNZ_OK; status = unzGoToNextFile(uf)) {
+        if (qsizetype(extents.size()) >= kMaxPackageEntries) {
+            sound = false;
+            break;
+        }
         const std::optional<EntryInfo> e = currentEntry(uf);
         unz64_file_pos position{};
         if (!e || unzGetFilePos64(uf, &position) != UNZ_OK) {

@@ -93,7 +93,8 @@ protected:
 // UTF-16), a document type declaration whose entity of 4,000 characters is used 300,000 times, and 5,000
 // sheets that each match 5,000 relationships of one id; or took a minute: an element of 200,000
 // attributes. Now each ends in a message at once, and the package is smaller than 100 kB (500 kB for
-// the attributes). So does a part that inflates past what any workbook of ours holds.
+// the attributes). So does a part that inflates past what any workbook of ours holds, and a package of
+// more entries than any workbook has.
 TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
     auto nested = [](int elements) { return QByteArray("<a>").repeated(elements); };
     using Parts = qm::zip::EntryChanges;
@@ -158,6 +159,14 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
                            utf16.encode(QString::fromUtf8(sharedStringsXml("<si" + attributes.toUtf8() + "><t>x</t></si>")))}};
          },
          "工作簿的部件“xl/sharedStrings.xml”中元素的属性过多（超过 256 个）。", false, 200, 500},
+        {"40,000 empty entries",
+         [] {
+             Parts parts;
+             for (int i = 0; i < 40'000; ++i)
+                 parts[QStringLiteral("x/%1").arg(i)] = QByteArray();
+             return parts;
+         },
+         "文件的压缩包结构已损坏。", true, 200, 8 * 1024},
         {"a worksheet of 20 MB of spaces",
          [] { return Parts{{hostile::kSheetPart, worksheetXml(QByteArray(20 << 20, ' '))}}; },
          "工作簿的部件“xl/worksheets/sheet1.xml”过大（解压后超过 16 MB）。", true},
