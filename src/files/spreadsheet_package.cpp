@@ -137,7 +137,7 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         if (!reader.isStartElement() || reader.name() != u"sheet")
             continue;
         if (++sheets > kMaxWorksheets) {
-            why = QStringLiteral("工作簿的工作表过多（超过 %1 个）。").arg(kMaxWorksheets);
+            why = tooManyWorksheets();
             return refuse();
         }
         QString name;
@@ -409,6 +409,14 @@ std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous
 
 QString cellReference(int row, int column) {
     return columnName(column) + QString::number(row);
+}
+
+QString tooManyWorksheets() {
+    return QStringLiteral("工作簿的工作表过多（超过 %1 个）。").arg(kMaxWorksheets);
+}
+
+QString tooManyCells(const QString& sheet) {
+    return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(sheet).arg(kMaxSheetCells);
 }
 
 QString decodeEscapes(const QString& text) {

@@ -53,6 +53,10 @@ const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, S
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
 QString cellReference(int row, int column);
 
+// What a workbook of too many worksheets, or a worksheet of too many cells, is refused for.
+QString tooManyWorksheets();
+QString tooManyCells(const QString& sheet);
+
 // Where the next <row> of a worksheet stands: its reference `r`, or the row after `previous` when it
 // has none. Rows stand in rising order, each once. Nothing when the row lies outside the sheet or out
 // of that order; `fault` then says what is wrong ("行号“0”超出工作表的范围"), for a sentence naming the sheet.

@@ -232,7 +232,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
             inRow = true;
         } else if (inRow && depth == 4 && reader.name() == u"c") {
             if (++count > kMaxSheetCells)
-                return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(name).arg(kMaxSheetCells);
+                return tooManyCells(name);
             // A cell without a reference follows the one before it.
             QString fault;
             const std::optional<std::pair<int, int>> at =

@@ -1,6 +1,7 @@
 #include "files/workbook_records.h"
 
 #include "files/file_limits.h"
+#include "files/spreadsheet_package.h"
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -404,7 +405,7 @@ private:
     Version version() const { return globals_.version; }
 
     QString damaged(const QString& what) const { return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name_, what); }
-    static QString cellName(const At& at) { return sheet::columnName(at.second) + QString::number(at.first); }
+    static QString cellName(const At& at) { return sheet::detail::cellReference(at.first, at.second); }
     QString incomplete(const At& at) const { return damaged(QStringLiteral("单元格%1的记录不完整").arg(cellName(at))); }
 
     bool isWanted(const At& at) const {
@@ -440,7 +441,7 @@ private:
         else if (!formulas_.empty())
             formulas_.erase(at);
         if (qsizetype(kept_.size()) > kMaxSheetCells || qsizetype(formulas_.size()) > kMaxSheetCells)
-            return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(name_).arg(kMaxSheetCells);
+            return sheet::detail::tooManyCells(name_);
         return std::nullopt;
     }
 
@@ -758,7 +759,7 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
             if (oneSheet)
                 break;
             if (listed.size() == std::size_t(kMaxWorksheets)) {
-                *fault = QStringLiteral("工作簿的工作表过多（超过 %1 个）。").arg(kMaxWorksheets);
+                *fault = sheet::detail::tooManyWorksheets();
                 return std::nullopt;
             }
             // Where its BOF is, its visibility and kind, its name: a count of characters in a byte, then
