@@ -18,9 +18,8 @@
 
 namespace {
 
-// On a control that lost its Tab stop for lying out of sight: the focus policy it had, and the one it has.
+// On a control that lost its Tab stop for lying out of sight: the focus policy it had.
 const char* const kPolicyInSight = "quillmere_policyInSight";
-const char* const kPolicyOutOfSight = "quillmere_policyOutOfSight";
 // On a control that Tab reaches wherever it lies.
 const char* const kTabStopOutOfSight = "quillmere_tabStopOutOfSight";
 
@@ -46,9 +45,13 @@ bool inSight(const QWidget* control, const QWidget* window) {
     return !seen.isEmpty();
 }
 
+// The policy of a control out of sight: the one it has in sight, without the Tab stop.
+Qt::FocusPolicy outOfSight(Qt::FocusPolicy inSight) {
+    return Qt::FocusPolicy(inSight & ~Qt::TabFocus);
+}
+
 void forgetWithheldPolicy(QWidget* control) {
     control->setProperty(kPolicyInSight, QVariant());
-    control->setProperty(kPolicyOutOfSight, QVariant());
 }
 
 } // namespace
@@ -181,7 +184,7 @@ void FormBase::withholdUnseenTabStops() {
             continue;
         const QVariant inSightPolicy = control->property(kPolicyInSight);
         if (inSightPolicy.isValid()) {
-            if (control->focusPolicy() == control->property(kPolicyOutOfSight).toInt()) {
+            if (control->focusPolicy() == outOfSight(Qt::FocusPolicy(inSightPolicy.toInt()))) {
                 if (!inSight(control, this))
                     continue;
                 control->setFocusPolicy(Qt::FocusPolicy(inSightPolicy.toInt()));
@@ -195,10 +198,8 @@ void FormBase::withholdUnseenTabStops() {
             inSight(control, this))
             continue;
         // A click cannot reach it either, so what remains of its policy never comes into play.
-        const auto outOfSight = Qt::FocusPolicy(control->focusPolicy() & ~Qt::TabFocus);
         control->setProperty(kPolicyInSight, int(control->focusPolicy()));
-        control->setProperty(kPolicyOutOfSight, int(outOfSight));
-        control->setFocusPolicy(outOfSight);
+        control->setFocusPolicy(outOfSight(control->focusPolicy()));
     }
 }
 
