@@ -2,19 +2,20 @@
 """Writes the legacy .xls workbooks that the .xls reader's tests read (tests/data/xls_*.xls): workbooks as
 other programs write them, the versions before Excel 97, and damaged shapes.
 
-Gnumeric's ssconvert writes BIFF8, BIFF7 and the dual-stream form; a byte-level builder (biff_builder.py,
-over workbooks of python3-xlwt) lays out the shapes of other writers and the damaged ones. Each workbook
-that a spreadsheet program reads is then converted to CSV by LibreOffice and by Gnumeric, and the script
-stops unless they show the cells listed in EXPECTED below, which the tests expect in turn.
+Gnumeric's ssconvert writes BIFF8, BIFF7 and the dual-stream form, Perl's Spreadsheet::WriteExcel merged
+ranges, SheetJS (npm package xlsx, installed into a temporary folder) its Excel 3 and 4 files; a
+byte-level builder (biff_builder.py, over workbooks of python3-xlwt) lays out the shapes of other
+writers, the damaged ones and those encrypted under the default password. Each workbook that a
+spreadsheet program reads is then converted to CSV by LibreOffice and by Gnumeric, and the script stops
+unless they show the cells listed in EXPECTED below, which the tests expect in turn.
 
-Needs Debian's gnumeric, libreoffice-calc-nogui, python3-xlwt and python3-olefile, and the locales
-package (for a Chinese locale made in a temporary folder) (apt-get install gnumeric libreoffice-calc-nogui
-python3-xlwt python3-olefile locales); run it with the system Python:
+Needs Debian's gnumeric, libreoffice-calc-nogui, python3-xlwt, python3-olefile,
+libspreadsheet-writeexcel-perl, nodejs and npm, and the locales package (for a Chinese locale made in a
+temporary folder) (apt-get install gnumeric libreoffice-calc-nogui python3-xlwt python3-olefile
+libspreadsheet-writeexcel-perl nodejs npm locales); run it with the system Python:
     /usr/bin/python3 scripts/make_xls_fixtures.py
 The tests only read the files it wrote, so neither the script nor these programs are needed to build or test.
 """
-import csv
-import glob
 import hashlib
 import os
 import shutil
@@ -26,6 +27,7 @@ import olefile
 import xlwt
 
 from biff_builder import BOF, SHEET, SST, DIMENSION, compound_file, records, stream_of
+from spreadsheet_views import SpreadsheetViews, same_sheets
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 WORK = tempfile.mkdtemp(prefix="quillmere-xls-fixtures-")
@@ -392,8 +394,9 @@ def cryptoapi_method(password, salt, bits):
     header = struct.pack("<8I", 0x04, 0, 0x6801, 0x8004, bits, 1, 0, 0) + csp
     verifier = bytes(range(16, 32))
     sealed = rc4(key(0), verifier + hashlib.sha1(verifier).digest())
-    # Its version (2.2), the header's flags and size, the header, then the verifier.
-    info = struct.pack("<HHII", 2, 2, 0x04, len(header)) + header
+    # Its version (4.2, which LibreOffice reads; it reads no 2.2), the header's flags and size, the header,
+    # then the verifier.
+    info = struct.pack("<HHII", 4, 2, 0x04, len(header)) + header
     verifier_info = struct.pack("<I", 16) + salt + sealed[:16] + struct.pack("<I", 20) + sealed[16:]
     return struct.pack("<H", 1) + info + verifier_info, key
 
@@ -510,81 +513,23 @@ EXPECTED["long_text.xls"] = {"Sheet1": [["管" * 8300]]}
 
 # --- What the spreadsheet programs show ----------------------------------------------------------------
 
-PROFILE = os.path.join(WORK, "profile")
-
-
-def trimmed(rows):
-    out = [list(row) for row in rows]
-    for row in out:
-        while row and row[-1] == "":
-            row.pop()
-    while out and not out[-1]:
-        out.pop()
-    return out
-
-
-def libreoffice_sheets(path, as_shown=True):
-    """Each sheet's cells as LibreOffice's CSV conversion gives them (UTF-8, values as shown or, where
-    not `as_shown`, as stored)."""
-    out = os.path.join(WORK, "libreoffice")
-    shutil.rmtree(out, ignore_errors=True)
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + PROFILE, "--headless", "--norestore", "--convert-to",
-                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,%s,false,false,-1" % str(as_shown).lower(),
-                    "--outdir", out, path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=300)
-    stem = os.path.splitext(os.path.basename(path))[0] + "-"
-    sheets = {}
-    for name in glob.glob(os.path.join(out, "*.csv")):
-        with open(name, encoding="utf-8", newline="") as f:
-            sheets[os.path.basename(name)[len(stem):-4]] = trimmed(csv.reader(f))
-    return sheets
-
-
-def gnumeric_sheets(path):
-    """Each sheet's cells as Gnumeric's CSV conversion gives them."""
-    out = os.path.join(WORK, "gnumeric")
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    subprocess.run(["ssconvert", "-S", path, os.path.join(out, "%s.csv")], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    sheets = {}
-    for name in glob.glob(os.path.join(out, "*.csv")):
-        with open(name, encoding="utf-8", newline="") as f:
-            sheets[os.path.basename(name)[:-4]] = trimmed(csv.reader(f))
-    return sheets
-
-
-def same_cell(shown, expected):
-    # LibreOffice shows a boolean in a cell of the General format as 1 or 0.
-    if expected in ("TRUE", "FALSE") and shown == {"TRUE": "1", "FALSE": "0"}[expected]:
-        return True
-    try:
-        return float(shown) == float(expected)
-    except ValueError:
-        return shown == expected
-
-
-def same_sheets(shown, expected, exact_names):
-    if exact_names and sorted(shown) != sorted(expected):
-        return False
-    for name, rows in expected.items():
-        got = list(shown.values())[0] if name == "*" and len(shown) == 1 else shown.get(name)
-        if got is None and not exact_names:
-            continue
-        if got is None or len(got) != len(rows) or any(
-                len(g) != len(r) or not all(same_cell(a, b) for a, b in zip(g, r)) for g, r in zip(got, rows)):
-            return False
-    return True
+views = SpreadsheetViews(WORK)
+libreoffice_sheets, gnumeric_sheets = views.libreoffice_sheets, views.gnumeric_sheets
 
 
 # Where Gnumeric shows something else: it names the second of two sheets of one name otherwise, and
 # reads the texts of BIFF5 and of Excel 2 to 4 in code page 1252 whatever the workbook's code page
-# ("管段" in GBK shows as "¹Ü¶Î"; Excel 2 to 4 texts are left out).
+# ("管段" in GBK shows as "¹Ü¶Î"; Excel 2 to 4 texts are left out, SheetJS's too; its numbers it shows),
+# and opens no workbook encrypted with CryptoAPI RC4 (RC4 under the default password it opens).
 GNUMERIC_DIFFERS = {"xls_sheet_names_alike.xls", "xls_gnumeric_biff7_gbk.xls", "xls_root_r_biff5.xls",
-                    "xls_excel2_worksheet.xls", "xls_excel3_worksheet.xls", "xls_excel4_worksheet.xls"}
+                    "xls_excel2_worksheet.xls", "xls_excel3_worksheet.xls", "xls_excel4_worksheet.xls",
+                    "xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls", "xls_default_password_cryptoapi.xls",
+                    "xls_default_password_cryptoapi_40.xls"}
 # LibreOffice gives the sheets the substreams in the order they come, not those at the places their
 # SHEET records give: the sixty sheets without one take Sheet1's cells for the first of them.
-LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls"}
+# It also takes every CryptoAPI key as one of 128 bits, so it opens no workbook of a 40-bit key, as the
+# format has them (checked by hand with another reader, the npm package officecrypto-tool).
+LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls", "xls_default_password_cryptoapi_40.xls"}
 # LibreOffice shows the numbers of damaged_number_format.xls through the damaged format ("敇敮慲", the
 # bytes of "General" read two at a time): their values are compared.
 AS_STORED = {"damaged_number_format.xls"}
@@ -595,6 +540,12 @@ for name, expected in EXPECTED.items():
     if name not in GNUMERIC_DIFFERS:
         shown = gnumeric_sheets(path_of(name))
         assert same_sheets(shown, expected, False), (name, "Gnumeric", shown)
+
+# Gnumeric shows SheetJS's numbers; LibreOffice shows the text of 40,000 characters whole.
+for name in ("xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls"):
+    rows = list(gnumeric_sheets(path_of(name)).values())[0]
+    assert [[float(v) for v in rows[0]], float(rows[1][0]), float(rows[1][2])] == [[12.5, 3000, 0.9], 80, 0.6], rows
+assert libreoffice_sheets(path_of("xls_text_past_cell_limit.xls"))["Sheet1"][0] == ["y" * 40000, "1200", "0.9"]
 
 # Both show an error for the unknown code.
 for shown in (libreoffice_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"],

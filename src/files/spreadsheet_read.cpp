@@ -106,8 +106,10 @@ QString quoted(const QString& value) {
         return QStringLiteral("“%1”").arg(value);
     const auto inNumber = [](QChar c) { return c.isDigit() || QStringView(u".+-eE").contains(c); };
     qsizetype cut = kShown;
-    while (cut > 1 && inNumber(value[cut - 1]) && inNumber(value[cut]))
+    while (cut > 0 && inNumber(value[cut - 1]) && inNumber(value[cut]))
         --cut;
+    if (cut == 0)
+        cut = kShown; // a number too long to quote whole: its length tells that it goes on
     return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut)).arg(value.size());
 }
 
@@ -325,14 +327,16 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
         const std::optional<QByteArray> xml = readXmlPart(package, layout->sharedStrings, &fault);
         std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml, layout->sharedStrings, &fault) : std::nullopt;
         if (!read)
-            return failWith(SheetError::NotAWorkbook, detail, fault);
+            return failWith(SheetError::NotAWorkbook, detail,
+                            fault.isEmpty() ? QStringLiteral("工作簿的部件“%1”无法读取。").arg(layout->sharedStrings) : fault);
         strings = std::move(*read);
     }
     const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
     Worksheet result{sheet->name, {}};
     result.recalculateOnOpen = layout->fullCalcOnLoad;
     const std::optional<QString> unread =
-        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, sheet->part, &result) : fault;
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, sheet->part, &result)
+            : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件“%1”无法读取").arg(sheet->part));
     if (unread)
         return failWith(SheetError::NotAWorkbook, detail, *unread);
     *out = std::move(result);

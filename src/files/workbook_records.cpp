@@ -89,7 +89,7 @@ QString recordName(quint16 type) {
     default: break;
     }
     const QString hex = QStringLiteral("0x%1").arg(type, 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
-    return name ? QStringLiteral("%1 记录（%2）").arg(QLatin1String(name), hex) : QStringLiteral("类型为 %1 的记录").arg(hex);
+    return name ? QStringLiteral(" %1 记录（%2）").arg(QLatin1String(name), hex) : QStringLiteral("记录（类型 %1）").arg(hex);
 }
 
 // "第 68 字节处的 NUMBER 记录（0x0203）": a record and where it starts in the workbook stream.

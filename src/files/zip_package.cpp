@@ -312,7 +312,7 @@ PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(uf);
     for (; fault_.isEmpty() && status == UNZ_OK; status = unzGoToNextFile(uf)) {
         if (qsizetype(extents.size()) >= kMaxPackageEntries) {
-            fault_ = QStringLiteral("条目过多（超过 %1 个）").arg(kMaxPackageEntries);
+            fault_ = QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries);
             break;
         }
         const std::optional<EntryInfo> e = currentEntry(uf);
@@ -322,7 +322,7 @@ PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
         const QString name = QString::fromUtf8(e->name);
         if (const auto same = byFoldedName_.constFind(name.toCaseFolded()); same != byFoldedName_.constEnd()) {
             fault_ = *same == name ? entryName(name) + QStringLiteral("出现了两次")
-                                   : entryName(name) + QStringLiteral("与") + entryName(*same) + QStringLiteral("同名（不计大小写）");
+                                   : entryName(name) + QStringLiteral("与") + entryName(*same) + QStringLiteral("的名称只有字母大小写不同");
             break;
         }
         const std::optional<std::pair<quint64, quint64>> extent = currentExtent(uf, *e, quint64(bytes.size()), name, &fault_);
@@ -335,7 +335,7 @@ PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     }
     if (fault_.isEmpty() && status != UNZ_END_OF_LIST_OF_FILE)
         fault_ = QStringLiteral("中央目录的第 %1 条记录已损坏").arg(extents.size() + 1);
-    std::sort(extents.begin(), extents.end());
+    std::stable_sort(extents.begin(), extents.end()); // entries of one extent stay in the directory's order
     for (std::size_t i = 1; fault_.isEmpty() && i < extents.size(); ++i)
         if (extents[i].begin < extents[i - 1].end)
             fault_ = entryName(extents[i - 1].name) + QStringLiteral("与") + entryName(extents[i].name) + QStringLiteral("的数据重叠");
@@ -394,9 +394,9 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
         return damaged(QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e->info.uncompressed_size));
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data->constData()), uInt(data->size()));
     if (crc != e->info.crc)
-        return damaged(QStringLiteral("CRC 校验值不符（记录为 %1，实际为 %2）")
-                           .arg(QString::number(e->info.crc, 16).toUpper().rightJustified(8, u'0'),
-                                QString::number(crc, 16).toUpper().rightJustified(8, u'0')));
+        return damaged(QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
+                           .arg(QString::number(crc, 16).toUpper().rightJustified(8, u'0'),
+                                QString::number(e->info.crc, 16).toUpper().rightJustified(8, u'0')));
     return data;
 }
 
