@@ -119,9 +119,9 @@ private:
     // chain already (a loop, or two chains sharing it), is a fault.
     std::optional<Fault> take(quint32 sector, const QString& what) {
         if (sector >= sectorCount_)
-            return Fault{what + QStringLiteral("超出文件范围（扇区 %1，文件只有 %2 个扇区）").arg(sector).arg(sectorCount_)};
+            return Fault{what + QStringLiteral("超出文件范围：扇区 %1，而文件只有 %2 个扇区").arg(sector).arg(sectorCount_)};
         if (used_[sector])
-            return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉（扇区 %1）").arg(sector)};
+            return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉，在扇区 %1").arg(sector)};
         used_[sector] = true;
         return std::nullopt;
     }
@@ -132,9 +132,9 @@ private:
                                        std::vector<bool>& used, const QString& what, std::vector<quint32>* chain) {
         for (quint32 s = start; s != kEndOfChain; s = table[s]) {
             if (s >= limit || s >= table.size() || s >= used.size())
-                return Fault{what + QStringLiteral("超出文件范围（第 %1 个扇区是扇区 %2）").arg(chain->size() + 1).arg(s)};
+                return Fault{what + QStringLiteral("超出文件范围：其第 %1 个扇区是扇区 %2").arg(chain->size() + 1).arg(s)};
             if (used[s])
-                return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉（第 %1 个扇区是扇区 %2）").arg(chain->size() + 1).arg(s)};
+                return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉：其第 %1 个扇区是扇区 %2").arg(chain->size() + 1).arg(s)};
             used[s] = true;
             chain->push_back(s);
         }
@@ -165,7 +165,7 @@ private:
                 if (locations.size() < needed)
                     locations.push_back(sector);
             } else if (sector != kFreeSector) {
-                return Fault{what + QStringLiteral("的扇区列表不对（文件头第 %1 项）").arg(i + 1)};
+                return Fault{what + QStringLiteral("的扇区列表不对：文件头的第 %1 项").arg(i + 1)};
             }
         }
         const quint32 extensionSectors = u32(0x48);
@@ -209,16 +209,16 @@ private:
             e.nameLength = u16(at + 64);
             e.type = u8(at + 66);
             if (e.nameLength > 64 || e.nameLength % 2 != 0)
-                return Fault{QStringLiteral("目录项的名称长度不对（第 %1 项）").arg(i)};
+                return Fault{QStringLiteral("目录项的名称长度不对：第 %1 项").arg(i)};
             if (e.type != Unused && e.type != Storage && e.type != Stream && e.type != Root)
-                return Fault{QStringLiteral("目录项的类型不对（第 %1 项）").arg(i)};
+                return Fault{QStringLiteral("目录项的类型不对：第 %1 项").arg(i)};
             if ((i == 0) != (e.type == Root))
-                return Fault{QStringLiteral("目录的根项不对（第 %1 项）").arg(i)};
+                return Fault{QStringLiteral("目录的根项不对：第 %1 项").arg(i)};
             if (e.type != Unused) {
                 for (const qsizetype link : {68, 72, 76}) {
                     const quint32 id = u32(at + link);
                     if (id != kNoStream && id >= count)
-                        return Fault{QStringLiteral("目录项的链接超出目录范围（第 %1 项）").arg(i)};
+                        return Fault{QStringLiteral("目录项的链接超出目录范围：第 %1 项").arg(i)};
                 }
                 e.left = u32(at + 68);
                 e.right = u32(at + 72);
@@ -227,7 +227,7 @@ private:
             e.start = u32(at + 116);
             e.size = u32(at + 120);
             if (version_ == 4 && u32(at + 124) != 0)
-                return Fault{QStringLiteral("数据流的大小不对（第 %1 项）").arg(i)};
+                return Fault{QStringLiteral("数据流的大小不对：第 %1 项").arg(i)};
             // The name as readers decode it: its length in bytes, up to the first NUL.
             for (qsizetype c = 0; c < e.nameLength && u16(at + c) != 0; c += 2)
                 e.name += QChar(u16(at + c));
@@ -330,7 +330,7 @@ private:
             if (at + n <= bytes_.size())
                 return std::nullopt;
             const qsizetype end = workbook_.size() + std::max<qsizetype>(0, bytes_.size() - at);
-            return Fault{what + QStringLiteral("超出文件范围（文件在其第 %1 字节处结束）").arg(end)};
+            return Fault{what + QStringLiteral("超出文件范围：文件在其第 %1 字节处结束").arg(end)};
         };
         const bool inOneRun = std::adjacent_find(chain.begin(), chain.end(),
                                                  [](quint32 a, quint32 b) { return b != a + 1; }) == chain.end();

@@ -110,7 +110,7 @@ TEST_F(SegmentFiles, ADamagedLegacyWorkbookIsRefusedAndTheListStays) {
             EXPECT_EQ(messages()[1].title, "Quillmere");
             EXPECT_EQ(messages()[1].text, QStringLiteral("文件无法读取：") + path +
                                               QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n"
-                                                             "文件结构已损坏（目录的扇区链循环或与其他链交叉）。"));
+                                                             "文件结构已损坏（目录的扇区链循环或与其他链交叉：其第 1 个扇区是扇区 0）。"));
             EXPECT_EQ(list(), before) << name;
         }
     }
