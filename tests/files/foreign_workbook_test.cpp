@@ -248,6 +248,10 @@ TEST_F(ForeignWorkbooks, TheSheetAskedForOrARefusalNamingWhatIsWrong) {
               SheetError::None)
         << detail.toStdString();
     expectCells(sheet.cells, {{1, 1, num(999)}});
+    // Both sheets count: Sheet2 is not the only one.
+    EXPECT_EQ(readWorksheet(fixture("sheet1_part_missing.xlsx"), QStringLiteral("管段"), SheetLookup::NamedOrOnly, &sheet, &detail),
+              SheetError::NoSuchWorksheet);
+    EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：Sheet1、Sheet2。"));
 
     EXPECT_EQ(read(fixture("rels_crc.xlsx"), &sheet, &detail), SheetError::NotAWorkbook);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^工作簿的部件“xl/_rels/workbook.xml.rels”已损坏（CRC 校验值为 [0-9A-F]{8}，与记录的 [0-9A-F]{8} 不符）。$"))
