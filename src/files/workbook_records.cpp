@@ -88,7 +88,8 @@ QString recordName(quint16 type) {
     case SharedFormula: name = "SHAREDFMLA"; break;
     default: break;
     }
-    const QString hex = QStringLiteral("0x%1").arg(type, 4, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x"));
+    const QString hex = QStringLiteral("0x") + QString::number(type, 16).toUpper().rightJustified(4, u'0');
+    // A Latin name stands apart from the Chinese before it by a space.
     return name ? QStringLiteral(" %1 记录（%2）").arg(QLatin1String(name), hex) : QStringLiteral("记录（类型 %1）").arg(hex);
 }
 
