@@ -2,9 +2,11 @@
 """Writes the .xlsx workbooks of other programs that the spreadsheet tests read (tests/data/foreign_*.xlsx).
 
 Each is made by the program named beside it: Gnumeric's ssconvert, Info-ZIP's zip, Python's zipfile,
-xlsxwriter, and the JavaScript writers SheetJS (npm package xlsx) and ExcelJS (npm package exceljs).
-Needs Debian's gnumeric, zip, python3-xlsxwriter, nodejs and npm (apt-get install gnumeric zip
-python3-xlsxwriter nodejs npm); the JavaScript packages are installed into a temporary folder. Run it
+xlsxwriter, and the JavaScript writers SheetJS (npm package xlsx) and ExcelJS (npm package exceljs); the
+damaged ones and those holding values at their edges are checked against what LibreOffice shows.
+Needs Debian's gnumeric, zip, python3-xlsxwriter, nodejs, npm and libreoffice-calc-nogui (apt-get install
+gnumeric zip python3-xlsxwriter nodejs npm libreoffice-calc-nogui); the JavaScript packages are installed
+into a temporary folder. Run it
 with the system Python:
     /usr/bin/python3 scripts/make_foreign_workbooks.py
 The tests only read the files it wrote, so none of these programs is needed to build or test.
@@ -18,6 +20,8 @@ import tempfile
 import zipfile
 
 import xlsxwriter
+
+from spreadsheet_views import SpreadsheetViews, same_sheets
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 work = tempfile.mkdtemp(prefix="quillmere-foreign-")
@@ -252,5 +256,67 @@ for name, second in [("zip_repeated_name.xlsx", "xl/worksheets/sheet1.xml"),
             target.writestr(info, source.read(info))
         sheet = source.read("xl/worksheets/sheet1.xml").replace(b"<v>120</v>", b"<v>999</v>")
         target.writestr(zipfile.ZipInfo(second, date_time=(2024, 1, 1, 0, 0, 0)), sheet)
+
+
+# --- Workbooks that are damaged, or hold values at their edges, checked against what LibreOffice and
+# Gnumeric show ------------------------------------------------------------------------------------------
+views = SpreadsheetViews(work)
+
+
+def rewritten(source, target, change):
+    """A copy of the package `source` with each entry's data as `change(name, data)` gives it (None drops
+    the entry), each entry stored or deflated as before."""
+    with zipfile.ZipFile(source) as original, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as copy:
+        for info in original.infolist():
+            data = change(info.filename, original.read(info))
+            if data is not None:
+                copy.writestr(info, data)
+
+
+# Sheet1 listed before Sheet2, its part gone from the package: LibreOffice shows Sheet1 empty; the
+# reader refuses the workbook naming Sheet1 and the part, and does not take Sheet2's cells for its own.
+two = os.path.join(work, "two.xlsx")
+book = xlsxwriter.Workbook(two)
+book.set_properties({"created": __import__("datetime").datetime(2024, 1, 1)})
+book.add_worksheet("Sheet1").write_row(0, 0, [12.5, 1200, 0.9])
+book.add_worksheet("Sheet2").write_row(0, 0, [999, 999, 999])
+book.close()
+rewritten(two, out("sheet1_part_missing.xlsx"), lambda name, data: None if name == "xl/worksheets/sheet1.xml" else data)
+shown = views.libreoffice_sheets(out("sheet1_part_missing.xlsx"))
+assert shown.get("Sheet1") == [] and same_sheets(shown, {"Sheet2": [["999", "999", "999"]]}, False), shown
+
+# The workbook's relationships part garbled in its stored bytes, its CRC left as it was: a damaged
+# package to LibreOffice, which shows no sheet of it.
+with zipfile.ZipFile(plain) as source, zipfile.ZipFile(os.path.join(work, "stored_rels.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+    for info in source.infolist():
+        target.writestr(info, source.read(info),
+                        zipfile.ZIP_STORED if info.filename == "xl/_rels/workbook.xml.rels" else zipfile.ZIP_DEFLATED)
+garbled = bytearray(open(os.path.join(work, "stored_rels.xlsx"), "rb").read())
+rels_at = garbled.index(b"Target=\"worksheets/sheet1.xml\"")
+garbled[rels_at + 8:rels_at + 18] = b"worksheetz"
+with open(out("rels_crc.xlsx"), "wb") as f:
+    f.write(bytes(garbled))
+try:
+    shown = views.libreoffice_sheets(out("rels_crc.xlsx"))
+except subprocess.CalledProcessError:
+    shown = {}
+assert "Sheet1" not in shown or shown["Sheet1"] != [["120", "12.5", "0.9"]], shown
+
+# Values at their edges: the largest double written to 15 digits as a Perl writer writes it (rounding
+# past the largest double), and booleans of 2, 0 and -0.5; LibreOffice shows the largest double and
+# TRUE for any number but 0.
+edge_values = (b'<row r="1"><c r="A1"><v>1.79769313486232e+308</v></c><c r="B1" t="b"><v>2</v></c>'
+               b'<c r="C1" t="b"><v>0</v></c></row><row r="2"><c r="A2"><v>-1.79769313486232E+308</v></c>'
+               b'<c r="B2" t="b"><v>-0.5</v></c><c r="C2"><v>0.9</v></c></row>')
+rewritten(plain, out("edge_values.xlsx"),
+          lambda name, data: data[:data.index(b"<sheetData>") + 11] + edge_values + data[data.index(b"</sheetData>"):]
+          if name == "xl/worksheets/sheet1.xml" else data)
+shown = views.libreoffice_sheets(out("edge_values.xlsx"), False)["Sheet1"]
+assert [float(shown[0][0]), shown[0][1:], float(shown[1][0]), shown[1][1], float(shown[1][2])] == [
+    1.7976931348623157e308, ["TRUE", "FALSE"], -1.7976931348623157e308, "TRUE", 0.9], shown
+
+# The shared strings cut short inside an item: no well-formed XML.
+rewritten(plain, out("shared_strings_cut.xlsx"),
+          lambda name, data: data[:data.index(b"</t>")] if name == "xl/sharedStrings.xml" else data)
 
 shutil.rmtree(work)

@@ -2,19 +2,21 @@
 """Writes the legacy .xls workbooks that the .xls reader's tests read (tests/data/xls_*.xls): workbooks as
 other programs write them, the versions before Excel 97, and damaged shapes.
 
-Gnumeric's ssconvert writes BIFF8, BIFF7 and the dual-stream form; a byte-level builder (biff_builder.py,
-over workbooks of python3-xlwt) lays out the shapes of other writers and the damaged ones. Each workbook
-that a spreadsheet program reads is then converted to CSV by LibreOffice and by Gnumeric, and the script
-stops unless they show the cells listed in EXPECTED below, which the tests expect in turn.
+Gnumeric's ssconvert writes BIFF8, BIFF7 and the dual-stream form, Perl's Spreadsheet::WriteExcel merged
+ranges, SheetJS (npm package xlsx, installed into a temporary folder) its Excel 3 and 4 files; a
+byte-level builder (biff_builder.py, over workbooks of python3-xlwt) lays out the shapes of other
+writers, the damaged ones and those encrypted under the default password. Each workbook that a
+spreadsheet program reads is then converted to CSV by LibreOffice and by Gnumeric, and the script stops
+unless they show the cells listed in EXPECTED below, which the tests expect in turn.
 
-Needs Debian's gnumeric, libreoffice-calc-nogui, python3-xlwt and python3-olefile, and the locales
-package (for a Chinese locale made in a temporary folder) (apt-get install gnumeric libreoffice-calc-nogui
-python3-xlwt python3-olefile locales); run it with the system Python:
+Needs Debian's gnumeric, libreoffice-calc-nogui, python3-xlwt, python3-olefile,
+libspreadsheet-writeexcel-perl, nodejs and npm, and the locales package (for a Chinese locale made in a
+temporary folder) (apt-get install gnumeric libreoffice-calc-nogui python3-xlwt python3-olefile
+libspreadsheet-writeexcel-perl nodejs npm locales); run it with the system Python:
     /usr/bin/python3 scripts/make_xls_fixtures.py
 The tests only read the files it wrote, so neither the script nor these programs are needed to build or test.
 """
-import csv
-import glob
+import hashlib
 import os
 import shutil
 import struct
@@ -25,6 +27,7 @@ import olefile
 import xlwt
 
 from biff_builder import BOF, SHEET, SST, DIMENSION, compound_file, records, stream_of
+from spreadsheet_views import SpreadsheetViews, same_sheets
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 WORK = tempfile.mkdtemp(prefix="quillmere-xls-fixtures-")
@@ -213,6 +216,244 @@ recs[index] = [0x0204, recs[index][1][:6] + struct.pack("<HB", 500, 0) + b"abc"]
 save_stream("xls_text_past_record.xls", stream_of(recs).ljust(4096, b"\0"))
 
 
+# SHEET records that miss their substream's BOF: Sheet1's by one byte, with Sheet2 sound after it; the
+# one sheet's of a workbook by one byte and past the stream's end. The spreadsheet programs pair the
+# sheets with the substreams in the order they come.
+SHEET1_ROWS = [["12.5", "1200", "0.9"], ["80", "5000", "0.6"]]
+SHEET2_ROWS = [["999", "999", "999"]]
+recs = xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, 5000, 0.6)]), ("Sheet2", [(999, 999, 999)])])
+stream = bytearray(stream_of(recs))
+listed = [at for at in range(len(stream) - 4) if struct.unpack_from("<HH", stream, at)[0] == SHEET][:1]
+struct.pack_into("<I", stream, listed[0] + 4, struct.unpack_from("<I", stream, listed[0] + 4)[0] + 1)
+save_stream("xls_sheet1_offset_off_by_one.xls", bytes(stream).ljust(4096, b"\0"))
+EXPECTED["xls_sheet1_offset_off_by_one.xls"] = {"Sheet1": SHEET1_ROWS, "Sheet2": SHEET2_ROWS}
+
+
+def one_sheet_offset(name, change):
+    recs = xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, 5000, 0.6)])])
+    for rec in recs:
+        if rec[0] == SHEET:
+            rec[1] = struct.pack("<I", change(struct.unpack_from("<I", rec[1])[0])) + rec[1][4:]
+    stream = b"".join(record(k, d) for k, d in recs)
+    save_stream(name, stream.ljust(4096, b"\0"))
+    EXPECTED[name] = {"Sheet1": SHEET1_ROWS}
+
+
+# (The stream is joined as it is: stream_of would put the offsets right again.)
+one_sheet_offset("xls_one_sheet_offset_off_by_one.xls", lambda offset: offset + 1)
+one_sheet_offset("xls_one_sheet_offset_past_end.xls", lambda offset: 0x7FFF0000)
+
+# A Perl writer's merged ranges written over cells that hold values: the value, then a BLANK record for
+# every cell of the range, the first one included. The programs show the values.
+merge_script = os.path.join(WORK, "merge.pl")
+with open(merge_script, "w") as f:
+    f.write("""use Spreadsheet::WriteExcel;
+my $book = Spreadsheet::WriteExcel->new($ARGV[0]);
+my $sheet = $book->add_worksheet('Sheet1');
+my $merged = $book->add_format(align => 'center');
+$sheet->write('A1', 12.5);
+$sheet->write('B1', 1200);
+$sheet->write('C1', 0.9);
+$sheet->merge_range('C1:D1', '', $merged);
+$sheet->write('A2', 80);
+$sheet->merge_range('A2:A3', '', $merged);
+$sheet->write('B2', 5000);
+$sheet->write('C2', 0.6);
+$book->close();
+""")
+subprocess.run(["perl", merge_script, path_of("xls_merge_range.xls")], check=True)
+merged = records(olefile.OleFileIO(path_of("xls_merge_range.xls")).openstream("Workbook").read())
+BLANK = 0x0201
+assert [BLANK, struct.pack("<HHH", 0, 2, 0x16)] in merged, "C1's BLANK after its NUMBER"
+EXPECTED["xls_merge_range.xls"] = {"Sheet1": SHEET1_ROWS}
+
+# One cell given by several records in other orders (checked against both programs, whose common rule
+# the reader keeps): a text after a number (A1) and a number after a text (B1) give the later; a number
+# after a formula, a BLANK and a MULBLANK gives the number (C1); a BLANK after a number (A2) and a
+# MULBLANK after a formula (B2) leave the value; a number after a MULBLANK gives the number (C2).
+def cell_record(kind, row, column, payload=b""):
+    return [kind, struct.pack("<HHH", row, column, 0x0F) + payload]
+
+
+def formula_record(row, column, result):
+    return cell_record(FORMULA, row, column, struct.pack("<dHIH", result, 0, 0, 3) + b"\x1e" + struct.pack("<H", int(result)))
+
+
+NUMBER, BLANK, MULBLANK, LABELSST = 0x0203, 0x0201, 0x00BE, 0x00FD
+recs = xlwt_book([("Sheet1", [("甲",)])])
+at = next(i for i, rec in enumerate(recs) if rec[0] == LABELSST)
+recs[at:at + 1] = [
+    cell_record(NUMBER, 0, 0, struct.pack("<d", 1)), recs[at],
+    cell_record(LABELSST, 0, 1, struct.pack("<I", 0)), cell_record(NUMBER, 0, 1, struct.pack("<d", 1200)),
+    formula_record(0, 2, 7), cell_record(BLANK, 0, 2), [MULBLANK, struct.pack("<HHHHH", 0, 2, 0x0F, 0x0F, 3)],
+    cell_record(NUMBER, 0, 2, struct.pack("<d", 0.9)),
+    cell_record(NUMBER, 1, 0, struct.pack("<d", 80)), cell_record(BLANK, 1, 0),
+    formula_record(1, 1, 5000), [MULBLANK, struct.pack("<HHHHH", 1, 1, 0x0F, 0x0F, 2)],
+    cell_record(NUMBER, 1, 2, struct.pack("<d", 0.6)),
+]
+save_stream("xls_cell_records_in_turn.xls", stream_of(recs).ljust(4096, b"\0"))
+EXPECTED["xls_cell_records_in_turn.xls"] = {"Sheet1": [["甲", "1200", "0.9"], ["80", "5000", "0.6"]]}
+
+# SheetJS writes its Excel 3 and Excel 4 files with Excel 2's record numbers (NUMBER 0x0003, INTEGER
+# 0x0002, LABEL 0x0004) after an Excel 3 or 4 BOF.
+js = os.path.join(WORK, "js")
+os.makedirs(js)
+subprocess.run(["npm", "install", "--silent", "--prefix", js, "xlsx@0.18.5"], check=True)
+with open(os.path.join(js, "write.js"), "w") as f:
+    f.write("""
+const XLSX = require('xlsx');
+for (const [type, path] of [['biff3', process.argv[2]], ['biff4', process.argv[3]]]) {
+  const book = XLSX.utils.book_new();
+  XLSX.utils.book_append_sheet(book, XLSX.utils.aoa_to_sheet([[12.5, 3000, 0.9], [80, 'ab', 0.6]]), 'Sheet1');
+  XLSX.writeFile(book, path, {bookType: type});
+}
+""")
+subprocess.run(["node", os.path.join(js, "write.js"), path_of("xls_sheetjs_biff3.xls"), path_of("xls_sheetjs_biff4.xls")],
+               check=True, cwd=js)
+for version, name in [(3, "xls_sheetjs_biff3.xls"), (4, "xls_sheetjs_biff4.xls")]:
+    kinds = [k for k, _ in records(open(path_of(name), "rb").read())]
+    assert kinds[0] == {3: 0x0209, 4: 0x0409}[version] and 0x0003 in kinds and 0x0004 in kinds, kinds
+    EXPECTED[name] = {"*": [["12.5", "3000", "0.9"], ["80", "ab", "0.6"]]}
+
+# Compound files judged by what the import needs: the workbook stream's last sector cut short at the
+# stream's end (as writers that do not pad it leave it); a summary stream whose chain runs out of the
+# file; the mini stream holding the workbook in sectors that run backwards from the file's end.
+segments = stream_of(xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, 5000, 0.6)])]))
+summary = olefile.OleFileIO(path_of("xls_gnumeric_biff8.xls")).openstream("\x05SummaryInformation").read()
+streams_last = lambda labels: sorted(range(len(labels)), key=lambda i: labels[i].startswith("stream:"))
+save("xls_last_sector_unpadded.xls", compound_file([("Workbook", segments.ljust(4400, b"\0"))], 9, layout=streams_last,
+                                                   trim=True))
+assert os.path.getsize(path_of("xls_last_sector_unpadded.xls")) % 512 != 0
+EXPECTED["xls_last_sector_unpadded.xls"] = {"Sheet1": SHEET1_ROWS}
+
+book = bytearray(compound_file([("Workbook", segments.ljust(4096, b"\0")), ("\x05SummaryInformation", summary.ljust(4096, b"\0"))], 9))
+entry = bytes(book).index("\x05SummaryInformation".encode("utf-16-le"))
+struct.pack_into("<I", book, entry + 116, 0x7FFF)  # its first sector, far past the file's end
+save("xls_summary_chain_broken.xls", bytes(book))
+EXPECTED["xls_summary_chain_broken.xls"] = {"Sheet1": SHEET1_ROWS}
+
+save("xls_mini_stream_scattered.xls", compound_file([("\x05SummaryInformation", summary), ("Workbook", segments)], 9,
+                                                    layout=lambda labels: list(reversed(range(len(labels))))))
+check = open(path_of("xls_mini_stream_scattered.xls"), "rb").read()
+root_start = struct.unpack_from("<I", check, 512 + 512 * struct.unpack_from("<I", check, 0x30)[0] + 116)[0]
+assert root_start != 0 and len(segments) < 4096
+EXPECTED["xls_mini_stream_scattered.xls"] = {"Sheet1": SHEET1_ROWS}
+
+# A text in A1 of 40,000 characters, more than a cell holds: LibreOffice reads it whole; the reader
+# refuses it, naming the cell, as the .xlsx reader refuses such a text.
+recs = xlwt_book([("Sheet1", [("x", 1200, 0.9)])])
+for rec in recs:
+    if rec[0] == SST:
+        text = struct.pack("<IIHB", 1, 1, 40000, 0) + b"y" * 40000
+        rec[1] = text
+recs = records(b"".join(record(k, d[:8224]) + b"".join(record(0x003C, b"\0" + d[j:j + 8223])
+                                                        for j in range(8224, len(d), 8223)) for k, d in recs))
+save_stream("xls_text_past_cell_limit.xls", stream_of(recs).ljust(4096, b"\0"))
+
+
+# --- Encrypted under the default password ---------------------------------------------------------------
+
+# A spreadsheet program that protects a workbook's structure without asking for a password encrypts it
+# under the default password "VelvetSweatshop" ([MS-XLS] FILEPASS, [MS-OFFCRYPTO] RC4 and CryptoAPI
+# RC4), and the programs open it without asking. Laid out here from those documents: every record after
+# FILEPASS encrypted in blocks of 1024 bytes of the stream, each block under a key of its own, but for
+# the record headers, the records the format leaves in clear and a SHEET record's first four bytes.
+def rc4(key, data):
+    s, j = list(range(256)), 0
+    for i in range(256):
+        j = (j + s[i] + key[i % len(key)]) & 255
+        s[i], s[j] = s[j], s[i]
+    out, i, j = bytearray(), 0, 0
+    for byte in data:
+        i = (i + 1) & 255
+        j = (j + s[i]) & 255
+        s[i], s[j] = s[j], s[i]
+        out.append(byte ^ s[(s[i] + s[j]) & 255])
+    return bytes(out)
+
+
+def rc4_method(password, salt):
+    """RC4: the FILEPASS data and the key of each block."""
+    h0 = hashlib.md5(password.encode("utf-16-le")).digest()[:5]
+    h1 = hashlib.md5((h0 + salt) * 16).digest()[:5]
+    key = lambda block: hashlib.md5(h1 + struct.pack("<I", block)).digest()
+    verifier = bytes(range(16))
+    sealed = rc4(key(0), verifier + hashlib.md5(verifier).digest())
+    return struct.pack("<HHH", 1, 1, 1) + salt + sealed, key
+
+
+def cryptoapi_method(password, salt, bits):
+    """CryptoAPI RC4 with a key of `bits` bits: the FILEPASS data and the key of each block."""
+    h0 = hashlib.sha1(salt + password.encode("utf-16-le")).digest()
+
+    def key(block):
+        hashed = hashlib.sha1(h0 + struct.pack("<I", block)).digest()[:bits // 8]
+        return hashed + b"\0" * 11 if bits == 40 else hashed
+
+    csp = "Microsoft Enhanced Cryptographic Provider v1.0\0".encode("utf-16-le")
+    header = struct.pack("<8I", 0x04, 0, 0x6801, 0x8004, bits, 1, 0, 0) + csp
+    verifier = bytes(range(16, 32))
+    sealed = rc4(key(0), verifier + hashlib.sha1(verifier).digest())
+    # Its version (4.2, which LibreOffice reads; it reads no 2.2), the header's flags and size, the header,
+    # then the verifier.
+    info = struct.pack("<HHII", 4, 2, 0x04, len(header)) + header
+    verifier_info = struct.pack("<I", 16) + salt + sealed[:16] + struct.pack("<I", 20) + sealed[16:]
+    return struct.pack("<H", 1) + info + verifier_info, key
+
+
+IN_CLEAR = {BOF, 0x002F, 0x0194, 0x0195, 0x00E1, 0x0196, 0x0138}
+
+
+def encrypted(recs, method):
+    """The workbook stream of the records with FILEPASS after the first BOF and what follows encrypted."""
+    data, key = method
+    stream = bytearray(stream_of(recs[:1] + [[0x002F, data]] + recs[1:]))
+    at = len(record(BOF, recs[0][1])) + 4 + len(data)
+    while at + 4 <= len(stream):
+        kind, size = struct.unpack_from("<HH", stream, at)
+        clear = size if kind in IN_CLEAR else 4 if kind == SHEET else 0
+        for p in range(at + 4 + clear, at + 4 + size):
+            block, offset = divmod(p, 1024)
+            stream[p] ^= keystream(key, block)[offset]
+        at += 4 + size
+    return bytes(stream)
+
+
+KEYSTREAMS = {}
+
+
+def keystream(key, block):
+    if (key, block) not in KEYSTREAMS:
+        KEYSTREAMS[(key, block)] = rc4(key(block), bytes(1024))
+    return KEYSTREAMS[(key, block)]
+
+
+# A sheet of notes with a text long enough that the stream runs over several blocks, then Sheet1.
+NOTES = "管段表说明" * 300
+secret_books = {
+    "xls_default_password_rc4.xls": rc4_method("VelvetSweatshop", bytes(range(100, 116))),
+    "xls_default_password_cryptoapi.xls": cryptoapi_method("VelvetSweatshop", bytes(range(120, 136)), 128),
+    "xls_default_password_cryptoapi_40.xls": cryptoapi_method("VelvetSweatshop", bytes(range(140, 156)), 40),
+    "xls_other_password_cryptoapi.xls": cryptoapi_method("segments", bytes(range(160, 176)), 128),
+}
+for name, method in secret_books.items():
+    recs = xlwt_book([("说明", [(NOTES,)]), ("Sheet1", [(12.5, "管段", 0.9), (80, 5000, 0.6)])])
+    stream = encrypted(recs, method)
+    assert len(stream) > 3 * 1024
+    save_stream(name, stream.ljust(4096, b"\0"))
+    if "default" in name:
+        EXPECTED[name] = {"说明": [[NOTES]], "Sheet1": [["12.5", "管段", "0.9"], ["80", "5000", "0.6"]]}
+
+
+# An encrypted .xlsx whose header counts three allocation-table sectors where one would do: its
+# streams are those of LibreOffice's password.xlsx.
+encrypted_package = olefile.OleFileIO(os.path.join(HERE, "password.xlsx"))
+parts = [(n, encrypted_package.openstream(n).read()) for n in ("EncryptionInfo", "EncryptedPackage")]
+save("encrypted_package_extra_fat_sectors.xlsx", compound_file(parts, 9, fat_sectors=3))
+assert struct.unpack_from("<I", open(path_of("encrypted_package_extra_fat_sectors.xlsx"), "rb").read(), 0x2C)[0] == 3
+assert olefile.OleFileIO(path_of("encrypted_package_extra_fat_sectors.xlsx")).openstream("EncryptedPackage").read() == parts[1][1]
+
+
 # --- Excel 2, 3 and 4: a worksheet's records straight in the file ------------------------------------
 
 def old_cell(version, row, column):
@@ -272,81 +513,23 @@ EXPECTED["long_text.xls"] = {"Sheet1": [["管" * 8300]]}
 
 # --- What the spreadsheet programs show ----------------------------------------------------------------
 
-PROFILE = os.path.join(WORK, "profile")
-
-
-def trimmed(rows):
-    out = [list(row) for row in rows]
-    for row in out:
-        while row and row[-1] == "":
-            row.pop()
-    while out and not out[-1]:
-        out.pop()
-    return out
-
-
-def libreoffice_sheets(path, as_shown=True):
-    """Each sheet's cells as LibreOffice's CSV conversion gives them (UTF-8, values as shown or, where
-    not `as_shown`, as stored)."""
-    out = os.path.join(WORK, "libreoffice")
-    shutil.rmtree(out, ignore_errors=True)
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + PROFILE, "--headless", "--norestore", "--convert-to",
-                    "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,%s,false,false,-1" % str(as_shown).lower(),
-                    "--outdir", out, path], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=300)
-    stem = os.path.splitext(os.path.basename(path))[0] + "-"
-    sheets = {}
-    for name in glob.glob(os.path.join(out, "*.csv")):
-        with open(name, encoding="utf-8", newline="") as f:
-            sheets[os.path.basename(name)[len(stem):-4]] = trimmed(csv.reader(f))
-    return sheets
-
-
-def gnumeric_sheets(path):
-    """Each sheet's cells as Gnumeric's CSV conversion gives them."""
-    out = os.path.join(WORK, "gnumeric")
-    shutil.rmtree(out, ignore_errors=True)
-    os.makedirs(out)
-    subprocess.run(["ssconvert", "-S", path, os.path.join(out, "%s.csv")], check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    sheets = {}
-    for name in glob.glob(os.path.join(out, "*.csv")):
-        with open(name, encoding="utf-8", newline="") as f:
-            sheets[os.path.basename(name)[:-4]] = trimmed(csv.reader(f))
-    return sheets
-
-
-def same_cell(shown, expected):
-    # LibreOffice shows a boolean in a cell of the General format as 1 or 0.
-    if expected in ("TRUE", "FALSE") and shown == {"TRUE": "1", "FALSE": "0"}[expected]:
-        return True
-    try:
-        return float(shown) == float(expected)
-    except ValueError:
-        return shown == expected
-
-
-def same_sheets(shown, expected, exact_names):
-    if exact_names and sorted(shown) != sorted(expected):
-        return False
-    for name, rows in expected.items():
-        got = list(shown.values())[0] if name == "*" and len(shown) == 1 else shown.get(name)
-        if got is None and not exact_names:
-            continue
-        if got is None or len(got) != len(rows) or any(
-                len(g) != len(r) or not all(same_cell(a, b) for a, b in zip(g, r)) for g, r in zip(got, rows)):
-            return False
-    return True
+views = SpreadsheetViews(WORK)
+libreoffice_sheets, gnumeric_sheets = views.libreoffice_sheets, views.gnumeric_sheets
 
 
 # Where Gnumeric shows something else: it names the second of two sheets of one name otherwise, and
 # reads the texts of BIFF5 and of Excel 2 to 4 in code page 1252 whatever the workbook's code page
-# ("管段" in GBK shows as "¹Ü¶Î"; Excel 2 to 4 texts are left out).
+# ("管段" in GBK shows as "¹Ü¶Î"; Excel 2 to 4 texts are left out, SheetJS's too; its numbers it shows),
+# and opens no workbook encrypted with CryptoAPI RC4 (RC4 under the default password it opens).
 GNUMERIC_DIFFERS = {"xls_sheet_names_alike.xls", "xls_gnumeric_biff7_gbk.xls", "xls_root_r_biff5.xls",
-                    "xls_excel2_worksheet.xls", "xls_excel3_worksheet.xls", "xls_excel4_worksheet.xls"}
+                    "xls_excel2_worksheet.xls", "xls_excel3_worksheet.xls", "xls_excel4_worksheet.xls",
+                    "xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls", "xls_default_password_cryptoapi.xls",
+                    "xls_default_password_cryptoapi_40.xls"}
 # LibreOffice gives the sheets the substreams in the order they come, not those at the places their
 # SHEET records give: the sixty sheets without one take Sheet1's cells for the first of them.
-LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls"}
+# It also takes every CryptoAPI key as one of 128 bits, so it opens no workbook of a 40-bit key, as the
+# format has them (checked by hand with another reader, the npm package officecrypto-tool).
+LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls", "xls_default_password_cryptoapi_40.xls"}
 # LibreOffice shows the numbers of damaged_number_format.xls through the damaged format ("敇敮慲", the
 # bytes of "General" read two at a time): their values are compared.
 AS_STORED = {"damaged_number_format.xls"}
@@ -357,6 +540,12 @@ for name, expected in EXPECTED.items():
     if name not in GNUMERIC_DIFFERS:
         shown = gnumeric_sheets(path_of(name))
         assert same_sheets(shown, expected, False), (name, "Gnumeric", shown)
+
+# Gnumeric shows SheetJS's numbers; LibreOffice shows the text of 40,000 characters whole.
+for name in ("xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls"):
+    rows = list(gnumeric_sheets(path_of(name)).values())[0]
+    assert [[float(v) for v in rows[0]], float(rows[1][0]), float(rows[1][2])] == [[12.5, 3000, 0.9], 80, 0.6], rows
+assert libreoffice_sheets(path_of("xls_text_past_cell_limit.xls"))["Sheet1"][0] == ["y" * 40000, "1200", "0.9"]
 
 # Both show an error for the unknown code.
 for shown in (libreoffice_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"],

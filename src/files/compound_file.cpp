@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -56,7 +57,15 @@ public:
                            [name](const Entry& e) { return e.type == Stream && e.name == name; });
     }
 
+    // The whole check, ending in the workbook stream's bytes.
     std::optional<Fault> check() {
+        if (auto fault = checkDirectory())
+            return fault;
+        return readWorkbook();
+    }
+
+    // The check as far as the directory: enough to tell which streams the file holds.
+    std::optional<Fault> checkDirectory() {
         if (bytes_.size() < kHeaderSize)
             return Fault{QStringLiteral("文件过短，没有完整的文件头")};
         if (!bytes_.startsWith(QByteArray::fromRawData(kSignature, 8)))
@@ -73,37 +82,46 @@ public:
             return Fault{QStringLiteral("小数据流的界限不对")};
         version_ = version;
         sectorSize_ = quint32(1) << shift;
-        if (bytes_.size() < 2 * qsizetype(sectorSize_))
+        if (bytes_.size() <= qsizetype(sectorSize_))
             return Fault{QStringLiteral("文件过短，没有任何扇区")};
-        // Only whole sectors count: a sector cut off at the end of the file lies outside it.
-        sectorCount_ = quint32(bytes_.size() / sectorSize_ - 1);
+        // A last sector cut short counts, read as if padded with zeros: some writers do not pad it.
+        sectorCount_ = quint32((bytes_.size() - 1) / sectorSize_);
         used_.assign(sectorCount_, false);
 
         if (auto fault = readAllocationTable())
             return fault;
-        if (auto fault = readDirectory())
-            return fault;
-        if (auto fault = readMiniStream())
-            return fault;
-        return checkStreams();
+        return readDirectory();
     }
 
 private:
-    quint16 u16(qsizetype at) const { return qFromLittleEndian<quint16>(bytes_.constData() + at); }
-    quint32 u32(qsizetype at) const { return qFromLittleEndian<quint32>(bytes_.constData() + at); }
+    // Little-endian fields; bytes past the end of the file read as zeros, as in a last sector cut short.
+    quint32 le(qsizetype at, int width) const {
+        if (at >= 0 && at + width <= bytes_.size()) {
+            quint32 value = 0;
+            std::memcpy(&value, bytes_.constData() + at, std::size_t(width));
+            return qFromLittleEndian(value);
+        }
+        quint32 value = 0;
+        for (int i = 0; i < width; ++i)
+            if (at + i >= 0 && at + i < bytes_.size())
+                value |= quint32(quint8(bytes_.at(at + i))) << (8 * i);
+        return value;
+    }
+    quint16 u16(qsizetype at) const { return quint16(le(at, 2)); }
+    quint32 u32(qsizetype at) const { return le(at, 4); }
+    quint8 u8(qsizetype at) const { return quint8(le(at, 1)); }
     qsizetype sectorOffset(quint32 sector) const { return (qsizetype(sector) + 1) * sectorSize_; }
     quint32 entriesPerSector() const { return sectorSize_ / 4; }
     // Names in a compound file compare regardless of the case of letters.
     static bool isNamed(const QString& name, QLatin1String wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; }
-    static bool isWorkbookName(const QString& name) { return isNamed(name, kWorkbook) || isNamed(name, kBook); }
 
     // Marks a sector as belonging to a chain; a sector outside the file, or one that belongs to a
     // chain already (a loop, or two chains sharing it), is a fault.
     std::optional<Fault> take(quint32 sector, const QString& what) {
         if (sector >= sectorCount_)
-            return Fault{what + QStringLiteral("超出文件范围")};
+            return Fault{what + QStringLiteral("超出文件范围：扇区 %1，而文件只有 %2 个扇区").arg(sector).arg(sectorCount_)};
         if (used_[sector])
-            return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉")};
+            return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉，在扇区 %1").arg(sector)};
         used_[sector] = true;
         return std::nullopt;
     }
@@ -114,9 +132,9 @@ private:
                                        std::vector<bool>& used, const QString& what, std::vector<quint32>* chain) {
         for (quint32 s = start; s != kEndOfChain; s = table[s]) {
             if (s >= limit || s >= table.size() || s >= used.size())
-                return Fault{what + QStringLiteral("超出文件范围")};
+                return Fault{what + QStringLiteral("超出文件范围：其第 %1 个扇区是扇区 %2").arg(chain->size() + 1).arg(s)};
             if (used[s])
-                return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉")};
+                return Fault{what + QStringLiteral("的扇区链循环或与其他链交叉：其第 %1 个扇区是扇区 %2").arg(chain->size() + 1).arg(s)};
             used[s] = true;
             chain->push_back(s);
         }
@@ -127,48 +145,44 @@ private:
         return follow(start, fat_, sectorCount_, used_, what, chain);
     }
 
-    // The sector allocation table: its sectors listed in the header and in the chain of extension
-    // sectors, every one inside the file.
+    // The sector allocation table: as many of its sectors as it takes to describe the file, listed in
+    // the header and in the chain of extension sectors, every one inside the file. A header that counts
+    // more table sectors than that is no damage: those past the file's sectors describe nothing.
     std::optional<Fault> readAllocationTable() {
         const quint32 fatSectors = u32(0x2C);
         const QString what = QStringLiteral("扇区分配表");
-        // No more table sectors than it takes to describe the file: a reader keeps every entry.
-        if (fatSectors == 0 || fatSectors > sectorCount_ / entriesPerSector() + 1)
-            return Fault{what + QStringLiteral("的扇区数不对")};
+        if (fatSectors == 0)
+            return Fault{what + QStringLiteral("的扇区数为 0")};
         if (version_ == 3 && u32(0x28) != 0)
             return Fault{QStringLiteral("目录扇区数不对")};
-        // Readers take every listed location that is not free as a table sector, and stop at an end of
-        // chain in the extension sectors: past the count, the header lists free sectors only, and an
-        // extension sector free or end-of-chain entries only, the latter in the last one.
+        const quint32 needed = std::min(fatSectors, (sectorCount_ + entriesPerSector() - 1) / entriesPerSector());
+        // Past the count, the header lists free sectors only, as readers take every location there that
+        // is not free as a table sector.
         std::vector<quint32> locations;
         for (int i = 0; i < kHeaderDifatEntries; ++i) {
             const quint32 sector = u32(0x4C + 4 * i);
-            if (quint32(i) < fatSectors)
-                locations.push_back(sector);
-            else if (sector != kFreeSector)
-                return Fault{what + QStringLiteral("的扇区列表不对")};
+            if (quint32(i) < fatSectors) {
+                if (locations.size() < needed)
+                    locations.push_back(sector);
+            } else if (sector != kFreeSector) {
+                return Fault{what + QStringLiteral("的扇区列表不对：文件头的第 %1 项").arg(i + 1)};
+            }
         }
         const quint32 extensionSectors = u32(0x48);
         if (extensionSectors > sectorCount_)
             return Fault{what + QStringLiteral("的扩展扇区数不对")};
         quint32 next = u32(0x44);
-        for (quint32 n = 0; n < extensionSectors; ++n) {
+        for (quint32 n = 0; n < extensionSectors && locations.size() < needed; ++n) {
             if (auto fault = take(next, what + QStringLiteral("的扩展扇区")))
                 return fault;
             const qsizetype at = sectorOffset(next);
-            const bool last = n + 1 == extensionSectors;
-            for (quint32 i = 0; i + 1 < entriesPerSector(); ++i) {
-                const quint32 sector = u32(at + 4 * i);
-                if (locations.size() < fatSectors)
-                    locations.push_back(sector);
-                else if (sector != kFreeSector && !(last && sector == kEndOfChain))
-                    return Fault{what + QStringLiteral("的扇区列表不对")};
-            }
+            for (quint32 i = 0; i + 1 < entriesPerSector() && locations.size() < needed; ++i)
+                locations.push_back(u32(at + 4 * i));
             next = u32(at + 4 * qsizetype(entriesPerSector() - 1));
         }
-        if (locations.size() < fatSectors)
+        if (locations.size() < needed)
             return Fault{what + QStringLiteral("的扩展扇区不足")};
-        fat_.reserve(std::size_t(fatSectors) * entriesPerSector());
+        fat_.reserve(std::size_t(needed) * entriesPerSector());
         for (const quint32 sector : locations) {
             if (auto fault = take(sector, what))
                 return fault;
@@ -193,18 +207,18 @@ private:
             const qsizetype at = sectorOffset(chain[i / perSector]) + (i % perSector) * kDirectoryEntrySize;
             Entry e;
             e.nameLength = u16(at + 64);
-            e.type = quint8(bytes_.at(at + 66));
+            e.type = u8(at + 66);
             if (e.nameLength > 64 || e.nameLength % 2 != 0)
-                return Fault{QStringLiteral("目录项的名称长度不对")};
+                return Fault{QStringLiteral("目录项的名称长度不对：第 %1 项").arg(i)};
             if (e.type != Unused && e.type != Storage && e.type != Stream && e.type != Root)
-                return Fault{QStringLiteral("目录项的类型不对")};
+                return Fault{QStringLiteral("目录项的类型不对：第 %1 项").arg(i)};
             if ((i == 0) != (e.type == Root))
-                return Fault{QStringLiteral("目录的根项不对")};
+                return Fault{QStringLiteral("目录的根项不对：第 %1 项").arg(i)};
             if (e.type != Unused) {
                 for (const qsizetype link : {68, 72, 76}) {
                     const quint32 id = u32(at + link);
                     if (id != kNoStream && id >= count)
-                        return Fault{QStringLiteral("目录项的链接超出目录范围")};
+                        return Fault{QStringLiteral("目录项的链接超出目录范围：第 %1 项").arg(i)};
                 }
                 e.left = u32(at + 68);
                 e.right = u32(at + 72);
@@ -213,7 +227,7 @@ private:
             e.start = u32(at + 116);
             e.size = u32(at + 120);
             if (version_ == 4 && u32(at + 124) != 0)
-                return Fault{QStringLiteral("数据流的大小不对")};
+                return Fault{QStringLiteral("数据流的大小不对：第 %1 项").arg(i)};
             // The name as readers decode it: its length in bytes, up to the first NUL.
             for (qsizetype c = 0; c < e.nameLength && u16(at + c) != 0; c += 2)
                 e.name += QChar(u16(at + c));
@@ -252,37 +266,26 @@ private:
         return std::nullopt;
     }
 
-    // Every stream's chain lies inside the file (or inside the mini stream) and covers its size; the
-    // workbook stream is then read through its chain.
-    std::optional<Fault> checkStreams() {
-        const std::optional<quint32> workbook = workbookEntry();
-        std::vector<quint32> workbookChain;
-        for (quint32 id = 0; id < entries_.size(); ++id) {
-            const Entry& e = entries_[id];
-            if (e.type != Stream || e.size == 0)
-                continue;
-            const QString what = isWorkbookName(e.name) ? QStringLiteral("工作簿数据流") : QStringLiteral("数据流");
-            std::vector<quint32> chain;
-            if (auto fault = followStream(e, what, &chain))
-                return fault;
-            if (id == workbook)
-                workbookChain = std::move(chain);
-        }
-        if (!workbook)
+    // The workbook stream through its chain, in the file or in the mini stream. Only what it takes to
+    // read it is followed: the chains of the file's other streams (its summaries, a thumbnail) are not.
+    std::optional<Fault> readWorkbook() {
+        const std::optional<quint32> id = workbookEntry();
+        if (!id)
             return Fault{QStringLiteral("没有工作簿数据流")};
-        workbook_ = streamBytes(entries_[*workbook], workbookChain);
-        return std::nullopt;
-    }
-
-    std::optional<Fault> followStream(const Entry& e, const QString& what, std::vector<quint32>* chain) {
+        const Entry& e = entries_[*id];
+        const QString what = QStringLiteral("工作簿数据流");
         const bool mini = e.size < kMiniStreamCutoff;
-        const quint32 unit = mini ? kMiniSectorSize : sectorSize_;
-        if (auto fault = mini ? follow(e.start, miniFat_, quint32(miniUsed_.size()), miniUsed_, what, chain)
-                              : followSectors(e.start, what, chain))
+        if (mini) {
+            if (auto fault = readMiniStream())
+                return fault;
+        }
+        std::vector<quint32> chain;
+        if (auto fault = mini ? follow(e.start, miniFat_, quint32(miniUsed_.size()), miniUsed_, what, &chain)
+                              : followSectors(e.start, what, &chain))
             return fault;
-        if (quint64(chain->size()) * unit < e.size)
+        if (quint64(chain.size()) * (mini ? kMiniSectorSize : sectorSize_) < e.size)
             return Fault{what + QStringLiteral("比其大小短")};
-        return std::nullopt;
+        return streamBytes(e, chain, what);
     }
 
     // The entries of the root storage (directory entry 0, whatever its name): the tree of siblings under
@@ -318,30 +321,41 @@ private:
     }
 
     // A stream's bytes through its chain: sectors of the file, or mini sectors of the mini stream
-    // (each at its own place in it), as far as its size. A stream whose sectors follow one another, as
-    // most writers lay them out, is not copied: its bytes are those of the file.
-    QByteArray streamBytes(const Entry& e, const std::vector<quint32>& chain) const {
+    // (each at its own place in it), as far as its size, every byte of which lies in the file. A stream
+    // whose sectors follow one another, as most writers lay them out, is not copied: its bytes are
+    // those of the file.
+    std::optional<Fault> streamBytes(const Entry& e, const std::vector<quint32>& chain, const QString& what) {
         const bool mini = e.size < kMiniStreamCutoff;
+        auto outside = [&](qsizetype at, qsizetype n) -> std::optional<Fault> {
+            if (at + n <= bytes_.size())
+                return std::nullopt;
+            const qsizetype end = workbook_.size() + std::max<qsizetype>(0, bytes_.size() - at);
+            return Fault{what + QStringLiteral("超出文件范围：文件在其第 %1 字节处结束").arg(end)};
+        };
         const bool inOneRun = std::adjacent_find(chain.begin(), chain.end(),
                                                  [](quint32 a, quint32 b) { return b != a + 1; }) == chain.end();
-        if (!mini && !chain.empty() && inOneRun)
-            return QByteArray::fromRawData(bytes_.constData() + sectorOffset(chain.front()), e.size);
-        QByteArray out;
-        out.reserve(e.size);
+        if (!mini && !chain.empty() && inOneRun) {
+            if (auto fault = outside(sectorOffset(chain.front()), e.size))
+                return fault;
+            workbook_ = QByteArray::fromRawData(bytes_.constData() + sectorOffset(chain.front()), e.size);
+            return std::nullopt;
+        }
+        workbook_.reserve(e.size);
         for (const quint32 s : chain) {
+            const qsizetype n = std::min<qsizetype>(mini ? kMiniSectorSize : sectorSize_, qsizetype(e.size) - workbook_.size());
+            if (n <= 0)
+                break;
+            qsizetype at = sectorOffset(s);
             if (mini) {
                 // Inside the mini stream, whose sectors were checked to cover its size.
-                const quint64 at = quint64(s) * kMiniSectorSize;
-                const quint32 sector = miniStream_[std::size_t(at / sectorSize_)];
-                out.append(bytes_.constData() + sectorOffset(sector) + at % sectorSize_, kMiniSectorSize);
-            } else {
-                out.append(bytes_.constData() + sectorOffset(s), sectorSize_);
+                const quint64 inMini = quint64(s) * kMiniSectorSize;
+                at = sectorOffset(miniStream_[std::size_t(inMini / sectorSize_)]) + qsizetype(inMini % sectorSize_);
             }
-            if (out.size() >= qsizetype(e.size))
-                break;
+            if (auto fault = outside(at, n))
+                return fault;
+            workbook_.append(bytes_.constData() + at, n);
         }
-        out.truncate(e.size);
-        return out;
+        return std::nullopt;
     }
 
     const QByteArray& bytes_;
@@ -371,7 +385,7 @@ bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, QByteArray* wo
 
 bool isEncryptedPackage(const QByteArray& bytes) {
     Checker checker(bytes);
-    checker.check(); // a file without a workbook stream is no sound workbook, but its directory is read
+    checker.checkDirectory();
     return checker.hasStream(u"EncryptionInfo") && checker.hasStream(u"EncryptedPackage");
 }
 

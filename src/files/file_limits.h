@@ -33,9 +33,10 @@ inline constexpr qsizetype kMaxPackageEntries = 32 * 1024;
 // minutes over an element of hundreds of thousands.
 inline constexpr int kMaxXmlAttributes = 256;
 
-// Legacy .xls workbooks keep to the same: at most kMaxWorksheets SHEET records, and at most
-// kMaxSheetCells cells (and as many formula cells) kept from the cells asked for of the worksheet read;
-// what a file declares beyond (its dimensions, the count of its shared strings) is never allocated.
+// Legacy .xls workbooks keep to the same: at most kMaxWorksheets SHEET records, at most kMaxSheetCells
+// cells (and as many formula cells) kept from the cells asked for of the worksheet read, and no text of
+// a cell past kMaxCellTextLength characters; what a file declares beyond (its dimensions, the count of
+// its shared strings) is never allocated.
 
 // The rows and columns of a worksheet (1,048,576 rows, columns A to XFD).
 inline constexpr int kMaxSheetRows = 1048576;

@@ -2,6 +2,7 @@
 
 #include "files/compound_file.h"
 #include "files/spreadsheet_package.h"
+#include "files/workbook_encryption.h"
 #include "files/workbook_records.h"
 
 namespace qm::sheet::detail {
@@ -46,29 +47,39 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
                               QString* detail) {
     QString fault;
     QByteArray stream = bytes;
-    if (isCompoundFile(bytes) && !isSoundCompoundFile(bytes, &fault, &stream)) {
+    if (isCompoundFile(bytes)) {
         // An encrypted .xlsx is a compound file that holds the package encrypted, and no workbook stream.
         if (isEncryptedPackage(bytes))
             return failWith(SheetError::PasswordProtected, detail, {});
-        return failWith(SheetError::NotAWorkbook, detail, fault);
+        if (!isSoundCompoundFile(bytes, &fault, &stream))
+            return failWith(SheetError::NotAWorkbook, detail, fault);
     }
     const std::optional<biff::StreamStart> start = biff::streamStart(stream);
     if (start && start->version <= biff::Version::Biff4 && start->kind != biff::kWorksheetSubstream)
         return failWith(SheetError::NotAWorkbook, detail, olderVersion(start->version));
     if (start && start->version >= biff::Version::Biff5 && start->kind != biff::kGlobalsSubstream)
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿已损坏（工作簿数据流的开头不对）。"));
-    const std::optional<biff::Globals> globals = biff::readGlobals(stream, &fault);
+        return failWith(SheetError::NotAWorkbook, detail,
+                        QStringLiteral("工作簿已损坏（工作簿数据流开头的 BOF 记录不是工作簿的，而是子数据流类型 0x%1 的）。")
+                            .arg(QString::number(start->kind, 16).toUpper().rightJustified(4, u'0')));
+    std::optional<biff::Globals> globals = biff::readGlobals(stream, &fault);
     if (!globals)
         return failWith(SheetError::NotAWorkbook, detail, fault);
-    // Every record after the password's is encrypted.
-    if (globals->encrypted)
-        return failWith(SheetError::PasswordProtected, detail, {});
+    // Every record after the password's is encrypted: read where the password is the default one.
+    if (globals->filePass) {
+        std::optional<QByteArray> decrypted = biff::decryptWithDefaultPassword(stream, *globals->filePass);
+        if (!decrypted)
+            return failWith(SheetError::PasswordProtected, detail, {});
+        stream = std::move(*decrypted);
+        globals = biff::readGlobals(stream, &fault, true);
+        if (!globals)
+            return failWith(SheetError::NotAWorkbook, detail, fault);
+    }
 
     // The worksheets by name, as for a package; a file of one worksheet names it after the file.
     PackageLayout layout;
     for (std::size_t i = 0; i < globals->worksheets.size(); ++i) {
         const QString& listed = globals->worksheets[i].name;
-        layout.worksheets.push_back({globals->version <= biff::Version::Biff4 ? fileName : listed, QString::number(i)});
+        layout.worksheets.push_back({globals->version <= biff::Version::Biff4 ? fileName : listed, QString::number(i), {}});
     }
     SheetError missing = SheetError::None;
     const SheetPart* chosen = chooseSheet(layout, name, lookup, &missing);
@@ -78,8 +89,12 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
             for (const SheetPart& sheet : layout.worksheets)
                 *names << sheet.name;
         }
-        return failWith(missing, detail, {});
+        return failWith(missing, detail,
+                        missing == SheetError::NoWorksheet ? QStringLiteral("工作簿的记录中没有列出工作表的 SHEET 记录。") : QString());
     }
+    const biff::SheetEntry& entry = globals->worksheets[chosen->part.toULongLong()];
+    if (!entry.fault.isEmpty())
+        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作表“%1”已损坏（%2）。").arg(chosen->name, entry.fault));
     Worksheet result{chosen->name, {}};
     if (!biff::readWorksheetCells(stream, *globals, chosen->part.toULongLong(), wanted, &result, &fault))
         return failWith(SheetError::NotAWorkbook, detail, fault);

@@ -66,12 +66,17 @@ QString resolveTarget(const QString& sourcePart, const QString& target) {
     return QDir::cleanPath(sourcePart.left(slash + 1) + target);
 }
 
-// The relationships of `part`: none when it has no relationships part; `fault` says why one cannot be read.
-std::vector<Relationship> relationships(const zip::PackageReader& package, const QString& part, QString* fault) {
+// The relationships of `part`: none when it has no relationships part; nothing when that part cannot
+// be read (`fault` then says why).
+std::optional<std::vector<Relationship>> relationships(const zip::PackageReader& package, const QString& part, QString* fault) {
     std::vector<Relationship> found;
-    const std::optional<QByteArray> xml = readXmlPart(package, relationshipsPart(part), fault);
-    if (!xml)
+    const QString name = relationshipsPart(part);
+    const std::optional<QString> stored = package.find(name);
+    if (!stored)
         return found;
+    const std::optional<QByteArray> xml = readXmlPart(package, *stored, fault);
+    if (!xml)
+        return std::nullopt;
     QXmlStreamReader reader(*xml);
     while (!reader.atEnd()) {
         reader.readNext();
@@ -81,11 +86,23 @@ std::vector<Relationship> relationships(const zip::PackageReader& package, const
         if (a.value(QLatin1String("TargetMode")) != u"External")
             found.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
     }
+    if (reader.hasError()) {
+        *fault = QStringLiteral("工作簿已损坏（%1）。").arg(xmlFault(reader, *stored));
+        return std::nullopt;
+    }
     return found;
 }
 
 bool typeIs(const Relationship& r, QStringView kind) {
     return r.type.endsWith(u'/' + kind.toString());
+}
+
+// Sheets of other kinds than worksheets: charts, dialogs, macros.
+bool isOtherSheet(const Relationship& r) {
+    for (const QStringView kind : {u"chartsheet", u"dialogsheet", u"macrosheet", u"xlMacrosheet", u"xlIntlMacrosheet"})
+        if (typeIs(r, kind))
+            return true;
+    return false;
 }
 
 // An XML Schema boolean: "1" or "true".
@@ -97,33 +114,43 @@ bool isTrue(QStringView value) {
 
 std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QString* fault) {
     QString why;
-    auto refuse = [&]() -> std::optional<PackageLayout> {
+    auto refuse = [&](const QString& reason) -> std::optional<PackageLayout> {
         if (fault)
-            *fault = why;
+            *fault = reason;
         return std::nullopt;
     };
+    const std::optional<std::vector<Relationship>> root = relationships(package, QString(), &why);
+    if (!root)
+        return refuse(why);
     QString workbook;
-    for (const Relationship& r : relationships(package, QString(), &why))
+    for (const Relationship& r : *root)
         if (typeIs(r, u"officeDocument"))
             workbook = resolveTarget(QString(), r.target);
-    if (workbook.isEmpty() || !package.find(workbook))
-        return refuse();
-    const std::optional<QByteArray> xml = readXmlPart(package, workbook, &why);
+    const QString rootPart = relationshipsPart(QString());
+    if (workbook.isEmpty())
+        return refuse(package.find(rootPart)
+                          ? QStringLiteral("压缩包中没有工作簿（部件“%1”中没有指向工作簿的关系）。").arg(rootPart)
+                          : QStringLiteral("压缩包中没有工作簿（没有部件“%1”）。").arg(rootPart));
+    const std::optional<QString> stored = package.find(workbook);
+    if (!stored)
+        return refuse(QStringLiteral("压缩包中没有工作簿（部件“%1”不在压缩包中）。").arg(workbook));
+    const std::optional<QByteArray> xml = readXmlPart(package, *stored, &why);
     if (!xml)
-        return refuse();
+        return refuse(why);
 
-    const std::vector<Relationship> rels = relationships(package, workbook, &why);
-    if (!why.isEmpty())
-        return refuse();
+    const std::optional<std::vector<Relationship>> rels = relationships(package, *stored, &why);
+    if (!rels)
+        return refuse(why);
     PackageLayout layout;
+    layout.workbook = *stored;
     // Each sheet names its relationship by id: looked up, not searched for, however many there are.
     QHash<QString, const Relationship*> byId;
-    for (const Relationship& r : rels) {
+    for (const Relationship& r : *rels) {
         if (!byId.contains(r.id)) // of relationships sharing an id, the first counts
             byId.insert(r.id, &r);
         if (typeIs(r, u"sharedStrings"))
-            if (const std::optional<QString> stored = package.find(resolveTarget(workbook, r.target)))
-                layout.sharedStrings = *stored;
+            if (const std::optional<QString> strings = package.find(resolveTarget(*stored, r.target)))
+                layout.sharedStrings = *strings;
     }
 
     QXmlStreamReader reader(*xml);
@@ -136,34 +163,48 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
             layout.date1904 = isTrue(reader.attributes().value(QLatin1String("date1904")));
         if (!reader.isStartElement() || reader.name() != u"sheet")
             continue;
-        if (++sheets > kMaxWorksheets) {
-            why = tooManyWorksheets();
-            return refuse();
-        }
-        QString name;
+        if (++sheets > kMaxWorksheets)
+            return refuse(tooManyWorksheets());
+        SheetPart sheet;
         QString id;
         for (const QXmlStreamAttribute& a : reader.attributes()) {
             if (a.name() == u"name" && a.namespaceUri().isEmpty())
-                name = a.value().toString();
+                sheet.name = a.value().toString();
             else if (a.name() == u"id" && !a.namespaceUri().isEmpty())
                 id = a.value().toString();
         }
+        // Every sheet listed counts, whatever state its part is in: one that cannot be read says why.
         const Relationship* r = byId.value(id);
-        if (r && typeIs(*r, u"worksheet"))
-            if (const std::optional<QString> stored = package.find(resolveTarget(workbook, r->target)))
-                layout.worksheets.push_back({name, *stored});
+        if (r && isOtherSheet(*r))
+            continue;
+        const QString target = r ? resolveTarget(*stored, r->target) : QString();
+        const std::optional<QString> part = r ? package.find(target) : std::nullopt;
+        if (id.isEmpty())
+            sheet.fault = QStringLiteral("部件“%1”没有给出其关系编号").arg(*stored);
+        else if (!r)
+            sheet.fault = QStringLiteral("部件“%1”中没有其关系“%2”").arg(relationshipsPart(*stored), id);
+        else if (!typeIs(*r, u"worksheet"))
+            sheet.fault = QStringLiteral("其关系“%1”不是工作表的关系").arg(id);
+        else if (!part)
+            sheet.fault = QStringLiteral("其部件“%1”不在压缩包中").arg(target);
+        else
+            sheet.part = *part;
+        layout.worksheets.push_back(std::move(sheet));
     }
     if (reader.hasError())
-        return refuse();
+        return refuse(QStringLiteral("工作簿已损坏（%1）。").arg(xmlFault(reader, *stored)));
     return layout;
 }
 
 std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault) {
     bool tooLarge = false;
-    std::optional<QByteArray> xml = package.read(name, &tooLarge);
+    QString damage;
+    std::optional<QByteArray> xml = package.read(name, &damage, &tooLarge);
     std::optional<QString> why;
     if (tooLarge)
         why = QStringLiteral("工作簿的部件“%1”过大（解压后超过 %2 MB）。").arg(name).arg(kMaxPackagePartBytes / (1024 * 1024));
+    else if (!damage.isEmpty())
+        why = QStringLiteral("工作簿的部件“%1”已损坏（%2）。").arg(name, damage);
     else if (xml)
         why = xmlStructureFault(*xml, name);
     if (why) {
@@ -172,6 +213,16 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
         return std::nullopt;
     }
     return xml;
+}
+
+QString xmlFault(const QXmlStreamReader& reader, const QString& part) {
+    const QString how = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError ? QStringLiteral("意外结束")
+                                                                                        : QStringLiteral("格式不对");
+    return QStringLiteral("部件“%1”的 XML 在第 %2 行第 %3 列%4").arg(part).arg(reader.lineNumber()).arg(reader.columnNumber()).arg(how);
+}
+
+QString damagedPackage(const zip::PackageReader& package) {
+    return QStringLiteral("文件的压缩包结构已损坏（%1）。").arg(package.fault());
 }
 
 namespace {
@@ -417,6 +468,10 @@ QString tooManyWorksheets() {
 
 QString tooManyCells(const QString& sheet) {
     return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(sheet).arg(kMaxSheetCells);
+}
+
+QString textTooLong(const QString& sheet, const QString& cell) {
+    return QStringLiteral("工作表“%1”中单元格%2的文字过长（超过 %3 个字符）。").arg(sheet, cell).arg(kMaxCellTextLength);
 }
 
 QString decodeEscapes(const QString& text) {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QXmlStreamReader>
 
 #include <optional>
 #include <vector>
@@ -16,23 +17,29 @@ namespace qm::sheet::detail {
 struct SheetPart {
     QString name; // the worksheet's name as the workbook lists it
     QString part; // its stored entry name in the package ("xl/worksheets/sheet1.xml")
+    // Why its part cannot be found (no relationship, none of a worksheet, a part not in the package),
+    // a clause for a sentence naming the sheet; empty when it is found.
+    QString fault;
 };
 
 struct PackageLayout {
-    std::vector<SheetPart> worksheets; // in the workbook's order; chart sheets left out
+    std::vector<SheetPart> worksheets; // as the workbook lists them, in its order; chart sheets left out
     QString sharedStrings;             // its entry name, empty when the package has none
     bool fullCalcOnLoad = false;       // the workbook asks for every formula to be computed when opened
     bool date1904 = false;             // dates count days from 1 January 1904, not from 30 December 1899
+    QString workbook;                  // the workbook part's stored entry name ("xl/workbook.xml")
 };
 
-// The workbook's worksheets and shared strings, from the package's relationships; nothing when the
-// package holds no workbook, or one that cannot be read (`fault` then says why, in a sentence).
+// The workbook's worksheets and shared strings, from the package's relationships: every sheet the
+// workbook lists that is not known to be another kind of sheet, its part or why it is not found.
+// Nothing when the package holds no workbook, or one that cannot be read (`fault` then says why, in a
+// sentence naming the part and what is wrong).
 std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QString* fault = nullptr);
 
 // A part of the package read for its XML: nothing when it is missing or damaged, larger than
 // kMaxPackagePartBytes once inflated, holds a document type declaration (no part of a workbook has
 // one, and its entities can make a few bytes expand to gigabytes) or nests elements deeper than
-// kMaxXmlDepth; `fault` then says why in a sentence (it stays empty for a part missing or damaged).
+// kMaxXmlDepth; `fault` then says why in a sentence naming the part (it stays empty for a part missing).
 std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
 
 // Whether XML holds a document type declaration, nests elements deeper than kMaxXmlDepth or gives an
@@ -53,9 +60,14 @@ const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, S
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
 QString cellReference(int row, int column);
 
-// What a workbook of too many worksheets, or a worksheet of too many cells, is refused for.
+// Why the XML a reader read stops: where and how it is not well formed, a clause naming the part.
+QString xmlFault(const QXmlStreamReader& reader, const QString& part);
+
+// What a workbook of too many worksheets, a worksheet of too many cells, or a cell of a text longer than
+// a cell holds is refused for.
 QString tooManyWorksheets();
 QString tooManyCells(const QString& sheet);
+QString textTooLong(const QString& sheet, const QString& cell);
 
 // Where the next <row> of a worksheet stands: its reference `r`, or the row after `previous` when it
 // has none. Rows stand in rising order, each once. Nothing when the row lies outside the sheet or out
@@ -81,8 +93,7 @@ SheetError readWorksheetBytes(const QByteArray& bytes, const QString& path, cons
 enum class FileFormat { Xlsx, Xls, Other };
 FileFormat detectFormat(const QByteArray& bytes);
 
-// Why a package cannot be read, for the reader and the patcher alike.
-inline const QString kDamagedPackage = QStringLiteral("文件的压缩包结构已损坏。");
-inline const QString kNoWorkbookInPackage = QStringLiteral("压缩包中没有工作簿。");
+// Why a package cannot be read, for the reader and the patcher alike: its zip structure, and where.
+QString damagedPackage(const zip::PackageReader& package);
 
 } // namespace qm::sheet::detail

@@ -514,12 +514,13 @@ SheetError patchWorkbook(const QString& path, const QString& name, const Cells& 
         return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件不是 .xlsx 工作簿。"));
     if (isReadOnlyFile(path))
         return failWith(SheetError::ReadOnly, detail, QStringLiteral("文件为只读。"));
+    // A workbook the import refuses is refused with its reason, and nothing is written into it.
+    Worksheet current;
+    if (const SheetError read = readWorksheetBytes(*bytes, path, name, SheetLookup::NamedOnly, &current, detail);
+        read != SheetError::None)
+        return read;
     Cells chosen;
     if (choose) {
-        Worksheet current;
-        if (const SheetError read = readWorksheetBytes(*bytes, path, name, SheetLookup::NamedOnly, &current, detail);
-            read != SheetError::None)
-            return read;
         std::optional<Cells> cells = choose(current);
         if (!cells)
             return SheetError::None;
@@ -534,8 +535,7 @@ SheetError patchWorkbook(const QString& path, const QString& name, const Cells& 
         QString fault;
         const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package, &fault) : std::nullopt;
         if (!layout)
-            return failWith(SheetError::NotAWorkbook, detail,
-                            !package.isOpen() ? kDamagedPackage : fault.isEmpty() ? kNoWorkbookInPackage : fault);
+            return failWith(SheetError::NotAWorkbook, detail, !package.isOpen() ? damagedPackage(package) : fault);
         SheetError missing = SheetError::None;
         const SheetPart* sheet = chooseSheet(*layout, name, SheetLookup::NamedOnly, &missing);
         if (!sheet)

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace qm::sheet {
@@ -27,8 +28,8 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
 
 const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
 
-QString damagedWorksheet(const QString& name) {
-    return QStringLiteral("工作表“%1”已损坏。").arg(name);
+QString damagedWorksheet(const QString& name, const QString& fault) {
+    return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, fault);
 }
 
 // A workbook without the worksheet asked for says which it has (the first ten of a long list).
@@ -62,11 +63,10 @@ QString stringItem(QXmlStreamReader& reader) {
     return decodeEscapes(text);
 }
 
-const QString kTextTooLong = QStringLiteral("过长（超过 %1 个字符）").arg(kMaxCellTextLength);
-
-// The shared strings; nothing when they cannot be read, or are more or longer than a workbook of ours
-// can need (`fault` then says so in a sentence).
-std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, QString* fault) {
+// The shared strings; nothing when they cannot be read, or are more than a workbook of ours can need
+// (`fault` then says so in a sentence). A text longer than a cell holds is refused in the cell that
+// shows it.
+std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
     QBuffer buffer;
@@ -81,14 +81,12 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, QString
                 return std::nullopt;
             }
             strings.push_back(stringItem(reader));
-            if (strings.back().size() > kMaxCellTextLength) {
-                *fault = QStringLiteral("工作簿的共享文字%1。").arg(kTextTooLong);
-                return std::nullopt;
-            }
         }
     }
-    if (reader.hasError())
+    if (reader.hasError()) {
+        *fault = QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part));
         return std::nullopt;
+    }
     return strings;
 }
 
@@ -98,10 +96,51 @@ struct CellContext {
     bool date1904 = false;
 };
 
-// A value as a sentence quotes it: its first 20 characters.
+// A value as a sentence quotes it: whole up to 64 characters; a longer one by its start with its length,
+// cut where the cut cannot be read as another number (not between two characters a number is written
+// with).
 QString quoted(const QString& value) {
-    constexpr qsizetype kShown = 20;
-    return value.size() > kShown ? value.left(kShown) + QStringLiteral("…") : value;
+    constexpr qsizetype kWhole = 64;
+    constexpr qsizetype kShown = 32;
+    if (value.size() <= kWhole)
+        return QStringLiteral("“%1”").arg(value);
+    const auto inNumber = [](QChar c) { return c.isDigit() || QStringView(u".+-eE").contains(c); };
+    qsizetype cut = kShown;
+    while (cut > 0 && inNumber(value[cut - 1]) && inNumber(value[cut]))
+        --cut;
+    if (cut == 0)
+        cut = kShown; // a number too long to quote whole: its length tells that it goes on
+    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut)).arg(value.size());
+}
+
+// A number as XML Schema writes one; nothing for a text that is none, or no finite number. A number
+// past the largest double by less than one unit of its last digit reads as the largest double: the
+// largest double written to 15 digits (1.79769313486232e+308, as some writers write it) rounds past it.
+std::optional<double> xmlNumber(const QString& value) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && std::isfinite(number))
+        return number;
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?\s*$)"));
+    const QRegularExpressionMatch m = decimal.match(value);
+    QString digits = m.captured(2) + m.captured(3);
+    if (!m.hasMatch() || digits.isEmpty())
+        return std::nullopt;
+    // The value less one unit of its last digit.
+    qsizetype last = digits.size() - 1;
+    for (; last >= 0 && digits[last] == u'0'; --last)
+        digits[last] = u'9';
+    if (last < 0)
+        return std::nullopt;
+    digits[last] = QChar(digits[last].unicode() - 1);
+    const qint64 exponent = m.captured(4).isEmpty() ? 0 : m.captured(4).toLongLong(&ok);
+    if (!m.captured(4).isEmpty() && !ok)
+        return std::nullopt;
+    const double below = (digits + QStringLiteral("e") + QString::number(exponent - m.captured(3).size())).toDouble(&ok);
+    if (!ok || !std::isfinite(below))
+        return std::nullopt;
+    const double largest = std::numeric_limits<double>::max();
+    return m.captured(1) == u"-" ? -largest : largest;
 }
 
 // An ISO 8601 date, date and time, or time ("2023-03-15", "2023-03-15T06:00:00.000Z", "18:00") as the
@@ -170,26 +209,30 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         return Cell{};
     if (type == u"s") {
         bool ok = false;
-        const qsizetype index = value.toLongLong(&ok);
-        return ok && index >= 0 && index < qsizetype(context.strings.size()) ? text(context.strings[std::size_t(index)])
-                                                                               : Cell{};
+        const qsizetype index = value.trimmed().toLongLong(&ok);
+        if (ok && index >= 0 && index < qsizetype(context.strings.size()))
+            return text(context.strings[std::size_t(index)]);
+        *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at, quoted(value));
+        return std::nullopt;
     }
     if (type == u"str" || type == u"e")
         return text(decodeEscapes(value));
-    if (type == u"b")
-        return Cell::textCell(value.trimmed() == u"1" ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    // A boolean is a number, TRUE unless it is 0, as the spreadsheet programs read it.
+    if (type == u"b") {
+        const std::optional<double> number = xmlNumber(value);
+        return Cell::textCell((number ? *number != 0 : value.trimmed() == u"true") ? QStringLiteral("TRUE")
+                                                                                   : QStringLiteral("FALSE"));
+    }
     if (type == u"d") {
         if (const std::optional<double> serial = isoDateSerial(value, context.date1904))
             return Cell::numberCell(*serial);
-        *fault = QStringLiteral("单元格“%1”应为日期，却是“%2”").arg(at, quoted(value));
+        *fault = QStringLiteral("单元格“%1”应为日期，却是%2").arg(at, quoted(value));
         return std::nullopt;
     }
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    if (ok && std::isfinite(number))
-        return Cell::numberCell(number);
-    *fault = QStringLiteral("单元格“%1”应为数值，却是“%2”").arg(at, quoted(value));
+    if (const std::optional<double> number = xmlNumber(value))
+        return Cell::numberCell(*number);
+    *fault = QStringLiteral("单元格“%1”应为数值，却是%2").arg(at, quoted(value));
     return std::nullopt;
 }
 
@@ -197,7 +240,7 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
 // worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of its <sheetData>;
 // row and column numbers are checked against the sheet's size and order before any is counted on.
 std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
-                                    Worksheet* sheet) {
+                                    const QString& part, Worksheet* sheet) {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
@@ -208,7 +251,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
     int row = 0;
     int column = 0;
     qsizetype count = 0;
-    auto damaged = [&](const QString& fault) { return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, fault); };
+    auto damaged = [&](const QString& fault) { return damagedWorksheet(name, fault); };
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement()) {
@@ -246,7 +289,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
             if (!cell)
                 return damaged(fault);
             if (cell->text.size() > kMaxCellTextLength)
-                return QStringLiteral("工作表“%1”中单元格的文字%2。").arg(name, kTextTooLong);
+                return textTooLong(name, cellReference(row, column));
             if (!cell->isEmpty())
                 sheet->cells.set(row, column, *cell);
             if (formula)
@@ -254,18 +297,18 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
         }
     }
     if (reader.hasError())
-        return QString();
+        return damaged(xmlFault(reader, part));
     return std::nullopt;
 }
 
 SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
     const zip::PackageReader package(bytes);
     if (!package.isOpen())
-        return failWith(SheetError::NotAWorkbook, detail, kDamagedPackage);
+        return failWith(SheetError::NotAWorkbook, detail, damagedPackage(package));
     QString fault;
     const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)
-        return failWith(SheetError::NotAWorkbook, detail, fault.isEmpty() ? kNoWorkbookInPackage : fault);
+        return failWith(SheetError::NotAWorkbook, detail, fault);
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
     if (!sheet && missing == SheetError::NoSuchWorksheet) {
@@ -275,24 +318,27 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
         return noSuchWorksheet(names, detail);
     }
     if (!sheet)
-        return failWith(missing, detail, {});
+        return failWith(missing, detail, QStringLiteral("工作簿的部件“%1”中没有列出工作表。").arg(layout->workbook));
+    if (!sheet->fault.isEmpty())
+        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(sheet->name, sheet->fault));
 
     std::vector<QString> strings;
     if (!layout->sharedStrings.isEmpty()) {
         const std::optional<QByteArray> xml = readXmlPart(package, layout->sharedStrings, &fault);
-        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml, &fault) : std::nullopt;
+        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml, layout->sharedStrings, &fault) : std::nullopt;
         if (!read)
             return failWith(SheetError::NotAWorkbook, detail,
-                            fault.isEmpty() ? QStringLiteral("工作簿的共享文字已损坏。") : fault);
+                            fault.isEmpty() ? QStringLiteral("工作簿的部件“%1”无法读取。").arg(layout->sharedStrings) : fault);
         strings = std::move(*read);
     }
     const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
     Worksheet result{sheet->name, {}};
     result.recalculateOnOpen = layout->fullCalcOnLoad;
     const std::optional<QString> unread =
-        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, &result) : fault;
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, sheet->part, &result)
+            : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件“%1”无法读取").arg(sheet->part));
     if (unread)
-        return failWith(SheetError::NotAWorkbook, detail, unread->isEmpty() ? damagedWorksheet(sheet->name) : *unread);
+        return failWith(SheetError::NotAWorkbook, detail, *unread);
     *out = std::move(result);
     return SheetError::None;
 }

@@ -59,8 +59,51 @@ QString damagedWorkbook(const QString& what) {
     return QStringLiteral("工作簿已损坏（%1）。").arg(what);
 }
 
-QString cutRecord(qsizetype offset) {
-    return damagedWorkbook(QStringLiteral("位于第 %1 字节的记录超出工作簿数据流的末尾").arg(offset));
+// A record as the messages name it: its name in the format's documentation, where one is known, and its
+// type in hexadecimal.
+QString recordName(quint16 type) {
+    const char* name = nullptr;
+    switch (type) {
+    case Blank2: case Blank: name = "BLANK"; break;
+    case Integer2: name = "INTEGER"; break;
+    case Number2: case Number: name = "NUMBER"; break;
+    case Label2: case Label: name = "LABEL"; break;
+    case BoolErr2: case BoolErr: name = "BOOLERR"; break;
+    case Formula: case Formula3: case Formula4: name = "FORMULA"; break;
+    case String2: case String: name = "STRING"; break;
+    case Bof2: case Bof3: case Bof4: case Bof: name = "BOF"; break;
+    case Eof: name = "EOF"; break;
+    case FilePass: name = "FILEPASS"; break;
+    case Continue: name = "CONTINUE"; break;
+    case CodePage: name = "CODEPAGE"; break;
+    case BoundSheet: name = "SHEET"; break;
+    case MulRk: name = "MULRK"; break;
+    case MulBlank: name = "MULBLANK"; break;
+    case RString: name = "RSTRING"; break;
+    case Sst: name = "SST"; break;
+    case LabelSst: name = "LABELSST"; break;
+    case Array: name = "ARRAY"; break;
+    case Table: name = "TABLE"; break;
+    case Rk: name = "RK"; break;
+    case SharedFormula: name = "SHAREDFMLA"; break;
+    default: break;
+    }
+    const QString hex = QStringLiteral("0x") + QString::number(type, 16).toUpper().rightJustified(4, u'0');
+    // A Latin name stands apart from the Chinese before it by a space.
+    return name ? QStringLiteral(" %1 记录（%2）").arg(QLatin1String(name), hex) : QStringLiteral("记录（类型 %1）").arg(hex);
+}
+
+// "第 68 字节处的 NUMBER 记录（0x0203）": a record and where it starts in the workbook stream.
+QString recordAt(quint16 type, qsizetype offset) {
+    return QStringLiteral("第 %1 字节处的%2").arg(offset).arg(recordName(type));
+}
+
+// A record at `offset` that the end of the stream cuts off: its header, or its data.
+QString cutRecord(const QByteArray& stream, qsizetype offset) {
+    if (offset + 4 > stream.size())
+        return damagedWorkbook(QStringLiteral("第 %1 字节处的记录头超出工作簿数据流的末尾").arg(offset));
+    return damagedWorkbook(recordAt(qFromLittleEndian<quint16>(stream.constData() + offset), offset) +
+                           QStringLiteral("超出工作簿数据流的末尾"));
 }
 
 // The records of a workbook stream one after the other, and the data of one record read as one run of
@@ -133,6 +176,8 @@ public:
     // their width from there on. Appended to `out` unless that is null; false when they run past the
     // record's last continuation.
     bool characters(quint32 count, bool wide, QString* out) {
+        if (out)
+            out->reserve(out->size() + qsizetype(count));
         while (count > 0) {
             if (pos_ == end_) {
                 if (!nextFragment() || pos_ == end_)
@@ -336,7 +381,7 @@ private:
             }
         }
         if (step == Records::Step::Cut)
-            return cutRecord(r.offset());
+            return cutRecord(stream_, r.offset());
         if (pending_)
             missing(std::exchange(pending_, std::nullopt)->at);
         return std::nullopt;
@@ -346,13 +391,15 @@ private:
         const quint16 type = r.type();
         // A text result follows its formula in a record of its own, after the shared formula, array or
         // table the formula belongs to.
+        // Excel 2's record numbers, which writers of Excel 3 and 4 files use too (as the spreadsheet
+        // programs read them).
+        const bool biff2Records = version() <= Version::Biff4;
         if (pending_) {
-            if (type == String || (type == String2 && version() == Version::Biff2))
-                return stringResult(r);
+            if (type == String || (type == String2 && biff2Records))
+                return stringResult(r, type == String2 ? 1 : version() == Version::Biff8 ? 0 : 2);
             if (type != SharedFormula && type != Array && type != Table)
                 missing(std::exchange(pending_, std::nullopt)->at);
         }
-        const bool biff2 = version() == Version::Biff2;
         switch (type) {
         case CodePage:
             if (const std::optional<quint16> page = r.u16())
@@ -373,7 +420,7 @@ private:
         case Formula4:
             return formula(r, false);
         case Formula:
-            return formula(r, biff2);
+            return formula(r, biff2Records);
         case MulRk:
             return mulRk(r);
         case MulBlank:
@@ -383,7 +430,7 @@ private:
         default:
             break;
         }
-        if (!biff2)
+        if (!biff2Records)
             return std::nullopt;
         // Excel 2's own records: three bytes of cell attributes where later versions keep a format index.
         switch (type) {
@@ -419,7 +466,7 @@ private:
         const std::optional<quint16> row = r.u16();
         const std::optional<quint16> column = r.u16();
         if (!row || !column) {
-            *fault = damaged(QStringLiteral("位于第 %1 字节的单元格记录不完整").arg(r.offset()));
+            *fault = damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
             return std::nullopt;
         }
         const At at{int(*row) + 1, int(*column) + 1};
@@ -451,12 +498,11 @@ private:
         return keep(at, {Cell::numberCell(value), {}});
     }
 
+    // A blank cell only formats its cell: a value written before it stays, as the spreadsheet programs
+    // keep it (a Perl writer's merged ranges write their first cell's value, then a blank over the range).
     std::optional<QString> blank(Records& r, int attributes) {
         std::optional<QString> fault;
-        if (const std::optional<At> at = cell(r, attributes, &fault)) {
-            kept_.erase(*at);
-            formulas_.erase(*at);
-        }
+        cell(r, attributes, &fault);
         return fault;
     }
 
@@ -486,7 +532,7 @@ private:
         const std::optional<quint16> row = r.u16();
         const std::optional<quint16> first = r.u16();
         if (!row || !first)
-            return damaged(QStringLiteral("位于第 %1 字节的单元格记录不完整").arg(r.offset()));
+            return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
         const qsizetype count = (r.size() - 6) / 6;
         for (qsizetype i = 0; i < count; ++i) {
             const At at{int(*row) + 1, int(*first) + 1 + int(i)};
@@ -501,17 +547,13 @@ private:
         return std::nullopt;
     }
 
-    // Row and first column, then a format for each column, then the last column.
+    // Row and first column, then a format for each column, then the last column: blank cells, which
+    // format their cells only.
     std::optional<QString> mulBlank(Records& r) {
         const std::optional<quint16> row = r.u16();
         const std::optional<quint16> first = r.u16();
         if (!row || !first)
-            return damaged(QStringLiteral("位于第 %1 字节的单元格记录不完整").arg(r.offset()));
-        for (qsizetype i = 0; i < (r.size() - 6) / 2; ++i) {
-            const At at{int(*row) + 1, int(*first) + 1 + int(i)};
-            kept_.erase(at);
-            formulas_.erase(at);
-        }
+            return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
         return std::nullopt;
     }
 
@@ -522,15 +564,25 @@ private:
         const std::optional<At> at = cell(r, attributes, &fault);
         if (!at)
             return fault;
-        const std::optional<QString> text = cellText(r, countBytes);
+        bool tooLong = false;
+        const std::optional<QString> text = cellText(r, countBytes, &tooLong);
         if (!text)
-            return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(*at)));
+            return unreadText(*at, tooLong);
         return keep(*at, {textCell(*text), {}});
     }
 
+    // Why a cell's text is not read: longer than a cell holds, or running past its records.
+    QString unreadText(const At& at, bool tooLong) const {
+        if (tooLong)
+            return sheet::detail::textTooLong(name_, cellName(at));
+        return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(at)));
+    }
+
     // A cell's text: one byte a character in the code page, its count in one byte or two; or, for
-    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes.
-    std::optional<QString> cellText(Records& r, int countBytes) {
+    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes. Nothing when it runs
+    // past its records, or is longer than a cell holds (`tooLong` then says so; the characters of a
+    // BIFF8 text so long are not read).
+    std::optional<QString> cellText(Records& r, int countBytes, bool* tooLong) {
         std::optional<quint32> count;
         if (countBytes == 1) {
             if (const std::optional<quint8> c = r.u8())
@@ -540,12 +592,19 @@ private:
         }
         if (!count)
             return std::nullopt;
-        if (countBytes != 0)
-            return narrowText(r, qsizetype(*count), codePage_);
-        QString text;
-        if (*count > 0 && !r.unicodeText(*count, &text))
+        std::optional<QString> text;
+        if (countBytes != 0) {
+            text = narrowText(r, qsizetype(*count), codePage_);
+        } else if (*count > quint32(kMaxCellTextLength)) {
+            *tooLong = true;
             return std::nullopt;
-        return text;
+        } else {
+            text.emplace();
+            if (*count > 0 && !r.unicodeText(*count, &*text))
+                return std::nullopt;
+        }
+        *tooLong = text && text->size() > kMaxCellTextLength;
+        return *tooLong ? std::nullopt : text;
     }
 
     std::optional<QString> labelSst(Records& r) {
@@ -622,14 +681,14 @@ private:
         }
     }
 
-    // The text result of the formula before it: its count of characters in one byte (Excel 2) or two,
-    // then the characters.
-    std::optional<QString> stringResult(Records& r) {
+    // The text result of the formula before it: its count of characters in `countBytes` bytes (none: a
+    // BIFF8 text with its count in two), then the characters.
+    std::optional<QString> stringResult(Records& r, int countBytes) {
         const Pending pending = *std::exchange(pending_, std::nullopt);
-        const int countBytes = version() == Version::Biff2 ? 1 : version() == Version::Biff8 ? 0 : 2;
-        const std::optional<QString> text = cellText(r, countBytes);
+        bool tooLong = false;
+        const std::optional<QString> text = cellText(r, countBytes, &tooLong);
         if (!text)
-            return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(pending.at)));
+            return unreadText(pending.at, tooLong);
         return keep(pending.at, {textCell(*text), {}}, pending.result);
     }
 
@@ -643,40 +702,49 @@ private:
             if (kept.sharedText)
                 used.insert(*kept.sharedText);
         std::map<quint32, QString> texts;
+        std::set<quint32> tooLong;
         if (globals_.sharedStrings) {
-            if (!readSharedStrings(*globals_.sharedStrings, used, &texts))
-                return damagedWorkbook(QStringLiteral("共享文字表超出其记录"));
+            if (auto fault = readSharedStrings(*globals_.sharedStrings, used, &texts, &tooLong))
+                return damagedWorkbook(*fault);
         }
         for (auto it = kept_.begin(); it != kept_.end(); ++it) {
             if (!it->second.sharedText)
                 continue;
+            if (tooLong.count(*it->second.sharedText))
+                return unreadText(it->first, true);
             const auto text = texts.find(*it->second.sharedText);
             if (text == texts.end())
-                return damaged(QStringLiteral("单元格%1的共享文字不存在").arg(cellName(it->first)));
+                return damaged(QStringLiteral("单元格%1的共享文字（第 %2 条）不存在").arg(cellName(it->first)).arg(qint64(*it->second.sharedText) + 1));
             it->second.cell = textCell(text->second);
         }
         return std::nullopt;
     }
 
     // The shared-strings table: its count of texts, then each text, going on through its continuations;
-    // a table that ends before that count is read as far as it goes.
-    bool readSharedStrings(qsizetype offset, const std::set<quint32>& used, std::map<quint32, QString>* texts) {
+    // a table that ends before that count is read as far as it goes. The texts `used` are kept (those
+    // longer than a cell holds only told in `tooLong`); the others are passed over. Why the table cannot
+    // be read, where it cannot.
+    std::optional<QString> readSharedStrings(qsizetype offset, const std::set<quint32>& used,
+                                             std::map<quint32, QString>* texts, std::set<quint32>* tooLong) {
         Records r(stream_);
+        const QString table = recordAt(Sst, offset);
         if (r.seek(offset) != Records::Step::Record || !r.skip(4))
-            return false;
+            return table + QStringLiteral("过短");
         const std::optional<quint32> count = r.u32();
         if (!count)
-            return false;
+            return table + QStringLiteral("过短");
         for (quint32 i = 0; i < *count && !r.atEnd(); ++i) {
             const std::optional<quint16> length = r.u16();
-            const bool wanted = used.count(i) > 0;
+            const bool wanted = used.count(i) > 0 && length && *length <= kMaxCellTextLength;
+            if (used.count(i) > 0 && !wanted)
+                tooLong->insert(i);
             QString text;
             if (!length || !r.unicodeText(*length, wanted ? &text : nullptr))
-                return false;
+                return table + QStringLiteral("中第 %1 条共享文字超出其记录").arg(i + 1);
             if (wanted)
                 (*texts)[i] = std::move(text);
         }
-        return true;
+        return std::nullopt;
     }
 
     struct Pending {
@@ -720,23 +788,56 @@ std::optional<StreamStart> streamStart(const QByteArray& stream) {
     }
 }
 
-std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
+namespace {
+
+// A worksheet's BOF at `offset`: where its records start.
+bool isWorksheetBof(const QByteArray& stream, qsizetype offset) {
+    Records at(stream);
+    return at.seek(offset) == Records::Step::Record && at.type() == Bof && at.skip(2) && at.u16() == kWorksheetSubstream;
+}
+
+// The substreams after the globals, each a BOF at the top level (those inside them, a chart's, left
+// out) with the kind of substream it opens, in the order they come.
+std::vector<std::pair<qsizetype, quint16>> substreams(const QByteArray& stream, qsizetype from) {
+    std::vector<std::pair<qsizetype, quint16>> found;
+    Records r(stream);
+    int depth = 0;
+    for (Records::Step step = r.seek(from); step == Records::Step::Record; step = r.next()) {
+        if (isBof(r.type())) {
+            if (depth++ == 0) {
+                r.skip(2);
+                found.emplace_back(r.offset(), r.u16().value_or(0));
+            }
+        } else if (r.type() == Eof && depth > 0) {
+            --depth;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, bool decrypted) {
     const std::optional<StreamStart> start = streamStart(stream);
     if (!start) {
-        *fault = damagedWorkbook(QStringLiteral("工作簿数据流的开头不对"));
+        const QString what = stream.size() >= 4 ? recordAt(qFromLittleEndian<quint16>(stream.constData()), 0)
+                                                : QStringLiteral("不足一个记录头的字节");
+        *fault = damagedWorkbook(QStringLiteral("工作簿数据流不以 BOF 记录开头，开头是%1").arg(what));
         return std::nullopt;
     }
     Globals globals;
     globals.version = start->version;
     const bool oneSheet = start->version <= Version::Biff4;
     if (oneSheet)
-        globals.worksheets.push_back({QString(), 0});
-    // A listed sheet: where its records start, whether it is a worksheet, its name as stored.
+        globals.worksheets.push_back({QString(), 0, {}});
+    // A listed sheet: where its records start, whether it is a worksheet, its name as stored, and where
+    // its SHEET record stands.
     struct Listed {
         quint32 offset;
         quint8 kind;
         QByteArray narrowName;
         QString name;
+        qsizetype record;
     };
     std::vector<Listed> listed;
     Records r(stream);
@@ -745,7 +846,9 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
     for (; step == Records::Step::Record && r.type() != Eof && !isBof(r.type()); step = r.next()) {
         switch (r.type()) {
         case FilePass:
-            globals.encrypted = true;
+            if (decrypted)
+                break;
+            globals.filePass = r.offset();
             return globals;
         case CodePage:
             if (const std::optional<quint16> page = r.u16())
@@ -765,6 +868,7 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
             // Where its BOF is, its visibility and kind, its name: a count of characters in a byte, then
             // the characters (BIFF8: after their option flags, read as the spreadsheet programs read them).
             Listed sheet{};
+            sheet.record = r.offset();
             const std::optional<quint32> offset = r.u32();
             const std::optional<quint8> visibility = r.u8();
             const std::optional<quint8> kind = r.u8();
@@ -778,7 +882,7 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
                 sheet.narrowName = bytes.value_or(QByteArray());
             }
             if (!named) {
-                *fault = damagedWorkbook(QStringLiteral("工作表名称超出其记录"));
+                *fault = damagedWorkbook(recordAt(BoundSheet, r.offset()) + QStringLiteral("中工作表的名称超出其记录"));
                 return std::nullopt;
             }
             sheet.offset = *offset;
@@ -791,19 +895,33 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault) {
         }
     }
     if (step == Records::Step::Cut) {
-        *fault = cutRecord(r.offset());
+        *fault = cutRecord(stream, r.offset());
         return std::nullopt;
     }
-    // A worksheet counts where its records are: a worksheet's BOF at the place the list gives.
-    for (Listed& sheet : listed) {
+    // A worksheet's records are where its SHEET record says, at a worksheet's BOF. Where they are not, the
+    // spreadsheet programs take the substreams in the order they come, one for each SHEET record: so are
+    // they taken here, as long as that pairing leaves no doubt (as many substreams as SHEET records).
+    std::optional<std::vector<std::pair<qsizetype, quint16>>> inOrder;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const Listed& sheet = listed[i];
         if (sheet.kind != 0)
             continue;
-        Records at(stream);
-        if (at.seek(sheet.offset) != Records::Step::Record || at.type() != Bof || !at.skip(2) ||
-            at.u16() != kWorksheetSubstream)
-            continue;
-        const QString name = globals.version == Version::Biff8 ? sheet.name : codePageText(sheet.narrowName, globals.codePage);
-        globals.worksheets.push_back({name, qsizetype(sheet.offset)});
+        SheetEntry entry{globals.version == Version::Biff8 ? sheet.name : codePageText(sheet.narrowName, globals.codePage),
+                         qsizetype(sheet.offset), {}};
+        if (!isWorksheetBof(stream, entry.offset)) {
+            if (!inOrder)
+                inOrder = substreams(stream, step == Records::Step::Record ? r.offset() : stream.size());
+            const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(sheet.offset);
+            if (inOrder->size() != listed.size())
+                entry.fault = where + QStringLiteral("不是工作表的开头，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
+                                          .arg(listed.size()).arg(inOrder->size());
+            else if ((*inOrder)[i].second != kWorksheetSubstream)
+                entry.fault = where + QStringLiteral("不是工作表的开头，按顺序与之对应的第 %1 字节处的子数据流也不是工作表")
+                                          .arg((*inOrder)[i].first);
+            else
+                entry.offset = (*inOrder)[i].first;
+        }
+        globals.worksheets.push_back(std::move(entry));
     }
     return globals;
 }

@@ -31,36 +31,44 @@ struct StreamStart {
 };
 std::optional<StreamStart> streamStart(const QByteArray& stream);
 
-// A worksheet as the workbook lists it, with the place in the stream where its records start.
+// A worksheet as the workbook lists it, with the place in the stream where its records start, or why
+// they cannot be found.
 struct SheetEntry {
     QString name;
     qsizetype offset = 0;
+    // Empty when the records were found; else a clause naming the SHEET record and what is wrong.
+    QString fault;
 };
 
 // What the workbook's own records say.
 struct Globals {
     Version version = Version::Biff8;
-    // A FILEPASS record: every record after it is unreadable without the password.
-    bool encrypted = false;
+    // Where the FILEPASS record stands: every record after it is encrypted, and reading stopped there.
+    std::optional<qsizetype> filePass;
     // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
     quint16 codePage = 1252;
-    // The worksheets listed (hidden ones too) whose records are there, in the workbook's order; a
-    // BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the stream.
+    // The worksheets listed (hidden ones too), in the workbook's order, each with its records or the
+    // reason they are not found; a BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the
+    // stream.
     std::vector<SheetEntry> worksheets;
     // Where the shared-strings table starts (BIFF8).
     std::optional<qsizetype> sharedStrings;
 };
 
 // Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
-// records of a BIFF2 to BIFF4 worksheet. Nothing when they are damaged, `fault` then saying why in a
-// sentence.
-std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault);
+// records of a BIFF2 to BIFF4 worksheet. A worksheet's SHEET record gives where its records start;
+// where it points at no worksheet's BOF, the sheets are paired with the substreams in the order they
+// come, as the spreadsheet programs pair them, when there are as many of each. Reading stops at a
+// FILEPASS record unless `decrypted` says the records after it are in clear. Nothing when the records
+// are damaged, `fault` then saying why in a sentence that names the record and where it stands.
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, bool decrypted = false);
 
 // Reads the cells inside `wanted` of the worksheet `sheetIndex` of `globals` into `sheet`, whose name
 // the caller has set: numbers (a date or time as its serial number), texts, booleans and error values
 // as the texts the spreadsheet shows, formula cells by their stored results, with `sheet->formulas`
 // telling each formula cell read. False when the records are damaged, `fault` then saying why in a
-// sentence that names the worksheet and, where it can, the cell.
+// sentence that names the worksheet and the cell, or the record and where it stands. The worksheet's
+// entry must have been found (no fault).
 bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
                         const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault);
 

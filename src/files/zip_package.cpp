@@ -2,7 +2,9 @@
 
 #include "files/file_limits.h"
 
+#include <QByteArrayView>
 #include <QFile>
+#include <QtEndian>
 
 #include <minizip/ioapi.h>
 #include <minizip/unzip.h>
@@ -223,67 +225,121 @@ bool goTo(unzFile uf, const std::pair<quint64, quint64>& position) {
     return unzGoToFilePos64(uf, &at) == UNZ_OK;
 }
 
+// An entry as the messages name it.
+QString entryName(const QString& name) {
+    return QStringLiteral("条目“%1”").arg(name);
+}
+
+// Whether an entry's compression is one this reader inflates: stored, or deflated.
+bool isKnownMethod(uLong method) {
+    return method == 0 || method == Z_DEFLATED;
+}
+
 // The bytes from the current entry's local header to the end of its compressed data, [begin, end):
-// nothing when its local header does not match its record or the data runs past the file's `size`.
-std::optional<std::pair<quint64, quint64>> currentExtent(unzFile uf, const EntryInfo& e, quint64 size) {
+// nothing when its local header does not match its record or the data runs past the file's `size`,
+// `fault` then saying which.
+std::optional<std::pair<quint64, quint64>> currentExtent(unzFile uf, const EntryInfo& e, quint64 size, const QString& name,
+                                                         QString* fault) {
+    if (!isKnownMethod(e.info.compression_method)) {
+        *fault = entryName(name) + QStringLiteral("的压缩方式（%1）无法读取，只能读取不压缩或 Deflate 压缩的条目").arg(e.info.compression_method);
+        return std::nullopt;
+    }
     int method = 0;
     int level = 0;
-    if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK)
+    if (unzOpenCurrentFile2(uf, &method, &level, 1) != UNZ_OK) {
+        *fault = entryName(name) + QStringLiteral("的本地文件头已损坏，或与中央目录中的记录不符");
         return std::nullopt;
+    }
     const ZPOS64_T data = unzGetCurrentFileZStreamPos64(uf);
     const int localExtra = unzGetLocalExtrafield(uf, nullptr, 0);
     unzCloseCurrentFile(uf);
     const quint64 header = kLocalHeaderBytes + e.info.size_filename + quint64(std::max(localExtra, 0));
-    if (localExtra < 0 || data < header || data > size || e.info.compressed_size > size - data)
+    if (localExtra < 0 || data < header) {
+        *fault = entryName(name) + QStringLiteral("的本地文件头已损坏，或与中央目录中的记录不符");
         return std::nullopt;
+    }
+    if (data > size || e.info.compressed_size > size - data) {
+        *fault = entryName(name) + QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(data).arg(e.info.compressed_size);
+        return std::nullopt;
+    }
     return std::pair{quint64(data - header), quint64(data + e.info.compressed_size)};
+}
+
+// Why minizip finds no central directory in the bytes: its end record missing, or not matching the file.
+QString directoryFault(const QByteArray& bytes) {
+    constexpr qsizetype kEndRecord = 22;
+    const qsizetype end = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || end + kEndRecord > bytes.size() || bytes.size() - end > kEndRecord + 0xFFFF)
+        return QStringLiteral("找不到中央目录的结尾记录，文件可能不完整");
+    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+    const QString record = QStringLiteral("第 %1 字节处的中央目录结尾记录").arg(end);
+    if (u16(end + 4) != 0 || u16(end + 6) != 0)
+        return record + QStringLiteral("表明文件是分卷压缩包的一部分");
+    if (u16(end + 8) != u16(end + 10))
+        return record + QStringLiteral("中的两个条目数不一致");
+    const quint32 size = u32(end + 12);
+    const quint32 offset = u32(end + 16);
+    if (u16(end + 10) == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
+        return record + QStringLiteral("所指的 zip64 结尾记录不存在或已损坏");
+    if (quint64(offset) + size > quint64(end))
+        return QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其结尾记录（第 %3 字节）").arg(offset).arg(size).arg(end);
+    return record + QStringLiteral("与中央目录不符");
 }
 
 } // namespace
 
 PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     unzFile uf = openInMemory(&file_);
-    if (!uf)
+    if (!uf) {
+        fault_ = directoryFault(bytes);
         return;
-    // Where each entry's local header and data stand in the file.
-    std::vector<std::pair<quint64, quint64>> extents;
-    bool sound = true;
+    }
+    // Where each entry's local header and data stand in the file, and its name.
+    struct Extent {
+        quint64 begin;
+        quint64 end;
+        QString name;
+        bool operator<(const Extent& other) const { return begin < other.begin || (begin == other.begin && end < other.end); }
+    };
+    std::vector<Extent> extents;
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(uf, &global) != UNZ_OK) {
         unzClose(uf);
+        fault_ = directoryFault(bytes);
         return;
     }
     int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(uf);
-    for (; sound && status == UNZ_OK; status = unzGoToNextFile(uf)) {
+    for (; fault_.isEmpty() && status == UNZ_OK; status = unzGoToNextFile(uf)) {
         if (qsizetype(extents.size()) >= kMaxPackageEntries) {
-            sound = false;
+            fault_ = QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries);
             break;
         }
         const std::optional<EntryInfo> e = currentEntry(uf);
         unz64_file_pos position{};
-        if (!e || unzGetFilePos64(uf, &position) != UNZ_OK) {
-            sound = false;
+        if (!e || unzGetFilePos64(uf, &position) != UNZ_OK)
             break;
-        }
         const QString name = QString::fromUtf8(e->name);
-        if (byFoldedName_.contains(name.toCaseFolded())) {
-            sound = false;
+        if (const auto same = byFoldedName_.constFind(name.toCaseFolded()); same != byFoldedName_.constEnd()) {
+            fault_ = *same == name ? entryName(name) + QStringLiteral("出现了两次")
+                                   : entryName(name) + QStringLiteral("与") + entryName(*same) + QStringLiteral("的名称只有字母大小写不同");
             break;
         }
-        const std::optional<std::pair<quint64, quint64>> extent = currentExtent(uf, *e, quint64(bytes.size()));
-        if (!extent) {
-            sound = false;
+        const std::optional<std::pair<quint64, quint64>> extent = currentExtent(uf, *e, quint64(bytes.size()), name, &fault_);
+        if (!extent)
             break;
-        }
-        extents.push_back(*extent);
+        extents.push_back({extent->first, extent->second, name});
         entries_ << name;
         byFoldedName_.insert(name.toCaseFolded(), name);
         positions_.insert(name, {position.pos_in_zip_directory, position.num_of_file});
     }
-    std::sort(extents.begin(), extents.end());
-    for (std::size_t i = 1; sound && i < extents.size(); ++i)
-        sound = extents[i].first >= extents[i - 1].second;
-    if (!sound || status != UNZ_END_OF_LIST_OF_FILE) {
+    if (fault_.isEmpty() && status != UNZ_END_OF_LIST_OF_FILE)
+        fault_ = QStringLiteral("中央目录的第 %1 条记录已损坏").arg(extents.size() + 1);
+    std::stable_sort(extents.begin(), extents.end()); // entries of one extent stay in the directory's order
+    for (std::size_t i = 1; fault_.isEmpty() && i < extents.size(); ++i)
+        if (extents[i].begin < extents[i - 1].end)
+            fault_ = entryName(extents[i - 1].name) + QStringLiteral("与") + entryName(extents[i].name) + QStringLiteral("的数据重叠");
+    if (!fault_.isEmpty()) {
         unzClose(uf);
         entries_.clear();
         byFoldedName_.clear();
@@ -305,17 +361,42 @@ std::optional<QString> PackageReader::find(const QString& name) const {
     return *found;
 }
 
-std::optional<QByteArray> PackageReader::read(const QString& name, bool* tooLarge) const {
+std::optional<QByteArray> PackageReader::read(const QString& name, QString* damage, bool* tooLarge) const {
     const std::optional<QString> stored = find(name);
     if (!handle_ || !stored)
         return std::nullopt;
+    auto damaged = [damage](const QString& why) -> std::optional<QByteArray> {
+        if (damage)
+            *damage = why;
+        return std::nullopt;
+    };
     unzFile uf = static_cast<unzFile>(handle_);
-    if (!goTo(uf, positions_.value(*stored)) || unzOpenCurrentFile(uf) != UNZ_OK)
+    const std::optional<EntryInfo> e = goTo(uf, positions_.value(*stored)) ? currentEntry(uf) : std::nullopt;
+    if (!e)
+        return damaged(QStringLiteral("中央目录中的记录无法读取"));
+    if (e->info.flag & 0x0001)
+        return damaged(QStringLiteral("条目经过加密"));
+    if (!isKnownMethod(e->info.compression_method))
+        return damaged(QStringLiteral("压缩方式（%1）无法读取").arg(e->info.compression_method));
+    if (unzOpenCurrentFile(uf) != UNZ_OK)
+        return damaged(QStringLiteral("本地文件头已损坏，或与中央目录中的记录不符"));
+    bool large = false;
+    std::optional<QByteArray> data = readCurrent(uf, kMaxPackagePartBytes, &large);
+    unzCloseCurrentFile(uf);
+    if (large) {
+        if (tooLarge)
+            *tooLarge = true;
         return std::nullopt;
-    std::optional<QByteArray> data = readCurrent(uf, kMaxPackagePartBytes, tooLarge);
-    // Closing checks the CRC of an entry read to its end.
-    if (unzCloseCurrentFile(uf) != UNZ_OK)
-        return std::nullopt;
+    }
+    if (!data)
+        return damaged(QStringLiteral("压缩数据已损坏，无法解压"));
+    if (quint64(data->size()) != e->info.uncompressed_size)
+        return damaged(QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e->info.uncompressed_size));
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data->constData()), uInt(data->size()));
+    if (crc != e->info.crc)
+        return damaged(QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
+                           .arg(QString::number(crc, 16).toUpper().rightJustified(8, u'0'),
+                                QString::number(e->info.crc, 16).toUpper().rightJustified(8, u'0')));
     return data;
 }
 
@@ -327,7 +408,7 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
     };
     const PackageReader package(source);
     if (!package.isOpen())
-        return fail(QStringLiteral("文件的压缩包结构已损坏。"));
+        return fail(QStringLiteral("文件的压缩包结构已损坏（%1）。").arg(package.fault()));
     unzFile uf = static_cast<unzFile>(package.handle_);
     zipFile zf = zipOpen64(encodePath(target).constData(), APPEND_STATUS_CREATE);
     if (!zf)

@@ -26,7 +26,7 @@ using EntryChanges = std::map<QString, std::optional<QByteArray>>;
 // A zip file, given as its bytes, opened for reading its entries. It opens only a package whose entries
 // each stand once in the file: two records of one name (letter case aside, as package part names compare),
 // or records whose local headers and data share or overlap bytes, make it a damaged package, so that no
-// entry is read or copied twice.
+// entry is read or copied twice. A package that does not open says why, naming the entry or the record.
 class PackageReader {
 public:
     explicit PackageReader(const QByteArray& bytes);
@@ -34,21 +34,25 @@ public:
     PackageReader(const PackageReader&) = delete;
     PackageReader& operator=(const PackageReader&) = delete;
 
-    // False when the bytes are no zip file or a damaged one.
+    // False when the bytes are no zip file or a damaged one; `fault` then says what is wrong, and where,
+    // in a clause ("条目“xl/workbook.xml”与条目“xl/styles.xml”的数据重叠").
     bool isOpen() const { return handle_ != nullptr; }
+    const QString& fault() const { return fault_; }
     // The entry names in the order the package stores them.
     const QStringList& entries() const { return entries_; }
     // The stored name of an entry, found regardless of the case of letters (package part names ignore it).
     std::optional<QString> find(const QString& name) const;
-    // The uncompressed contents of an entry; nothing when it is missing, damaged or, uncompressed,
-    // larger than kMaxPackagePartBytes (`tooLarge` then says so).
-    std::optional<QByteArray> read(const QString& name, bool* tooLarge = nullptr) const;
+    // The uncompressed contents of an entry; nothing when it is missing, damaged (`damage` then says how:
+    // its CRC, its sizes, its compression) or, uncompressed, larger than kMaxPackagePartBytes (`tooLarge`
+    // then says so).
+    std::optional<QByteArray> read(const QString& name, QString* damage = nullptr, bool* tooLarge = nullptr) const;
 
 private:
     friend bool copyPackage(const QByteArray&, const QString&, const EntryChanges&, QString*);
 
     MemoryFile file_;
     void* handle_ = nullptr;
+    QString fault_;
     QStringList entries_;
     QHash<QString, QString> byFoldedName_;    // case-folded name → stored name
     QHash<QString, std::pair<quint64, quint64>> positions_; // stored name → its record: place in the directory, number

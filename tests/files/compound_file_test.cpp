@@ -48,56 +48,69 @@ struct Damage {
 const Damage kDamages[] = {
     // The file that once took the import down: the workbook's bytes read as the directory.
     {"allocation table and directory both at the workbook's first sector", "no_sheet1.xls",
-     [](QByteArray& b) { put32(b, 0x4C, 0), put32(b, 0x30, 0); }, "目录的扇区链循环或与其他链交叉"},
+     [](QByteArray& b) { put32(b, 0x4C, 0), put32(b, 0x30, 0); }, "目录的扇区链循环或与其他链交叉：其第 1 个扇区是扇区 0"},
     {"allocation table and directory at sector -1, the header", "no_sheet1.xls",
-     [](QByteArray& b) { put32(b, 0x4C, 0xFFFFFFFF), put32(b, 0x30, 0xFFFFFFFF); }, "扇区分配表超出文件范围"},
+     [](QByteArray& b) { put32(b, 0x4C, 0xFFFFFFFF), put32(b, 0x30, 0xFFFFFFFF); },
+     "扇区分配表超出文件范围：扇区 4294967295，而文件只有 10 个扇区"},
     {"truncated inside the header", "no_sheet1.xls", [](QByteArray& b) { b.truncate(300); },
      "文件过短，没有完整的文件头"},
-    {"truncated before the directory", "no_sheet1.xls", [](QByteArray& b) { b.truncate(5120); }, "目录超出文件范围"},
+    {"truncated before the directory", "no_sheet1.xls", [](QByteArray& b) { b.truncate(5120); },
+     "目录超出文件范围：其第 1 个扇区是扇区 9"},
+    // Cut inside sector 7: sectors 0 to 6 are left, the last of them cut short.
     {"truncated inside the workbook stream", "no_sheet1.xls", [](QByteArray& b) { b.truncate(4000); },
-     "扇区分配表超出文件范围"},
+     "扇区分配表超出文件范围：扇区 8，而文件只有 7 个扇区"},
     {"4096-byte sectors in a version 3 file", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x1E, 12); },
      "文件版本与扇区大小不符"},
     {"1024-byte sectors", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x1E, 10); }, "文件版本与扇区大小不符"},
     {"mini sectors of 128 bytes", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x20, 7); }, "小扇区大小不对"},
     {"big-endian byte order mark", "no_sheet1.xls", [](QByteArray& b) { put16(b, 0x1C, 0xFEFF); },
      "文件头的字节顺序标记不对"},
-    {"more allocation-table sectors than the file has", "no_sheet1.xls", [](QByteArray& b) { put32(b, 0x2C, 0xFFFF); },
-     "扇区分配表的扇区数不对"},
+    {"no allocation-table sector", "no_sheet1.xls", [](QByteArray& b) { put32(b, 0x2C, 0); }, "扇区分配表的扇区数为 0"},
     {"directory chain loops on itself", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 9 * 4, 9); },
-     "目录的扇区链循环或与其他链交叉"},
+     "目录的扇区链循环或与其他链交叉：其第 2 个扇区是扇区 9"},
     {"workbook chain loops back to its start", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 0); },
-     "工作簿数据流的扇区链循环或与其他链交叉"},
+     "工作簿数据流的扇区链循环或与其他链交叉：其第 9 个扇区是扇区 0"},
     {"workbook chain runs into the directory", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 9); },
-     "工作簿数据流的扇区链循环或与其他链交叉"},
+     "工作簿数据流的扇区链循环或与其他链交叉：其第 9 个扇区是扇区 9"},
     {"workbook chain runs into a free sector", "no_sheet1.xls",
-     [](QByteArray& b) { put32(b, kFat + 7 * 4, 0xFFFFFFFF); }, "工作簿数据流超出文件范围"},
+     [](QByteArray& b) { put32(b, kFat + 7 * 4, 0xFFFFFFFF); }, "工作簿数据流超出文件范围：其第 9 个扇区是扇区 4294967295"},
     {"workbook larger than its chain", "no_sheet1.xls", [](QByteArray& b) { put32(b, kWorkbookEntry + 120, 5000); },
      "工作簿数据流比其大小短"},
     {"unused entry with a name of 200 bytes", "no_sheet1.xls",
-     [](QByteArray& b) { put16(b, kDirectory + 2 * 128 + 64, 200); }, "目录项的名称长度不对"},
+     [](QByteArray& b) { put16(b, kDirectory + 2 * 128 + 64, 200); }, "目录项的名称长度不对：第 2 项"},
     {"entry of an unknown type", "no_sheet1.xls", [](QByteArray& b) { b[kWorkbookEntry + 66] = 7; },
-     "目录项的类型不对"},
+     "目录项的类型不对：第 1 项"},
     {"sibling beyond the directory", "no_sheet1.xls", [](QByteArray& b) { put32(b, kWorkbookEntry + 72, 40); },
-     "目录项的链接超出目录范围"},
+     "目录项的链接超出目录范围：第 1 项"},
     {"no workbook stream", "no_sheet1.xls", [](QByteArray& b) { b[kWorkbookEntry + 2] = 'x'; }, "没有工作簿数据流"},
+    // A mini stream of 640 bytes holds mini sectors 0 to 9.
     {"mini stream smaller than the workbook in it", "segments_mini_stream.xls",
-     [](QByteArray& b) { put32(b, kMiniDirectory + 120, 640); }, "工作簿数据流超出文件范围"},
+     [](QByteArray& b) { put32(b, kMiniDirectory + 120, 640); }, "工作簿数据流超出文件范围：其第 11 个扇区是扇区 10"},
     {"mini chain loops back to its start", "segments_mini_stream.xls",
-     [](QByteArray& b) { put32(b, kMiniFat + 27 * 4, 0); }, "工作簿数据流的扇区链循环或与其他链交叉"},
+     [](QByteArray& b) { put32(b, kMiniFat + 27 * 4, 0); }, "工作簿数据流的扇区链循环或与其他链交叉：其第 29 个扇区是扇区 0"},
     {"mini table outside the file", "segments_mini_stream.xls", [](QByteArray& b) { put32(b, 0x3C, 70); },
-     "小扇区分配表超出文件范围"},
+     "小扇区分配表超出文件范围：其第 1 个扇区是扇区 70"},
+    // xls_last_sector_unpadded.xls: its 4,400-byte workbook stream in its last nine sectors, the last of
+    // them holding 304 bytes: cut ten bytes shorter, the file ends at the stream's byte 4,390.
+    {"a last sector cut short inside the workbook stream", "xls_last_sector_unpadded.xls",
+     [](QByteArray& b) { b.chop(10); }, "工作簿数据流超出文件范围：文件在其第 4390 字节处结束"},
     {"mini stream longer than its chain", "segments_mini_stream.xls",
      [](QByteArray& b) { put32(b, kMiniDirectory + 120, 4096); }, "小数据流比其大小短"},
 };
 
 } // namespace
 
+// The shapes workbooks are written in, and what the import need not read: a header counting more
+// allocation-table sectors than the file needs, a last sector cut short after the workbook stream's
+// end, a summary stream whose chain runs out of the file.
 TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
-    for (const char* name : {"no_sheet1.xls", "segments_second_sheet.xls", "segments_mini_stream.xls",
-                             "segments_4096_sectors.xls"}) {
+    QByteArray threeTableSectors = fixture("no_sheet1.xls");
+    put32(threeTableSectors, 0x2C, 3);
+    for (const QByteArray& bytes : {fixture("no_sheet1.xls"), fixture("segments_second_sheet.xls"), fixture("segments_mini_stream.xls"),
+                                    fixture("segments_4096_sectors.xls"), threeTableSectors, fixture("xls_last_sector_unpadded.xls"),
+                                    fixture("xls_summary_chain_broken.xls")}) {
         QString fault;
-        EXPECT_TRUE(qm::isSoundCompoundFile(fixture(name), &fault)) << name << ": " << fault.toStdString();
+        EXPECT_TRUE(qm::isSoundCompoundFile(bytes, &fault)) << fault.toStdString();
     }
     // The workbook stream as the root storage holds it, the root entry whatever its name, a stream in
     // the mini stream wherever it lies there: "Workbook" (BIFF8) before "Book" (BIFF5) where both are.
@@ -111,6 +124,7 @@ TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
         {"xls_root_r_biff8.xls", 0x0600, 2883},
         {"xls_root_r_biff5.xls", 0x0500, 2664},
         {"no_sheet1.xls", 0x0600, 4096},
+        {"xls_last_sector_unpadded.xls", 0x0600, 4400},
     };
     for (const auto& s : streams) {
         QString fault;
@@ -136,6 +150,29 @@ TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
         EXPECT_TRUE(sheet.cells.at(2, 2) == Cell::textCell(QStringLiteral("管段"))) << name;
         EXPECT_TRUE(sheet.cells.at(2, 3) == Cell::numberCell(0.123)) << name;
     }
+}
+
+// The mini stream is read through the root entry's chain wherever it starts and however its sectors
+// lie: here from the file's end backwards, after the summary's mini sectors, so that reading it from
+// sector 0, or from its first sector on, gives other bytes.
+TEST(CompoundFile, TheMiniStreamIsReadThroughItsOwnChain) {
+    const QByteArray bytes = fixture("xls_mini_stream_scattered.xls");
+    const quint32 directory = qFromLittleEndian<quint32>(bytes.constData() + 0x30);
+    const quint32 rootStart = qFromLittleEndian<quint32>(bytes.constData() + 512 * (directory + 1) + 116);
+    const quint32 afterRoot = qFromLittleEndian<quint32>(bytes.constData() + 512 * (qFromLittleEndian<quint32>(bytes.constData() + 0x4C) + 1) + 4 * rootStart);
+    ASSERT_NE(rootStart, 0u);
+    ASSERT_NE(afterRoot, rootStart + 1) << "the mini stream's sectors do not follow one another";
+    QString fault;
+    QByteArray workbook;
+    ASSERT_TRUE(qm::isSoundCompoundFile(bytes, &fault, &workbook)) << fault.toStdString();
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(readWorksheet(QStringLiteral(QUILLMERE_TEST_DATA "/xls_mini_stream_scattered.xls"), QStringLiteral("Sheet1"),
+                            SheetLookup::NamedOnly, &sheet, &detail),
+              SheetError::None)
+        << detail.toStdString();
+    EXPECT_TRUE(sheet.cells.at(1, 1) == Cell::numberCell(12.5));
+    EXPECT_TRUE(sheet.cells.at(2, 3) == Cell::numberCell(0.6));
 }
 
 // Each damage is found before a record is read, and the reader refuses the file with the fault.

@@ -2,7 +2,9 @@
 // reads them (its CSV conversion gives the cells expected), written into with every entry copied once,
 // and refused as damaged when their zip records share bytes or names.
 #include "files/spreadsheet.h"
+#include "files/spreadsheet_package.h"
 #include "files/zip_package.h"
+#include "hostile_files.h"
 #include "sheet_cells.h"
 #include "support/file_bytes.h"
 
@@ -12,7 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <iostream>
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 using namespace qm::sheet;
 using namespace sheet_cells;
@@ -49,8 +58,9 @@ const std::vector<Expected> kSegments = {
 
 // Gnumeric's zip64 local fields, Info-ZIP's time and owner fields with folder entries, its streamed
 // data descriptors (deflated and stored), Python's NTFS and 3,000-byte fields with a zip64 block: each
-// is read, and cells written into it leave every other entry as it was, the package no larger than
-// the input and the new worksheet.
+// is read, and cells written into it leave every other entry as it was stored, byte for byte (its
+// compressed data, date, attributes, comment, and extra fields local and central), the package no
+// larger than the input and the new worksheet.
 TEST_F(ForeignWorkbooks, ZipLayoutsOfOtherProgramsAreReadAndWrittenInto) {
     for (const char* name : {"gnumeric.xlsx", "zip_rezipped.xlsx", "zip_streamed.xlsx", "zip_streamed_stored.xlsx",
                              "zipfile_extra_fields.xlsx"}) {
@@ -61,7 +71,7 @@ TEST_F(ForeignWorkbooks, ZipLayoutsOfOtherProgramsAreReadAndWrittenInto) {
         expectCells(sheet.cells, kSegments);
 
         const QString path = copyOf(name);
-        const std::map<QString, QByteArray> before = entries(path);
+        const std::map<QString, StoredEntry> before = storedEntries(path);
         Cells changes;
         changes.set(1, 4, num(7.5));
         changes.set(4, 1, text("新管段"));
@@ -73,38 +83,50 @@ TEST_F(ForeignWorkbooks, ZipLayoutsOfOtherProgramsAreReadAndWrittenInto) {
         expected.push_back({4, 1, text("新管段")});
         expectCells(sheet.cells, expected);
 
-        const std::map<QString, QByteArray> after = entries(path);
+        const std::map<QString, StoredEntry> after = storedEntries(path);
         ASSERT_EQ(after.size(), before.size());
         QStringList changed;
-        for (const auto& [entry, contents] : before)
-            if (after.at(entry) != contents)
+        for (const auto& [entry, stored] : before)
+            if (!(after.at(entry) == stored))
                 changed << entry;
         EXPECT_EQ(changed, QStringList{QStringLiteral("xl/worksheets/sheet1.xml")});
-        EXPECT_LE(QFileInfo(path).size(), QFileInfo(fixture(name)).size() + after.at(QStringLiteral("xl/worksheets/sheet1.xml")).size());
+        EXPECT_LE(QFileInfo(path).size(), QFileInfo(fixture(name)).size() + entries(path).at(QStringLiteral("xl/worksheets/sheet1.xml")).size());
     }
 }
 
 // Records that point at one local header (60 of them, at an entry of 200 kB: copied each, a package of
 // 12 MB), into another entry's data, or repeat a name, exactly or but for the case of letters: the
-// package is damaged, for reading and writing alike, and nothing is written.
+// package is damaged, for reading and writing alike, the entries named, and nothing is written.
 TEST_F(ForeignWorkbooks, PackagesWhoseEntriesShareBytesOrNamesAreRefusedBeforeAnythingIsWritten) {
-    for (const char* name : {"zip_shared_local_header.xlsx", "zip_overlapping_entries.xlsx", "zip_repeated_name.xlsx",
-                             "zip_repeated_name_case.xlsx"}) {
-        SCOPED_TRACE(name);
+    const struct {
+        const char* name;
+        const char* fault;
+    } cases[] = {
+        // The second record's local header is the first one's, and names that one's entry.
+        {"zip_shared_local_header.xlsx", "条目“xl/media/noise00.bin”的本地文件头已损坏，或与中央目录中的记录不符"},
+        {"zip_overlapping_entries.xlsx", "条目“xl/media/holder.bin”与条目“xl/hidden.xml”的数据重叠"},
+        {"zip_repeated_name.xlsx", "条目“xl/worksheets/sheet1.xml”出现了两次"},
+        {"zip_repeated_name_case.xlsx", "条目“xl/worksheets/Sheet1.xml”与条目“xl/worksheets/sheet1.xml”的名称只有字母大小写不同"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString expected = QStringLiteral("文件的压缩包结构已损坏（%1）。").arg(QString::fromUtf8(c.fault));
         Worksheet sheet;
         QString detail;
-        EXPECT_EQ(read(fixture(name), &sheet, &detail), SheetError::NotAWorkbook);
-        EXPECT_EQ(detail, QStringLiteral("文件的压缩包结构已损坏。"));
+        EXPECT_EQ(read(fixture(c.name), &sheet, &detail), SheetError::NotAWorkbook);
+        EXPECT_EQ(detail, expected);
 
-        const QString path = copyOf(name);
+        const QString path = copyOf(c.name);
         Cells changes;
         changes.set(3, 1, num(1));
         detail.clear();
         EXPECT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, &detail),
                   SheetError::NotAWorkbook);
-        EXPECT_EQ(detail, QStringLiteral("文件的压缩包结构已损坏。"));
-        EXPECT_EQ(bytesOf(path), bytesOf(fixture(name)));
-        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        EXPECT_EQ(detail, expected);
+        EXPECT_EQ(bytesOf(path), bytesOf(fixture(c.name)));
+        // Nothing beside it: no file, no folder, nothing hidden.
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{QString::fromUtf8(c.name)});
         QFile::remove(path);
     }
 }
@@ -207,4 +229,140 @@ TEST_F(ForeignWorkbooks, AWorksheetKeepsItsTextWhateverItsEncoding) {
         ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
         expectCells(sheet.cells, {{1, 1, text("共享\r\n文字")}, {2, 1, text("inline\rtext")}, {2, 3, text("新")}});
     }
+}
+
+// The sheet asked for, or a refusal that says why: Sheet1 listed before Sheet2 with its part gone from
+// the package is refused naming Sheet1 and its part (LibreOffice shows it empty), and Sheet2 is not
+// read in its place; a workbook's relationships garbled in their bytes are a damaged part, its CRC
+// named. Values at their edges read as LibreOffice shows them: the largest double written to 15 digits
+// is the largest double, and a boolean is TRUE for any number but 0.
+TEST_F(ForeignWorkbooks, TheSheetAskedForOrARefusalNamingWhatIsWrong) {
+    Worksheet sheet;
+    QString detail;
+    for (const SheetLookup lookup : {SheetLookup::NamedOnly, SheetLookup::NamedOrOnly, SheetLookup::NamedOrFirst}) {
+        EXPECT_EQ(readWorksheet(fixture("sheet1_part_missing.xlsx"), QStringLiteral("Sheet1"), lookup, &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（其部件“xl/worksheets/sheet1.xml”不在压缩包中）。"));
+    }
+    ASSERT_EQ(readWorksheet(fixture("sheet1_part_missing.xlsx"), QStringLiteral("Sheet2"), SheetLookup::NamedOnly, &sheet, &detail),
+              SheetError::None)
+        << detail.toStdString();
+    expectCells(sheet.cells, {{1, 1, num(999)}});
+    // Both sheets count: Sheet2 is not the only one.
+    EXPECT_EQ(readWorksheet(fixture("sheet1_part_missing.xlsx"), QStringLiteral("管段"), SheetLookup::NamedOrOnly, &sheet, &detail),
+              SheetError::NoSuchWorksheet);
+    EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：Sheet1、Sheet2。"));
+
+    EXPECT_EQ(read(fixture("rels_crc.xlsx"), &sheet, &detail), SheetError::NotAWorkbook);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^工作簿的部件“xl/_rels/workbook.xml.rels”已损坏（CRC 校验值为 [0-9A-F]{8}，与记录的 [0-9A-F]{8} 不符）。$"))
+                    .match(detail)
+                    .hasMatch())
+        << detail.toStdString();
+
+    ASSERT_EQ(read(fixture("edge_values.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    const double largest = std::numeric_limits<double>::max();
+    expectCells(sheet.cells, {{1, 1, num(largest)}, {1, 2, text("TRUE")}, {1, 3, text("FALSE")},
+                              {2, 1, num(-largest)}, {2, 2, text("TRUE")}, {2, 3, num(0.9)}});
+}
+
+// A number past the largest double by more than its last digit is no number, and a message quotes a
+// value whole up to 64 characters; a longer one by its start with its length, cut where the cut cannot
+// be read as another number.
+TEST_F(ForeignWorkbooks, MessagesQuoteAValueWholeOrSayItGoesOn) {
+    const struct {
+        QByteArray value;
+        std::string quoted;
+    } cases[] = {
+        {"1.79769313486233e+308", "“1.79769313486233e+308”"},
+        {"1.7976931348623157e+308999", "“1.7976931348623157e+308999”"},
+        {QByteArray(63, '7') + "x", "“" + std::string(63, '7') + "x”"},
+        {"NaN" + QByteArray(70, 'x'), "“NaN" + std::string(29, 'x') + "…”（共 73 个字符）"},
+        {"12.5 and " + QByteArray(30, '9') + QByteArray(40, 'z'), "“12.5 and …”（共 79 个字符）"},
+        {QByteArray(80, '1') + "x", "“" + std::string(32, '1') + "…”（共 81 个字符）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        const QString path = hostile::workbookWith(
+            dir_.filePath(QStringLiteral("edge.xlsx")),
+            {{hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="B1"><v>)" + c.value + "</v></c></row></sheetData></worksheet>"}});
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(read(path, &sheet, &detail), SheetError::NotAWorkbook);
+        EXPECT_EQ(detail.toStdString(), "工作表“Sheet1”已损坏（单元格“B1”应为数值，却是" + c.quoted + "）。");
+    }
+}
+
+// The shared strings cut short: the import is refused naming the part and where its XML ends, and the
+// segment export into the workbook (cells replaced, or chosen from what the sheet holds as the energy
+// table's export chooses them) refuses it with the import's message, writing nothing.
+TEST_F(ForeignWorkbooks, WhatTheImportRefusesIsNotWrittenInto) {
+    const QString path = copyOf("shared_strings_cut.xlsx");
+    Worksheet sheet;
+    QString imported;
+    EXPECT_EQ(read(path, &sheet, &imported), SheetError::NotAWorkbook);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^工作簿的共享文字已损坏（部件“xl/sharedStrings.xml”的 XML 在第 \\d+ 行第 \\d+ 列意外结束）。$"))
+                    .match(imported)
+                    .hasMatch())
+        << imported.toStdString();
+    Cells changes;
+    changes.set(1, 1, num(1));
+    QString detail;
+    EXPECT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ClearThenChange, &detail), SheetError::NotAWorkbook);
+    EXPECT_EQ(detail, imported);
+    bool chosen = false;
+    detail.clear();
+    EXPECT_EQ(updateCells(path, QStringLiteral("Sheet1"),
+                          [&](const Worksheet&) {
+                              chosen = true;
+                              return std::optional<Cells>(changes);
+                          },
+                          ReplaceMode::ChangeCells, &detail),
+              SheetError::NotAWorkbook);
+    EXPECT_EQ(detail, imported);
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(bytesOf(path), bytesOf(fixture("shared_strings_cut.xlsx")));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("shared_strings_cut.xlsx")});
+}
+
+// A few thousand packages made from the .xlsx fixtures by changing bytes and cutting them short, with a
+// fixed seed: each is read, or refused with a reason that says what is wrong and where (a bare "已损坏"
+// says neither), at once.
+TEST_F(ForeignWorkbooks, MutatedPackagesAreReadOrRefusedWithAReason) {
+    QStringList names = QDir(QStringLiteral(QUILLMERE_TEST_DATA)).entryList({QStringLiteral("*.xlsx")}, QDir::Files, QDir::Name);
+    names.removeAll(QStringLiteral("password.xlsx"));
+    names.removeAll(QStringLiteral("encrypted_package_extra_fat_sectors.xlsx"));
+    names.removeAll(QStringLiteral("foreign_zip_shared_local_header.xlsx")); // 12 MB once copied: read in its own test
+    ASSERT_GE(names.size(), 15);
+    std::mt19937 random(20240612);
+    int read = 0;
+    int refused = 0;
+    for (const QString& name : names) {
+        const QByteArray original = bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/") + name);
+        for (int i = 0; i < 120; ++i) {
+            QByteArray bytes = original;
+            const auto at = [&]() { return qsizetype(random() % quint32(bytes.size())); };
+            if (random() % 4 == 0)
+                bytes.truncate(at());
+            else
+                for (int n = int(random() % 3) + 1; n > 0; --n)
+                    bytes[at()] = char(random());
+            Worksheet sheet;
+            QString detail;
+            const SheetError error = detail::readWorksheetBytes(bytes, QStringLiteral("mutated.xlsx"), QStringLiteral("Sheet1"),
+                                                                SheetLookup::NamedOrFirst, &sheet, &detail, CellRange{1, 1, 65536, 3});
+            if (error == SheetError::None) {
+                ++read;
+                continue;
+            }
+            ++refused;
+            EXPECT_TRUE(error == SheetError::PasswordProtected || !detail.isEmpty())
+                << name.toStdString() << " #" << i << ": refused without a reason";
+            EXPECT_FALSE(detail.contains(QStringLiteral("已损坏。"))) << name.toStdString() << " #" << i << ": " << detail.toStdString();
+        }
+    }
+    std::cout << read << " read, " << refused << " refused\n";
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
 }

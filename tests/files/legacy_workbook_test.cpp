@@ -18,6 +18,8 @@
 #include <iostream>
 #include <random>
 
+#include <time.h>
+
 using namespace qm::sheet;
 
 namespace {
@@ -65,8 +67,9 @@ void expectRows(const Cells& cells, const Expected& rows) {
 }
 
 // What LibreOffice and Gnumeric show for the segment list in the fixtures written from one Gnumeric
-// workbook.
+// workbook, and in those written from one xlwt workbook.
 const Expected kSegments = {{"12.5", "管段", "0.9"}, {"80", "", "0.6"}, {"25", "TRUE", "#DIV/0!"}, {"雨水口", "1200", "0.75"}};
+const Expected kSheet1 = {{"12.5", "1200", "0.9"}, {"80", "5000", "0.6"}};
 
 } // namespace
 
@@ -75,7 +78,13 @@ const Expected kSegments = {{"12.5", "管段", "0.9"}, {"80", "", "0.6"}, {"25",
 // dual-stream form (read from "Workbook": "Book" has "?" for every Chinese character); a JavaScript
 // writer's (root entry "R", the workbook stream after other data in the mini stream) in BIFF8 and in
 // BIFF5; cells past the sheet's DIMENSION record; sheets whose names read alike, and sixty SHEET
-// records without a substream (Sheet1's own cells, no one else's); and workbooks once refused.
+// records without a substream (Sheet1's own cells, no one else's); SHEET records that miss their BOF
+// (Sheet1's by a byte before a sound Sheet2, a workbook's one sheet's by a byte or past the stream's
+// end: paired with the substreams in order); a Perl writer's merged ranges (a BLANK after a cell's
+// value) and a cell given by records in other orders; the workbook stream's last sector cut short, a
+// summary stream whose chain runs out of the file, a mini stream whose sectors run backwards; workbooks
+// encrypted under the default password with RC4 and CryptoAPI RC4 (keys of 128 and 40 bits), their
+// records running over several blocks of the encryption; and workbooks once refused.
 TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
     const struct {
         const char* file;
@@ -89,6 +98,17 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
         {"xls_cells_past_dimension.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}, {"30", "800", "0.65"}}},
         {"xls_sheet_names_alike.xls", {{"12.5", "1200", "0.9"}, {"80", "5000", "0.6"}}},
         {"xls_sheets_without_substreams.xls", {{"50", "1200", "0.9"}, {"80", "5000", "0.6"}}},
+        {"xls_sheet1_offset_off_by_one.xls", kSheet1},
+        {"xls_one_sheet_offset_off_by_one.xls", kSheet1},
+        {"xls_one_sheet_offset_past_end.xls", kSheet1},
+        {"xls_merge_range.xls", kSheet1},
+        {"xls_cell_records_in_turn.xls", {{"甲", "1200", "0.9"}, {"80", "5000", "0.6"}}},
+        {"xls_last_sector_unpadded.xls", kSheet1},
+        {"xls_summary_chain_broken.xls", kSheet1},
+        {"xls_mini_stream_scattered.xls", kSheet1},
+        {"xls_default_password_rc4.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
+        {"xls_default_password_cryptoapi.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
+        {"xls_default_password_cryptoapi_40.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
         {"damaged_dimensions.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
         {"damaged_number_format.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
     };
@@ -99,10 +119,15 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
         EXPECT_EQ(r.sheet.name, "Sheet1");
         expectRows(r.sheet.cells, c.rows);
     }
-    // The hidden sheet of notes, by its name.
+    // The hidden sheet of notes, by its name; the encrypted one's text of 1,500 characters.
     const Read notes = read(fixture(QStringLiteral("xls_gnumeric_biff7_gbk.xls")), QStringLiteral("说明"), SheetLookup::NamedOnly);
     ASSERT_EQ(notes.error, SheetError::None) << notes.detail.toStdString();
     expectRows(notes.sheet.cells, {{"管段表"}});
+    const Read secret = read(fixture(QStringLiteral("xls_default_password_rc4.xls")), QStringLiteral("说明"), SheetLookup::NamedOnly);
+    ASSERT_EQ(secret.error, SheetError::None) << secret.detail.toStdString();
+    EXPECT_TRUE(secret.sheet.cells.at(1, 1) == Cell::textCell(QStringLiteral("管段表说明").repeated(300)));
+    // Under another password, it stays unread.
+    EXPECT_EQ(read(fixture(QStringLiteral("xls_other_password_cryptoapi.xls"))).error, SheetError::PasswordProtected);
     // A text of 8300 characters through three records of the shared strings; dates as their numbers.
     const Read longText = read(fixture(QStringLiteral("long_text.xls")));
     ASSERT_EQ(longText.error, SheetError::None) << longText.detail.toStdString();
@@ -125,8 +150,9 @@ TEST(LegacyWorkbooks, FormulasMarkedToBeComputedOnOpeningAreTold) {
 }
 
 // Excel 2, 3 and 4 wrote one worksheet's records straight into the file: read (texts in the code page
-// the file gives), the worksheet named after the file as in the spreadsheet. An Excel 4 workbook is
-// refused with the version named and what to do.
+// the file gives), the worksheet named after the file as in the spreadsheet; so are SheetJS's Excel 3
+// and 4 files, whose records are Excel 2's. An Excel 4 workbook is refused with the version named and
+// what to do.
 TEST(LegacyWorkbooks, VersionsBeforeExcel5) {
     for (const char* name : {"xls_excel2_worksheet", "xls_excel3_worksheet", "xls_excel4_worksheet"}) {
         SCOPED_TRACE(name);
@@ -135,6 +161,12 @@ TEST(LegacyWorkbooks, VersionsBeforeExcel5) {
         EXPECT_EQ(r.sheet.name, QString::fromUtf8(name));
         expectRows(r.sheet.cells, {{"12.5", "管段", "7"}, {"80", "3", "ab"}});
         EXPECT_EQ(r.sheet.formulas.size(), 2u);
+    }
+    for (const char* name : {"xls_sheetjs_biff3", "xls_sheetjs_biff4"}) {
+        SCOPED_TRACE(name);
+        const Read r = read(fixture(QString::fromUtf8(name) + QStringLiteral(".xls")));
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectRows(r.sheet.cells, {{"12.5", "3000", "0.9"}, {"80", "ab", "0.6"}});
     }
     const Read r = read(fixture(QStringLiteral("xls_excel4_workbook.xls")));
     EXPECT_EQ(r.error, SheetError::NotAWorkbook);
@@ -149,7 +181,8 @@ TEST(LegacyWorkbooks, DamagedOnesAreRefusedNamingTheCell) {
     } cases[] = {
         {"xls_unknown_error_code.xls", "工作表“Sheet1”已损坏（单元格B2的错误值代码 0x55 不是已知的错误值）。"},
         {"xls_text_past_record.xls", "工作表“Sheet1”已损坏（单元格B1的文字超出其记录）。"},
-        {"damaged_shared_strings.xls", "工作簿已损坏（共享文字表超出其记录）。"},
+        {"damaged_shared_strings.xls", "工作簿已损坏（第 925 字节处的 SST 记录（0x00FC）中第 1 条共享文字超出其记录）。"},
+        {"xls_text_past_cell_limit.xls", "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
     };
     for (const auto& c : cases) {
         const Read r = read(fixture(QString::fromUtf8(c.file)));
@@ -184,6 +217,32 @@ QByteArray formulaWorkbook() {
     return biff::compoundFile(stream);
 }
 
+// A workbook of about 62 MB of texts in columns A to C, each of `length` characters of one byte: a LABEL
+// record with as many characters as it holds, then CONTINUE records each starting with the byte that
+// says the characters are of one byte.
+QByteArray textWorkbook(int length) {
+    const QByteArray head = biff::bof(0x0600, 0x0005) + biff::boundSheet8(0, QStringLiteral("Sheet1")) + biff::eof();
+    constexpr qsizetype kRecord = 8224;
+    const QByteArray text(length, 'x');
+    const QByteArray data = biff::cell(0, 0) + biff::u16(quint16(length)) + biff::u8(0) + text;
+    QByteArray label = biff::record(0x0204, data.left(kRecord));
+    for (qsizetype at = kRecord; at < data.size(); at += kRecord - 1)
+        label += biff::continuation(biff::u8(0) + data.mid(at, kRecord - 1));
+    const qsizetype cells = (62 << 20) / label.size();
+    QByteArray stream = head + biff::bof(0x0600, 0x0010);
+    const qsizetype start = stream.size();
+    stream.resize(start + cells * label.size());
+    char* at = stream.data() + start;
+    for (qsizetype i = 0; i < cells; ++i, at += label.size()) {
+        std::memcpy(at, label.constData(), size_t(label.size()));
+        qToLittleEndian<quint16>(quint16(i / 3), at + 4);
+        qToLittleEndian<quint16>(quint16(i % 3), at + 6);
+    }
+    stream += biff::eof();
+    qToLittleEndian<quint32>(quint32(head.size()), stream.data() + biff::bof(0x0600, 5).size() + 4);
+    return biff::compoundFile(stream);
+}
+
 // Under 2 seconds of processor time on an idle machine (a few hundred milliseconds there) and 300 MB;
 // the time from start to end only against a hang, as other tests share the machine.
 void expectQuickAndSmall(const ResourceUse& use, const char* what) {
@@ -198,8 +257,9 @@ void expectQuickAndSmall(const ResourceUse& use, const char* what) {
 } // namespace
 
 // Every file ends in under 2 seconds and 300 MB whatever it declares: sixty SHEET records without a
-// substream, and 2 million formula cells, of which the import's columns are read (every row) and a
-// read of the whole sheet refused for its cells.
+// substream, 2 million formula cells, of which the import's columns are read (every row) and a read of
+// the whole sheet refused for its cells, and 62 MB of texts in columns A to C: read where each holds
+// 32,767 characters, the most a cell holds, and refused at the first cell where each holds 40,000.
 TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
     expectQuickAndSmall(measureInChild([] {
                             Worksheet sheet;
@@ -236,11 +296,29 @@ TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
                                    detail == QStringLiteral("工作表“Sheet1”的单元格过多（超过 524288 个）。");
                         }),
                         "2 million formula cells, the whole sheet");
+
+    for (const int length : {32767, 40000}) {
+        writeBytes(path, textWorkbook(length));
+        ASSERT_LT(QFileInfo(path).size(), qm::kMaxWorkbookBytes);
+        expectQuickAndSmall(measureInChild([&] {
+                                Worksheet sheet;
+                                QString detail;
+                                const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly,
+                                                                       &sheet, &detail, kColumnsAToC);
+                                if (length > qm::kMaxCellTextLength)
+                                    return error == SheetError::NotAWorkbook &&
+                                           detail == QStringLiteral("工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。");
+                                return error == SheetError::None && sheet.cells.all().size() > 1800 &&
+                                       sheet.cells.at(1, 3) == Cell::textCell(QString(length, u'x'));
+                            }),
+                            length == 32767 ? "62 MB of texts of 32,767 characters" : "62 MB of texts of 40,000 characters");
+    }
 }
 
 // A few thousand files made from the fixtures by changing bytes (to random values and to the edges of
-// their range) and by cutting them short, with a fixed seed: each is read, or refused with a reason,
-// at once; a read never gives a cell outside the range asked for, nor a number that is none.
+// their range) and by cutting them short, with a fixed seed: each is read, or refused with a reason, at
+// once; a read never gives a cell outside the range asked for, nor a number that is none. A refusal's
+// reason is its sentence, or for a password the refusal itself.
 TEST(LegacyWorkbooks, MutatedWorkbooksAreReadOrRefusedAtOnce) {
     const QStringList names = QDir(QStringLiteral(QUILLMERE_TEST_DATA)).entryList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name);
     ASSERT_GE(names.size(), 20);
@@ -248,9 +326,14 @@ TEST(LegacyWorkbooks, MutatedWorkbooksAreReadOrRefusedAtOnce) {
     const quint32 edges[] = {0, 1, 0x7F, 0xFF, 0x7FFF, 0x8000, 0xFFFF, 0xFFFE, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
     int read = 0;
     int refused = 0;
-    qint64 slowest = 0;
+    qint64 slowest = 0; // in processor time, which other tests running beside this one do not lengthen
     QElapsedTimer total;
     total.start();
+    const auto processorNs = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
     for (const QString& name : names) {
         const QByteArray original = bytesOf(fixture(name));
         for (int i = 0; i < 160; ++i) {
@@ -271,14 +354,13 @@ TEST(LegacyWorkbooks, MutatedWorkbooksAreReadOrRefusedAtOnce) {
                 bytes.truncate(at(1));
                 break;
             }
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 started = processorNs();
             Worksheet sheet;
             QStringList sheets;
             QString detail;
             const SheetError error = detail::readLegacyWorkbook(bytes, QStringLiteral("mutated"), QStringLiteral("Sheet1"),
                                                                 SheetLookup::NamedOrFirst, kColumnsAToC, &sheet, &sheets, &detail);
-            slowest = std::max(slowest, timer.elapsed());
+            slowest = std::max(slowest, (processorNs() - started) / 1000000);
             if (error == SheetError::None) {
                 ++read;
                 for (const auto& [where, cell] : sheet.cells.all()) {
@@ -290,13 +372,17 @@ TEST(LegacyWorkbooks, MutatedWorkbooksAreReadOrRefusedAtOnce) {
                 EXPECT_TRUE(error == SheetError::NotAWorkbook || error == SheetError::NoWorksheet ||
                             error == SheetError::PasswordProtected)
                     << name.toStdString() << " #" << i << ": " << int(error);
-                EXPECT_EQ(error == SheetError::NotAWorkbook, !detail.isEmpty()) << name.toStdString() << " #" << i;
+                EXPECT_TRUE(error == SheetError::PasswordProtected || !detail.isEmpty())
+                    << name.toStdString() << " #" << i << ": refused without a reason";
+                EXPECT_FALSE(detail.contains(QStringLiteral("已损坏。")) || detail.contains(QStringLiteral("已损坏（）")))
+                    << name.toStdString() << " #" << i << ": " << detail.toStdString();
             }
         }
     }
-    std::cout << read << " read, " << refused << " refused, the slowest in " << slowest << " ms, all in "
+    std::cout << read << " read, " << refused << " refused, the slowest in " << slowest << " ms of processor time, all in "
               << total.elapsed() << " ms\n";
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
-    EXPECT_LT(slowest, 500 * kSanitizerSlowdown);
+    EXPECT_LT(slowest, 500 * kSanitizerSlowdown * kBusyMachineSlowdown);
+    EXPECT_LT(total.elapsed(), 300000 * kSanitizerSlowdown) << "against a hang";
 }

@@ -433,9 +433,10 @@ TEST_F(Spreadsheet, TheOnlyWorksheetServesAndSeveralWithoutSheet1AreNamed) {
 }
 
 // LibreOffice's workbooks saved with a password: .xls encrypted record by record, .xlsx as an
-// encrypted package in a compound file. Neither is read nor written over.
+// encrypted package in a compound file (also in one whose header counts more allocation-table sectors
+// than it needs). None is read nor written over.
 TEST_F(Spreadsheet, PasswordProtectedWorkbooksAreToldApartFromDamagedOnes) {
-    for (const char* name : {"password.xls", "password.xlsx"}) {
+    for (const char* name : {"password.xls", "password.xlsx", "encrypted_package_extra_fat_sectors.xlsx"}) {
         SCOPED_TRACE(name);
         Worksheet sheet;
         EXPECT_EQ(readWorksheet(fixture(name), QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet),

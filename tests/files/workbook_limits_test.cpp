@@ -75,12 +75,16 @@ protected:
         });
     }
     // `maxMb` bounds the memory taken; the sanitizer keeps freed memory aside, so there only the general
-    // bound of 200 MB (times its growth) holds.
+    // bound of 200 MB (times its growth) holds. Processor time is bounded (a few hundred ms on an idle
+    // machine), which other tests running beside this one do not lengthen beyond the busy machine's
+    // allowance; the time from start to end only against a hang.
     static void expectQuickAndSmall(const ResourceUse& use, const char* what, long maxMb = 200) {
         EXPECT_TRUE(use.succeeded) << what;
-        EXPECT_LT(use.milliseconds, 3000 * kSanitizerSlowdown) << what; // a few hundred ms on an idle machine
+        EXPECT_LT(use.cpuMilliseconds, 3000 * kSanitizerSlowdown * kBusyMachineSlowdown) << what;
+        EXPECT_LT(use.milliseconds, 60000 * kSanitizerSlowdown) << what << ": against a hang";
         EXPECT_LT(use.peakGrowthMb, kSanitizerMemoryGrowth == 1 ? maxMb : 200 * kSanitizerMemoryGrowth) << what;
-        std::cout << what << ": " << use.milliseconds << " ms, " << use.peakGrowthMb << " MB\n";
+        std::cout << what << ": " << use.cpuMilliseconds << " ms of processor time (" << use.milliseconds << " ms), "
+                  << use.peakGrowthMb << " MB\n";
     }
 
     QTemporaryDir dir_;
@@ -103,7 +107,6 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
         const char* what;
         std::function<Parts()> parts;
         const char* reason;
-        bool patched; // whether writing cells reads the part too
         long maxMb = 200;
         qint64 maxFileKb = 100; // attribute names, each its own, compress less
     } bombs[] = {
@@ -111,13 +114,13 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
         // table is read, it takes 127 MB.
         {"3 million empty shared strings",
          [] { return Parts{{hostile::kSharedStringsPart, sharedStringsXml(QByteArray("<si/>").repeated(3'000'000))}}; },
-         "工作簿的共享文字过多（超过 262144 条）。", false, 40},
+         "工作簿的共享文字过多（超过 262144 条）。", 40},
         {"3 million cells",
          [] { return Parts{{hostile::kSheetPart, worksheetXml(("<row>" + QByteArray("<c/>").repeated(16) + "</row>").repeated(190'000))}}; },
-         "工作表“Sheet1”的单元格过多（超过 524288 个）。", false},
+         "工作表“Sheet1”的单元格过多（超过 524288 个）。"},
         {"5 million nested elements in the worksheet",
          [&] { return Parts{{hostile::kSheetPart, worksheetXml("<row><c><is><t>" + nested(5'000'000))}}; },
-         "工作簿的部件“xl/worksheets/sheet1.xml”中元素嵌套过深（超过 64 层）。", true},
+         "工作簿的部件“xl/worksheets/sheet1.xml”中元素嵌套过深（超过 64 层）。"},
         {"2 million nested elements in UTF-16",
          [&] {
              QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
@@ -126,19 +129,19 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
                                  QString::fromLatin1(nested(2'000'000));
              return Parts{{hostile::kSharedStringsPart, utf16.encode(xml)}};
          },
-         "工作簿的部件“xl/sharedStrings.xml”中元素嵌套过深（超过 64 层）。", false},
+         "工作簿的部件“xl/sharedStrings.xml”中元素嵌套过深（超过 64 层）。"},
         {"an entity of 4,000 characters used 300,000 times",
          [] {
              const QByteArray entity = R"(<!DOCTYPE sst [<!ENTITY e ")" + QByteArray(4000, 'x') + R"(">]>)";
              return Parts{{hostile::kSharedStringsPart,
                            sharedStringsXml("<si><t>" + QByteArray("&e;").repeated(300'000) + "</t></si>", entity)}};
          },
-         "工作簿的部件“xl/sharedStrings.xml”含有文档类型定义（DTD），工作簿不应含有它。", false},
+         "工作簿的部件“xl/sharedStrings.xml”含有文档类型定义（DTD），工作簿不应含有它。"},
         {"a document type declaration in the workbook",
          [] { return Parts{{hostile::kWorkbookPart, R"(<?xml version="1.0"?><!DOCTYPE workbook [<!ENTITY e "x">]><workbook/>)"}}; },
-         "工作簿的部件“xl/workbook.xml”含有文档类型定义（DTD），工作簿不应含有它。", true},
+         "工作簿的部件“xl/workbook.xml”含有文档类型定义（DTD），工作簿不应含有它。"},
         {"5,000 sheets by 5,000 relationships of one id", [] { return sheetsSharingAnId(5000, 5000); },
-         "工作簿的工作表过多（超过 1024 个）。", true},
+         "工作簿的工作表过多（超过 1024 个）。"},
         // The parser takes a minute over one element of 200,000 attributes (445 kB), in UTF-8 as in UTF-16.
         {"200,000 attributes on the worksheet",
          [] {
@@ -148,7 +151,7 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
              QByteArray xml = worksheetXml("<row/>");
              return Parts{{hostile::kSheetPart, xml.replace("<worksheet ", "<worksheet" + attributes + " ")}};
          },
-         "工作簿的部件“xl/worksheets/sheet1.xml”中元素的属性过多（超过 256 个）。", true, 200, 500},
+         "工作簿的部件“xl/worksheets/sheet1.xml”中元素的属性过多（超过 256 个）。", 200, 500},
         {"200,000 attributes on a shared string in UTF-16",
          [] {
              QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
@@ -158,7 +161,7 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
              return Parts{{hostile::kSharedStringsPart,
                            utf16.encode(QString::fromUtf8(sharedStringsXml("<si" + attributes.toUtf8() + "><t>x</t></si>")))}};
          },
-         "工作簿的部件“xl/sharedStrings.xml”中元素的属性过多（超过 256 个）。", false, 200, 500},
+         "工作簿的部件“xl/sharedStrings.xml”中元素的属性过多（超过 256 个）。", 200, 500},
         {"40,000 empty entries",
          [] {
              Parts parts;
@@ -166,27 +169,27 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
                  parts[QStringLiteral("x/%1").arg(i)] = QByteArray();
              return parts;
          },
-         "文件的压缩包结构已损坏。", true, 200, 8 * 1024},
+         "文件的压缩包结构已损坏（条目过多，超过 32768 个）。", 200, 8 * 1024},
         {"a worksheet of 20 MB of spaces",
          [] { return Parts{{hostile::kSheetPart, worksheetXml(QByteArray(20 << 20, ' '))}}; },
-         "工作簿的部件“xl/worksheets/sheet1.xml”过大（解压后超过 16 MB）。", true},
+         "工作簿的部件“xl/worksheets/sheet1.xml”过大（解压后超过 16 MB）。"},
         {"a shared string longer than a cell holds",
          [] { return Parts{{hostile::kSharedStringsPart, sharedStringsXml("<si><t>" + QByteArray(32768, 'x') + "</t></si>")}}; },
-         "工作簿的共享文字过长（超过 32767 个字符）。", false},
+         "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
         {"a cell text longer than a cell holds",
          [] {
              return Parts{{hostile::kSheetPart, worksheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" +
                                                              QByteArray(40000, 'y') + "</t></is></c></row>")}};
          },
-         "工作表“Sheet1”中单元格的文字过长（超过 32767 个字符）。", false},
+         "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
     };
     for (const auto& bomb : bombs) {
         const QString path = hostile::workbookWith(file("bomb.xlsx"), bomb.parts());
         EXPECT_LT(QFileInfo(path).size(), bomb.maxFileKb * 1024) << bomb.what;
         expectQuickAndSmall(read(path, SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)), bomb.what, bomb.maxMb);
-        if (bomb.patched)
-            expectQuickAndSmall(patch(path, QStringLiteral("Sheet1"), SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)),
-                                bomb.what);
+        // Writing cells into it reads it as the import does, and refuses it alike.
+        expectQuickAndSmall(patch(path, QStringLiteral("Sheet1"), SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)),
+                            bomb.what, bomb.maxMb);
     }
 }
 

@@ -121,7 +121,7 @@ TEST(WorkbookRecords, StoredValuesOfFormulaBooleanAndNumberCells) {
         formula(1, 3, special(7, 0)) +                            // a kind of result the format does not know
         formula(2, 0, special(0, 0), 0x0008) + sharedFormula + stringResult(text(QStringLiteral("甲"), true)) +
         boolErr(3, 1, 0, false) + boolErr(3, 2, 0x2A, true) + rkInteger(3, 3, 45000) + mulRk +
-        record(0x00BE, u16(4) + u16(0) + u16(0) + u16(0) + u16(1)) + // MULBLANK over A5 and B5, clearing B5
+        record(0x00BE, u16(4) + u16(0) + u16(0) + u16(0) + u16(1)) + // MULBLANK over A5 and B5: formats only
         formula(5, 0, special(0, 0));                              // its text would follow past the sheet's end
     const QByteArray stream = workbook({{QStringLiteral("说明"), formula(0, 0, f64(99))}, {QStringLiteral("Sheet1"), cells}});
     const Read r = readStream(stream);
@@ -130,7 +130,7 @@ TEST(WorkbookRecords, StoredValuesOfFormulaBooleanAndNumberCells) {
     expectCells(r.sheet.cells, {{{1, 1}, num(12.5)}, {{1, 2}, txt(QStringLiteral("管段"))}, {{1, 3}, txt("TRUE")},
                                 {{1, 4}, txt("#DIV/0!")}, {{2, 1}, num(0)}, {{10, 10}, num(1)},
                                 {{3, 1}, txt(QStringLiteral("甲"))}, {{4, 2}, txt("FALSE")}, {{4, 3}, txt("#N/A")},
-                                {{4, 4}, num(45000)}, {{5, 3}, num(8.5)}});
+                                {{4, 4}, num(45000)}, {{5, 2}, num(7)}, {{5, 3}, num(8.5)}});
     using R = FormulaResult;
     EXPECT_EQ(r.sheet.formulas, (std::map<std::pair<int, int>, R>{
                                     {{1, 1}, R::Stored}, {{1, 2}, R::Stored}, {{1, 3}, R::Stored}, {{1, 4}, R::Stored},
@@ -171,8 +171,9 @@ TEST(WorkbookRecords, DamageIsRefusedNamingTheCellOrTheRecord) {
     for (int i = 0; i <= 1024; ++i)
         manySheets += boundSheet8(0, QStringLiteral("S%1").arg(i));
     // The sheet's records start at byte 68, past the globals (BOF 20 bytes, SHEET 24, EOF 4) and its BOF
-    // (20); each NUMBER takes 18.
+    // (20); each NUMBER takes 18. A SHEET record or a shared-strings table after the BOF stands at byte 20.
     const QByteArray whole = sheet1(number(0, 0, 1) + number(1, 0, 2));
+    const QByteArray chart = bof(0x0600, 0x0020) + eof();
     const struct {
         const char* what;
         QByteArray stream;
@@ -180,12 +181,12 @@ TEST(WorkbookRecords, DamageIsRefusedNamingTheCellOrTheRecord) {
     } cases[] = {
         {"a shared string running past its continuation",
          sheet1(labelSst(0, 0, 0), sst(1, u16(300) + u8(0) + "abc") + continuation(u8(0) + "def")),
-         "工作簿已损坏（共享文字表超出其记录）。"},
+         "工作簿已损坏（第 20 字节处的 SST 记录（0x00FC）中第 1 条共享文字超出其记录）。"},
         {"a shared string's phonetic data of 0xFFFFFFF0 bytes",
          sheet1(labelSst(0, 0, 0), sst(2, text("a", false, u32(0xFFFFFFF0), 0x04) + QByteArray(14, '\0'))),
-         "工作簿已损坏（共享文字表超出其记录）。"},
+         "工作簿已损坏（第 20 字节处的 SST 记录（0x00FC）中第 1 条共享文字超出其记录）。"},
         {"a shared-strings header cut off", sheet1(labelSst(0, 0, 0), sst(2, text("a", false) + u8(3))),
-         "工作簿已损坏（共享文字表超出其记录）。"},
+         "工作簿已损坏（第 20 字节处的 SST 记录（0x00FC）中第 2 条共享文字超出其记录）。"},
         {"a cell's text longer than its record", sheet1(label(0, 0, u16(500) + u8(0) + "abc")),
          "工作表“Sheet1”已损坏（单元格A1的文字超出其记录）。"},
         {"a formula's text result cut short",
@@ -198,19 +199,31 @@ TEST(WorkbookRecords, DamageIsRefusedNamingTheCellOrTheRecord) {
         {"a formula's error of code 0x2B", sheet1(formula(2, 2, special(2, 0x2B))),
          "工作表“Sheet1”已损坏（单元格C3的错误值代码 0x2B 不是已知的错误值）。"},
         {"a shared string that is not there", sheet1(labelSst(0, 0, 1), sst(1, text("a", false))),
-         "工作表“Sheet1”已损坏（单元格A1的共享文字不存在）。"},
-        {"shared strings without a table", sheet1(labelSst(3, 0, 0)), "工作表“Sheet1”已损坏（单元格A4的共享文字不存在）。"},
+         "工作表“Sheet1”已损坏（单元格A1的共享文字（第 2 条）不存在）。"},
+        {"shared strings without a table", sheet1(labelSst(3, 0, 0)), "工作表“Sheet1”已损坏（单元格A4的共享文字（第 1 条）不存在）。"},
         {"a number that is none", sheet1(number(0, 0, std::nan(""))), "工作表“Sheet1”已损坏（单元格A1的数值不对）。"},
         {"a number record too short for its number", sheet1(record(0x0203, cell(0, 0) + "1234")),
          "工作表“Sheet1”已损坏（单元格A1的记录不完整）。"},
         {"a cell record too short for its cell", sheet1(record(0x0203, u16(0))),
-         "工作表“Sheet1”已损坏（位于第 68 字节的单元格记录不完整）。"},
-        {"the sheet's last record cut off by the stream's end", whole.left(whole.size() - 20),
-         "工作簿已损坏（位于第 86 字节的记录超出工作簿数据流的末尾）。"},
+         "工作表“Sheet1”已损坏（第 68 字节处的 NUMBER 记录（0x0203）过短，没有单元格的位置）。"},
+        {"the sheet's last record cut off by the stream's end", whole.left(whole.size() - 10),
+         "工作簿已损坏（第 86 字节处的 NUMBER 记录（0x0203）超出工作簿数据流的末尾）。"},
+        {"a record's header cut off by the stream's end", whole.left(whole.size() - 20),
+         "工作簿已损坏（第 86 字节处的记录头超出工作簿数据流的末尾）。"},
         {"a sheet's name longer than its record", bof(0x0600, 5) + record(0x0085, u32(0) + u16(0) + u8(40) + u8(0) + "Sheet1"),
-         "工作簿已损坏（工作表名称超出其记录）。"},
+         "工作簿已损坏（第 20 字节处的 SHEET 记录（0x0085）中工作表的名称超出其记录）。"},
         {"1,025 sheets", sheet1({}, manySheets), "工作簿的工作表过多（超过 1024 个）。"},
-        {"a stream that does not start with a workbook's BOF", number(0, 0, 1) + whole, "工作簿已损坏（工作簿数据流的开头不对）。"},
+        {"a stream that does not start with a workbook's BOF", number(0, 0, 1) + whole,
+         "工作簿已损坏（工作簿数据流不以 BOF 记录开头，开头是第 0 字节处的 NUMBER 记录（0x0203））。"},
+        // A SHEET record that points at no worksheet's BOF, and no substreams to pair the sheets with
+        // in their order, or a chart's where a worksheet's would be.
+        {"a SHEET record past the stream, no substream", bof(0x0600, 5) + boundSheet8(0x10000, QStringLiteral("Sheet1")) + eof(),
+         "工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的第 65536 字节处不是工作表的开头，"
+         "而工作簿的 1 个 SHEET 记录与其后的 0 个子数据流无法一一对应）。"},
+        {"a SHEET record past the stream, a chart after the globals",
+         bof(0x0600, 5) + boundSheet8(0x10000, QStringLiteral("Sheet1")) + eof() + chart,
+         "工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的第 65536 字节处不是工作表的开头，"
+         "按顺序与之对应的第 48 字节处的子数据流也不是工作表）。"},
     };
     for (const auto& c : cases) {
         const Read r = readStream(c.stream);
@@ -219,23 +232,46 @@ TEST(WorkbookRecords, DamageIsRefusedNamingTheCellOrTheRecord) {
     }
 }
 
-// The worksheets are the SHEET records of worksheets whose records are there: hidden ones count,
-// charts and records that point at no worksheet's BOF do not. Of several of one name, the first of
-// them with its records is read, and its cells only.
-TEST(WorkbookRecords, WorksheetsAreThoseWhoseRecordsAreThere) {
-    // Sheet1 three times: pointing past the stream's end, at the globals' BOF, then twice at records.
+// The worksheets are the SHEET records of worksheets, hidden ones too (charts are none), each with the
+// substream its record points at. Where that is no worksheet's BOF, the sheets take the substreams in the
+// order they come, as the spreadsheet programs take them, when there are as many of each; otherwise the
+// sheet is refused naming its SHEET record. Of several of one name, the first listed is the sheet of
+// that name (the spreadsheet programs rename the others), whatever state its records are in; and a
+// workbook's only sheet is the only one it lists.
+TEST(WorkbookRecords, TheSheetsListedAreReadAsTheProgramsPairThem) {
     const QByteArray first = bof(0x0600, 0x0010) + number(0, 0, 1) + eof();
     const QByteArray second = bof(0x0600, 0x0010) + number(0, 0, 2) + number(5, 0, 999) + eof();
-    QByteArray listed = boundSheet8(0x7FFF0000, QStringLiteral("Sheet1")) + boundSheet8(0, QStringLiteral("Sheet1"));
-    const qsizetype start = bof(0x0600, 5).size() + listed.size() + 2 * boundSheet8(0, QStringLiteral("Sheet1")).size() +
-                            eof().size();
-    listed += boundSheet8(quint32(start), QStringLiteral("sheet1")) +
-              boundSheet8(quint32(start + first.size()), QStringLiteral("Sheet1"));
-    const QByteArray duplicates = bof(0x0600, 5) + listed + eof() + first + second;
-    Read r = readStream(duplicates, QStringLiteral("SHEET1"), SheetLookup::NamedOnly);
+    const qsizetype listedSize = boundSheet8(0, QStringLiteral("Sheet1")).size();
+    const qsizetype start = bof(0x0600, 5).size() + 2 * listedSize + eof().size();
+    auto twoSheets = [&](quint32 firstOffset, quint32 secondOffset, const QString& secondName) {
+        return bof(0x0600, 5) + boundSheet8(firstOffset, QStringLiteral("Sheet1")) + boundSheet8(secondOffset, secondName) +
+               eof() + first + second;
+    };
+    const quint32 atFirst = quint32(start);
+    const quint32 atSecond = quint32(start + first.size());
+    // Sheet1's record one byte off its BOF, or past the stream: paired in order, each its own cells.
+    for (const quint32 off : {atFirst + 1, quint32(0x7FFF0000)}) {
+        const QByteArray stream = twoSheets(off, atSecond, QStringLiteral("Sheet2"));
+        Read r = readStream(stream, QStringLiteral("Sheet1"), SheetLookup::NamedOnly);
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectCells(r.sheet.cells, {{{1, 1}, num(1)}});
+        r = readStream(stream, QStringLiteral("Sheet2"), SheetLookup::NamedOnly);
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectCells(r.sheet.cells, {{{1, 1}, num(2)}, {{6, 1}, num(999)}});
+    }
+    // Two records of one name, the first of them off: it is the sheet of that name, and with three
+    // records for two substreams it is refused, naming its record.
+    QByteArray three = bof(0x0600, 5) + boundSheet8(atFirst + listedSize + 1, QStringLiteral("Sheet1")) +
+                       boundSheet8(atFirst + listedSize, QStringLiteral("sheet1")) +
+                       boundSheet8(atSecond + listedSize, QStringLiteral("Other1")) + eof() + first + second;
+    Read r = readStream(three, QStringLiteral("SHEET1"), SheetLookup::NamedOnly);
+    EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+    EXPECT_EQ(r.detail, QStringLiteral("工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的第 %1 字节处不是工作表的开头，"
+                                       "而工作簿的 3 个 SHEET 记录与其后的 2 个子数据流无法一一对应）。")
+                            .arg(atFirst + listedSize + 1));
+    r = readStream(three, QStringLiteral("Other1"), SheetLookup::NamedOnly);
     ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
-    EXPECT_EQ(r.sheet.name, "sheet1");
-    expectCells(r.sheet.cells, {{{1, 1}, num(1)}});
+    expectCells(r.sheet.cells, {{{1, 1}, num(2)}, {{6, 1}, num(999)}});
 
     // A hidden worksheet counts; a chart does not.
     const QByteArray hidden = workbook({{QStringLiteral("说明"), number(0, 0, 1)}, {QStringLiteral("管段"), number(0, 0, 2)}});
@@ -249,10 +285,21 @@ TEST(WorkbookRecords, WorksheetsAreThoseWhoseRecordsAreThere) {
     r = readStream(withChart, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
     ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
     EXPECT_EQ(r.sheet.name, "管段");
+    // A sheet whose records are not found still counts: "管段" is not the only sheet.
+    auto listing = [](quint32 offset) {
+        return boundSheet8(offset, QStringLiteral("管段")) + boundSheet8(0x7FFF0000, QStringLiteral("说明")) +
+               boundSheet8(0x7FFF0001, QStringLiteral("其它"));
+    };
+    const QByteArray lost = bof(0x0600, 5) + listing(quint32(bof(0x0600, 5).size() + listing(0).size() + eof().size())) +
+                            eof() + first + second;
+    r = readStream(lost, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
+    EXPECT_EQ(r.error, SheetError::NoSuchWorksheet);
+    EXPECT_EQ(r.names, (QStringList{QStringLiteral("管段"), QStringLiteral("说明"), QStringLiteral("其它")}));
 
-    // No worksheet with its records: none at all.
-    r = readStream(bof(0x0600, 5) + boundSheet8(0x10000, QStringLiteral("Sheet1")) + eof());
+    // A workbook that lists no worksheet says so.
+    r = readStream(bof(0x0600, 5) + eof());
     EXPECT_EQ(r.error, SheetError::NoWorksheet);
+    EXPECT_EQ(r.detail, QStringLiteral("工作簿的记录中没有列出工作表的 SHEET 记录。"));
 }
 
 // BIFF5 keeps texts of one byte a character (two for a Chinese one) in the code page its CODEPAGE record
@@ -280,5 +327,8 @@ TEST(WorkbookRecords, Biff5TextsAreReadInTheWorkbooksCodePage) {
 // a worksheet is none of the workbook's.
 TEST(WorkbookRecords, APasswordIsFoundInTheWorkbookRecordsOnly) {
     EXPECT_EQ(readStream(workbook({{QStringLiteral("Sheet1"), {}}}, filePass())).error, SheetError::PasswordProtected);
+    // XOR obfuscation: a key and a hash of the password, which is no default one.
+    EXPECT_EQ(readStream(workbook({{QStringLiteral("Sheet1"), {}}}, record(0x002F, u16(0) + u16(0x1234) + u16(0xCC3D)))).error,
+              SheetError::PasswordProtected);
     EXPECT_EQ(readStream(workbook({{QStringLiteral("Sheet1"), filePass()}})).error, SheetError::None);
 }

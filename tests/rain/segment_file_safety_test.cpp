@@ -110,10 +110,32 @@ TEST_F(SegmentFiles, ADamagedLegacyWorkbookIsRefusedAndTheListStays) {
             EXPECT_EQ(messages()[1].title, "Quillmere");
             EXPECT_EQ(messages()[1].text, QStringLiteral("文件无法读取：") + path +
                                               QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n"
-                                                             "文件结构已损坏（目录的扇区链循环或与其他链交叉）。"));
+                                                             "文件结构已损坏（目录的扇区链循环或与其他链交叉：其第 1 个扇区是扇区 0）。"));
             EXPECT_EQ(list(), before) << name;
         }
     }
+}
+
+// A workbook whose shared strings are cut short: the import refuses it, and the export into it refuses
+// it with the import's reason, leaving it as it was.
+TEST_F(SegmentFiles, AWorkbookTheImportRefusesIsNotExportedInto) {
+    segments();
+    const QStringList before = list();
+    const QString path = file(QStringLiteral("cut.xlsx"));
+    writeBytes(path, fixtureBytes("foreign_shared_strings_cut.xlsx"));
+    chosen_ = qm::ChosenFile(path);
+    answerNext(QMessageBox::No);
+    menu(c, "导入");
+    ASSERT_EQ(messages().size(), 2u);
+    const QString prefix = QStringLiteral("文件无法读取：") + path + QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n");
+    ASSERT_TRUE(messages()[1].text.startsWith(prefix)) << messages()[1].text.toStdString();
+    const QString reason = messages()[1].text.mid(prefix.size());
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("工作簿的共享文字已损坏（部件“xl/sharedStrings.xml”的 XML"))) << reason.toStdString();
+    EXPECT_EQ(list(), before);
+
+    exportTo(path, Xlsx);
+    expectOneMessage(QStringLiteral("文件未能保存：") + path + QStringLiteral("\r\n文件不是可以读取的工作簿。\r\n") + reason);
+    EXPECT_EQ(bytesOf(path), fixtureBytes("foreign_shared_strings_cut.xlsx"));
 }
 
 // Imports from a pipe that never ends, a device, and files beyond the sizes read (16 MB of text, 64 MB

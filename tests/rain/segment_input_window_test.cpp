@@ -744,7 +744,7 @@ TEST_F(SegmentList, ImportsThatTakeNothingSayWhyAndKeepTheList) {
              "\r\n文件不是可以读取的工作簿。\r\n工作表“Sheet1”已损坏（单元格“B1”应为数值，却是“NaN”）。"},
         {sheetFixture("foreign_zip_shared_local_header.xlsx"),
          "文件无法读取：" + sheetFixture("foreign_zip_shared_local_header.xlsx") +
-             "\r\n文件不是可以读取的工作簿。\r\n文件的压缩包结构已损坏。"},
+             "\r\n文件不是可以读取的工作簿。\r\n文件的压缩包结构已损坏（条目“xl/media/noise00.bin”的本地文件头已损坏，或与中央目录中的记录不符）。"},
         {sheetFixture("xls_excel4_workbook.xls"),
          "文件无法读取：" + sheetFixture("xls_excel4_workbook.xls") +
              "\r\n文件不是可以读取的工作簿。\r\n工作簿是 Excel 4.0 的格式（Excel 97 以前的版本），无法读取，"

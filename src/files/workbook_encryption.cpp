@@ -1,0 +1,218 @@
+#include "files/workbook_encryption.h"
+
+#include <QCryptographicHash>
+#include <QString>
+#include <QtEndian>
+
+#include <array>
+#include <functional>
+#include <utility>
+
+namespace qm::biff {
+
+namespace {
+
+// The password a spreadsheet program encrypts with when the user gave none.
+constexpr char16_t kDefaultPassword[] = u"VelvetSweatshop";
+// The stream is encrypted in blocks of 1024 bytes, each under a key of its own.
+constexpr qsizetype kBlockSize = 1024;
+constexpr quint16 kBoundSheet = 0x0085;
+
+// The records the format leaves in clear after FILEPASS: BOF, FILEPASS, USREXCL, FILELOCK, INTERFACEHDR,
+// RRDINFO and RRDHEAD.
+bool isLeftInClear(quint16 type) {
+    switch (type) {
+    case 0x0809: case 0x002F: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
+        return true;
+    default:
+        return false;
+    }
+}
+
+quint32 u32(const QByteArray& bytes, qsizetype at) {
+    return at >= 0 && at + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + at) : 0;
+}
+
+quint16 u16(const QByteArray& bytes, qsizetype at) {
+    return at >= 0 && at + 2 <= bytes.size() ? qFromLittleEndian<quint16>(bytes.constData() + at) : 0;
+}
+
+QByteArray le32(quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray utf16le(const char16_t* text) {
+    QByteArray bytes;
+    for (; *text; ++text) {
+        bytes += char(*text & 0xFF);
+        bytes += char(*text >> 8);
+    }
+    return bytes;
+}
+
+class Rc4 {
+public:
+    explicit Rc4(const QByteArray& key) {
+        for (int i = 0; i < 256; ++i)
+            s_[std::size_t(i)] = quint8(i);
+        quint8 j = 0;
+        for (int i = 0; i < 256; ++i) {
+            j = quint8(j + s_[std::size_t(i)] + quint8(key[i % key.size()]));
+            std::swap(s_[std::size_t(i)], s_[j]);
+        }
+    }
+
+    quint8 next() {
+        ++i_;
+        j_ = quint8(j_ + s_[i_]);
+        std::swap(s_[i_], s_[j_]);
+        return s_[quint8(s_[i_] + s_[j_])];
+    }
+
+    QByteArray apply(QByteArray data) {
+        for (char& c : data)
+            c = char(quint8(c) ^ next());
+        return data;
+    }
+
+private:
+    std::array<quint8, 256> s_{};
+    quint8 i_ = 0;
+    quint8 j_ = 0;
+};
+
+// The key of each block of the stream, by its number.
+using BlockKey = std::function<QByteArray(quint32)>;
+
+// Whether the key of block 0 decrypts the verifier to the value whose hash follows it.
+bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArray& verifierHash,
+              QCryptographicHash::Algorithm algorithm) {
+    Rc4 cipher(key);
+    const QByteArray plain = cipher.apply(verifier);
+    return cipher.apply(verifierHash) == QCryptographicHash::hash(plain, algorithm);
+}
+
+// RC4 encryption: after its version (1.1), the salt, the encrypted verifier and the encrypted MD5 of
+// the verifier, 16 bytes each. The key: the MD5 of the password in UTF-16, cut to 40 bits, sixteen
+// times with the salt after it, hashed and cut again; each block's key the MD5 of that and the block's
+// number.
+std::optional<BlockKey> rc4Key(const QByteArray& info) {
+    if (info.size() < 4 + 3 * 16)
+        return std::nullopt;
+    const QByteArray salt = info.mid(4, 16);
+    const QByteArray password = QCryptographicHash::hash(utf16le(kDefaultPassword), QCryptographicHash::Md5).left(5);
+    const QByteArray stretched = QCryptographicHash::hash((password + salt).repeated(16), QCryptographicHash::Md5).left(5);
+    BlockKey key = [stretched](quint32 block) {
+        return QCryptographicHash::hash(stretched + le32(block), QCryptographicHash::Md5);
+    };
+    if (!verifies(key(0), info.mid(20, 16), info.mid(36, 16), QCryptographicHash::Md5))
+        return std::nullopt;
+    return key;
+}
+
+// CryptoAPI RC4 encryption: after its version (2.2, 3.2 or 4.2), its flags and the size of its header,
+// the header (flags, a reserved size, the algorithm RC4, the hash SHA-1, the key's size in bits, 0 for
+// 40, then the provider), then the verifier (the size of the salt, 16, the salt, the encrypted
+// verifier, the size of its hash, 20, and the encrypted SHA-1 of the verifier). The key: the SHA-1 of
+// the salt and the password in UTF-16; each block's key the SHA-1 of that and the block's number, cut
+// to the key's size (a key of 40 bits padded with zeros to 128).
+std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
+    constexpr quint32 kRc4 = 0x6801;
+    constexpr quint32 kSha1 = 0x8004;
+    const quint32 headerSize = u32(info, 8);
+    if (headerSize < 32 || headerSize > quint32(info.size()))
+        return std::nullopt;
+    const QByteArray header = info.mid(12, headerSize);
+    const QByteArray verifier = info.mid(12 + qsizetype(headerSize));
+    quint32 keyBits = u32(header, 16);
+    if (keyBits == 0)
+        keyBits = 40;
+    if (header.size() < 32 || u32(header, 8) != kRc4 || u32(header, 12) != kSha1 || keyBits < 40 || keyBits > 128 ||
+        keyBits % 8 != 0 || verifier.size() < 4 + 16 + 16 + 4 + 20 || u32(verifier, 0) != 16 || u32(verifier, 36) != 20)
+        return std::nullopt;
+    const QByteArray salt = verifier.mid(4, 16);
+    const QByteArray password = QCryptographicHash::hash(salt + utf16le(kDefaultPassword), QCryptographicHash::Sha1);
+    BlockKey key = [password, keyBits](quint32 block) {
+        QByteArray hashed = QCryptographicHash::hash(password + le32(block), QCryptographicHash::Sha1).left(qsizetype(keyBits / 8));
+        return keyBits == 40 ? hashed + QByteArray(11, '\0') : hashed;
+    };
+    if (!verifies(key(0), verifier.mid(20, 16), verifier.mid(40, 20), QCryptographicHash::Sha1))
+        return std::nullopt;
+    return key;
+}
+
+// The key stream at each place of the workbook stream: the key stream of the place's block, from the
+// block's start.
+class KeyStream {
+public:
+    KeyStream(BlockKey key, qsizetype at)
+        : key_(std::move(key)), block_(quint32(at / kBlockSize)), cipher_(key_(block_)), inBlock_(at % kBlockSize) {
+        for (qsizetype i = 0; i < inBlock_; ++i)
+            cipher_.next();
+    }
+
+    quint8 next() {
+        if (inBlock_ == kBlockSize) {
+            cipher_ = Rc4(key_(++block_));
+            inBlock_ = 0;
+        }
+        ++inBlock_;
+        return cipher_.next();
+    }
+
+private:
+    BlockKey key_;
+    quint32 block_;
+    Rc4 cipher_;
+    qsizetype inBlock_;
+};
+
+} // namespace
+
+std::optional<QByteArray> decryptWithDefaultPassword(const QByteArray& stream, qsizetype filePass) {
+    const qsizetype size = u16(stream, filePass + 2);
+    if (filePass + 4 + size > stream.size())
+        return std::nullopt;
+    // The encryption's own data: 1 for RC4 (0 is XOR obfuscation), then its version, which tells RC4
+    // from CryptoAPI RC4.
+    const QByteArray data = stream.mid(filePass + 4, size);
+    if (u16(data, 0) != 1)
+        return std::nullopt;
+    const QByteArray info = data.mid(2);
+    const quint16 major = u16(info, 0);
+    const quint16 minor = u16(info, 2);
+    std::optional<BlockKey> key;
+    if (major == 1 && minor == 1)
+        key = rc4Key(info);
+    else if (major >= 2 && major <= 4 && minor == 2)
+        key = cryptoApiKey(info);
+    if (!key)
+        return std::nullopt;
+
+    // Every byte after the FILEPASS record takes its place's key, headers and records in clear
+    // included; only the data of the records the format encrypts change (a SHEET record's first four
+    // bytes, where its substream starts, stay in clear).
+    QByteArray out = stream;
+    char* bytes = out.data();
+    qsizetype at = filePass + 4 + size;
+    KeyStream keys(*key, at);
+    while (at + 4 <= out.size()) {
+        const quint16 type = u16(out, at);
+        const qsizetype length = u16(out, at + 2);
+        for (int i = 0; i < 4; ++i)
+            keys.next();
+        const qsizetype clear = isLeftInClear(type) ? length : type == kBoundSheet ? 4 : 0;
+        const qsizetype end = std::min(out.size(), at + 4 + length);
+        for (qsizetype p = at + 4; p < end; ++p) {
+            const quint8 k = keys.next();
+            if (p - (at + 4) >= clear)
+                bytes[p] = char(quint8(bytes[p]) ^ k);
+        }
+        at += 4 + length;
+    }
+    return out;
+}
+
+} // namespace qm::biff
