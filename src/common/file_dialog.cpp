@@ -95,12 +95,27 @@ void reportUnsaved(QWidget* parent, const QString& path, const QString& reason) 
                          (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
                      QMessageBox::Warning);
 }
+
+const QString kSavedContent = QStringLiteral("本次保存的内容");
 } // namespace
+
+LockFileQuestion askAboutLockFile(QWidget* parent, const QString& path, const QString& overwritten, bool* declined) {
+    *declined = false;
+    return [parent, path, overwritten, declined](const LockFileOwner& owner) {
+        const QString text = lockFileText(QFileInfo(path).fileName(), owner) +
+                             QStringLiteral("\r\n若仍然写入，%1 保存此文件时会覆盖%2。\r\n是否仍要写入？").arg(owner.program, overwritten);
+        const bool write = TitledMessageBox(parent, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                            kProductTitle, QMessageBox::No) == QMessageBox::Yes;
+        *declined = !write;
+        return write;
+    };
+}
 
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     QString reason;
-    const bool written = writeFileWhole(path, bytes, &reason);
-    if (!written)
+    bool declined = false;
+    const bool written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    if (!written && !declined)
         reportUnsaved(parent, path, reason);
     return written;
 }
@@ -108,10 +123,13 @@ bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& byt
 bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Worksheet& worksheet,
                          const sheet::SheetLayout& layout) {
     QString reason;
-    const sheet::SheetError error = sheet::writeWorkbook(path, worksheet, layout, &reason);
+    bool declined = false;
+    const sheet::SheetError error =
+        sheet::writeWorkbook(path, worksheet, layout, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
     if (error == sheet::SheetError::None)
         return true;
-    reportUnsaved(parent, path, reason);
+    if (!declined)
+        reportUnsaved(parent, path, reason);
     return false;
 }
 
