@@ -28,8 +28,10 @@ inline QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// Becomes `uid`, a member of kGroup (in a child process).
+// Becomes `uid`, a member of kGroup (in a child process); root stays as it is.
 inline bool become(uid_t uid) {
+    if (uid == 0)
+        return true;
     const gid_t groups[] = {kGroup};
     return ::setgroups(1, groups) == 0 && ::setgid(kGroup) == 0 && ::setuid(uid) == 0;
 }

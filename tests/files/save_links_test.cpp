@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -316,4 +317,79 @@ TEST_F(OtherUsers, WithoutProcAFolderPutInPlaceOfTheSavesOwnLeadsNowhere) {
         expectVictimUntouched(before, s.what);
     }
     EXPECT_GT(colleague.stop(), 0);
+}
+
+// A file the saver may write in a folder the saver may not write, and a colleague's file in a sticky
+// folder: each save says the folder is why, names it, and leaves the file as it was.
+TEST_F(OtherUsers, AFolderThatTakesNothingNewIsNamedAsTheReason) {
+    const QString closed = path("closed");
+    ASSERT_EQ(::mkdir(encoded(closed).constData(), 0755), 0);
+    const QString sticky = path("sticky");
+    makeShared(sticky, 01777);
+    const struct {
+        QString target;
+        uid_t owner;
+        QString reason;
+    } cases[] = {
+        {closed + QStringLiteral("/list.xlsx"), 0, QStringLiteral("没有在文件夹“%1”中新建或替换文件的权限。").arg(closed)},
+        {sticky + QStringLiteral("/list.xlsx"), kColleague,
+         QStringLiteral("文件夹“%1”设有粘滞位，其中的文件只有其所有者（%2）可以替换。").arg(sticky, qm::userName(kColleague))},
+    };
+    for (const auto& c : cases) {
+        for (const Save& s : kSaves) {
+            SCOPED_TRACE(std::string(s.what) + " into " + c.target.toStdString());
+            writeBytes(c.target, workbook_);
+            ASSERT_EQ(::chown(encoded(c.target).constData(), c.owner, kGroup), 0);
+            ASSERT_EQ(::chmod(encoded(c.target).constData(), 0666), 0);
+            const Outcome outcome = runAs(kSaver, [&](QString* reason) { return s.save(c.target, reason); });
+            EXPECT_TRUE(outcome.ran);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.reason, c.reason);
+            EXPECT_EQ(bytesOf(c.target), workbook_);
+            EXPECT_EQ(entries(QFileInfo(c.target).path()), QStringList{QStringLiteral("list.xlsx")});
+        }
+    }
+}
+
+// A target mounted over (a file bound onto it) and a folder mounted read-only: each save says why in
+// Chinese, and the files stay as they were.
+TEST_F(OtherUsers, AMountedOverTargetAndAReadOnlyFolderSayWhyInChinese) {
+    QString why;
+    if (!mountNamespacesAllowed(&why))
+        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    const QString folder = path("mounts");
+    ASSERT_EQ(::mkdir(encoded(folder).constData(), 0755), 0);
+    const QString target = folder + QStringLiteral("/list.xlsx");
+    const QString source = path("bound.xlsx");
+    writeBytes(source, workbook_);
+    const struct {
+        const char* what;
+        std::function<bool()> mount;
+        QString reason;
+    } cases[] = {
+        {"a file bound onto the target",
+         [&] { return ::mount(encoded(source).constData(), encoded(target).constData(), nullptr, MS_BIND, nullptr) == 0; },
+         QStringLiteral("文件正被系统占用（例如另挂载在此处），不能替换。")},
+        {"the folder mounted read-only",
+         [&] {
+             return ::mount(encoded(folder).constData(), encoded(folder).constData(), nullptr, MS_BIND, nullptr) == 0 &&
+                    ::mount(nullptr, encoded(folder).constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+         },
+         QStringLiteral("文件夹“%1”所在的磁盘为只读。").arg(folder)},
+    };
+    for (const auto& c : cases) {
+        for (const Save& s : kSaves) {
+            SCOPED_TRACE(std::string(s.what) + ", " + c.what);
+            writeBytes(target, workbook_);
+            const Outcome outcome = runAs(
+                0, [&](QString* reason) { return s.save(target, reason); },
+                [&] { return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 && c.mount(); });
+            EXPECT_TRUE(outcome.ran);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.reason, c.reason);
+            EXPECT_EQ(bytesOf(target), workbook_);
+            EXPECT_EQ(bytesOf(source), workbook_);
+            EXPECT_EQ(entries(folder), QStringList{QStringLiteral("list.xlsx")});
+        }
+    }
 }

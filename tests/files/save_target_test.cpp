@@ -463,3 +463,14 @@ TEST_F(SaveTarget, EveryReadOpensTheFileOnce) {
     for (const auto& r : reads)
         EXPECT_EQ(opensDuring(r.path, r.work), 1) << r.what;
 }
+
+// Every error a save can meet is said in a Chinese sentence of its own, never as a bare code.
+TEST(SaveMessages, EveryErrorASaveCanMeetIsSaidInChinese) {
+    for (const int error : {EACCES, EPERM, EBUSY, EEXIST, ENOTEMPTY, EXDEV, EROFS, ENAMETOOLONG, ELOOP, EMLINK, EDQUOT,
+                            ENOSPC, EIO, ETXTBSY, EFBIG, ENOENT, ENOTDIR, EISDIR, EMFILE, ENFILE, EAGAIN, ENOLCK, EINTR,
+                            EINVAL, EOPNOTSUPP, EOVERFLOW, ENOMEM, ENXIO, ENODEV, ESTALE, ETIMEDOUT, EBADF}) {
+        const QString text = qm::systemErrorText(error);
+        EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << error;
+        EXPECT_TRUE(text.endsWith(u'。')) << error;
+    }
+}
