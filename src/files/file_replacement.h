@@ -33,7 +33,7 @@ public:
     // How a lock that another save holds on the target is met.
     enum class LockWait {
         Refuse,      // at once, as another program's lock
-        WaitForTurn, // waited for (a few seconds at most), as saves of this program take turns
+        WaitForTurn, // waited for (ten seconds at most), as saves of this program take turns
     };
 
     // Finds the target and, when it exists, opens it (without following a link: the file the links led

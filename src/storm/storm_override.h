@@ -37,7 +37,7 @@ std::optional<OverrideRecord> readOverride(const QString& path, QStringView name
 
 // Writes the whole file anew with the record added at the end, in the encoding the file is read in (a
 // new file, or one in ASCII alone, in GBK); the old bytes stay as they were. Saves take turns: each
-// holds an exclusive lock from the reading to the replacement, and waits a few seconds at most for
+// holds an exclusive lock from the reading to the replacement, and waits ten seconds at most for
 // another's, so that no save loses the record of another. The old file stays as it was when it cannot
 // be read as text, when the record would take it past the size the program reads (16 MB), when it is
 // open in another program that keeps a lock file and `ask` does not answer to write all the same, or

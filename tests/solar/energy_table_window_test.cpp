@@ -5,16 +5,13 @@
 #include "solar/building_solar_window.h"
 #include "support/file_size_limit.h"
 #include "support/window_test.h"
+#include "../files/lock_holder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <functional>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace qm::sheet;
 
@@ -292,51 +289,6 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
         << messages()[0].text.toStdString();
 }
 
-namespace {
-
-// Another program holding a POSIX record lock on the file, in a child process, while it lives.
-class RecordLockHolder {
-public:
-    explicit RecordLockHolder(const QString& path) {
-        int ready[2], stop[2];
-        if (::pipe(ready) != 0 || ::pipe(stop) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(stop[1]);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
-            char byte = 0;
-            if (fd < 0 || ::fcntl(fd, F_SETLK, &lock) != 0 || ::write(ready[1], "x", 1) != 1)
-                ::_exit(1);
-            (void)::read(stop[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(stop[0]);
-        stop_ = stop[1];
-        char byte = 0;
-        held_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-    }
-    ~RecordLockHolder() {
-        ::close(stop_);
-        if (pid_ > 0)
-            ::waitpid(pid_, nullptr, 0);
-    }
-    bool held() const { return held_; }
-
-private:
-    pid_t pid_ = -1;
-    int stop_ = -1;
-    bool held_ = false;
-};
-
-} // namespace
-
 // The table open in LibreOffice (its lock file beside it, as LibreOffice writes it): 输  出 asks, naming
 // who has the table open, from which machine and since when, and says that LibreOffice's next save
 // overwrites the row; 否 (the default) writes nothing and says nothing more, 是 writes the row. A lock
@@ -372,7 +324,12 @@ TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSays
 
     QFile::remove(lockFile);
     const QByteArray written = bytesOf(table());
-    const RecordLockHolder holder(table());
+    const LockHolder holder(table(), [](int fd) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(fd, F_SETLK, &lock) == 0;
+    });
     ASSERT_TRUE(holder.held());
     clearMessages();
     click(w->Command3);
