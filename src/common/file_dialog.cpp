@@ -4,9 +4,13 @@
 #include "files/spreadsheet.h"
 #include "files/text_file.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -17,6 +21,52 @@ FileDialogHook& hook() {
     static FileDialogHook h;
     return h;
 }
+
+// The longest file name the file systems take, in bytes.
+constexpr qsizetype kMaxNameBytes = 255;
+
+// The dialog of our own toolkit, saying why it does not take a name to save under that the file
+// system would not take (longer than 255 bytes) or that is only blanks, where the toolkit's dialog
+// would keep its 保存 button dead and say nothing.
+class SaveDialog : public QFileDialog {
+public:
+    SaveDialog(QWidget* parent, const QString& title, const QString& folder) : QFileDialog(parent, title, folder) {}
+
+    void accept() override {
+        if (const QString problem = nameProblem(); !problem.isEmpty()) {
+            TitledMessageBox(this, problem, QMessageBox::Warning);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    // Keeps the 保存 button alive for such a name, so that pressing it says why (after the toolkit has
+    // set the button, on each change of the name).
+    void keepSaveButtonAlive() {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (!name || !buttons)
+            return;
+        connect(name, &QLineEdit::textChanged, this, [this, buttons] {
+            if (QPushButton* save = buttons->button(QDialogButtonBox::Save); save && !nameProblem().isEmpty())
+                save->setEnabled(true);
+        });
+    }
+
+private:
+    QString nameProblem() const {
+        if (acceptMode() != AcceptSave)
+            return {};
+        const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = edit ? edit->text() : QString();
+        const QString name = typed.mid(typed.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty() && name.trimmed().isEmpty())
+            return QStringLiteral("文件名不能只由空格组成，请输入文件名。");
+        if (QFile::encodeName(name).size() > kMaxNameBytes)
+            return QStringLiteral("文件名过长（超过 %1 字节），请输入较短的文件名。").arg(kMaxNameBytes);
+        return {};
+    }
+};
 } // namespace
 
 void setFileDialogHook(FileDialogHook h) {
@@ -57,12 +107,14 @@ std::optional<ChosenFile> chooseFileAndFilter(QWidget* parent, const FileDialogR
             chosen->filterIndex = request.filterIndex;
         return chosen;
     }
-    QFileDialog dialog(parent, request.title, request.initialDir.isEmpty() ? documentsDir() : request.initialDir);
+    SaveDialog dialog(parent, request.title, request.initialDir.isEmpty() ? documentsDir() : request.initialDir);
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     const bool saving = request.mode == FileDialogRequest::Save;
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    if (saving)
+        dialog.keepSaveButtonAlive();
     if (!request.places.isEmpty()) {
         // Only the dialog of our own toolkit takes extra places; the desktop's keeps its own list.
         dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -95,12 +147,27 @@ void reportUnsaved(QWidget* parent, const QString& path, const QString& reason) 
                          (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
                      QMessageBox::Warning);
 }
+
+const QString kSavedContent = QStringLiteral("本次保存的内容");
 } // namespace
+
+LockFileQuestion askAboutLockFile(QWidget* parent, const QString& path, const QString& overwritten, bool* declined) {
+    *declined = false;
+    return [parent, path, overwritten, declined](const LockFileOwner& owner) {
+        const QString text = lockFileText(QFileInfo(path).fileName(), owner) +
+                             QStringLiteral("\r\n若仍然写入，%1 保存此文件时会覆盖%2。\r\n是否仍要写入？").arg(owner.program, overwritten);
+        const bool write = TitledMessageBox(parent, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+                                            kProductTitle, QMessageBox::No) == QMessageBox::Yes;
+        *declined = !write;
+        return write;
+    };
+}
 
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     QString reason;
-    const bool written = writeFileWhole(path, bytes, &reason);
-    if (!written)
+    bool declined = false;
+    const bool written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    if (!written && !declined)
         reportUnsaved(parent, path, reason);
     return written;
 }
@@ -108,10 +175,13 @@ bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& byt
 bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Worksheet& worksheet,
                          const sheet::SheetLayout& layout) {
     QString reason;
-    const sheet::SheetError error = sheet::writeWorkbook(path, worksheet, layout, &reason);
+    bool declined = false;
+    const sheet::SheetError error =
+        sheet::writeWorkbook(path, worksheet, layout, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
     if (error == sheet::SheetError::None)
         return true;
-    reportUnsaved(parent, path, reason);
+    if (!declined)
+        reportUnsaved(parent, path, reason);
     return false;
 }
 

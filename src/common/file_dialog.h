@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/foreign_locks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -58,9 +60,16 @@ QString documentsDir();
 using FileDialogHook = std::function<std::optional<ChosenFile>(const FileDialogRequest&)>;
 void setFileDialogHook(FileDialogHook hook);
 
+// The question a save puts when the file at `path` is open in another program that keeps a lock file:
+// who has it open, from which machine and since when, that the other program puts its own copy back
+// over what is written here (`overwritten`, "本次写入的行") when it saves, and whether to write all the
+// same, 否 the default. An answer of 否 sets `declined`, so that the caller says nothing more.
+LockFileQuestion askAboutLockFile(QWidget* parent, const QString& path, const QString& overwritten, bool* declined);
+
 // Writes a file the user chose, whole or not at all. A read-only file, a pipe or a device is left
-// untouched. On failure a message box (title "Quillmere") names the file and says in Chinese what went
-// wrong, and false is returned.
+// untouched; a file open in another program is written only when the user answers so. On failure a
+// message box (title "Quillmere") names the file and says in Chinese what went wrong, and false is
+// returned.
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes);
 
 namespace sheet {

@@ -3,10 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QDeadlineTimer>
+#include <QDir>
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <deque>
 #include <limits>
+#include <vector>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +75,46 @@ QString systemErrorText(int errnum) {
         return QStringLiteral("打开的文件过多。");
     case ELOOP:
         return QStringLiteral("符号链接过多或循环。");
+    case EBUSY:
+        return QStringLiteral("文件正被系统占用（例如另挂载在此处），不能替换。");
+    case EEXIST:
+        return QStringLiteral("保存时同一位置出现了同名的文件或文件夹。");
+    case ENOTEMPTY:
+        return QStringLiteral("同名的文件夹不是空的。");
+    case EXDEV:
+        return QStringLiteral("文件单独挂载在其文件夹中（与文件夹不在同一个文件系统上），不能替换。");
+    case EMLINK:
+        return QStringLiteral("文件或文件夹的链接数已达上限。");
+    case ETXTBSY:
+        return QStringLiteral("文件是一个正在运行的程序，不能写入。");
+    case EAGAIN:
+    case ENOLCK:
+        return QStringLiteral("文件暂时不能使用，请稍后再试。");
+    case EINTR:
+        return QStringLiteral("操作被中断，请再试一次。");
+    case EINVAL:
+        return QStringLiteral("文件系统不接受此文件名或此操作。");
+    case EOPNOTSUPP:
+        return QStringLiteral("文件所在的文件系统不支持此操作。");
+    case EOVERFLOW:
+        return QStringLiteral("文件过大，无法处理。");
+    case ENOMEM:
+        return QStringLiteral("内存不足。");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("文件所在的设备不存在或不可用。");
+    case ESTALE:
+        return QStringLiteral("网络上的文件已失效（在服务器上被删除或替换），请重新打开文件夹。");
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNREFUSED:
+    case ECONNRESET:
+        return QStringLiteral("文件所在的网络位置无法访问。");
+    case EBADF:
+        return QStringLiteral("文件已关闭或不能以这种方式使用。");
     default:
         return QStringLiteral("系统错误（代码 %1）。").arg(errnum);
     }
@@ -133,12 +180,19 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     return readOpenedFile(fd.get(), maxBytes, error);
 }
 
-bool lockExclusive(int fd) {
-    int result = 0;
-    do
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
-    return result == 0 || errno != EWOULDBLOCK;
+bool lockExclusive(int fd, int waitMilliseconds) {
+    const QDeadlineTimer deadline(waitMilliseconds);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        ::usleep(2000);
+    }
 }
 
 FileDescriptor lockFolderOf(const QString& path, bool* held) {
@@ -148,13 +202,157 @@ FileDescriptor lockFolderOf(const QString& path, bool* held) {
     return folder;
 }
 
+namespace {
+
+// The most symbolic links one path may lead through, as the system counts them.
+constexpr int kMaxLinks = 40;
+
+// Whether nobody but this user, and root, may write the folder: it belongs to one of them, and neither
+// its group nor others may write it (an access control list giving anyone else write access shows as
+// the group's write permission).
+bool onlyUserMayWrite(const struct stat& folder) {
+    return (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The names of a path, in order ("" and "." left out).
+void splitNames(const QByteArray& path, std::deque<QByteArray>* into, bool atFront) {
+    std::vector<QByteArray> names;
+    for (const QByteArray& name : path.split('/'))
+        if (!name.isEmpty() && name != ".")
+            names.push_back(name);
+    if (atFront)
+        into->insert(into->begin(), names.begin(), names.end());
+    else
+        into->insert(into->end(), names.begin(), names.end());
+}
+
+QString joined(const std::vector<QByteArray>& names) {
+    QByteArray path;
+    for (const QByteArray& name : names)
+        path += '/' + name;
+    return path.isEmpty() ? QStringLiteral("/") : QFile::decodeName(path);
+}
+
+} // namespace
+
+QString userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("用户 ID %1").arg(uid);
+}
+
+std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
+    const QByteArray encoded = QFile::encodeName(path);
+    auto refuse = [error](const QString& why) -> std::optional<SaveLocation> {
+        setError(error, why);
+        return std::nullopt;
+    };
+    if (encoded.isEmpty())
+        return refuse(systemErrorText(ENOENT));
+    // Every folder is opened as a place to find names in (O_PATH), without following a link: a link is
+    // read from its own node, and what it says followed in its place.
+    std::deque<QByteArray> rest;
+    std::vector<QByteArray> at; // the names of the folder reached, from the root
+    FileDescriptor folder(::open(encoded.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return refuse(systemErrorText(errno));
+    if (!encoded.startsWith('/')) {
+        std::deque<QByteArray> current;
+        splitNames(QFile::encodeName(QDir::currentPath()), &current, false);
+        at.assign(current.begin(), current.end());
+    }
+    splitNames(encoded, &rest, false);
+    int links = 0;
+    while (!rest.empty()) {
+        const QByteArray name = rest.front();
+        rest.pop_front();
+        const bool last = rest.empty();
+        if (name == "..") {
+            folder.reset(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder.isOpen())
+                return refuse(systemErrorText(errno));
+            if (!at.empty())
+                at.pop_back();
+            if (last)
+                return refuse(QStringLiteral("这是一个文件夹，不是文件。"));
+            continue;
+        }
+        if (!last) {
+            // A folder on the way (opening it as one lets an automounted folder appear).
+            FileDescriptor next(::openat(folder.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.isOpen()) {
+                folder = std::move(next);
+                at.push_back(name);
+                continue;
+            }
+            if (errno != ENOTDIR && errno != ELOOP)
+                return refuse(systemErrorText(errno));
+        }
+        FileDescriptor node(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node.isOpen() && !(last && errno == ENOENT))
+            return refuse(systemErrorText(errno));
+        struct stat status {};
+        if (node.isOpen() && ::fstat(node.get(), &status) != 0)
+            return refuse(systemErrorText(errno));
+        if (!node.isOpen() || !S_ISLNK(status.st_mode)) {
+            if (!last)
+                return refuse(systemErrorText(ENOTDIR));
+            std::vector<QByteArray> file = at;
+            file.push_back(name);
+            return SaveLocation{std::move(folder), name, joined(file), joined(at)};
+        }
+        if (++links > kMaxLinks)
+            return refuse(systemErrorText(ELOOP));
+        struct stat folderStatus {};
+        if (::fstat(folder.get(), &folderStatus) != 0)
+            return refuse(systemErrorText(errno));
+        if (status.st_uid != ::geteuid() && status.st_uid != 0 && !onlyUserMayWrite(folderStatus)) {
+            std::vector<QByteArray> link = at;
+            link.push_back(name);
+            return refuse(QStringLiteral("“%1”是另一个用户（%2）建立的符号链接，它所在的文件夹其他用户也可以写入，"
+                                         "为安全起见不经此链接读写。")
+                              .arg(QDir::toNativeSeparators(joined(link)), userName(status.st_uid)));
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlinkat(node.get(), "", target.data(), size_t(target.size()));
+        if (size < 0)
+            return refuse(systemErrorText(errno));
+        if (size >= target.size())
+            return refuse(systemErrorText(ENAMETOOLONG));
+        target.truncate(size);
+        if (target.isEmpty())
+            return refuse(systemErrorText(ENOENT));
+        if (target.startsWith('/')) {
+            folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder.isOpen())
+                return refuse(systemErrorText(errno));
+            at.clear();
+        }
+        splitNames(target, &rest, true);
+        if (rest.empty() || (last && target.endsWith('/')))
+            return refuse(QStringLiteral("这是一个文件夹，不是文件。"));
+    }
+    return refuse(QStringLiteral("这是一个文件夹，不是文件。"));
+}
+
 bool isSaveTarget(const QString& path, QString* error) {
+    const std::optional<SaveLocation> location = locateForSave(path, error);
+    if (!location)
+        return false;
     struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
-        // Nothing there (or a link to nothing): the save makes the file.
+    if (::fstatat(location->folder.get(), location->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Nothing there: the save makes the file.
         if (errno == ENOENT)
             return true;
         setError(error, systemErrorText(errno));
+        return false;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        setError(error, QStringLiteral("文件在保存时被替换。"));
         return false;
     }
     return acceptable(status, std::numeric_limits<qint64>::max(), error);

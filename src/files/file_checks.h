@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace qm {
 
 // The reason of a failed system call, in the user's language.
@@ -55,9 +57,10 @@ std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error
 // file is the one checked and read: every read of an outside file goes through here.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
-// Takes an exclusive lock (flock) on an open file, without waiting: false when another open file holds
-// a lock on it. On a file system that keeps no locks the file is used without one.
-bool lockExclusive(int fd);
+// Takes an exclusive lock (flock) on an open file, waiting for it at most `waitMilliseconds`: false when
+// another open file holds a lock on it still. On a file system that keeps no locks the file is used
+// without one.
+bool lockExclusive(int fd, int waitMilliseconds = 0);
 // Locks the folder that holds `path` (an exclusive flock on the folder, held while the descriptor is
 // open), so that programs about to make a file there take turns: not open when the folder cannot be
 // opened (there is then nothing to lock), and `held` false when another program holds the lock.
@@ -65,9 +68,29 @@ FileDescriptor lockFolderOf(const QString& path, bool* held);
 // Why a file is left alone while another program holds its lock.
 inline const QString kLockedByAnother = QStringLiteral("另一个程序正在使用此文件，请稍后再试。");
 
-// Whether a save may put a file at `path`: nothing is there yet, or (after following symbolic links) a
-// regular file. A pipe, a device or a folder is refused before anything is opened, so that no save
-// waits on it or replaces it; `error` says why.
+// Where a path leads for a save: the folder that holds the file, opened (for finding names in it, not for
+// reading), and the file's name there. The path is followed one name at a time, each symbolic link
+// through the link itself, so that the folder found is the folder the links led to.
+struct SaveLocation {
+    FileDescriptor folder;
+    QByteArray name;
+    QString path;       // the file's path after the links
+    QString folderPath; // the folder's
+};
+
+// Finds where `path` leads. A symbolic link is followed only where it belongs to this user or to root,
+// or where nobody but this user (and root) may write the folder holding it: in a folder others may
+// write, another user's link could lead a save to any file of this user's, so it is refused, naming its
+// owner, before anything is opened through it (the rule the system applies to links in sticky folders,
+// applied to every folder others may write). Nothing when the path cannot be followed (`error` says why).
+std::optional<SaveLocation> locateForSave(const QString& path, QString* error = nullptr);
+
+// The name of the user of that id, or the id itself where the system knows no name for it.
+QString userName(uid_t uid);
+
+// Whether a save may put a file at `path`: nothing is there yet, or (after following symbolic links as
+// locateForSave does) a regular file. A pipe, a device or a folder is refused before anything is
+// opened, so that no save waits on it or replaces it; `error` says why.
 bool isSaveTarget(const QString& path, QString* error = nullptr);
 
 // Whether an existing file is marked read-only (no write permission for its owner or for this user).

@@ -11,6 +11,10 @@ namespace qm {
 inline constexpr qint64 kMaxTextFileBytes = 16 * 1024 * 1024;
 inline constexpr qint64 kMaxWorkbookBytes = 64 * 1024 * 1024;
 
+// The part of another program's lock file that is read for who holds the file (a LibreOffice lock file
+// takes a hundred bytes or so, an Office owner file 165).
+inline constexpr qint64 kMaxLockFileBytes = 4096;
+
 // An .xlsx package part once inflated (a worksheet of a segment list of 65,536 rows, as the spreadsheet
 // programs write it, takes about 10 MB).
 inline constexpr qint64 kMaxPackagePartBytes = 16 * 1024 * 1024;

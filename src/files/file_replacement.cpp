@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
@@ -25,17 +27,12 @@ constexpr char kNewFile[] = "new";
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
 
-// How many folders a save makes before it gives up, when others keep putting links in their place.
+// How many folders a save makes before it gives up, when others keep putting links in their place; and
+// how many times it looks for its target again when it was replaced while it was being opened.
 constexpr int kFolderAttempts = 3;
-
-// A symbolic link is replaced through: the file it finally points to is the one the user means.
-QString resolved(const QString& target) {
-    const QFileInfo info(target);
-    if (!info.isSymLink())
-        return info.absoluteFilePath();
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical; // a link to nothing yet: its target
-}
+constexpr int kTargetAttempts = 3;
+// How long a save waits while another save of this program holds its turn.
+constexpr int kTurnWaitMilliseconds = 10000;
 
 bool fail(QString* error, const QString& why) {
     if (error)
@@ -47,9 +44,16 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The name under which the system shows an open file of this process.
-QString procPath(int fd) {
-    return QStringLiteral("/proc/self/fd/%1").arg(fd);
+bool sameFile(int a, int b) {
+    struct stat first {}, second {};
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && sameFile(first, second);
+}
+
+// Whether the name in the folder leads, without a link, to the open file.
+bool namesFile(int folder, const char* name, int file) {
+    struct stat named {}, opened {};
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(file, &opened) == 0 &&
+           sameFile(named, opened);
 }
 
 // The permissions of a new file, as the user's file-creation mask leaves them.
@@ -59,19 +63,60 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
-// A new folder of a unique name beside `target`, which only this user may enter: the target's name with
-// a dot before and a unique ending after it, or a short one where that would pass the longest name the
-// file system takes. Its name goes into `name`; false (errno set) when the folder takes nothing new.
-bool makeFolderBeside(const QString& target, QString* name) {
-    const QFileInfo info(target);
-    QString folderName = QStringLiteral(".%1.XXXXXX").arg(info.fileName());
-    if (QFile::encodeName(folderName).size() > NAME_MAX)
-        folderName = QStringLiteral(".quillmere-save.XXXXXX");
-    QByteArray path = QFile::encodeName(info.dir().filePath(folderName));
-    if (!::mkdtemp(path.data()))
+// Why nothing new could be made in the folder, naming it.
+QString folderRefusal(int errnum, const QString& folder) {
+    const QString named = QDir::toNativeSeparators(folder);
+    switch (errnum) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有在文件夹“%1”中新建或替换文件的权限。").arg(named);
+    case EROFS:
+        return QStringLiteral("文件夹“%1”所在的磁盘为只读。").arg(named);
+    default:
+        return QStringLiteral("不能在文件夹“%1”中新建文件：%2").arg(named, systemErrorText(errnum));
+    }
+}
+
+// Letters for the unique part of a private folder's name.
+QByteArray uniqueEnding() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray ending;
+    for (int i = 0; i < 6; ++i)
+        ending += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+    return ending;
+}
+
+// Whether no other user can change what the path leads to: every folder from the root down to it is a
+// folder (no link) of this user's or root's that nobody else may write, or a sticky one (such as /tmp),
+// where nobody else may move or remove what this user made.
+bool keptFromOthers(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!encoded.startsWith('/'))
         return false;
-    *name = QFile::decodeName(path);
+    auto kept = [](const QByteArray& folder) {
+        struct stat status {};
+        return ::lstat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+               (status.st_uid == ::geteuid() || status.st_uid == 0) &&
+               ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0);
+    };
+    if (!kept("/"))
+        return false;
+    QByteArray folder;
+    for (const QByteArray& name : encoded.split('/')) {
+        if (name.isEmpty())
+            continue;
+        folder += '/' + name;
+        if (!kept(folder))
+            return false;
+    }
     return true;
+}
+
+// The folders in which a library may write by name, in the order they are tried: the user's runtime
+// folder, cache folder and the temporary folder.
+QStringList libraryFolderBases() {
+    return {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+            QDir::tempPath(), QStringLiteral("/tmp")};
 }
 
 // Copies the whole content of `from` over the content of `to`, which ends where the copy ends, and
@@ -126,77 +171,231 @@ void copyAttributes(int from, int to) {
 
 // Makes a renamed file durable: the folder that now names it is synced too. A file system that cannot
 // sync a folder has nothing more to do.
-void syncFolderOf(const QString& path) {
-    const FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                       O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.isOpen())
-        ::fsync(folder.get());
+void syncFolder(int folder) {
+    const FileDescriptor opened(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened.isOpen())
+        ::fsync(opened.get());
 }
 
 } // namespace
 
-FileReplacement::FileReplacement(const QString& target) : target_(resolved(target)) {}
+FileReplacement::FileReplacement(const QString& target, LockFileQuestion ask) : target_(target), ask_(std::move(ask)) {}
 
 FileReplacement::~FileReplacement() {
+    // Each private folder is removed by its name only while the name still leads to it.
+    if (libraryFolderFd_.isOpen()) {
+        libraryFileFd_.reset();
+        ::unlinkat(libraryFolderFd_.get(), kNewFile, 0);
+        struct stat named {};
+        if (::lstat(QFile::encodeName(libraryFolder_).constData(), &named) == 0) {
+            struct stat opened {};
+            if (::fstat(libraryFolderFd_.get(), &opened) == 0 && sameFile(named, opened))
+                ::rmdir(QFile::encodeName(libraryFolder_).constData());
+        }
+    }
     if (!folderFd_.isOpen())
         return;
     fileFd_.reset();
     ::unlinkat(folderFd_.get(), kNewFile, 0);
-    if (keepFolder_)
-        return;
-    // The folder is removed by its name only while the name still leads to it.
-    struct stat named {}, opened {};
-    if (::lstat(QFile::encodeName(folder_).constData(), &named) == 0 && ::fstat(folderFd_.get(), &opened) == 0 &&
-        sameFile(named, opened))
-        ::rmdir(QFile::encodeName(folder_).constData());
+    if (!keepFolder_ && namesFile(location_.folder.get(), folderName_.constData(), folderFd_.get()))
+        ::unlinkat(location_.folder.get(), folderName_.constData(), AT_REMOVEDIR);
+}
+
+bool FileReplacement::openTarget(QString* error, LockWait wait) {
+    if (located_)
+        return true;
+    // Where the target is replaced by another file (or a link) while it is being opened, it is looked
+    // for again from the name the user chose.
+    for (int attempt = 0; attempt < kTargetAttempts; ++attempt) {
+        std::optional<SaveLocation> location = locateForSave(target_, error);
+        if (!location)
+            return false;
+        location_ = std::move(*location);
+        bool again = false;
+        if (lockTarget(wait, &again, error)) {
+            located_ = true;
+            break;
+        }
+        if (!again)
+            return false;
+    }
+    if (!located_)
+        return fail(error, kReplaced);
+    // Another program that keeps a lock file has the file open: it would put its own copy back over
+    // what is written here when it saves, so the user decides.
+    if (const std::optional<LockFileOwner> owner =
+            findLockFile(location_.folder.get(), location_.folderPath, location_.name)) {
+        if (!ask_ || !ask_(*owner)) {
+            located_ = false;
+            targetFd_.reset();
+            folderLock_.reset();
+            return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("文件未写入。"));
+        }
+    }
+    return true;
+}
+
+bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
+    const int folder = location_.folder.get();
+    const char* name = location_.name.constData();
+    targetFd_.reset();
+    targetErrno_ = 0;
+    // Saves that wait for their turn take it on the folder, which stays the same while each of them
+    // puts a new file in the target's place.
+    if (wait == LockWait::WaitForTurn) {
+        folderLock_.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folderLock_.isOpen() && !lockExclusive(folderLock_.get(), kTurnWaitMilliseconds))
+            return fail(error, kLockedByAnother);
+    }
+    struct stat found {};
+    if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return fail(error, systemErrorText(errno));
+        exists_ = false;
+        targetErrno_ = ENOENT;
+        return true;
+    }
+    if (S_ISLNK(found.st_mode)) {
+        *again = true; // a link put in its place since it was found
+        return false;
+    }
+    if (!S_ISREG(found.st_mode))
+        return fail(error, S_ISDIR(found.st_mode) ? QStringLiteral("这是一个文件夹，不是文件。") : QStringLiteral("不是普通文件。"));
+    FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        if (errno == ELOOP || errno == ENOENT) {
+            *again = true;
+            return false;
+        }
+        // A file this user may write but not read is replaced all the same, without a lock.
+        if (errno != EACCES && errno != EPERM)
+            return fail(error, systemErrorText(errno));
+        targetErrno_ = errno;
+        exists_ = true;
+        old_ = found;
+        return true;
+    }
+    struct stat opened {};
+    if (::fstat(file.get(), &opened) != 0)
+        return fail(error, systemErrorText(errno));
+    if (!sameFile(opened, found)) {
+        *again = true;
+        return false;
+    }
+    if (!lockExclusive(file.get()) || heldByAnotherProgram(file.get()))
+        return fail(error, kLockedByAnother);
+    // The lock holds the file opened: where another program has put a new file in its name meanwhile,
+    // that one is opened and locked instead.
+    if (!namesFile(folder, name, file.get())) {
+        *again = true;
+        return false;
+    }
+    exists_ = true;
+    old_ = opened;
+    targetFd_ = std::move(file);
+    return true;
+}
+
+bool FileReplacement::targetIsReadOnly() const {
+    if (!located_ || !exists_)
+        return false;
+    // The owner's write permission is checked as well, since an administrator may write any file.
+    if ((old_.st_mode & S_IWUSR) == 0)
+        return true;
+    return ::faccessat(location_.folder.get(), location_.name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 bool FileReplacement::open(QString* error, bool* readOnly) {
     if (readOnly)
         *readOnly = false;
-    if (!isSaveTarget(target_, error))
+    if (fileFd_.isOpen())
+        return true;
+    if (!openTarget(error))
         return false;
-    if (isReadOnlyFile(target_)) {
+    if (targetIsReadOnly()) {
         if (readOnly)
             *readOnly = true;
         return fail(error, QStringLiteral("文件为只读。"));
     }
-    // The folder is opened once, without following a link: where another user has put a link in its
-    // place before it could be opened, the folder made is left to them and another one made.
-    for (int attempt = 0; attempt < kFolderAttempts && !folderFd_.isOpen(); ++attempt) {
-        QString folder;
-        if (!makeFolderBeside(target_, &folder))
-            return fail(error, systemErrorText(errno));
-        const QByteArray name = QFile::encodeName(folder);
-        folderFd_.reset(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        folder_ = folder;
-        if (!folderFd_.isOpen() && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {
-            const int cause = errno;
-            ::rmdir(name.constData());
-            return fail(error, systemErrorText(cause));
-        }
-    }
-    if (!folderFd_.isOpen())
-        return fail(error, kReplaced);
+    // In a sticky folder (such as /tmp) only a file's owner, the folder's owner or an administrator may
+    // replace the file; a file of several names is written in place, which needs no such right.
+    struct stat folder {};
+    if (exists_ && old_.st_nlink == 1 && ::fstat(location_.folder.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
+        ::geteuid() != 0 && old_.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
+        return fail(error, QStringLiteral("文件夹“%1”设有粘滞位，其中的文件只有其所有者（%2）可以替换。")
+                               .arg(QDir::toNativeSeparators(location_.folderPath), userName(old_.st_uid)));
+    if (!makePrivateFolder(error))
+        return false;
     fileFd_.reset(::openat(folderFd_.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fileFd_.isOpen())
         return fail(error, systemErrorText(errno));
-    // A library reaches the new file through its descriptor, as the system shows it (/proc), whatever
-    // becomes of the names of the file and its folder. Without that view it goes by the names, which
-    // is safe only in a folder of this user's that nobody else may write.
-    struct stat viaProc {}, file {}, folderStatus {};
-    viaProc_ = ::stat(QFile::encodeName(procPath(fileFd_.get())).constData(), &viaProc) == 0 &&
-               ::fstat(fileFd_.get(), &file) == 0 && sameFile(viaProc, file);
-    if (!viaProc_ && (::fstat(folderFd_.get(), &folderStatus) != 0 || folderStatus.st_uid != ::geteuid() ||
-                      (folderStatus.st_mode & 022) != 0))
-        return fail(error, kReplaced);
     return true;
 }
 
-QString FileReplacement::path() const {
-    if (!fileFd_.isOpen())
+bool FileReplacement::makePrivateFolder(QString* error) {
+    const int folder = location_.folder.get();
+    QByteArray start = '.' + location_.name + '.';
+    if (start.size() + 6 > NAME_MAX)
+        start = ".quillmere-save.";
+    // The folder is opened once, without following a link: where another user has put something else in
+    // its place before it could be opened, that is left to them and another folder made.
+    for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+        QByteArray name;
+        for (int tries = 0;; ++tries) {
+            name = start + uniqueEnding();
+            if (::mkdirat(folder, name.constData(), 0700) == 0)
+                break;
+            if (errno != EEXIST || tries == 100)
+                return fail(error, folderRefusal(errno, location_.folderPath));
+        }
+        FileDescriptor made(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (made.isOpen() && ::fstat(made.get(), &status) == 0 && status.st_uid == ::geteuid() &&
+            (status.st_mode & 077) == 0) {
+            folderName_ = name;
+            folderFd_ = std::move(made);
+            return true;
+        }
+        if (!made.isOpen() && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {
+            const int cause = errno;
+            ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+            return fail(error, systemErrorText(cause));
+        }
+    }
+    return fail(error, kReplaced);
+}
+
+QString FileReplacement::path(QString* error) {
+    if (!fileFd_.isOpen()) {
+        fail(error, QStringLiteral("文件未能创建。"));
         return {};
-    return viaProc_ ? procPath(fileFd_.get()) : folder_ + u'/' + QLatin1String(kNewFile);
+    }
+    if (libraryFileFd_.isOpen())
+        return libraryFolder_ + u'/' + QLatin1String(kNewFile);
+    for (const QString& base : libraryFolderBases()) {
+        const QString canonical = base.isEmpty() ? QString() : QFileInfo(base).canonicalFilePath();
+        if (canonical.isEmpty() || !keptFromOthers(canonical))
+            continue;
+        QByteArray name = QFile::encodeName(canonical + QStringLiteral("/quillmere-save.XXXXXX"));
+        if (!::mkdtemp(name.data()))
+            continue;
+        FileDescriptor made(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat status {};
+        if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || status.st_uid != ::geteuid() ||
+            (status.st_mode & 077) != 0)
+            continue;
+        FileDescriptor file(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!file.isOpen()) {
+            ::rmdir(name.constData());
+            continue;
+        }
+        libraryFolder_ = QFile::decodeName(name);
+        libraryFolderFd_ = std::move(made);
+        libraryFileFd_ = std::move(file);
+        return libraryFolder_ + u'/' + QLatin1String(kNewFile);
+    }
+    fail(error, QStringLiteral("找不到只属于本用户、可以写入的临时文件夹，文件未能写入。"));
+    return {};
 }
 
 bool FileReplacement::write(const QByteArray& bytes, QString* error) {
@@ -216,51 +415,42 @@ bool FileReplacement::write(const QByteArray& bytes, QString* error) {
     return true;
 }
 
-bool FileReplacement::isOpenedTarget(const struct stat& old) const {
-    struct stat status {};
-    return openedTarget_ < 0 || (::fstat(openedTarget_, &status) == 0 && sameFile(status, old));
+bool FileReplacement::takeLibraryFile(QString* error) {
+    if (!libraryFileFd_.isOpen())
+        return true;
+    // What a library wrote is the file made for it: it wrote by the name, and the name still leads there.
+    if (!namesFile(libraryFolderFd_.get(), kNewFile, libraryFileFd_.get()))
+        return fail(error, kReplaced);
+    if (!copyContent(libraryFileFd_.get(), fileFd_.get()))
+        return fail(error, systemErrorText(errno));
+    return true;
 }
 
-bool FileReplacement::openOldFile(const struct stat& old, FileDescriptor* opened, QString* error) const {
-    if (openedTarget_ >= 0)
-        return isOpenedTarget(old) || fail(error, kReplaced);
+bool FileReplacement::stillLeadsToTarget(QString* error) const {
+    const std::optional<SaveLocation> now = locateForSave(target_);
+    if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
+        return fail(error, kReplaced);
     struct stat status {};
-    opened->reset(::open(QFile::encodeName(target_).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!opened->isOpen()) {
-        // A file this user may write but not read keeps its owner, group and permissions all the same.
-        if (errno == EACCES || errno == EPERM)
-            return true;
-        return fail(error, errno == ELOOP || errno == ENOENT ? kReplaced : systemErrorText(errno));
-    }
-    if (::fstat(opened->get(), &status) != 0)
-        return fail(error, systemErrorText(errno));
-    return sameFile(status, old) || fail(error, kReplaced);
+    if (::fstatat(location_.folder.get(), location_.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
+    return (exists_ && S_ISREG(status.st_mode) && sameFile(status, old_)) || fail(error, kReplaced);
 }
 
 bool FileReplacement::commit(QString* error) {
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
-    const QByteArray target = QFile::encodeName(target_);
-    // The target was found through its links when the save began: a link in its place now, or the
-    // caller's file gone, means someone else has replaced it.
+    if (!takeLibraryFile(error) || !stillLeadsToTarget(error))
+        return false;
+    if (targetFd_.isOpen() && heldByAnotherProgram(targetFd_.get()))
+        return fail(error, kLockedByAnother);
     struct stat old {};
-    const bool replaces = ::lstat(target.constData(), &old) == 0;
-    if (!replaces && errno != ENOENT)
+    if (exists_ && ::fstatat(location_.folder.get(), location_.name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(error, systemErrorText(errno));
-    if (replaces && S_ISLNK(old.st_mode))
-        return fail(error, kReplaced);
-    if (replaces && !S_ISREG(old.st_mode))
-        return fail(error, S_ISDIR(old.st_mode) ? QStringLiteral("这是一个文件夹，不是文件。") : QStringLiteral("不是普通文件。"));
-    if (!replaces && openedTarget_ >= 0)
-        return fail(error, kReplaced);
-    if (replaces && old.st_nlink > 1)
+    if (exists_ && old.st_nlink > 1)
         return commitInPlace(old, error);
 
     const int file = fileFd_.get();
-    FileDescriptor oldFile;
-    if (replaces) {
-        if (!openOldFile(old, &oldFile, error))
-            return false;
+    if (exists_) {
         // The owner and group of the file replaced; where the system refuses the owner (only an
         // administrator may give a file away), the group, which a member may give.
         if (::fchown(file, old.st_uid, old.st_gid) != 0)
@@ -268,39 +458,38 @@ bool FileReplacement::commit(QString* error) {
     }
     // The permissions after the owner, whose change clears some of them; the access control list
     // after the permissions, which it refines.
-    if (::fchmod(file, replaces ? (old.st_mode & 0777) : newFileMode()) != 0)
+    if (::fchmod(file, exists_ ? (old.st_mode & 0777) : newFileMode()) != 0)
         return fail(error, systemErrorText(errno));
-    if (const int from = openedTarget_ >= 0 ? openedTarget_ : oldFile.get(); replaces && from >= 0)
-        copyAttributes(from, file);
+    if (exists_ && targetFd_.isOpen())
+        copyAttributes(targetFd_.get(), file);
     if (::fsync(file) != 0)
         return fail(error, systemErrorText(errno));
-    // What is moved into place is the file written: a library that wrote through `path` wrote it.
-    struct stat written {}, named {};
-    if (::fstat(file, &written) != 0 || ::fstatat(folderFd_.get(), kNewFile, &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(written, named))
+    // What is moved into place is the file written.
+    if (!namesFile(folderFd_.get(), kNewFile, file))
         return fail(error, kReplaced);
-    if (::renameat(folderFd_.get(), kNewFile, AT_FDCWD, target.constData()) != 0)
-        return fail(error, systemErrorText(errno));
-    syncFolderOf(target_);
+    if (::renameat(folderFd_.get(), kNewFile, location_.folder.get(), location_.name.constData()) != 0)
+        return fail(error, errno == EACCES || errno == EPERM ? folderRefusal(errno, location_.folderPath)
+                                                             : systemErrorText(errno));
+    syncFolder(location_.folder.get());
     return true;
 }
 
 bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
     // The file named is the file checked: opened without following a link or waiting, and compared
-    // with what was found (and with what the caller opened).
-    FileDescriptor target(::open(QFile::encodeName(target_).constData(),
-                                 O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // with what was found (and with the target opened at the start).
+    FileDescriptor target(::openat(location_.folder.get(), location_.name.constData(),
+                                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!target.isOpen())
         return fail(error, errno == ELOOP || errno == ENOENT ? kReplaced : systemErrorText(errno));
     struct stat opened {};
     if (::fstat(target.get(), &opened) != 0)
         return fail(error, systemErrorText(errno));
-    if (!S_ISREG(opened.st_mode) || !sameFile(opened, old) || !isOpenedTarget(opened))
+    if (!S_ISREG(opened.st_mode) || !sameFile(opened, old) || (targetFd_.isOpen() && !sameFile(target.get(), targetFd_.get())))
         return fail(error, kReplaced);
 
     // A copy of the old content, on the disk before the old content is overwritten, under the file's
     // name (beside the new file, which a file named so would meet).
-    QByteArray backupName = QFile::encodeName(QFileInfo(target_).fileName());
+    QByteArray backupName = location_.name;
     if (backupName == kNewFile)
         backupName += ".old";
     const FileDescriptor backup(::openat(folderFd_.get(), backupName.constData(),
@@ -319,7 +508,7 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
             keepFolder_ = true;
             return fail(error, systemErrorText(cause) +
                                    QStringLiteral("原来的内容未能恢复，保存在“%1”中。")
-                                       .arg(QDir::toNativeSeparators(folder_ + u'/' + QFile::decodeName(backupName))));
+                                       .arg(QDir::toNativeSeparators(location_.folderPath + u'/' + QFile::decodeName(folderName_ + '/' + backupName))));
         }
         ::unlinkat(folderFd_.get(), backupName.constData(), 0);
         return fail(error, systemErrorText(cause));

@@ -1,68 +1,101 @@
 #pragma once
 
 #include "files/file_checks.h"
+#include "files/foreign_locks.h"
 
 #include <QByteArray>
 #include <QString>
 
-struct stat;
+#include <sys/stat.h>
 
 namespace qm {
 
-// A file that replaces its target only once complete. The new file is made in a folder of this
-// process's own beside the target (mode 0700, on the same file system), written by `write` through its
-// descriptor or by a library through `path`, which leads to the same open file, and `commit` moves it
-// into the target's place. Every step after the file's making goes through descriptors, and nobody else
-// can put anything in that folder, so a shared folder's other users cannot make the save write, change
-// or copy any other file. Without a commit the new file and its folder are removed and the target stays
-// as it was. A symbolic link is written through to the file it points to. The target keeps its owner
-// and group (as far as the system lets this user give them: the group at least where the user belongs
-// to it), its permissions, its access control list, its user attributes and its links: a file of more
-// than one name is written in place, so that every name sees the new content. Every `error` is in
-// Chinese.
+// A file that replaces its target only once complete. The target is found as locateForSave finds it
+// (a symbolic link followed only under the link rule), and everything after goes through the folder
+// that holds it, opened once: the new file is made in a folder of this process's own in it (mode 0700,
+// on the same file system), written through its descriptor, and `commit` moves it into the target's
+// place once the name the user chose still leads, link by link, to the file it replaces. Nobody else can
+// put anything in the private folder, so a shared folder's other users cannot make the save write,
+// change or copy any other file. Without a commit the new file and its folder are removed and the
+// target stays as it was. The target keeps its owner and group (as far as the system lets this user
+// give them: the group at least where the user belongs to it), its permissions, its access control
+// list, its user attributes and its links: a file of more than one name is written in place, so that
+// every name sees the new content. Other programs' locks are honoured (see openTarget). Every `error`
+// is in Chinese.
 class FileReplacement {
 public:
-    explicit FileReplacement(const QString& target);
+    // `ask` is put the question when the target is open in another program that keeps a lock file.
+    explicit FileReplacement(const QString& target, LockFileQuestion ask = {});
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
 
-    // Makes the folder and the new, empty file. Fails, before anything is made, when the target exists
-    // and is no regular file (a pipe, a device, a folder) or its owner may not write it (it is then
-    // read-only: `readOnly` says so); fails too when the target's folder takes nothing new.
+    // How a lock that another save holds on the target is met.
+    enum class LockWait {
+        Refuse,      // at once, as another program's lock
+        WaitForTurn, // waited for (ten seconds at most), as saves of this program take turns
+    };
+
+    // Finds the target and, when it exists, opens it (without following a link: the file the links led
+    // to) and takes an exclusive lock on it (flock), held until the replacement is done, so that saves
+    // take turns; with WaitForTurn a target not yet there has its folder locked instead, and is looked
+    // for again once the lock is held. Fails when the target is no regular file (a pipe, a device, a
+    // folder), while another program holds a lock on it (flock, fcntl or open-file-description lock:
+    // kLockedByAnother), and while a lock file says it is open in another program, unless `ask`
+    // answers to write all the same (without `ask`, never). open() calls it when the caller has not.
+    bool openTarget(QString* error, LockWait wait = LockWait::Refuse);
+    // The opened target, for reading the old content; -1 when there is no file (targetErrno() is then
+    // ENOENT) or it may not be read (the reason's errno).
+    int target() const { return targetFd_.get(); }
+    int targetErrno() const { return targetErrno_; }
+    // Whether the target exists and its owner, or this user, may not write it.
+    bool targetIsReadOnly() const;
+
+    // Makes the private folder and the new, empty file. Fails, before anything is made, as openTarget
+    // fails, when the target's owner may not write it (it is then read-only: `readOnly` says so), and
+    // when the target's folder takes nothing new (the folder is named).
     bool open(QString* error, bool* readOnly = nullptr);
-    // The path through which a library writes the new file: the system's name for its open descriptor
-    // (/proc/self/fd/N), which leads to it whatever happens to the names in the target's folder.
-    QString path() const;
+    // The path through which a library that writes a file by its name writes the new content: a file in
+    // a folder of this user's own outside the target's folder (under the user's runtime folder, cache
+    // folder or the temporary folder, wherever no other user may change a folder on the way), whose
+    // content the commit copies into the new file. Empty when no such folder can be made (`error`).
+    QString path(QString* error = nullptr);
     // Writes the whole new file through its descriptor.
     bool write(const QByteArray& bytes, QString* error);
-    // The target as the caller has already opened it (to read it, to lock it); the commit takes the
-    // old file's owner, group, permissions and attributes from it, and fails when the target's name no
-    // longer leads to it. The descriptor stays the caller's.
-    void setOpenedTarget(int fd) { openedTarget_ = fd; }
     // Puts the written file in place. It takes the owner, group, permissions, access control list and
     // user attributes of the file it replaces and is moved into its place in one step; a new file has
     // the usual permissions (readable by all, writable by those the user's file-creation mask allows).
     // A target with other names (hard links) is instead overwritten with the written content, a copy of
-    // its old content kept until that has succeeded and put back when it fails.
+    // its old content kept until that has succeeded and put back when it fails. Fails, and replaces
+    // nothing, when the name the user chose no longer leads to the file found when the save began.
     bool commit(QString* error);
 
 private:
+    bool lockTarget(LockWait wait, bool* again, QString* error);
+    bool makePrivateFolder(QString* error);
+    // Copies what a library wrote through `path` into the new file.
+    bool takeLibraryFile(QString* error);
+    // Whether the name the user chose still leads to the folder and the file found at the start.
+    bool stillLeadsToTarget(QString* error) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);
-    // Whether the caller's descriptor of the target, if any, is the file `old` describes.
-    bool isOpenedTarget(const struct stat& old) const;
-    // The target as it stands now, opened for reading its attributes (or the caller's descriptor),
-    // checked to be the file `old` describes.
-    bool openOldFile(const struct stat& old, FileDescriptor* opened, QString* error) const;
 
-    QString target_;
-    QString folder_;          // the private folder, by name
-    FileDescriptor folderFd_; // ... and as opened, which is what every later step goes through
-    FileDescriptor fileFd_;   // the new file
-    bool viaProc_ = false;    // `path` reaches the new file through its descriptor
-    bool keepFolder_ = false; // it holds the only copy of the old content, named in an error
-    int openedTarget_ = -1;
+    QString target_;              // as the user named it
+    LockFileQuestion ask_;
+    SaveLocation location_;       // the folder holding the file the name leads to, and its name there
+    bool located_ = false;
+    bool exists_ = false;         // whether the file was there at the start; `old_` its status
+    struct stat old_ {};
+    FileDescriptor targetFd_;     // the target opened for reading, locked
+    int targetErrno_ = 0;
+    FileDescriptor folderLock_;   // the folder, locked while a file not yet there is made
+    QByteArray folderName_;       // the private folder's name in the target's folder
+    FileDescriptor folderFd_;     // ... and as opened, which is what every later step goes through
+    FileDescriptor fileFd_;       // the new file
+    QString libraryFolder_;       // the folder outside, where a library writes by name
+    FileDescriptor libraryFolderFd_;
+    FileDescriptor libraryFileFd_;
+    bool keepFolder_ = false;     // it holds the only copy of the old content, named in an error
 };
 
 } // namespace qm

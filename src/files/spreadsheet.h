@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/file_limits.h"
+#include "files/foreign_locks.h"
 
 #include <QString>
 
@@ -135,9 +136,12 @@ struct SheetLayout {
     std::optional<CellRange> selection;
 };
 
-// Writes a new .xlsx workbook of the one worksheet, in place of any file at `path`.
+// Writes a new .xlsx workbook of the one worksheet, in place of any file at `path`. Every write below
+// replaces the file as FileReplacement does (links followed only under the link rule, other programs'
+// locks honoured); a workbook open in another program that keeps a lock file is written only when `ask`
+// answers so.
 SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout = {},
-                         QString* detail = nullptr);
+                         QString* detail = nullptr, const LockFileQuestion& ask = {});
 
 enum class ReplaceMode {
     ChangeCells,     // only the cells named change; the rest of the worksheet stays
@@ -148,9 +152,10 @@ enum class ReplaceMode {
 // package is copied unchanged. A cell set empty loses its value and keeps its format; a new cell takes
 // the format of its row or column, as one typed in the spreadsheet would. The workbook is read from one
 // opening, which holds an exclusive lock (flock) on it until the new file is in place: while another
-// program holds that lock, CannotWrite at once, and `detail` says so.
+// program holds that lock or a lock of its own on the file, CannotWrite at once, and `detail` says so.
+// A lock file beside the workbook is asked about (`ask`) before the workbook is read.
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
-                        QString* detail = nullptr);
+                        QString* detail = nullptr, const LockFileQuestion& ask = {});
 
 // The cells to change, chosen from the worksheet as it stands; nothing leaves the workbook as it is.
 using ChooseCells = std::function<std::optional<Cells>(const Worksheet&)>;
@@ -158,7 +163,7 @@ using ChooseCells = std::function<std::optional<Cells>(const Worksheet&)>;
 // As replaceCells, the changes chosen from the worksheet `name` as the same locked reading finds it, so
 // that no other program can change the workbook between the choice and the replacement.
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
-                       QString* detail = nullptr);
+                       QString* detail = nullptr, const LockFileQuestion& ask = {});
 
 // Column letters and back: 1 is "A", 27 is "AA".
 QString columnName(int column);

@@ -472,47 +472,27 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
     return error;
 }
 
-// Opens the workbook and locks it (an exclusive flock, held until the descriptor closes) so that no
-// other program changes it from the same content: refused at once while another program holds the
-// lock. The lock holds the file opened: where another program has put a new file in its name before
-// the lock was taken, the file the name now leads to is opened and locked instead.
-SheetError openLocked(const QString& path, FileDescriptor* out, QString* detail) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QString why;
-        FileDescriptor file = openForReading(path, &why);
-        if (!file.isOpen())
-            return failWith(SheetError::CannotOpen, detail, why);
-        if (!lockExclusive(file.get()))
-            return failWith(SheetError::CannotWrite, detail, kLockedByAnother);
-        struct stat opened {}, named {};
-        if (::fstat(file.get(), &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
-            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
-            *out = std::move(file);
-            return SheetError::None;
-        }
-    }
-    return failWith(SheetError::CannotWrite, detail, kLockedByAnother);
-}
-
 // Replaces the cells `choose` gives (or, without it, `fixed`) in the worksheet `name` of the workbook,
 // read from one opening that stays locked until the new file is in place.
 SheetError patchWorkbook(const QString& path, const QString& name, const Cells& fixed, const ChooseCells& choose,
-                         ReplaceMode mode, QString* detail) {
-    // A pipe or a device is neither read nor replaced.
+                         ReplaceMode mode, QString* detail, const LockFileQuestion& ask) {
+    // The workbook read is the target replaced: found through links only under the link rule, opened
+    // once and locked (a pipe or a device neither read nor replaced, other programs' locks honoured, a
+    // lock file asked about) before a byte of it is read.
     QString why;
-    if (!isSaveTarget(path, &why))
+    FileReplacement file(path, ask);
+    if (!file.openTarget(&why))
         return failWith(SheetError::CannotWrite, detail, why);
-    FileDescriptor opened;
-    if (const SheetError locked = openLocked(path, &opened, detail); locked != SheetError::None)
-        return locked;
-    const std::optional<QByteArray> bytes = readOpenedFile(opened.get(), kMaxWorkbookBytes, &why);
+    if (file.target() < 0)
+        return failWith(SheetError::CannotOpen, detail, systemErrorText(file.targetErrno()));
+    const std::optional<QByteArray> bytes = readOpenedFile(file.target(), kMaxWorkbookBytes, &why);
     if (!bytes)
         return failWith(SheetError::CannotOpen, detail, why);
     if (detectFormat(*bytes) == FileFormat::Xls && isEncryptedPackage(*bytes))
         return failWith(SheetError::PasswordProtected, detail, {});
     if (detectFormat(*bytes) != FileFormat::Xlsx)
         return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件不是 .xlsx 工作簿。"));
-    if (isReadOnlyFile(path))
+    if (file.targetIsReadOnly())
         return failWith(SheetError::ReadOnly, detail, QStringLiteral("文件为只读。"));
     // A workbook the import refuses is refused with its reason, and nothing is written into it.
     Worksheet current;
@@ -554,12 +534,11 @@ SheetError patchWorkbook(const QString& path, const QString& name, const Cells& 
             return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿的关系部件已损坏。"));
     }
 
-    FileReplacement file(path);
     bool readOnly = false;
     if (!file.open(detail, &readOnly))
         return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;
-    file.setOpenedTarget(opened.get());
-    if (!zip::copyPackage(*bytes, file.path(), entries, detail))
+    const QString written = file.path(detail);
+    if (written.isEmpty() || !zip::copyPackage(*bytes, written, entries, detail))
         return SheetError::CannotWrite;
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
 }
@@ -567,13 +546,13 @@ SheetError patchWorkbook(const QString& path, const QString& name, const Cells& 
 } // namespace
 
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
-                        QString* detail) {
-    return patchWorkbook(path, name, changes, {}, mode, detail);
+                        QString* detail, const LockFileQuestion& ask) {
+    return patchWorkbook(path, name, changes, {}, mode, detail, ask);
 }
 
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
-                       QString* detail) {
-    return patchWorkbook(path, name, {}, choose, mode, detail);
+                       QString* detail, const LockFileQuestion& ask) {
+    return patchWorkbook(path, name, {}, choose, mode, detail, ask);
 }
 
 } // namespace qm::sheet

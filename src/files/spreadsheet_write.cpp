@@ -152,13 +152,17 @@ QString errorText(lxw_error error) {
 
 } // namespace
 
-SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout, QString* detail) {
-    FileReplacement file(path);
+SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout, QString* detail,
+                         const LockFileQuestion& ask) {
+    FileReplacement file(path, ask);
     bool readOnly = false;
     if (!file.open(detail, &readOnly))
         return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;
+    const QString written = file.path(detail);
+    if (written.isEmpty())
+        return SheetError::CannotWrite;
 
-    lxw_workbook* wb = workbook_new(QFile::encodeName(file.path()).constData());
+    lxw_workbook* wb = workbook_new(QFile::encodeName(written).constData());
     if (!wb) {
         if (detail)
             *detail = QStringLiteral("无法创建工作簿。");

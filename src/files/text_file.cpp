@@ -137,8 +137,8 @@ std::optional<QString> readTextFile(const QString& path, QString* error) {
     return std::move(content->text);
 }
 
-bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    FileReplacement file(path);
+bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error, const LockFileQuestion& ask) {
+    FileReplacement file(path, ask);
     return file.open(error) && file.write(bytes, error) && file.commit(error);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/foreign_locks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,9 +45,12 @@ std::optional<TextContent> readTextContent(const QString& path, QString* error =
 // The text alone of readTextContent.
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
 
-// Writes the bytes whole or not at all: on failure the old file is left as it was and `error` says why
-// (in Chinese). A target that is no regular file (a pipe, a device) or is read-only is refused before
-// anything is written; a symbolic link to a regular file is written through.
-bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// Writes the bytes whole or not at all, as FileReplacement replaces a file: on failure the old file is
+// left as it was and `error` says why (in Chinese). A target that is no regular file (a pipe, a device)
+// or is read-only is refused before anything is written; a symbolic link to a regular file is written
+// through where the link rule lets it be followed. A target open in another program that keeps a lock
+// file is written only when `ask` answers so.
+bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                    const LockFileQuestion& ask = {});
 
 } // namespace qm

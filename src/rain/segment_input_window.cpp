@@ -267,9 +267,11 @@ void Form13c::ExportSegments() {
         break;
     case SegmentFileFormat::Sheet: {
         QString detail;
-        const sheet::SheetError error = rain::writeSegmentSheet(path, rows, &detail);
+        bool declined = false;
+        const sheet::SheetError error = rain::writeSegmentSheet(
+            path, rows, &detail, askAboutLockFile(this, path, QStringLiteral("本次导出的数据"), &declined));
         written = error == sheet::SheetError::None;
-        if (!written)
+        if (!written && !declined)
             TitledMessageBox(this,
                              QStringLiteral("文件未能保存：") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n") +
                                  sheetFailure(error, detail),

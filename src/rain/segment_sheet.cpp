@@ -21,7 +21,8 @@ Cell segmentSheetCell(const QString& text) {
     return Cell::textCell(text);
 }
 
-SheetError writeSegmentSheet(const QString& path, const std::vector<SegmentRowTexts>& rows, QString* detail) {
+SheetError writeSegmentSheet(const QString& path, const std::vector<SegmentRowTexts>& rows, QString* detail,
+                             const LockFileQuestion& ask) {
     sheet::Cells cells;
     for (int i = 0; i < int(rows.size()); ++i) {
         for (int column = 1; column <= 3; ++column) {
@@ -31,8 +32,8 @@ SheetError writeSegmentSheet(const QString& path, const std::vector<SegmentRowTe
         }
     }
     if (QFileInfo::exists(path))
-        return sheet::replaceCells(path, kSegmentSheetName, cells, sheet::ReplaceMode::ClearThenChange, detail);
-    return sheet::writeWorkbook(path, {kSegmentSheetName, cells}, {}, detail);
+        return sheet::replaceCells(path, kSegmentSheetName, cells, sheet::ReplaceMode::ClearThenChange, detail, ask);
+    return sheet::writeWorkbook(path, {kSegmentSheetName, cells}, {}, detail, ask);
 }
 
 QString segmentSheetText(const Cell& cell) {

@@ -25,9 +25,10 @@ inline constexpr char16_t kSegmentPsiMask[] = u"0.00####################";
 sheet::Cell segmentSheetCell(const QString& text);
 
 // Writes the rows into "Sheet1", row i of the list in row i. An existing file keeps its other
-// worksheets and has the values of its "Sheet1" cleared first; otherwise a new workbook is written.
+// worksheets and has the values of its "Sheet1" cleared first; otherwise a new workbook is written. A
+// workbook open in another program that keeps a lock file is written only when `ask` answers so.
 sheet::SheetError writeSegmentSheet(const QString& path, const std::vector<SegmentRowTexts>& rows,
-                                    QString* detail = nullptr);
+                                    QString* detail = nullptr, const LockFileQuestion& ask = {});
 
 // The grid texts of cells A and B: a number as its full-precision text, a text as it stands.
 QString segmentSheetText(const sheet::Cell& cell);

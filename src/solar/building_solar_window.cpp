@@ -3,6 +3,7 @@
 #include "common/app_paths.h"
 #include "common/box_behaviours.h"
 #include "common/controls.h"
+#include "common/file_dialog.h"
 #include "common/input_checks.h"
 #include "common/list_control.h"
 #include "common/message_box.h"
@@ -260,7 +261,11 @@ void Form23e::Command3_Click() {
         .coalSavedPerArea = Text18->text(),
     };
     const QString path = userDataFile(solar::kEnergyTableFileName);
-    const solar::EnergyExportResult result = solar::appendEnergyRow(path, row);
+    bool declined = false;
+    const solar::EnergyExportResult result =
+        solar::appendEnergyRow(path, row, askAboutLockFile(this, path, QStringLiteral("本次写入的行"), &declined));
+    if (declined)
+        return;
     TitledMessageBox(this, exportMessage(result, path),
                      result.status == solar::EnergyExportStatus::Written ? QMessageBox::NoIcon : QMessageBox::Warning);
 }

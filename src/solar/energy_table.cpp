@@ -82,14 +82,14 @@ EnergyExportStatus statusOf(SheetError error) {
     return EnergyExportStatus::CannotWrite;
 }
 
-EnergyExportResult createTable(const QString& path, const EnergyRowTexts& texts) {
+EnergyExportResult createTable(const QString& path, const EnergyRowTexts& texts, const LockFileQuestion& ask) {
     sheet::Worksheet table{kEnergyTableSheet, energyRow(kEnergyFirstDataRow, texts)};
     table.cells.set(1, 1, Cell::textCell(kTitle));
     const QStringList& headers = energyTableHeaders();
     for (int c = 0; c < kEnergyColumns; ++c)
         table.cells.set(2, c + 1, Cell::textCell(headers[c]));
     QString detail;
-    const SheetError error = sheet::writeWorkbook(path, table, energyTableLayout(), &detail);
+    const SheetError error = sheet::writeWorkbook(path, table, energyTableLayout(), &detail, ask);
     if (error != SheetError::None)
         return failed(statusOf(error), detail);
     return {EnergyExportStatus::Written, kEnergyFirstDataRow, {}};
@@ -150,7 +150,7 @@ Cells energyRow(int row, const EnergyRowTexts& t) {
     return cells;
 }
 
-EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts) {
+EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts, const LockFileQuestion& ask) {
     // A folder, a pipe or a device in the table's place is neither opened nor replaced: the workbook
     // that the row would be added to cannot be read.
     QString why;
@@ -164,7 +164,7 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
         if (!held)
             return failed(EnergyExportStatus::CannotWrite, kLockedByAnother);
         if (!QFileInfo::exists(path))
-            return createTable(path, texts);
+            return createTable(path, texts, ask);
     }
     if (isReadOnlyFile(path))
         return failed(EnergyExportStatus::ReadOnly, {});
@@ -182,7 +182,8 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
         return energyRow(row, texts);
     };
     QString detail;
-    const SheetError error = sheet::updateCells(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells, &detail);
+    const SheetError error =
+        sheet::updateCells(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells, &detail, ask);
     if (error != SheetError::None)
         return failed(statusOf(error), detail);
     if (full)

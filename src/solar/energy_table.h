@@ -64,7 +64,8 @@ struct EnergyExportResult {
 };
 
 // Appends the row to the workbook at `path`, creating the workbook when there is no file. On any
-// failure the file is left exactly as it was.
-EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts);
+// failure the file is left exactly as it was. A workbook open in another program that keeps a lock file
+// beside it is read and written only when `ask` answers so (without `ask`, never: CannotWrite).
+EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& texts, const LockFileQuestion& ask = {});
 
 } // namespace qm::solar

@@ -2,6 +2,7 @@
 
 #include "common/app_paths.h"
 #include "files/file_checks.h"
+#include "files/file_replacement.h"
 #include "common/number_format.h"
 #include "files/text_file.h"
 
@@ -10,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace qm::storm {
 
@@ -94,24 +96,33 @@ std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView nam
     return found;
 }
 
-std::optional<OverrideRecord> readOverride(const QString& path, QStringView name) {
+std::optional<OverrideRecord> readOverride(const QString& path, QStringView name, QString* error) {
     if (!QFile::exists(path))
         return std::nullopt;
-    const auto text = readTextFile(path);
+    const auto text = readTextFile(path, error);
     if (!text)
         return std::nullopt;
     return findOverride(*text, name);
 }
 
-bool appendOverride(const QString& path, const OverrideRecord& record, QString* error) {
-    // A pipe or a device in the file's place is neither read nor replaced.
-    if (!isSaveTarget(path, error))
+bool appendOverride(const QString& path, const OverrideRecord& record, QString* error, const LockFileQuestion& ask) {
+    auto refuse = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // The file is read from the opening that holds the turn, and replaced before the turn passes on.
+    FileReplacement file(path, ask);
+    if (!file.openTarget(error, FileReplacement::LockWait::WaitForTurn))
         return false;
     QByteArray bytes;
     // A new file is GBK, as the program always kept it; so is one in ASCII alone, which reads the same.
     TextEncoding encoding = TextEncoding::Gb18030;
-    if (QFileInfo::exists(path)) {
-        std::optional<TextContent> old = readTextContent(path, error);
+    if (file.targetErrno() != ENOENT) {
+        if (file.target() < 0)
+            return refuse(systemErrorText(file.targetErrno()));
+        std::optional<QByteArray> read = readOpenedFile(file.target(), kMaxTextFileBytes, error);
+        std::optional<TextContent> old = read ? decodeTextFile(std::move(*read), error) : std::nullopt;
         if (!old)
             return false; // never replace a file that could not be read
         // The old bytes stay as they are, and the record follows in their encoding, so that the file
@@ -123,13 +134,13 @@ bool appendOverride(const QString& path, const OverrideRecord& record, QString* 
             bytes += encodeText(QStringLiteral("\r\n"), encoding);
     }
     const QByteArray recordBytes = encodeText(recordText(record), encoding);
-    if (recordBytes.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("无法使用 GB18030 编码。");
-        return false;
-    }
+    if (recordBytes.isEmpty())
+        return refuse(QStringLiteral("无法使用 GB18030 编码。"));
     bytes += recordBytes;
-    return writeFileWhole(path, bytes, error);
+    // A file the program would refuse to read at its next start is not written.
+    if (bytes.size() > kMaxTextFileBytes)
+        return refuse(QStringLiteral("保存后文件将超过 %1 MB，超出程序读取此文件的上限，未保存。").arg(kMaxTextFileBytes / (1024 * 1024)));
+    return file.open(error) && file.write(bytes, error) && file.commit(error);
 }
 
 } // namespace qm::storm

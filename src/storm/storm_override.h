@@ -1,5 +1,7 @@
 #pragma once
 
+#include "files/foreign_locks.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -29,12 +31,18 @@ QByteArray encodeOverrideRecord(const OverrideRecord& record);
 std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView name);
 
 // Reads the file afresh (GB18030, UTF-8 or UTF-16 with its mark); nothing when it does not exist or
-// holds no record for `name`.
-std::optional<OverrideRecord> readOverride(const QString& path, QStringView name);
+// holds no record for `name`, and nothing when it cannot be read (too large, damaged, no regular file),
+// `error` then saying why.
+std::optional<OverrideRecord> readOverride(const QString& path, QStringView name, QString* error = nullptr);
 
 // Writes the whole file anew with the record added at the end, in the encoding the file is read in (a
-// new file, or one in ASCII alone, in GBK); the old bytes stay as they were. The old file stays as it
-// was when it cannot be read as text or the write fails. Returns whether the record was written.
-bool appendOverride(const QString& path, const OverrideRecord& record, QString* error = nullptr);
+// new file, or one in ASCII alone, in GBK); the old bytes stay as they were. Saves take turns: each
+// holds an exclusive lock from the reading to the replacement, and waits ten seconds at most for
+// another's, so that no save loses the record of another. The old file stays as it was when it cannot
+// be read as text, when the record would take it past the size the program reads (16 MB), when it is
+// open in another program that keeps a lock file and `ask` does not answer to write all the same, or
+// when the write fails. Returns whether the record was written.
+bool appendOverride(const QString& path, const OverrideRecord& record, QString* error = nullptr,
+                    const LockFileQuestion& ask = {});
 
 } // namespace qm::storm

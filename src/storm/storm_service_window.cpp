@@ -1,6 +1,7 @@
 #include "storm/storm_service_window.h"
 
 #include "common/controls.h"
+#include "common/file_dialog.h"
 #include "common/box_behaviours.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -211,7 +212,17 @@ void Form13::Combo2_Click() {
 }
 
 void Form13::applyOverride(const QString& entryName) {
-    const auto record = readOverride(overrideFilePath(), entryName);
+    QString problem;
+    const auto record = readOverride(overrideFilePath(), entryName, &problem);
+    // A file that cannot be read is said once, when the window first needs it; the built-in values
+    // stand, and 保存 leaves the file as it is.
+    if (!problem.isEmpty() && !overrideProblemSaid_) {
+        overrideProblemSaid_ = true;
+        TitledMessageBox(isVisible() ? this : QApplication::activeWindow(),
+                         QStringLiteral("无法读取“%1”：%2\r\n其中保存的暴雨强度公式参数未能使用，现用内置参数。")
+                             .arg(QDir::toNativeSeparators(overrideFilePath()), problem),
+                         QMessageBox::Warning);
+    }
     if (!record)
         return;
     setListIndex(Combo3, record->unit);
@@ -301,7 +312,11 @@ void Form13::Command4_Click() {
     const OverrideRecord record{Text(Combo2), ListIndex(Combo3), Func_167A->text(), Func_C->text(), Func_b->text(),
                                 Func_n->text()};
     QString reason;
-    const bool saved = appendOverride(overrideFilePath(), record, &reason);
+    bool declined = false;
+    const bool saved = appendOverride(overrideFilePath(), record, &reason,
+                                      askAboutLockFile(this, overrideFilePath(), QStringLiteral("本次保存的公式参数"), &declined));
+    if (declined)
+        return;
     // A failure names the file and its reason beneath the usual message.
     TitledMessageBox(this, saved ? QStringLiteral("保存成功！")
                                  : QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“%1”：%2")

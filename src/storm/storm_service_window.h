@@ -107,5 +107,6 @@ private:
     FormBase* markedCaller(bool emptyMeansForm13b) const;
 
     bool lastComputeOk_ = false;
+    bool overrideProblemSaid_ = false; // an RFInt.ini that cannot be read has been said
     QString* heldWarning_ = nullptr; // where 计算 puts its range warning instead of showing it
 };

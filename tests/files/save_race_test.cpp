@@ -5,6 +5,7 @@
 // that the colleague kept from its place says so.
 #include "files/spreadsheet.h"
 #include "files/text_file.h"
+#include "other_users.h"
 #include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,9 @@ using namespace qm::sheet;
 
 namespace {
 
-constexpr gid_t kGroup = 4242;
-constexpr uid_t kColleague = 4243;
-
-QByteArray encoded(const QString& path) {
-    return QFile::encodeName(path);
-}
+using others::encoded;
+using others::kColleague;
+using others::kGroup;
 
 struct stat statusOf(const QString& path) {
     struct stat status {};
@@ -39,68 +37,21 @@ struct stat statusOf(const QString& path) {
     return status;
 }
 
-// The colleague: a child process of another user, a member of the folder's group. Every name created
-// in the folder is taken over at once: a file by a link to `victim` renamed over it, a folder moved
-// aside and a link put in its place to a folder of the colleague's own, whose names (`decoyNames`) are
-// links to `victim` too. The names in `spared` (the target the test lays out) are left alone.
-class Colleague {
-public:
-    Colleague(const QString& folder, const QString& victim, const QStringList& decoyNames, const QStringList& spared) {
-        int ready[2], stop[2], report[2];
-        if (::pipe(ready) != 0 || ::pipe(stop) != 0 || ::pipe(report) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(stop[1]);
-            ::close(report[0]);
-            ::_exit(run(encoded(folder), encoded(victim), decoyNames, spared, ready[1], stop[0], report[1]));
-        }
-        ::close(ready[1]);
-        ::close(stop[0]);
-        ::close(report[1]);
-        stop_ = stop[1];
-        report_ = report[0];
-        char byte = 0;
-        started_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-    }
-
-    bool started() const { return started_; }
-
-    // Stops the colleague; the number of names taken over.
-    int stop() {
-        if (stop_ < 0)
-            return 0;
-        ::close(stop_);
-        stop_ = -1;
-        int swaps = 0;
-        if (::read(report_, &swaps, sizeof swaps) != sizeof swaps)
-            swaps = -1;
-        ::close(report_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return swaps;
-    }
-
-    ~Colleague() { stop(); }
-
-private:
-    static int run(const QByteArray& folder, const QByteArray& victim, const QStringList& decoyNames,
-                   const QStringList& spared, int ready, int stop, int report) {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setgid(kGroup) != 0 || ::setuid(kColleague) != 0)
-            return 1;
+// What the colleague does: every name created in the folder is taken over at once: a file by a link to
+// `victim` renamed over it, a folder moved aside and a link put in its place to a folder of the
+// colleague's own, whose names (`decoyNames`) are links to `victim` too. The names in `spared` (the
+// target the test lays out) are left alone.
+others::Colleague::Body takeOverNewNames(const QString& folderPath, const QString& victimPath, const QStringList& decoyNames,
+                                         const QStringList& spared) {
+    return [folder = encoded(folderPath), victim = encoded(victimPath), decoyNames, spared](int stop) {
         const QByteArray decoy = folder + "/.colleague-decoy";
         if (::mkdir(decoy.constData(), 0755) != 0)
-            return 1;
+            return -1;
         for (const QString& name : decoyNames)
             ::symlink(victim.constData(), (decoy + '/' + encoded(name)).constData());
         const int watch = ::inotify_init1(IN_CLOEXEC);
         if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE) < 0)
-            return 1;
-        if (::write(ready, "x", 1) != 1)
-            return 1;
+            return -1;
         int swaps = 0;
         int serial = 0;
         pollfd fds[] = {{watch, POLLIN, 0}, {stop, POLLIN, 0}};
@@ -128,14 +79,9 @@ private:
                     ::unlink(link.constData());
             }
         }
-        return ::write(report, &swaps, sizeof swaps) == sizeof swaps ? 0 : 1;
-    }
-
-    pid_t pid_ = -1;
-    int stop_ = -1;
-    int report_ = -1;
-    bool started_ = false;
-};
+        return swaps;
+    };
+}
 
 Worksheet oneCell(const QString& text) {
     Worksheet sheet{QStringLiteral("Sheet1"), {}};
@@ -233,7 +179,8 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
     constexpr int kMaxRuns = 100;
     for (const Save& s : saves) {
         const QString name = QFileInfo(s.target).fileName();
-        Colleague colleague(shared, victim, {QStringLiteral("new"), name}, {name, QStringLiteral("linked-too.txt")});
+        others::Colleague colleague(
+            takeOverNewNames(shared, victim, {QStringLiteral("new"), name}, {name, QStringLiteral("linked-too.txt")}));
         ASSERT_TRUE(colleague.started()) << s.what;
         int succeeded = 0;
         int run = 0;

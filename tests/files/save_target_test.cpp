@@ -146,7 +146,7 @@ TEST_F(SaveTarget, TheLongestNameAllowedIsSaved) {
         EXPECT_TRUE(qm::writeFileWhole(file(name), "新\r\n", &reason)) << reason.toStdString();
         EXPECT_EQ(bytesOf(file(name)), QByteArray("新\r\n"));
     }
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{name});
 }
 
 // A new file is readable by all and writable as the file-creation mask allows; a replaced one keeps
@@ -213,7 +213,7 @@ bool holdsNewContent(const Save& s, const QString& path) {
 // save gives the new file in its own folder, where the old content is copied under the file's name.
 TEST_F(SaveTarget, AFileWithTwoNamesIsWrittenInPlace) {
     for (const Save& s : kSaves)
-    for (const QString name : {QStringLiteral("book.xlsx"), QStringLiteral("new")}) {
+    for (const QString& name : {QStringLiteral("book.xlsx"), QStringLiteral("new")}) {
         SCOPED_TRACE(name.toStdString());
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
@@ -254,6 +254,62 @@ TEST_F(SaveTarget, AFailedWriteInPlacePutsTheOldContentBack) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
 }
 
+// Between the write and the commit another file takes the place of the new file in the save's private
+// folder, of the file a library wrote, or of the target (a file, a link elsewhere, a file where there
+// was none): the commit notices, puts nothing in place and says so, and the other file stays as it is.
+TEST_F(SaveTarget, AFileSwappedInBetweenTheWriteAndTheCommitIsNeverPutInPlace) {
+    const QString target = file(QStringLiteral("list.txt"));
+    auto privateFolder = [&] {
+        const QStringList made = QDir(dir_.path()).entryList({QStringLiteral(".list.txt.*")}, QDir::Dirs | QDir::Hidden);
+        EXPECT_EQ(made.size(), 1);
+        return dir_.filePath(made.value(0));
+    };
+    auto putInPlace = [](const QString& path, const QByteArray& bytes) {
+        const QString other = path + QStringLiteral(".other");
+        writeBytes(other, bytes);
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    };
+    const struct {
+        const char* what;
+        bool existed;
+        bool byLibrary;
+        std::function<void(qm::FileReplacement& save)> swap;
+        std::function<bool()> othersKept;
+    } cases[] = {
+        {"the new file", true, false, [&](qm::FileReplacement&) { putInPlace(privateFolder() + QStringLiteral("/new"), "planted"); },
+         [&] { return bytesOf(target) == QByteArray("old"); }},
+        {"the file a library wrote", true, true, [&](qm::FileReplacement& save) { putInPlace(save.path(), "planted"); },
+         [&] { return bytesOf(target) == QByteArray("old"); }},
+        {"the target", true, false, [&](qm::FileReplacement&) { putInPlace(target, "another"); },
+         [&] { return bytesOf(target) == QByteArray("another"); }},
+        {"the target, by a link", true, false,
+         [&](qm::FileReplacement&) {
+             writeBytes(file(QStringLiteral("elsewhere.txt")), "elsewhere");
+             QFile::remove(target);
+             ASSERT_TRUE(QFile::link(file(QStringLiteral("elsewhere.txt")), target));
+         },
+         [&] { return hostile::isSymLink(target) && bytesOf(target) == QByteArray("elsewhere"); }},
+        {"no target, then one", false, false, [&](qm::FileReplacement&) { writeBytes(target, "another"); },
+         [&] { return bytesOf(target) == QByteArray("another"); }},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(target);
+        if (c.existed)
+            writeBytes(target, "old");
+        qm::FileReplacement save(target);
+        QString reason;
+        ASSERT_TRUE(save.open(&reason)) << c.what << ": " << reason.toStdString();
+        if (c.byLibrary)
+            writeBytes(save.path(), "新");
+        else
+            ASSERT_TRUE(save.write("新", &reason)) << c.what;
+        c.swap(save);
+        EXPECT_FALSE(save.commit(&reason)) << c.what;
+        EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。")) << c.what;
+        EXPECT_TRUE(c.othersKept()) << c.what;
+    }
+}
+
 // A replaced file keeps its owner, group and permissions, whoever they are (an administrator may give
 // a file to anyone), and whichever way it is saved.
 TEST_F(SaveTarget, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
@@ -278,8 +334,9 @@ TEST_F(SaveTarget, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
 namespace {
 
 // An access control list in the form the system keeps it (version 2, then entries of a tag, the
-// permissions and an id): the owner may read and write, and so may user 4243; the group and others
-// may read; the mask lets read and write through.
+// permissions and an id): the owner may read and write, and so may user 4243 and group 4242, which no
+// permissions of a file can say; the owning group and others may read; the mask lets read and write
+// through.
 QByteArray aclGivingAColleagueWriteAccess() {
     const struct {
         quint16 tag, permissions;
@@ -288,6 +345,7 @@ QByteArray aclGivingAColleagueWriteAccess() {
         {0x01, 6, 0xFFFFFFFF}, // the owner
         {0x02, 6, 4243},       // user 4243
         {0x04, 4, 0xFFFFFFFF}, // the owning group
+        {0x08, 6, 4242},       // group 4242
         {0x10, 6, 0xFFFFFFFF}, // the mask
         {0x20, 4, 0xFFFFFFFF}, // others
     };
@@ -404,4 +462,15 @@ TEST_F(SaveTarget, EveryReadOpensTheFileOnce) {
     };
     for (const auto& r : reads)
         EXPECT_EQ(opensDuring(r.path, r.work), 1) << r.what;
+}
+
+// Every error a save can meet is said in a Chinese sentence of its own, never as a bare code.
+TEST(SaveMessages, EveryErrorASaveCanMeetIsSaidInChinese) {
+    for (const int error : {EACCES, EPERM, EBUSY, EEXIST, ENOTEMPTY, EXDEV, EROFS, ENAMETOOLONG, ELOOP, EMLINK, EDQUOT,
+                            ENOSPC, EIO, ETXTBSY, EFBIG, ENOENT, ENOTDIR, EISDIR, EMFILE, ENFILE, EAGAIN, ENOLCK, EINTR,
+                            EINVAL, EOPNOTSUPP, EOVERFLOW, ENOMEM, ENXIO, ENODEV, ESTALE, ETIMEDOUT, EBADF}) {
+        const QString text = qm::systemErrorText(error);
+        EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << error;
+        EXPECT_TRUE(text.endsWith(u'。')) << error;
+    }
 }

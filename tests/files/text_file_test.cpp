@@ -185,7 +185,7 @@ TEST(WriteFileWhole, ReplacesTheOldFile)
     QString error;
     ASSERT_TRUE(qm::writeFileWhole(path, "new\r\n", &error)) << error.toStdString();
     EXPECT_EQ(bytesOf(path), QByteArray("new\r\n"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"RFInt.ini"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"RFInt.ini"});
 }
 
 TEST(WriteFileWhole, FailsWithAReasonWhereTheFolderCannotExist)
@@ -229,7 +229,7 @@ TEST(WriteFileWhole, FailureMidWayLeavesTheOldFileAsItWas)
         EXPECT_FALSE(written) << c.size;
         EXPECT_FALSE(error.isEmpty()) << c.size;
         EXPECT_EQ(bytesOf(path), old) << c.size;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"segments.txt"});
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"segments.txt"});
     }
 }
 

@@ -10,6 +10,8 @@
 #include "support/resource_use.h"
 #include "support/window_test.h"
 #include "../files/hostile_files.h"
+#include "../files/other_users.h"
+#include "files/file_checks.h"
 
 #include <QAction>
 #include <QDir>
@@ -357,4 +359,47 @@ TEST_F(SegmentFiles, TheListCopyIsNotWrittenIntoAPipeOrADevice) {
         d->close();
         activate(b);
     }
+}
+
+// The export into a workbook open in LibreOffice (its lock file beside it) asks first; 否 writes
+// nothing and says nothing more, 是 exports. A link another user planted in a folder others may write
+// is refused, naming its owner, and the file it leads to stays as it was.
+TEST_F(SegmentFiles, AnExportIntoAWorkbookOpenElsewhereAsksAndOneThroughAnotherUsersLinkIsRefused) {
+    segments();
+    const QString book = file(QStringLiteral("list.xlsx"));
+    exportTo(book, Xlsx);
+    expectOneMessage(QStringLiteral("导出成功！"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), file(QStringLiteral(".~lock.list.xlsx#"))));
+    const QByteArray before = bytesOf(book);
+    qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("200"));
+    const QString question = QStringLiteral(
+        "“list.xlsx”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。\r\n"
+        "若仍然写入，LibreOffice 保存此文件时会覆盖本次导出的数据。\r\n是否仍要写入？");
+    answerNext(QMessageBox::No);
+    exportTo(book, Xlsx);
+    expectOneMessage(question);
+    EXPECT_EQ(messages()[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(bytesOf(book), before);
+    answerNext(QMessageBox::Yes);
+    exportTo(book, Xlsx);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1].text, QStringLiteral("导出成功！"));
+    EXPECT_NE(bytesOf(book), before);
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting another user's link takes an administrator";
+    ASSERT_EQ(::chmod(others::encoded(dir_.path()).constData(), 0755), 0);
+    const QString shared = file(QStringLiteral("shared"));
+    others::makeShared(shared, 02775);
+    const QString link = shared + QStringLiteral("/list.xlsx");
+    ASSERT_TRUE(others::runAs(others::kColleague, [&](QString*) {
+                    return ::symlink(others::encoded(book).constData(), others::encoded(link).constData()) == 0;
+                }).ok);
+    const QByteArray linked = bytesOf(book);
+    exportTo(link, Xlsx);
+    expectOneMessage(QStringLiteral("文件未能保存：") + link + QStringLiteral("\r\n文件无法写入。\r\n“") + link +
+                     QStringLiteral("”是另一个用户（") + qm::userName(others::kColleague) +
+                     QStringLiteral("）建立的符号链接，它所在的文件夹其他用户也可以写入，为安全起见不经此链接读写。"));
+    EXPECT_EQ(bytesOf(book), linked);
+    EXPECT_TRUE(hostile::isSymLink(link));
 }

@@ -91,3 +91,24 @@ TEST_F(SaveTargets, CoordinateToolSave) {
     checkSaves([this, tool] { click(control<QPushButton>(tool, QStringLiteral("Command3"))); },
                QStringLiteral("基准坐标: X=100,Y=200").toUtf8(), "导出成功！");
 }
+
+// The report saved over a file open in LibreOffice (its lock file beside it): the question first; 否
+// writes nothing and says nothing more.
+TEST_F(SaveTargets, ReportWindowSaveOverAFileOpenElsewhereAsks) {
+    qm::showReport(QStringLiteral("计算书"));
+    auto* viewer = qobject_cast<Form9*>(qm::forms().find(QStringLiteral("Form9")));
+    ASSERT_NE(viewer, nullptr);
+    chosen_ = file(QStringLiteral("report.txt"));
+    writeBytes(*chosen_, "old");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), file(QStringLiteral(".~lock.report.txt#"))));
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        clearMessages();
+        answerNext(answer);
+        viewer->findChild<QAction*>(QStringLiteral("保存"))->trigger();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text,
+                  QStringLiteral("“report.txt”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。\r\n"
+                                 "若仍然写入，LibreOffice 保存此文件时会覆盖本次保存的内容。\r\n是否仍要写入？"));
+        EXPECT_EQ(bytesOf(*chosen_) == "old", answer == QMessageBox::No);
+    }
+}

@@ -5,6 +5,7 @@
 #include "solar/building_solar_window.h"
 #include "support/file_size_limit.h"
 #include "support/window_test.h"
+#include "../files/lock_holder.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ protected:
 
     QString table() const { return dataDir_.filePath(QStringLiteral("建筑能耗表.xlsx")); }
     QStringList filesInDataDir() const {
-        return QDir(dataDir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(dataDir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     Form23e* balance() { return static_cast<Form23e*>(open(QStringLiteral("Form23e"))); }
@@ -286,4 +287,54 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_TRUE(messages()[0].text.startsWith(QStringLiteral("无法读取“") + path + QStringLiteral("”，未能导出。")))
         << messages()[0].text.toStdString();
+}
+
+// The table open in LibreOffice (its lock file beside it, as LibreOffice writes it): 输  出 asks, naming
+// who has the table open, from which machine and since when, and says that LibreOffice's next save
+// overwrites the row; 否 (the default) writes nothing and says nothing more, 是 writes the row. A lock
+// another program holds on the table keeps the row out, and says so.
+TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSaysSo) {
+    Form23e* w = balance();
+    exportRow(w);
+    const QString lockFile = dataDir_.filePath(QStringLiteral(".~lock.建筑能耗表.xlsx#"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), lockFile));
+    const QByteArray before = bytesOf(table());
+    const QString question = QStringLiteral(
+        "“建筑能耗表.xlsx”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。\r\n"
+        "若仍然写入，LibreOffice 保存此文件时会覆盖本次写入的行。\r\n是否仍要写入？");
+
+    clearMessages();
+    answerNext(QMessageBox::No);
+    click(w->Command3);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, question);
+    EXPECT_EQ(messages()[0].icon, QMessageBox::Question);
+    EXPECT_EQ(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(messages()[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(bytesOf(table()), before);
+
+    clearMessages();
+    answerNext(QMessageBox::Yes);
+    click(w->Command3);
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[0].text, question);
+    EXPECT_EQ(messages()[1].text, QStringLiteral("导出成功！请查看“") + table() + QStringLiteral("”"));
+    EXPECT_EQ(readTable().cells.lastRow(), 4);
+    EXPECT_EQ(filesInDataDir(), (QStringList{QStringLiteral(".~lock.建筑能耗表.xlsx#"), QStringLiteral("建筑能耗表.xlsx")}));
+
+    QFile::remove(lockFile);
+    const QByteArray written = bytesOf(table());
+    const LockHolder holder(table(), [](int fd) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        return ::fcntl(fd, F_SETLK, &lock) == 0;
+    });
+    ASSERT_TRUE(holder.held());
+    clearMessages();
+    click(w->Command3);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("无法写入“") + table() +
+                                      QStringLiteral("”，未能导出。\r\n另一个程序正在使用此文件，请稍后再试。"));
+    EXPECT_EQ(bytesOf(table()), written);
 }

@@ -4,10 +4,14 @@
 #include "support/file_size_limit.h"
 #include "qstring_printer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qm::storm;
 
@@ -226,4 +230,56 @@ TEST_F(StormOverrideFile, FailedSaveSaysSoAndLeavesTheOldFile) {
     EXPECT_FALSE(saved);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(contents(), before);
+}
+
+// Two programs saving 30 records each at once: each save reads, appends and replaces in its turn, so
+// that every one of the 60 records is in the file.
+TEST_F(StormOverrideFile, TwoProgramsSavingAtOnceLoseNoRecord) {
+    constexpr int kEach = 30;
+    pid_t children[2];
+    for (int program = 0; program < 2; ++program) {
+        children[program] = ::fork();
+        ASSERT_GE(children[program], 0);
+        if (children[program] == 0) {
+            for (int i = 0; i < kEach; ++i) {
+                const OverrideRecord record{QStringLiteral("城市%1-%2").arg(program).arg(i), 0, QString::number(i),
+                                            QStringLiteral("0.85"), QStringLiteral("17"), QStringLiteral("0.85")};
+                if (!appendOverride(overrideFilePath(), record))
+                    ::_exit(1);
+            }
+            ::_exit(0);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const std::optional<QString> text = qm::readTextFile(overrideFilePath());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->count(QStringLiteral("\r\n")), 2 * kEach * 6);
+    for (int program = 0; program < 2; ++program)
+        for (int i = 0; i < kEach; ++i) {
+            const auto found = findOverride(*text, QStringLiteral("城市%1-%2").arg(program).arg(i));
+            ASSERT_TRUE(found) << program << " " << i;
+            EXPECT_EQ(found->A, QString::number(i));
+        }
+}
+
+// A file the record would take past the 16 MB the program reads (16,777,206 bytes and a record of 38)
+// is left as it is, before anything is written, and the save says why.
+TEST_F(StormOverrideFile, ASaveThatWouldPassTheReadLimitIsRefused) {
+    QByteArray old;
+    const QByteArray line("上海市\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8\r\n");
+    while (old.size() + line.size() <= 16777206)
+        old += line;
+    old += QByteArray(16777206 - old.size() - 2, ' ') + "\r\n";
+    ASSERT_EQ(old.size(), 16777206);
+    write(old);
+    QString error;
+    EXPECT_FALSE(appendOverride(overrideFilePath(), kTianjin, &error));
+    EXPECT_EQ(error, QStringLiteral("保存后文件将超过 16 MB，超出程序读取此文件的上限，未保存。"));
+    EXPECT_EQ(contents(), old);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("RFInt.ini")});
 }

@@ -1,6 +1,6 @@
 // RFInt.ini when it is no regular file of sane size: a pipe that never ends, /dev/zero behind a link,
-// a file beyond 16 MB. Selecting a city goes on with the built-in values at once; 保  存 says it could
-// not save, at once, and leaves the file or node as it was.
+// a file beyond 16 MB. The window says so once, when it first reads the file, and goes on with the
+// built-in values at once; 保  存 says it could not save, at once, and leaves the file or node as it was.
 #include "files/text_file.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
@@ -52,12 +52,20 @@ TEST_F(StormSettingsFile, IsReadAndWrittenOnlyAsARegularFileOfSaneSize) {
          [&] { return QFileInfo(path).size() == 16 * 1024 * 1024 + 1 && bytesOf(path).startsWith(record); },
          "文件过大（超过 16 MB）。"},
     };
-    Form13* s = form<Form13>();
     for (const auto& c : cases) {
+        qm::forms().destroyAll();
+        settle();
         QFile::remove(path);
         const std::shared_ptr<void> held = c.make();
         clearMessages();
-        s->Combo2_Click(); // selecting the city reads the file afresh
+        Form13* s = form<Form13>(); // loading selects 天津市 and reads the file
+        ASSERT_EQ(messages().size(), 1u) << c.what;
+        EXPECT_EQ(messages()[0].text, QStringLiteral("无法读取“") + path + QStringLiteral("”：") + QString::fromUtf8(c.reason) +
+                                          QStringLiteral("\r\n其中保存的暴雨强度公式参数未能使用，现用内置参数。"))
+            << c.what;
+        EXPECT_EQ(params(s), kTianjin) << c.what;
+        clearMessages();
+        s->Combo2_Click(); // selecting the city reads the file afresh, and says nothing more
         EXPECT_EQ(params(s), kTianjin) << c.what;
         EXPECT_TRUE(messages().empty()) << c.what;
 

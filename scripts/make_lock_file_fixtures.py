@@ -1,0 +1,91 @@
+#!/usr/bin/python3
+"""Writes the lock files that the save tests lay beside a workbook (tests/data/libreoffice_lock_file,
+tests/data/office_owner_file): the bytes LibreOffice itself writes while it has a workbook open.
+
+LibreOffice runs headless with a profile of its own, whose user is named "张三, 设计室" (a comma, which
+the lock file escapes) and which is set to write Microsoft Office's owner file ("~$NAME") beside its
+own lock file (".~lock.NAME#"); the workbook is opened through the programming interface (a UNO pipe)
+and both files copied while it is open. The script stops unless the lock file names that user and
+this machine.
+
+Needs Debian's libreoffice-calc-nogui and python3-uno (apt-get install libreoffice-calc-nogui
+python3-uno); run it with the system Python:
+    /usr/bin/python3 scripts/make_lock_file_fixtures.py
+The tests only read the files it wrote, so neither the script nor LibreOffice is needed to build or test.
+"""
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+
+import uno
+from com.sun.star.beans import PropertyValue
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
+
+
+def prop(name, value):
+    p = PropertyValue()
+    p.Name, p.Value = name, value
+    return p
+
+
+work = tempfile.mkdtemp(prefix="quillmere-lock-files-")
+profile = os.path.join(work, "profile")
+os.makedirs(os.path.join(profile, "user"))
+with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<oor:items xmlns:oor="http://openoffice.org/2001/registry" '
+            'xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">'
+            '<item oor:path="/org.openoffice.UserProfile/Data"><prop oor:name="givenname" oor:op="fuse">'
+            '<value>张三, 设计室</value></prop></item>'
+            '<item oor:path="/org.openoffice.Office.Common/Filter/Microsoft/Import">'
+            '<prop oor:name="CreateMSOLockFiles" oor:op="fuse"><value>true</value></prop></item>'
+            '</oor:items>\n')
+book = os.path.join(work, "建筑能耗表.xlsx")
+office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
+                           "--invisible", "--accept=pipe,name=quillmere-lock-files;urp;"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    local = uno.getComponentContext()
+    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+    for _ in range(200):
+        try:
+            context = resolver.resolve("uno:pipe,name=quillmere-lock-files;urp;StarOffice.ComponentContext")
+            break
+        except Exception:
+            time.sleep(0.3)
+    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+    doc.Sheets.getByIndex(0).getCellByPosition(0, 0).String = "建筑能耗表"
+    doc.storeToURL(uno.systemPathToFileUrl(book), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+    doc.close(True)
+    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(book), "_blank", 0, (prop("Hidden", True),))
+    lock = os.path.join(work, ".~lock.建筑能耗表.xlsx#")
+    owner = os.path.join(work, "~$建筑能耗表.xlsx")
+    with open(lock, "rb") as f:
+        lock_bytes = f.read()
+    print("LibreOffice's lock file:", lock_bytes)
+    fields = lock_bytes.decode("utf-8").rstrip(";").split(",")
+    assert lock_bytes.startswith("张三\\, 设计室".encode("utf-8")), "the user's name, its comma escaped"
+    assert socket.gethostname() in fields, "the machine"
+    shutil.copyfile(lock, os.path.join(HERE, "libreoffice_lock_file"))
+    with open(owner, "rb") as f:
+        owner_bytes = f.read()
+    print("Office owner file:", owner_bytes)
+    assert "张三, 设计室".encode("utf-16-le") in owner_bytes, "the user's name in UTF-16"
+    shutil.copyfile(owner, os.path.join(HERE, "office_owner_file"))
+    doc.close(True)
+    try:
+        desktop.terminate()
+    except Exception:
+        pass  # the connection ends with the office
+    try:
+        office.wait(timeout=60)
+    except subprocess.TimeoutExpired:
+        pass  # killed below
+finally:
+    if office.poll() is None:
+        office.kill()
+    shutil.rmtree(work, ignore_errors=True)

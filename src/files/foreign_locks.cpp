@@ -1,0 +1,165 @@
+#include "files/foreign_locks.h"
+
+#include "files/file_checks.h"
+#include "files/file_limits.h"
+#include "files/text_file.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+// The first record of a LibreOffice lock file: fields apart by ",", the record ended by ";", and either
+// sign (or the escape itself) inside a field escaped by "\".
+QStringList lockFileFields(const QByteArray& bytes) {
+    QStringList fields;
+    QByteArray field;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\\' && i + 1 < bytes.size()) {
+            field += bytes.at(++i);
+        } else if (c == ',' || c == ';') {
+            fields << QString::fromUtf8(field);
+            field.clear();
+            if (c == ';')
+                return fields;
+        } else {
+            field += c;
+        }
+    }
+    if (!field.isEmpty())
+        fields << QString::fromUtf8(field);
+    return fields;
+}
+
+// Reads at most kMaxLockFileBytes of the lock file `name`, opened without following a link; its time
+// of last change goes into `changed`. Nothing when it cannot be opened or read.
+std::optional<QByteArray> readLockFile(int folder, const QByteArray& name, QDateTime* changed) {
+    const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    *changed = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+    QByteArray bytes(kMaxLockFileBytes, '\0');
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(file.get(), bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
+// Whether a node of that name stands in the folder (a link or anything else counts: the other program
+// made it).
+bool exists(int folder, const QByteArray& name) {
+    struct stat status {};
+    return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+quint16 little16(const QByteArray& bytes, qsizetype at) {
+    return quint16(quint8(bytes.at(at))) | quint16(quint8(bytes.at(at + 1))) << 8;
+}
+
+} // namespace
+
+LockFileOwner readLibreOfficeLockFile(const QByteArray& bytes) {
+    const QStringList fields = lockFileFields(bytes);
+    LockFileOwner owner;
+    owner.program = QStringLiteral("LibreOffice");
+    owner.user = fields.value(0).trimmed().isEmpty() ? fields.value(1).trimmed() : fields.value(0).trimmed();
+    owner.machine = fields.value(2).trimmed();
+    // The time is written as the machine's local time, day first.
+    owner.since = QDateTime::fromString(fields.value(3).trimmed(), QStringLiteral("dd.MM.yyyy hh:mm"));
+    return owner;
+}
+
+LockFileOwner readOfficeOwnerFile(const QByteArray& bytes) {
+    LockFileOwner owner;
+    owner.program = QStringLiteral("Microsoft Office");
+    // A length byte and the name in the machine's code page, padded to 54 bytes; then the name again
+    // in UTF-16, after its length in two bytes (one byte later in the files of some programs).
+    if (bytes.isEmpty())
+        return owner;
+    const int length = quint8(bytes.at(0));
+    for (const qsizetype at : {qsizetype(54), qsizetype(55)}) {
+        if (at + 2 > bytes.size())
+            break;
+        const int units = little16(bytes, at);
+        if (units == 0 || units > 54 || at + 2 + 2 * units > bytes.size())
+            continue;
+        QString name;
+        for (int i = 0; i < units; ++i)
+            name += QChar(little16(bytes, at + 2 + 2 * i));
+        if (!name.contains(QChar(0))) {
+            owner.user = name.trimmed();
+            return owner;
+        }
+    }
+    if (length > 0 && length < 54 && length < bytes.size())
+        owner.user = decodeText(bytes.mid(1, length)).trimmed();
+    return owner;
+}
+
+std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath, const QByteArray& name) {
+    const struct {
+        QByteArray name;
+        LockFileOwner (*read)(const QByteArray&);
+    } kinds[] = {
+        {".~lock." + name + '#', readLibreOfficeLockFile},
+        {"~$" + name, readOfficeOwnerFile},
+    };
+    for (const auto& kind : kinds) {
+        if (!exists(folder, kind.name))
+            continue;
+        QDateTime changed;
+        const std::optional<QByteArray> bytes = readLockFile(folder, kind.name, &changed);
+        LockFileOwner owner = kind.read(bytes.value_or(QByteArray()));
+        if (!owner.since.isValid())
+            owner.since = changed;
+        owner.lockFile = folderPath + u'/' + QFile::decodeName(kind.name);
+        return owner;
+    }
+    return std::nullopt;
+}
+
+QString lockFileText(const QString& fileName, const LockFileOwner& owner) {
+    QStringList who;
+    if (!owner.user.isEmpty())
+        who << QStringLiteral("用户“%1”").arg(owner.user);
+    if (!owner.machine.isEmpty())
+        who << QStringLiteral("计算机“%1”").arg(owner.machine);
+    if (owner.since.isValid())
+        who << QStringLiteral("自 %1 起").arg(owner.since.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    return QStringLiteral("“%1”已在 %2 中打开%3。")
+        .arg(fileName, owner.program,
+             who.isEmpty() ? QString() : QStringLiteral("（") + who.join(QStringLiteral("，")) + QStringLiteral("）"));
+}
+
+bool heldByAnotherProgram(int fd) {
+    for (const int command : {F_OFD_GETLK, F_GETLK}) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0;
+        lock.l_len = 0; // the whole file
+        if (::fcntl(fd, command, &lock) == 0 && lock.l_type != F_UNLCK)
+            return true;
+    }
+    return false;
+}
+
+} // namespace qm

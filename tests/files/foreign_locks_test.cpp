@@ -1,0 +1,172 @@
+// Saves of a file another program has open: a lock file beside it (the bytes LibreOffice writes, its
+// own ".~lock.NAME#" and the Office owner file "~$NAME" it writes too) is asked about, naming who has
+// the file open, from which machine and since when, and nothing is written unless the answer is to
+// write; a POSIX record lock or an open-file-description lock another program holds keeps every save
+// out at once, as a flock does.
+#include "files/file_checks.h"
+#include "files/foreign_locks.h"
+#include "files/spreadsheet.h"
+#include "files/text_file.h"
+#include "lock_holder.h"
+#include "support/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qm::sheet;
+
+namespace {
+
+Worksheet oneCell(const QString& text) {
+    Worksheet sheet{QStringLiteral("Sheet1"), {}};
+    sheet.cells.set(1, 1, Cell::textCell(text));
+    return sheet;
+}
+
+// Every way the program saves a file, with the question it is given.
+struct Save {
+    const char* what;
+    std::function<bool(const QString& path, QString* reason, const qm::LockFileQuestion& ask)> save;
+};
+
+const Save kSaves[] = {
+    {"text save",
+     [](const QString& path, QString* reason, const qm::LockFileQuestion& ask) {
+         return qm::writeFileWhole(path, "新\r\n", reason, ask);
+     }},
+    {"fresh workbook",
+     [](const QString& path, QString* reason, const qm::LockFileQuestion& ask) {
+         return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason, ask) == SheetError::None;
+     }},
+    {"cells patched",
+     [](const QString& path, QString* reason, const qm::LockFileQuestion& ask) {
+         Cells changes;
+         changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
+         return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason, ask) ==
+                SheetError::None;
+     }},
+};
+
+class OtherPrograms : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        old_ = bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/formula_results.xlsx"));
+        writeBytes(target(), old_);
+    }
+    QString target() const { return dir_.filePath(QStringLiteral("建筑能耗表.xlsx")); }
+
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+} // namespace
+
+// LibreOffice's lock file and the Office owner file it writes beside a workbook it has open.
+TEST_F(OtherPrograms, ALockFileIsAskedAboutAndNothingIsWrittenUnlessTheAnswerIsToWrite) {
+    const struct {
+        const char* fixture;
+        QString name;
+        QString program, user, machine;
+        QDateTime since; // invalid: the lock file's time
+        QString said;
+    } lockFiles[] = {
+        {"libreoffice_lock_file", QStringLiteral(".~lock.建筑能耗表.xlsx#"), QStringLiteral("LibreOffice"),
+         QStringLiteral("张三, 设计室"), QStringLiteral("vm"), QDateTime(QDate(2026, 12, 13), QTime(19, 23)),
+         QStringLiteral("“建筑能耗表.xlsx”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。")},
+        {"office_owner_file", QStringLiteral("~$建筑能耗表.xlsx"), QStringLiteral("Microsoft Office"),
+         QStringLiteral("张三, 设计室"), QString(), QDateTime(),
+         QStringLiteral("“建筑能耗表.xlsx”已在 Microsoft Office 中打开（用户“张三, 设计室”，自 %1 起）。")},
+    };
+    for (const auto& l : lockFiles) {
+        const QString lockFile = dir_.filePath(l.name);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/") + QLatin1String(l.fixture), lockFile));
+        const QDateTime since = l.since.isValid() ? l.since : QDateTime::fromSecsSinceEpoch(QFileInfo(lockFile).lastModified().toSecsSinceEpoch());
+        const QString said = l.since.isValid() ? l.said : l.said.arg(since.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+        for (const Save& s : kSaves) {
+            SCOPED_TRACE(std::string(s.what) + " beside " + l.fixture);
+            writeBytes(target(), old_);
+            QString reason;
+            EXPECT_FALSE(s.save(target(), &reason, {}));
+            EXPECT_EQ(reason, said + QStringLiteral("文件未写入。"));
+            EXPECT_EQ(bytesOf(target()), old_);
+
+            std::vector<qm::LockFileOwner> asked;
+            for (const bool write : {false, true}) {
+                const bool saved = s.save(target(), &reason, [&](const qm::LockFileOwner& owner) {
+                    asked.push_back(owner);
+                    return write;
+                });
+                EXPECT_EQ(saved, write);
+                EXPECT_EQ(bytesOf(target()) == old_, !write);
+            }
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[0].program, l.program);
+            EXPECT_EQ(asked[0].user, l.user);
+            EXPECT_EQ(asked[0].machine, l.machine);
+            EXPECT_EQ(asked[0].since, since);
+            EXPECT_EQ(asked[0].lockFile, lockFile);
+            EXPECT_EQ(qm::lockFileText(QStringLiteral("建筑能耗表.xlsx"), asked[0]), said);
+        }
+        // The lock file is the other program's: it stays, and nothing else is left beside it.
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{l.name, QStringLiteral("建筑能耗表.xlsx")}));
+        QFile::remove(lockFile);
+    }
+}
+
+namespace {
+
+bool recordLock(int fd, int command, short type, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return ::fcntl(fd, command, &lock) == 0;
+}
+
+} // namespace
+
+// A lock of another program's on the file, of each kind (on the whole file or a part of it): every save
+// is refused at once with the flock's message, the file left as it was; once the lock goes, it saves.
+TEST_F(OtherPrograms, AnotherProgramsLockOnTheFileKeepsEverySaveOut) {
+    const struct {
+        const char* what;
+        std::function<bool(int fd)> lock;
+    } locks[] = {
+        {"fcntl write lock", [](int fd) { return recordLock(fd, F_SETLK, F_WRLCK, 0, 0); }},
+        {"fcntl read lock on a part", [](int fd) { return recordLock(fd, F_SETLK, F_RDLCK, 100, 10); }},
+        {"lockf", [](int fd) { return ::lockf(fd, F_TLOCK, 0) == 0; }},
+        {"open-file-description lock", [](int fd) { return recordLock(fd, F_OFD_SETLK, F_WRLCK, 0, 0); }},
+        {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+    };
+    for (const auto& l : locks) {
+        for (const Save& s : kSaves) {
+            SCOPED_TRACE(std::string(s.what) + " under a " + l.what);
+            writeBytes(target(), old_);
+            {
+                const LockHolder holder(target(), l.lock);
+                ASSERT_TRUE(holder.held());
+                QString reason;
+                EXPECT_FALSE(s.save(target(), &reason, {}));
+                EXPECT_EQ(reason, qm::kLockedByAnother);
+                EXPECT_EQ(bytesOf(target()), old_);
+            }
+            QString reason;
+            EXPECT_TRUE(s.save(target(), &reason, {})) << reason.toStdString();
+        }
+    }
+}

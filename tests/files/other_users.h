@@ -1,0 +1,159 @@
+#pragma once
+
+// Other users of a shared folder, for the tests that run as root: a group of their own, a colleague and
+// a saver who both belong to it, work run as one of them in a child process, and a colleague who keeps
+// doing something to the folder while the saver saves.
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <functional>
+
+#include <grp.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace others {
+
+constexpr gid_t kGroup = 4242;
+constexpr uid_t kColleague = 4243;
+constexpr uid_t kSaver = 4244;
+
+inline QByteArray encoded(const QString& path) {
+    return QFile::encodeName(path);
+}
+
+// Becomes `uid`, a member of kGroup (in a child process); root stays as it is.
+inline bool become(uid_t uid) {
+    if (uid == 0)
+        return true;
+    const gid_t groups[] = {kGroup};
+    return ::setgroups(1, groups) == 0 && ::setgid(kGroup) == 0 && ::setuid(uid) == 0;
+}
+
+// What work run as another user gave: whether it ran and succeeded, and its reason.
+struct Outcome {
+    bool ran = false;
+    bool ok = false;
+    QString reason;
+};
+
+// Runs `work` in a child process: first `prepare` as root (a mount namespace of its own, say; false
+// ends the child with `ran` false), then `work` as `uid`.
+inline Outcome runAs(uid_t uid, const std::function<bool(QString* reason)>& work,
+                     const std::function<bool()>& prepare = {}) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        if ((prepare && !prepare()) || !become(uid))
+            ::_exit(2);
+        QString reason;
+        const bool ok = work(&reason);
+        const QByteArray bytes = reason.toUtf8();
+        const bool sent = ::write(report[1], bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::_exit(sent ? (ok ? 0 : 1) : 3);
+    }
+    ::close(report[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(report[0]);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return {};
+    return {true, WEXITSTATUS(status) == 0, QString::fromUtf8(bytes)};
+}
+
+// A folder as a team shares it: root's, of group kGroup, with `mode` (02775: the group writes it;
+// 01777: everyone does, and only a file's owner may move or remove it).
+inline void makeShared(const QString& path, mode_t mode) {
+    ASSERT_EQ(::mkdir(encoded(path).constData(), 0700), 0) << path.toStdString();
+    ASSERT_EQ(::chown(encoded(path).constData(), 0, kGroup), 0);
+    ASSERT_EQ(::chmod(encoded(path).constData(), mode), 0);
+}
+
+// The saver's own folder (0700) with a private file in it (0600), both the saver's.
+inline void makePrivate(const QString& folder, const QString& file, const QByteArray& bytes) {
+    ASSERT_EQ(::mkdir(encoded(folder).constData(), 0700), 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    ASSERT_EQ(::chmod(encoded(file).constData(), 0600), 0);
+    ASSERT_EQ(::chown(encoded(file).constData(), kSaver, kSaver), 0);
+    ASSERT_EQ(::chown(encoded(folder).constData(), kSaver, kSaver), 0);
+}
+
+// A colleague at work in a child process of their own, as kColleague: `body` runs until the test stops
+// it (the descriptor `stop` turns readable) and returns how many times it did its deed.
+class Colleague {
+public:
+    using Body = std::function<int(int stop)>;
+
+    explicit Colleague(const Body& body) {
+        int ready[2], stop[2], report[2];
+        if (::pipe(ready) != 0 || ::pipe(stop) != 0 || ::pipe(report) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(stop[1]);
+            ::close(report[0]);
+            if (!become(kColleague) || ::write(ready[1], "x", 1) != 1)
+                ::_exit(1);
+            const int deeds = body(stop[0]);
+            ::_exit(::write(report[1], &deeds, sizeof deeds) == sizeof deeds ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(stop[0]);
+        ::close(report[1]);
+        stop_ = stop[1];
+        report_ = report[0];
+        char byte = 0;
+        started_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+    }
+    Colleague(const Colleague&) = delete;
+    Colleague& operator=(const Colleague&) = delete;
+    ~Colleague() { stop(); }
+
+    bool started() const { return started_; }
+
+    // Stops the colleague; how many times the deed was done (-1 when the colleague failed).
+    int stop() {
+        if (stop_ < 0)
+            return 0;
+        ::close(stop_);
+        stop_ = -1;
+        int deeds = 0;
+        if (::read(report_, &deeds, sizeof deeds) != sizeof deeds)
+            deeds = -1;
+        ::close(report_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return deeds;
+    }
+
+    // Whether the test has asked the colleague to stop.
+    static bool stopped(int stop) {
+        pollfd fd{stop, POLLIN, 0};
+        return ::poll(&fd, 1, 0) != 0;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int stop_ = -1;
+    int report_ = -1;
+    bool started_ = false;
+};
+
+} // namespace others
