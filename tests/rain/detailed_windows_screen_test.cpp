@@ -37,16 +37,22 @@ protected:
         return b;
     }
 
-    // What the screen shows at `area` (global coordinates), once the windows have drawn.
+    // What the screen shows at `area` (global coordinates) now.
     static QImage screenAt(const QRect& area) {
-        QTest::qWait(200);
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
             QImage::Format_RGB32);
     }
 
-    // The share of the pixels of `widget` that the screen shows as the widget draws itself.
+    // The share of the pixels of `widget` that the screen shows as the widget draws itself, once the
+    // screen shows nearly all of them (the X server draws a moment after the program), or once the wait
+    // gives up.
     static double shownShare(QWidget* widget) {
+        double share = 0;
+        QTest::qWaitFor([&] { return (share = shownShareNow(widget)) > 0.98; }, kStateWaitMs);
+        return share;
+    }
+    static double shownShareNow(QWidget* widget) {
         const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage shown = screenAt(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
         if (drawn.size() != shown.size())
@@ -116,8 +122,8 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
         ASSERT_NE(e, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
 
-        const QImage shown = screenAt(e->geometry());
-        EXPECT_FALSE(uniform(shown)) << "the dialog's area shows one colour";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !uniform(screenAt(e->geometry())); }, kStateWaitMs))
+            << "the dialog's area shows one colour";
         EXPECT_GT(shownShare(e), 0.98);
         EXPECT_GT(shownShare(e->Combo1), 0.98);
         EXPECT_GT(shownShare(e->Command1), 0.98);
