@@ -33,7 +33,7 @@ protected:
         a->findChild<QRadioButton*>(QStringLiteral("Option4"))->click();
         auto* b = qobject_cast<Form13b*>(qm::forms().find(QStringLiteral("Form13b")));
         if (b)
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(b, kStateWaitMs));
         return b;
     }
 
@@ -49,7 +49,7 @@ protected:
     // gives up.
     static double shownShare(QWidget* widget) {
         double share = 0;
-        QTest::qWaitFor([&] { return (share = shownShareNow(widget)) > 0.98; }, kStateWaitMs);
+        static_cast<void>(QTest::qWaitFor([&] { return (share = shownShareNow(widget)) > 0.98; }, kStateWaitMs));
         return share;
     }
     static double shownShareNow(QWidget* widget) {
@@ -82,7 +82,7 @@ TEST_F(DetailedOnScreen, FaceAndSegmentWindowSideBySide) {
     Form13b* b = firstDetailedFace();
     ASSERT_NE(b, nullptr);
     Form13c* c = form<Form13c>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c, kStateWaitMs));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(b->frameGeometry())) << "face off the screen";
     EXPECT_TRUE(screen.contains(c->frameGeometry())) << "segment window off the screen";
@@ -110,7 +110,7 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
     b->Command1->click();
     auto* d = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d, kStateWaitMs));
 
     for (const int row : {2, 5}) {
         SCOPED_TRACE(row);
@@ -120,7 +120,7 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
         auto* e = qobject_cast<Form13e*>(qm::forms().find(QStringLiteral("Form13e")));
         ASSERT_NE(e, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e, kStateWaitMs));
 
         EXPECT_TRUE(QTest::qWaitFor([&] { return !uniform(screenAt(e->geometry())); }, kStateWaitMs))
             << "the dialog's area shows one colour";
