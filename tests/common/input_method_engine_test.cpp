@@ -87,7 +87,11 @@ protected:
             typedInto_ = window;
             window->Show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStateWaitMs));
+            // With no window manager the X server takes a focus request at the time of the last event
+            // the program saw, and drops it where the focus moved later; xdotool asks for it at the
+            // server's own time, as a window manager would.
             window->activateWindow();
+            xdotool({QStringLiteral("windowfocus"), QString::number(window->winId())});
             ASSERT_TRUE(QTest::qWaitForWindowActive(window, kStateWaitMs));
         }
         control->setFocus(Qt::OtherFocusReason);
