@@ -53,7 +53,8 @@ protected:
         // The key with_input_method.sh gives each input method to switch full-width forms on and off.
         fullWidthKey_ = fcitx ? QStringLiteral("ctrl+shift+F12") : QStringLiteral("shift+space");
         qApp->installEventFilter(&log_);
-        startProgram();
+        // The main window shown and asking for the focus before any window the test types into does.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(startProgram(), kStateWaitMs));
     }
     void TearDown() override {
         qApp->removeEventFilter(&log_);
@@ -77,35 +78,45 @@ protected:
     // The window in front with the focus in `control`, the pointer away from where candidates open.
     // The first time a window's box that composes has the focus, the input method makes an input context
     // for it over a bus, and keys typed before that stands pass the input method by: the focus counts
-    // once the input method has moved it there.
+    // once the input method has it there too. A request for the focus that is lost on the way (a
+    // window shown earlier coming in front after it, the input method told before its context stood)
+    // is made again, as a user clicks again; nothing is typed until the focus is there.
     void focusOn(QWidget* control) {
         FormBase* window = qobject_cast<FormBase*>(control->window());
-        const bool newWindow = window != typedInto_;
         const bool firstComposing = composes(control) && !composedIn_.contains(window);
         const QString contextBefore = firstComposing ? focusedInputContext() : QString();
-        if (newWindow) {
+        if (window != typedInto_) {
             typedInto_ = window;
             window->Show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStateWaitMs));
-            // With no window manager the X server takes a focus request at the time of the last event
-            // the program saw, and drops it where the focus moved later; xdotool asks for it at the
-            // server's own time, as a window manager would.
-            window->activateWindow();
-            xdotool({QStringLiteral("windowfocus"), QString::number(window->winId())});
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window, kStateWaitMs));
         }
-        control->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([control] { return control->hasFocus(); }, kStateWaitMs));
-        if (firstComposing) {
+        QString context;
+        const auto focusIsThere = [&] {
+            if (!window->isActiveWindow()) {
+                // With no window manager the X server takes a focus request at the time of the last
+                // event the program saw, and drops it where the focus moved later; xdotool asks for it
+                // at the server's own time, as a window manager would.
+                window->activateWindow();
+                xdotool({QStringLiteral("windowfocus"), QString::number(window->winId())});
+                return false;
+            }
+            if (!control->hasFocus()) {
+                control->setFocus(Qt::OtherFocusReason);
+                return false;
+            }
+            if (!firstComposing)
+                return true;
+            context = focusedInputContext();
+            if (!context.isEmpty() && context != contextBefore)
+                return true;
+            control->clearFocus(); // given again at the next look
+            return false;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(focusIsThere, kStateWaitMs))
+            << "the focus is not in " << control->objectName().toStdString() << " (window active: " << window->isActiveWindow()
+            << ", input context in focus: \"" << context.toStdString() << "\")";
+        if (firstComposing)
             composedIn_ << window;
-            QString context;
-            const bool focused = QTest::qWaitFor([&] {
-                context = focusedInputContext();
-                return !context.isEmpty() && context != contextBefore;
-            }, kStateWaitMs);
-            ASSERT_TRUE(focused) << "the input method has no input context of the window in focus ("
-                                 << context.toStdString() << ")";
-        }
         xdotool({QStringLiteral("mousemove"), QStringLiteral("1590"), QStringLiteral("990")});
     }
 
