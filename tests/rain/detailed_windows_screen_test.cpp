@@ -32,8 +32,9 @@ protected:
         activate(a);
         a->findChild<QRadioButton*>(QStringLiteral("Option4"))->click();
         auto* b = qobject_cast<Form13b*>(qm::forms().find(QStringLiteral("Form13b")));
-        if (b)
+        if (b) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(b, kStateWaitMs));
+        }
         return b;
     }
 
