@@ -10,10 +10,13 @@ packages=(
   fonts-noto-cjk fonts-liberation
   xvfb xauth
   locales
-  # The input-method tests: fcitx5 and ibus with pinyin, a session bus, keys typed through the X server.
-  fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 fcitx5-module-fullwidth
+  # The input-method tests (README): fcitx5 with its Qt 6 frontend and Rime's simplified pinyin (fcitx5's
+  # own pinyin needs Qt 5 WebEngine); ibus with libpinyin, its settings through dconf; a session bus
+  # (dbus-x11 serves dconf as the session bus where dbus-user-session would bring systemd); keys typed
+  # through the X server.
+  fcitx5 fcitx5-frontend-qt6 fcitx5-rime rime-data-pinyin-simp
   ibus ibus-libpinyin dconf-gsettings-backend libglib2.0-bin
-  dbus-daemon dbus-bin xdotool
+  dbus-daemon dbus-bin dbus-x11 xdotool
 )
 
 missing=()

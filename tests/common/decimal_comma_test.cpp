@@ -24,12 +24,12 @@ class DecimalComma : public UserDataWindowTest {
 protected:
     void SetUp() override {
         UserDataWindowTest::SetUp();
-        // The application took its locale from the environment; one that could not be had leaves C.
+        // The application took its locale from the environment; one that could not be had leaves C,
+        // and the run would prove nothing of the comma.
         const QByteArray wanted = qgetenv("LC_ALL");
         const QByteArray taken = std::setlocale(LC_CTYPE, nullptr);
-        if (!wanted.isEmpty() && taken != wanted)
-            GTEST_SKIP() << "the locale " << wanted.toStdString() << " is not available here (" << taken.toStdString()
-                         << " instead): it could not be made";
+        ASSERT_TRUE(wanted.isEmpty() || taken == wanted)
+            << "the locale " << wanted.toStdString() << " was not taken (" << taken.toStdString() << " instead)";
         startProgram();
     }
 

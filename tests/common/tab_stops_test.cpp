@@ -3,6 +3,8 @@
 #include "support/window_test.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QSet>
 
 // The keyboard reaches only what the user sees: the control that has the focus when a window opens
@@ -43,7 +45,7 @@ QString qualifiedName(const QWidget* control) {
 }
 
 class TabStops : public WindowTest {
-protected:
+public:
     // Presses Tab, or Shift+Tab as X sends it, where the focus is; a control that keeps Tab for itself
     // (a grid moving to its next cell, a text area) is left as the user leaves it, through the window.
     static void pressTab(FormBase* window, bool forward) {
@@ -55,19 +57,47 @@ protected:
             QTest::keyClick(window, key, modifiers);
     }
 
-    // The controls that Tab (or Shift+Tab) stops at, once round from where the focus is.
-    static QList<QWidget*> walk(FormBase* window, bool forward) {
+    // The controls that the keyboard can reach in `window` now: those that take the focus by Tab and
+    // are shown and enabled.
+    static QList<QWidget*> reachable(FormBase* window) {
+        QList<QWidget*> controls;
+        for (QWidget* control : window->findChildren<QWidget*>())
+            if ((control->focusPolicy() & Qt::TabFocus) && control->isVisible() && control->isEnabled())
+                controls << control;
+        return controls;
+    }
+
+    struct Walk {
         QList<QWidget*> stops;
+        QString fault; // where Tab lost the focus or did not move it
+    };
+
+    // The controls that Tab (or Shift+Tab) stops at, once round from where the focus is. Where there is
+    // more than one control to go to, Tab that leaves the focus where it is, or takes it away, is a fault.
+    static Walk walk(FormBase* window, bool forward) {
+        Walk walk;
         QWidget* start = QApplication::focusWidget();
+        const qsizetype controls = reachable(window).size();
+        if (controls == 0)
+            return walk;
+        const bool somewhereToGo = controls > 1;
         for (int step = 0; step < 400; ++step) {
             QWidget* from = QApplication::focusWidget();
             pressTab(window, forward);
             QWidget* now = QApplication::focusWidget();
-            if (!now || now == from || now == start || stops.contains(now))
+            if (!now) {
+                walk.fault = QStringLiteral("the focus leaves the window from ") + (from ? nameOf(from) : QStringLiteral("nothing"));
                 break;
-            stops.append(now);
+            }
+            if (now == from && somewhereToGo) {
+                walk.fault = QStringLiteral("the focus stays in ") + nameOf(now);
+                break;
+            }
+            if (now == from || now == start || walk.stops.contains(now))
+                break;
+            walk.stops.append(now);
         }
-        return stops;
+        return walk;
     }
 
     static QStringList outOfSight(const QList<QWidget*>& controls) {
@@ -80,20 +110,78 @@ protected:
     }
 };
 
+// What keeps the keyboard from what the user sees in `window`, just opened: nothing has the focus,
+// Tab or Shift+Tab loses it or leaves it where it is, or stops at a control out of sight.
+QStringList keyboardFaults(FormBase* window) {
+    QStringList faults;
+    const QPointer<FormBase> open(window);
+    QWidget* first = QApplication::focusWidget();
+    if (!TabStops::reachable(window).isEmpty()) {
+        if (!first || first->window() != window)
+            return {QStringLiteral("nothing has the focus when the window opens")};
+        for (const QString& unseen : TabStops::outOfSight({first}))
+            faults << QStringLiteral("the focus at opening is out of sight: ") + unseen;
+    }
+    for (const bool forward : {true, false}) {
+        const QString key = forward ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab");
+        const TabStops::Walk walk = TabStops::walk(window, forward);
+        if (!walk.fault.isEmpty())
+            faults << key + QStringLiteral(": ") + walk.fault;
+        for (const QString& unseen : TabStops::outOfSight(walk.stops))
+            faults << key + QStringLiteral(" stops out of sight: ") + unseen;
+        if (!open || !open->isVisible())
+            return faults << key + QStringLiteral(" closed the window");
+    }
+    return faults;
+}
+
 class EveryWindowTabStops : public TabStops, public ::testing::WithParamInterface<QString> {};
 
 TEST_P(EveryWindowTabStops, AreControlsTheUserSees) {
     FormBase* window = open(GetParam());
     ASSERT_NE(window, nullptr);
     settle();
-    QWidget* first = QApplication::focusWidget();
-    if (first) {
-        ASSERT_EQ(first->window(), window);
-        EXPECT_EQ(outOfSight({first}), QStringList()) << "the focus at opening";
+    EXPECT_EQ(keyboardFaults(window), QStringList());
+}
+
+// The walk itself: a window that eats Tab, and one that gives nothing the focus when it opens, each
+// show as faults.
+class TabProbe : public FormBase {
+public:
+    TabProbe() : FormBase(QStringLiteral("TabProbe"), QStringLiteral("探针"), 3000, 2000) {
+        Text1 = qm::box(client(), "Text1", QString(), 100, 100, 1200, 300);
+        Text2 = qm::box(client(), "Text2", QString(), 100, 600, 1200, 300);
     }
-    EXPECT_EQ(outOfSight(walk(window, true)), QStringList()) << "Tab";
-    ASSERT_TRUE(qm::forms().isLoaded(GetParam()));
-    EXPECT_EQ(outOfSight(walk(window, false)), QStringList()) << "Shift+Tab";
+    QLineEdit* Text1;
+    QLineEdit* Text2;
+};
+
+class TabEater : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::KeyPress &&
+               (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab);
+    }
+};
+
+TEST_F(TabStops, FaultsShowWhereTabDoesNotMoveOrNothingHasTheFocus) {
+    auto window = std::make_unique<TabProbe>();
+    window->Show();
+    activate(window.get());
+    window->Text1->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(keyboardFaults(window.get()), QStringList());
+
+    TabEater eater;
+    window->Text1->installEventFilter(&eater);
+    window->installEventFilter(&eater);
+    window->Text1->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(keyboardFaults(window.get()),
+              QStringList({QStringLiteral("Tab: the focus stays in Text1"), QStringLiteral("Shift+Tab: the focus stays in Text1")}));
+
+    window->Text1->removeEventFilter(&eater);
+    window->removeEventFilter(&eater);
+    QApplication::focusWidget()->clearFocus();
+    EXPECT_EQ(keyboardFaults(window.get()), QStringList({QStringLiteral("nothing has the focus when the window opens")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, EveryWindowTabStops, ::testing::ValuesIn(registeredWindowNames()),

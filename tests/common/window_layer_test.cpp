@@ -339,7 +339,7 @@ TEST_F(WindowLayer, FileDialogListsExtraPlacesAndReportsTheFilterLeftSelected) {
         }
     });
     driver.start();
-    QTimer::singleShot(10000, [] { // never hang the suite
+    QTimer::singleShot(kStateWaitMs, [] { // never hang the suite
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(w))
                 dialog->reject();
@@ -410,7 +410,7 @@ TEST_F(WindowLayer, FileDialogProposesTheFileNameAndListsSeveralPatternsAsOneFil
         }
     });
     driver.start();
-    QTimer::singleShot(10000, [] { // never hang the suite
+    QTimer::singleShot(kStateWaitMs, [] { // never hang the suite
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(w))
                 dialog->reject();

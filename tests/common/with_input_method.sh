@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs a test program with a Chinese input method, fcitx5 or ibus, pinyin active, on an X server of its
-# own: Xvfb on a free display, a session bus and a HOME made here, all ended when the program ends.
-# Where the input method cannot be started the run is skipped, with its reason.
+# Runs a test program with a Chinese input method, fcitx5 (with Rime's simplified pinyin) or ibus (with
+# libpinyin), pinyin active, on an X server of its own: Xvfb on a free display, a session bus and a HOME
+# made here, all ended when the program ends. scripts/deps.sh installs all of it: a tool that is
+# missing, or an input method that does not start, fails the run with the reason.
 #   with_input_method.sh fcitx5|ibus PROGRAM [ARGS...]
 set -uo pipefail
 
@@ -9,18 +10,18 @@ engine="$1"
 program="$2"
 shift 2
 
-skip() {
-  echo "[  SKIPPED ] $*"
-  exit 0
+fail() {
+  echo "with_input_method.sh: $*" >&2
+  exit 1
 }
 
 case "$engine" in
 fcitx5) tools=(fcitx5) ;;
-ibus) tools=(ibus-daemon ibus gsettings) ;;
-*) echo "unknown input method $engine" >&2; exit 2 ;;
+ibus) tools=(ibus-daemon ibus gsettings gdbus) ;;
+*) fail "unknown input method $engine" ;;
 esac
 for tool in Xvfb dbus-daemon dbus-send xdotool "${tools[@]}"; do
-  command -v "$tool" >/dev/null || skip "$tool is not installed"
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 
 work="$(mktemp -d)"
@@ -30,11 +31,23 @@ cleanup() {
     kill "${pids[i]}" 2>/dev/null
   done
   for pid in "${pids[@]}"; do
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
   done
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# Waits for `command` to succeed while the last process started runs. Each step is done within moments
+# on an idle machine; the bound of two minutes is only against a hang, however loaded the machine.
+await() {
+  local deadline=$((SECONDS + 120))
+  while ((SECONDS < deadline)); do
+    "$@" >/dev/null 2>&1 && return 0
+    kill -0 "${pids[-1]}" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
 
 # A HOME of this run, for the input method and for whatever the session bus starts.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
@@ -45,64 +58,69 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The X server, on the first free display it finds.
 Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || skip "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+await test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 # A session bus of this run only.
 dbus-daemon --session --fork --print-address=1 --print-pid=4 >"$work/bus" 4>"$work/bus.pid" 2>"$work/dbus.log" ||
-  skip "no session bus: $(tail -n 3 "$work/dbus.log")"
+  fail "no session bus: $(tail -n 3 "$work/dbus.log")"
 pids+=("$(head -n 1 "$work/bus.pid")")
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
 
-# Waits up to ten seconds for `command` to succeed while the last process started runs.
-await() {
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    kill -0 "${pids[-1]}" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
+# The test asks this command which input context the input method has the focus in (a name, or
+# nothing), to type only once the window it types into has one: keys that come before pass it by.
+export INPUT_METHOD_FOCUS="$work/focus"
 
 if [ "$engine" = fcitx5 ]; then
-  # Pinyin the active input method from the start, Chinese punctuation on, a key that switches
-  # full-width forms on and off (Control+Shift+F12; this fcitx5 has none by default).
-  mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf"
+  # Rime the active input method from the start, with its simplified pinyin (the schema pinyin_simp,
+  # whose first candidate of "shi" is 是), and Control+Shift+F12 a key of its own that switches
+  # full-width forms on and off.
+  mkdir -p "$XDG_CONFIG_HOME/fcitx5/conf" "$XDG_DATA_HOME/fcitx5/rime"
   cat >"$XDG_CONFIG_HOME/fcitx5/profile" <<'EOF'
 [Groups/0]
 Name=Default
 Default Layout=us
-DefaultIM=pinyin
+DefaultIM=rime
 
 [Groups/0/Items/0]
 Name=keyboard-us
 Layout=
 
 [Groups/0/Items/1]
-Name=pinyin
+Name=rime
 Layout=
 
 [GroupOrder]
 0=Default
 EOF
   printf '[Behavior]\nActiveByDefault=True\nPreeditEnabledByDefault=True\n' >"$XDG_CONFIG_HOME/fcitx5/config"
-  printf 'Enabled=True\n' >"$XDG_CONFIG_HOME/fcitx5/conf/punctuation.conf"
-  printf '[Hotkey]\n0=Control+Shift+F12\n' >"$XDG_CONFIG_HOME/fcitx5/conf/fullwidth.conf"
-  fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem,notifications,cloudpinyin >"$work/im.log" 2>&1 &
+  printf 'patch:\n  schema_list:\n    - schema: pinyin_simp\n' >"$XDG_DATA_HOME/fcitx5/rime/default.custom.yaml"
+  printf 'patch:\n  key_binder/bindings/+:\n    - {when: always, accept: Control+Shift+F12, toggle: full_shape}\n' \
+    >"$XDG_DATA_HOME/fcitx5/rime/pinyin_simp.custom.yaml"
+  fcitx5 --disable=wayland,waylandim,kimpanel,notificationitem,notifications >"$work/im.log" 2>&1 &
   pids+=($!)
   fcitx5_up() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
       string:org.fcitx.Fcitx5 | grep -q 'boolean true'
   }
-  await fcitx5_up || skip "fcitx5 did not start: $(tail -n 3 "$work/im.log")"
+  await fcitx5_up || fail "fcitx5 did not start: $(tail -n 3 "$work/im.log")"
+  # Rime builds its data for this HOME when it starts, and passes keys by until it is done; it notes
+  # the time of the build last of all.
+  rime_built() { grep -q last_build_time "$XDG_DATA_HOME/fcitx5/rime/user.yaml"; }
+  await rime_built || fail "Rime did not build its data: $(tail -n 3 "$work/im.log")"
+  # fcitx5 lists its input contexts, the one with the focus as "focus:1".
+  cat >"$INPUT_METHOD_FOCUS" <<'EOF'
+#!/bin/sh
+dbus-send --session --print-reply --dest=org.fcitx.Fcitx5 /controller org.fcitx.Fcitx.Controller1.DebugInfo |
+  sed -n 's/^ *IC \[\([0-9a-f]*\)\].* focus:1.*/\1/p'
+EOF
   export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 else
   # libpinyin's key that switches full-width forms on and off: Shift+space.
   schema=com.github.libpinyin.ibus-libpinyin.libpinyin
   gsettings set "$schema" letter-switch '<Shift>space'
   switch_set() { [ "$(gsettings get "$schema" letter-switch)" = "'<Shift>space'" ]; }
-  await switch_set || skip "the full-width key of libpinyin cannot be set: $(gsettings get "$schema" letter-switch 2>&1)"
+  await switch_set || fail "the full-width key of libpinyin cannot be set: $(gsettings get "$schema" letter-switch 2>&1)"
   ibus-daemon --replace --xim --panel=disable >"$work/im.log" 2>&1 &
   pids+=($!)
   # `ibus engine NAME` may fail though it sets the engine; what `ibus engine` then says counts.
@@ -110,10 +128,18 @@ else
     ibus engine libpinyin
     [ "$(ibus engine)" = libpinyin ]
   }
-  await libpinyin_on || skip "ibus with libpinyin did not start: $(tail -n 3 "$work/im.log")"
+  await libpinyin_on || fail "ibus with libpinyin did not start: $(tail -n 3 "$work/im.log")"
   # Qt's ibus plugin finds the daemon through this file, which a test's own settings paths would hide.
   IBUS_ADDRESS_FILE="$(ls "$XDG_CONFIG_HOME"/ibus/bus/* 2>/dev/null | head -n 1)"
   export IBUS_ADDRESS_FILE QT_IM_MODULE=ibus XMODIFIERS=@im=ibus
+  # ibus names the input context with the focus; "/" or an error while none has it.
+  cat >"$INPUT_METHOD_FOCUS" <<'EOF'
+#!/bin/sh
+gdbus call --address "$(ibus address)" --dest org.freedesktop.IBus --object-path /org/freedesktop/IBus \
+  --method org.freedesktop.IBus.CurrentInputContext 2>/dev/null |
+  sed -n "s|^(objectpath '\(/org/freedesktop/IBus/InputContext_[0-9]*\)',)\$|\1|p"
+EOF
 fi
+chmod +x "$INPUT_METHOD_FOCUS"
 
 QT_QPA_PLATFORM=xcb "$program" "$@"

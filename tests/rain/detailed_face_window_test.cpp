@@ -86,7 +86,7 @@ TEST_F(DetailedFace, FirstDetailedCalculationOpensWithItsDefaultsAndTheSegmentWi
     EXPECT_TRUE(c->isVisible());
     EXPECT_EQ(c->Text3->text(), "0.65");
     EXPECT_EQ(c->focusWidget(), c->Text1);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(b, 1000)) << "the face is in front";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(b, kStateWaitMs)) << "the face is in front";
 }
 
 // Both windows in sight at the first 室外详算: the segment window beside the face, both wholly on the

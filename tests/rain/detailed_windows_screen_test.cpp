@@ -32,21 +32,28 @@ protected:
         activate(a);
         a->findChild<QRadioButton*>(QStringLiteral("Option4"))->click();
         auto* b = qobject_cast<Form13b*>(qm::forms().find(QStringLiteral("Form13b")));
-        if (b)
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(b));
+        if (b) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(b, kStateWaitMs));
+        }
         return b;
     }
 
-    // What the screen shows at `area` (global coordinates), once the windows have drawn.
+    // What the screen shows at `area` (global coordinates) now.
     static QImage screenAt(const QRect& area) {
-        QTest::qWait(200);
         QScreen* screen = QGuiApplication::primaryScreen();
         return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage().convertToFormat(
             QImage::Format_RGB32);
     }
 
-    // The share of the pixels of `widget` that the screen shows as the widget draws itself.
+    // The share of the pixels of `widget` that the screen shows as the widget draws itself, once the
+    // screen shows nearly all of them (the X server draws a moment after the program), or once the wait
+    // gives up.
     static double shownShare(QWidget* widget) {
+        double share = 0;
+        static_cast<void>(QTest::qWaitFor([&] { return (share = shownShareNow(widget)) > 0.98; }, kStateWaitMs));
+        return share;
+    }
+    static double shownShareNow(QWidget* widget) {
         const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage shown = screenAt(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
         if (drawn.size() != shown.size())
@@ -76,7 +83,7 @@ TEST_F(DetailedOnScreen, FaceAndSegmentWindowSideBySide) {
     Form13b* b = firstDetailedFace();
     ASSERT_NE(b, nullptr);
     Form13c* c = form<Form13c>();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c, kStateWaitMs));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.contains(b->frameGeometry())) << "face off the screen";
     EXPECT_TRUE(screen.contains(c->frameGeometry())) << "segment window off the screen";
@@ -104,7 +111,7 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
     b->Command1->click();
     auto* d = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
     ASSERT_NE(d, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d, kStateWaitMs));
 
     for (const int row : {2, 5}) {
         SCOPED_TRACE(row);
@@ -114,10 +121,10 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
         auto* e = qobject_cast<Form13e*>(qm::forms().find(QStringLiteral("Form13e")));
         ASSERT_NE(e, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(e));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(e, kStateWaitMs));
 
-        const QImage shown = screenAt(e->geometry());
-        EXPECT_FALSE(uniform(shown)) << "the dialog's area shows one colour";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !uniform(screenAt(e->geometry())); }, kStateWaitMs))
+            << "the dialog's area shows one colour";
         EXPECT_GT(shownShare(e), 0.98);
         EXPECT_GT(shownShare(e->Combo1), 0.98);
         EXPECT_GT(shownShare(e->Command1), 0.98);

@@ -195,11 +195,13 @@ TEST_F(SegmentFiles, ATextImportStopsAt65536RowsAndSaysSo) {
     writeBytes(path, QByteArray(16 << 20, '\n'));
     rusage before{};
     ::getrusage(RUSAGE_SELF, &before);
+    const qint64 processorBefore = processorMilliseconds();
     QElapsedTimer timer;
     timer.start();
     chosen_ = qm::ChosenFile(path);
     menu(c, "导入");
     const qint64 elapsed = timer.elapsed();
+    const qint64 processor = processorMilliseconds() - processorBefore;
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     expectOneMessage(QStringLiteral("文件未能全部导入：") + path +
@@ -207,12 +209,9 @@ TEST_F(SegmentFiles, ATextImportStopsAt65536RowsAndSaysSo) {
     EXPECT_EQ(c->tongji->text(), "196608");
     EXPECT_EQ(qm::Rows(c->Grid1), 65538) << "rows 1 to 65536, and the one appended after the last";
     EXPECT_EQ(qm::TextMatrix(c->Grid1, 65537, 0), "65536-65537");
-    // Processor time, which other tests running beside this one do not lengthen; the time from start to
-    // end only against a hang.
-    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    const qint64 processor = ms(after.ru_utime) + ms(after.ru_stime) - ms(before.ru_utime) - ms(before.ru_stime);
+    // Processor time, which other tests running beside this one do not lengthen; against a hang, ctest's
+    // time-out.
     EXPECT_LT(processor, 2500 * kSanitizerSlowdown * kBusyMachineSlowdown);
-    EXPECT_LT(elapsed, 60000 * kSanitizerSlowdown);
     EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 300 * kSanitizerMemoryGrowth);
     std::cout << processor << " ms of processor time (" << elapsed << " ms), " << (after.ru_maxrss - before.ru_maxrss) / 1024 << " MB\n";
 }
@@ -244,17 +243,20 @@ TEST_F(SegmentFiles, TextImportsRefuseLinesLongerThanACellAndStayQuick) {
         writeBytes(path, t.bytes);
         rusage usageBefore{};
         ::getrusage(RUSAGE_SELF, &usageBefore);
+        const qint64 processorBefore = processorMilliseconds();
         QElapsedTimer timer;
         timer.start();
         chosen_ = qm::ChosenFile(path);
         answerNext(QMessageBox::No);
         menu(c, "导入");
         const qint64 elapsed = timer.elapsed();
+        const qint64 processor = processorMilliseconds() - processorBefore;
         rusage usageAfter{};
         ::getrusage(RUSAGE_SELF, &usageAfter);
         const long grownMb = (usageAfter.ru_maxrss - usageBefore.ru_maxrss) / 1024;
-        std::cout << t.what << ": " << elapsed << " ms, " << grownMb << " MB\n";
-        EXPECT_LT(elapsed, 10000 * kSanitizerSlowdown) << t.what;
+        std::cout << t.what << ": " << processor << " ms of processor time (" << elapsed << " ms), " << grownMb << " MB\n";
+        // Processor time, as above.
+        EXPECT_LT(processor, 2500 * kSanitizerSlowdown * kBusyMachineSlowdown) << t.what;
         EXPECT_LT(grownMb, 300 * kSanitizerMemoryGrowth) << t.what;
         if (t.reason.isEmpty()) {
             ASSERT_EQ(messages().size(), 1u) << t.what; // the question whether to keep the list

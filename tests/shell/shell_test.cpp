@@ -196,9 +196,7 @@ TEST_F(Shell, CalculatorCommandStartsTheDesktopCalculatorOrSaysThereIsNone) {
     main->menuControl(QStringLiteral("计算器"))->trigger();
     qputenv("PATH", oldPath);
     EXPECT_EQ(messages().size(), 1u);
-    for (int i = 0; i < 100 && !QFile::exists(marker); ++i)
-        QTest::qWait(20);
-    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, kStateWaitMs));
 }
 
 } // namespace

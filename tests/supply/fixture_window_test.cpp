@@ -272,13 +272,12 @@ TEST_F(FixtureWindowTest, AccessKeysReachTheButtonsOutOfView) {
     f->Text8->setFocus();
     // An access key presses its button the way a click shows it, a moment later.
     QTest::keyClick(f->Text8, Qt::Key_C, Qt::AltModifier);
-    QTest::qWait(250);
+    static_cast<void>(QTest::qWaitFor([&] { return f->Text5[0]->text() == QStringLiteral("0.00"); }, kStateWaitMs));
     EXPECT_EQ(f->Text5[0]->text(), QStringLiteral("0.00"));
     EXPECT_EQ(f->Text6[0]->text(), QStringLiteral("1.00"));
     f->Text5[0]->setText(QStringLiteral("3"));
     QTest::keyClick(f->Text8, Qt::Key_R, Qt::AltModifier);
-    QTest::qWait(250);
-    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->isVisible(); }, kStateWaitMs));
     EXPECT_EQ(drainage()->Text1->text(), QStringLiteral("3"));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/busy_machine.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -9,20 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The sanitizer build runs several times slower and keeps freed memory aside for a while: bounds on
-// time and memory are that much looser there.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr int kSanitizerSlowdown = 8;
-inline constexpr int kSanitizerMemoryGrowth = 2;
-#else
-inline constexpr int kSanitizerSlowdown = 1;
-inline constexpr int kSanitizerMemoryGrowth = 1;
-#endif
-
-// The suite runs its tests side by side on cores the machine shares: there even processor time
-// stretches, up to four-fold for work that streams through tens of MB (seen with the whole suite
-// running beside it). Time bounds meant for an idle machine allow that much.
-inline constexpr int kBusyMachineSlowdown = 4;
+// The processor time this process has used so far, all its threads, in ms: what a piece of work adds to
+// it does not grow with other work on the machine, as the time from its start to its end does.
+inline qint64 processorMilliseconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 // What a piece of work took, run alone in a child process: whether it did what it should (it returns
 // true), the time from start to end, how far the process's peak memory grew beyond what it held at the

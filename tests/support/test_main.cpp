@@ -1,5 +1,6 @@
 #include "common/application.h"
 #include "shell/register_windows.h"
+#include "support/gtest_exit.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -27,5 +28,5 @@ int main(int argc, char** argv) {
     qm::prepareApplication(app);
     ::testing::InitGoogleTest(&argc, argv);
     qm::registerAllWindows();
-    return RUN_ALL_TESTS();
+    return exitCodeOf(RUN_ALL_TESTS());
 }

@@ -71,7 +71,7 @@ FormBase* WindowTest::open(const QString& name) {
 
 void WindowTest::activate(QWidget* window) {
     QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 1000));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, kStateWaitMs));
 }
 
 void WindowTest::type(QLineEdit* box, const QString& text, bool replace) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/busy_machine.h"
 #include "support/file_bytes.h"
 
 #include "common/form_base.h"

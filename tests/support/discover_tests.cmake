@@ -1,0 +1,44 @@
+# Lists the GoogleTest tests of TEST_EXECUTABLE and writes CTEST_FILE, a ctest script that adds each as a
+# test of its own. Run after each build of the test program (cmake -P).
+#
+# A test counts as skipped by its exit code alone (SKIP_RETURN_CODE), which the test program gives only
+# when every test it ran skipped and none failed. CMake's own gtest_discover_tests also counts a test as
+# skipped whenever "[  SKIPPED ]" appears in its output, which a failing test can print; hence this script.
+#   TEST_EXECUTABLE  the test program
+#   CTEST_FILE       the script written
+#   SKIP_EXIT_CODE   the exit code of a run whose tests all skipped
+#   TEST_ENVIRONMENT the environment of each test (a list of NAME=VALUE), may be empty
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}\n${errors}")
+endif()
+
+set(script "")
+string(REPLACE "\n" ";" lines "${listing}")
+set(suite "")
+foreach(line IN LISTS lines)
+  # A parameter's value follows its test's name as a comment.
+  string(REGEX REPLACE " +#.*" "" line "${line}")
+  if(line MATCHES "^([^ ].*\\.)$")
+    set(suite "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^  ([^ ]+)$" AND NOT suite STREQUAL "")
+    set(name "${suite}${CMAKE_MATCH_1}")
+    if(name MATCHES "[][;\"$]")
+      message(FATAL_ERROR "test name ${name} holds a character ctest cannot take")
+    endif()
+    string(APPEND script
+      "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES SKIP_RETURN_CODE ${SKIP_EXIT_CODE}")
+    if(NOT TEST_ENVIRONMENT STREQUAL "")
+      string(APPEND script " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
+    endif()
+    string(APPEND script ")\n")
+  endif()
+endforeach()
+if(script STREQUAL "")
+  message(FATAL_ERROR "${TEST_EXECUTABLE} lists no test:\n${listing}")
+endif()
+file(WRITE "${CTEST_FILE}" "${script}")
