@@ -6,20 +6,24 @@
 #include "files/spreadsheet.h"
 #include "files/text_file.h"
 #include "other_users.h"
+#include "support/busy_machine.h"
 #include "support/file_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 
 #include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,9 +45,10 @@ struct stat statusOf(const QString& path) {
 // `victim` renamed over it, a folder moved aside and a link put in its place to a folder of the
 // colleague's own, whose names (`decoyNames`) are links to `victim` too. The names in `spared` (the
 // target the test lays out) are left alone.
+// Each name taken over is counted in `swapsSoFar`, which the saver reads while the colleague works.
 others::Colleague::Body takeOverNewNames(const QString& folderPath, const QString& victimPath, const QStringList& decoyNames,
-                                         const QStringList& spared) {
-    return [folder = encoded(folderPath), victim = encoded(victimPath), decoyNames, spared](int stop) {
+                                         const QStringList& spared, std::atomic<int>* swapsSoFar) {
+    return [folder = encoded(folderPath), victim = encoded(victimPath), decoyNames, spared, swapsSoFar](int stop) {
         const QByteArray decoy = folder + "/.colleague-decoy";
         if (::mkdir(decoy.constData(), 0755) != 0)
             return -1;
@@ -74,7 +79,7 @@ others::Colleague::Body takeOverNewNames(const QString& folderPath, const QStrin
                     continue;
                 }
                 if (::rename(link.constData(), target.constData()) == 0)
-                    ++swaps;
+                    swapsSoFar->store(++swaps);
                 else
                     ::unlink(link.constData());
             }
@@ -173,18 +178,25 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
              return bytesOf(path) == text && bytesOf(shared + QStringLiteral("/linked-too.txt")) == text;
          }},
     };
-    // Runs until a few saves got through the colleague's doings, so that every step of a save meets
-    // them, or until the runs are up.
+    // Runs until a few saves got through the colleague's doings and the colleague has taken a name over
+    // at least once (on a loaded machine it may be scheduled late), so that every step of a save meets
+    // them; the time is bounded only against a hang.
     constexpr int kSavesWanted = 4;
-    constexpr int kMaxRuns = 100;
+    // The count the colleague keeps, in memory both processes share.
+    void* sharedMemory = ::mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(sharedMemory, MAP_FAILED);
+    auto* swapsSoFar = new (sharedMemory) std::atomic<int>(0);
     for (const Save& s : saves) {
         const QString name = QFileInfo(s.target).fileName();
-        others::Colleague colleague(
-            takeOverNewNames(shared, victim, {QStringLiteral("new"), name}, {name, QStringLiteral("linked-too.txt")}));
+        swapsSoFar->store(0);
+        others::Colleague colleague(takeOverNewNames(shared, victim, {QStringLiteral("new"), name},
+                                                     {name, QStringLiteral("linked-too.txt")}, swapsSoFar));
         ASSERT_TRUE(colleague.started()) << s.what;
         int succeeded = 0;
         int run = 0;
-        for (; run < kMaxRuns && succeeded < kSavesWanted; ++run) {
+        QElapsedTimer time;
+        time.start();
+        for (; (succeeded < kSavesWanted || swapsSoFar->load() == 0) && time.elapsed() < kStateWaitMs; ++run) {
             QFile::remove(s.target);
             s.prepare(s.target);
             QString reason;
@@ -214,4 +226,5 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
         ASSERT_EQ(::chown(encoded(shared).constData(), 0, kGroup), 0);
         ASSERT_EQ(::chmod(encoded(shared).constData(), 0770), 0);
     }
+    ::munmap(sharedMemory, sizeof(std::atomic<int>));
 }
