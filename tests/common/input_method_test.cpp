@@ -6,10 +6,15 @@
 #include "shell/report_window.h"
 #include "support/window_test.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QTableWidget>
@@ -302,8 +307,7 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
         box->selectAll();
         if (entry == Pasted) {
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.fullWidth));
-            box->paste();
-            QTest::qWait(1);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             EXPECT_EQ(box->text(), QString::fromUtf8(c.digits)) << "pasted";
         } else {
             box->setText(QString::fromUtf8(entry == Typed ? c.digits : c.fullWidth));
@@ -349,6 +353,175 @@ TEST_F(InputMethod, ACellLeftDuringACompositionKeepsItsValue) {
     commit(segments->Text4, QStringLiteral("６０"));
     EXPECT_EQ(qm::TextMatrix(grid, 2, 1), QStringLiteral("60"));
     EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("50"));
+}
+
+// Text pasted into a number box goes in as its keys typed would (through the box's key filter, full-width
+// forms as their ASCII keys), by every way of pasting, as one step that Ctrl+Z takes back whole.
+TEST_F(InputMethod, PasteIsTypedThroughTheKeyFilterAndUndoneWhole) {
+    struct Case {
+        const char* window;
+        const char* box;
+        const char* pasted;
+        const char* shown; // from "3", all selected
+        const char* enabledBy = nullptr;
+    };
+    const Case cases[] = {
+        {"Form0a", "Text1", "1a25", "125", "Check1"},      // 管件数量: digits only
+        {"Form0a", "Text1", "１２", "12", "Check1"},
+        {"Form0a", "Text1", "约２。５个", "25", "Check1"},
+        {"Form0a", "Text1", "abc", "3", "Check1"},         // nothing a key would give: the box as it was
+        {"Form21", "Text1", "１２．５", "12.5"},              // digits and "."
+        {"Form21", "Text1", " 0.75\n", "0.75"},
+        {"Form26a", "Text4", "－１１。７", "-11.7"},          // digits, "." and "-"
+        {"Form0", "Text8", "１２．５", "12.5"},               // 流量: no key filter
+        {"Form0", "Text8", "1a25", "1a25"},
+        {"Form23", "Combo9", "１６", "16"},                 // 使用时间: an editable list
+    };
+    enum Way { CtrlV, ShiftInsert, ContextMenu, Drop };
+    const char* const wayNames[] = {"Ctrl+V", "Shift+Insert", "the context menu", "a drop"};
+    for (const Case& c : cases) {
+        for (Way way : {CtrlV, ShiftInsert, ContextMenu, Drop}) {
+            SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.pasted + " by " + wayNames[way]);
+            FormBase* w = open(QString::fromUtf8(c.window));
+            if (c.enabledBy)
+                control<QCheckBox>(w, QString::fromUtf8(c.enabledBy))->setChecked(true);
+            QWidget* target = control<QWidget>(w, QString::fromUtf8(c.box));
+            ASSERT_NE(target, nullptr);
+            auto* list = qobject_cast<QComboBox*>(target);
+            QLineEdit* line = list ? list->lineEdit() : qobject_cast<QLineEdit*>(target);
+            ASSERT_NE(line, nullptr);
+            target->setFocus(Qt::OtherFocusReason);
+            line->setText(QStringLiteral("3"));
+            line->selectAll();
+            const QString pasted = QString::fromUtf8(c.pasted);
+            QGuiApplication::clipboard()->setText(pasted);
+            switch (way) {
+            case CtrlV:
+                QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case ShiftInsert:
+                QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case ContextMenu: {
+                QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, line->rect().center(),
+                                            line->mapToGlobal(line->rect().center()));
+                QCoreApplication::sendEvent(line, &menuEvent);
+                auto* menu = line->findChild<QMenu*>();
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text().startsWith(QStringLiteral("粘贴")))
+                        paste = action;
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+                break;
+            }
+            case Drop: {
+                // Dropped at the end of the text: it comes after the "3" rather than in its place.
+                QMimeData data;
+                data.setText(pasted);
+                const QPoint end(line->width() - 4, line->height() / 2);
+                QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(line, &enter);
+                QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(line, &drop);
+                const QString kept = QString::fromUtf8(c.shown) == QStringLiteral("3") ? QString() : QString::fromUtf8(c.shown);
+                EXPECT_EQ(line->text(), QStringLiteral("3") + kept);
+                w->Unload();
+                settle();
+                continue;
+            }
+            }
+            EXPECT_EQ(line->text(), QString::fromUtf8(c.shown));
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(line->text(), QStringLiteral("3")) << "Ctrl+Z brings the old text back";
+            w->Unload();
+            settle();
+        }
+    }
+
+    // Pasted after typed digits, at the cursor: Ctrl+Z takes back the paste, not the typing before it.
+    FormBase* w = open(QStringLiteral("Form21"));
+    auto* box = control<QLineEdit>(w, QStringLiteral("Text1"));
+    type(box, QStringLiteral("1"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("２。５"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("0"));
+    EXPECT_EQ(box->text(), QStringLiteral("12.50"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("12.5"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+}
+
+// A grid cell takes a paste as its editor box does, and Ctrl+Z brings its value back.
+TEST_F(InputMethod, PasteIntoAGridCellIsUndoneWhole) {
+    startProgram();
+    form<Form13b>()->Show();
+    auto* segments = form<Form13c>();
+    segments->Show();
+    activate(segments);
+    QTableWidget* grid = segments->Grid1;
+    qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    ASSERT_TRUE(segments->Text4->hasFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("１２．５"));
+    QTest::keyClick(segments->Text4, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("12.5"));
+    QTest::keyClick(segments->Text4, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("50"));
+}
+
+// Key presses whose text is a full-width digit, point or minus (as xdotool types "１２．５") reach every
+// number box as their ASCII keys, through its key filter, one undo step as typed keys are.
+TEST_F(InputMethod, FullWidthKeyPressesAreTheirKeys) {
+    struct Case {
+        const char* window;
+        const char* box;
+        const char* keys;
+        const char* shown;
+        const char* enabledBy = nullptr;
+    };
+    const Case cases[] = {
+        {"Form21", "Text1", "１２．５", "12.5"},      // digits and "."
+        {"Form21", "Text1", "－１", "1"},
+        {"Form0a", "Text1", "１。２", "12", "Check1"}, // digits only
+        {"Form26a", "Text4", "－１１。７", "-11.7"},  // digits, "." and "-"
+        {"Form0", "Text8", "１２．５", "12.5"},       // no key filter
+        {"Form23", "Combo9", "１６", "16"},          // an editable list
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← keys " + c.keys);
+        FormBase* w = open(QString::fromUtf8(c.window));
+        if (c.enabledBy)
+            control<QCheckBox>(w, QString::fromUtf8(c.enabledBy))->setChecked(true);
+        QWidget* target = control<QWidget>(w, QString::fromUtf8(c.box));
+        ASSERT_NE(target, nullptr);
+        auto* list = qobject_cast<QComboBox*>(target);
+        QLineEdit* line = list ? list->lineEdit() : qobject_cast<QLineEdit*>(target);
+        ASSERT_NE(line, nullptr);
+        // What the keys give, and what Ctrl+Z then leaves: as with the ASCII keys.
+        const auto typed = [&](bool fullWidth) {
+            target->setFocus(Qt::OtherFocusReason);
+            line->setText(QStringLiteral("3"));
+            line->selectAll();
+            for (QChar key : QString::fromUtf8(c.keys)) {
+                if (fullWidth) // the key code X gives a full-width character's key
+                    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key.unicode()), QString(key), Qt::NoModifier);
+                else
+                    QTest::keyClick(target, qm::asciiKeyOf(key).toLatin1());
+            }
+            const QString shown = line->text();
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            return shown + QLatin1Char('|') + line->text();
+        };
+        const QString fullWidth = typed(true);
+        EXPECT_EQ(fullWidth.section(QLatin1Char('|'), 0, 0), QString::fromUtf8(c.shown));
+        EXPECT_EQ(fullWidth, typed(false));
+        w->Unload();
+        settle();
+    }
 }
 
 } // namespace
