@@ -2,6 +2,7 @@
 
 #include "common/fonts.h"
 #include "common/interface_style.h"
+#include "common/window_frame.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -48,8 +49,9 @@ void fitDropDownNow(QComboBox* list) {
     view->setMinimumWidth(longest == 0 ? 0 : longest + list->width() - textRoom + 2 * view->frameWidth() + scrollBar);
 }
 
-// Gives every box the first-character behaviour, and every list a drop-down wide enough for its items,
-// as it is readied for its first showing.
+// Gives every box the first-character behaviour, every list a drop-down wide enough for its items, and
+// every window (the program's own, message boxes, dialogs) a frame kept in sight, as it is readied for
+// its first showing.
 class BoxWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -61,6 +63,8 @@ protected:
                 keepFirstCharacterInView(box);
             else if (auto* list = qobject_cast<QComboBox*>(watched))
                 fitDropDownToItems(list);
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+                keepFrameInSight(widget);
         } else if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
             // The room around a list's text follows its size and face.
             if (auto* list = qobject_cast<QComboBox*>(watched); list && list->property(kFitsDropDown).toBool())

@@ -2,16 +2,25 @@
 
 #include "common/number_format.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace qm {
@@ -22,48 +31,195 @@ constexpr BoxBehaviours kKeyFilters = NumericKeyFilter | DigitKeyFilter | Signed
 
 const char* const kNumberEntry = "qmNumberEntry";
 
-// Keeps an input method's compositions out of a control that holds a number.
+// The keys `text` stands for that pass `keyFilter`, as typing it would give them: full-width digits,
+// points and minus as their ASCII keys, characters the filter refuses and controls left out.
+QString keysPassing(QStringView text, BoxBehaviours keyFilter) {
+    QString kept;
+    for (QChar c : text) {
+        const QChar key = asciiKeyOf(c);
+        if (key.isPrint() && keyPasses(keyFilter, key))
+            kept += key;
+    }
+    return kept;
+}
+
+// Ends the edit under way in the box's undo history, as the box's own paste does around what it
+// inserts: moving the cursor does, and it is moved back at once.
+void endUndoStep(QLineEdit* line) {
+    if (line->text().isEmpty() || line->hasSelectedText())
+        return; // nothing to join, or the selection's removal starts a step of its own
+    const QSignalBlocker quiet(line);
+    const int at = line->cursorPosition();
+    line->setCursorPosition(at > 0 ? at - 1 : at + 1);
+    line->setCursorPosition(at);
+}
+
+// The key code of an ASCII key that a full-width character stands for.
+int keyCodeOf(QChar key) {
+    if (key == u'.')
+        return Qt::Key_Period;
+    if (key == u'-')
+        return Qt::Key_Minus;
+    return Qt::Key_0 + (key.unicode() - u'0');
+}
+
+// Makes a control that holds a number take what the user enters as the keys it stands for: no
+// composition from an input method, full-width keys as their ASCII keys, and pasted or dropped text
+// as typed, through the box's key filter.
 class NumberEntryFilter : public QObject {
 public:
     explicit NumberEntryFilter(QWidget* input) : QObject(input), input_(input) {
         setObjectName(QLatin1String(kNumberEntry));
         input->installEventFilter(this);
-        // Full-width forms pasted in become their keys too, so that a number box holds what its keys
-        // would give, and a result that copies it shows the same. Once the edit is through: those who
-        // follow the text take the change in order.
-        if (auto* box = qobject_cast<QLineEdit*>(input))
-            connect(box, &QLineEdit::textEdited, this, [box] { QTimer::singleShot(0, box, [box] { writeKeys(box); }); });
-        else if (auto* list = qobject_cast<QComboBox*>(input))
-            connect(list, &QComboBox::editTextChanged, this,
-                    [list] { QTimer::singleShot(0, list, [list] { writeKeys(list->lineEdit()); }); });
+        watchLine();
     }
 
     void setKeyFilter(BoxBehaviours keyFilter) { keyFilter_ = keyFilter; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != input_)
+        if (watched == input_) {
+            switch (event->type()) {
+            case QEvent::InputMethodQuery:
+                return answerQuery(*static_cast<QInputMethodQueryEvent*>(event));
+            case QEvent::InputMethod:
+                return !rewriting_ && filterCommit(*static_cast<QInputMethodEvent*>(event));
+            case QEvent::KeyPress:
+                if (keyPress(*static_cast<QKeyEvent*>(event)))
+                    return true;
+                break;
+            case QEvent::ContextMenu:
+                if (QLineEdit* line = lineEdit(); line && line != input_ &&
+                                                  input_->contextMenuPolicy() == Qt::DefaultContextMenu)
+                    return showContextMenu(line, *static_cast<QContextMenuEvent*>(event));
+                break;
+            default:
+                break;
+            }
+            // An editable list's own line, made when the list became editable: watched long before the
+            // list is shown and the user can reach it.
+            watchLine();
+        }
+        if (watched == lineEdit())
+            return lineEvent(event);
+        return false;
+    }
+
+private:
+    void watchLine() {
+        QLineEdit* line = lineEdit();
+        if (line && line != input_ && line != watchedLine_) {
+            line->installEventFilter(this);
+            watchedLine_ = line;
+        }
+    }
+
+    // The line the control edits its text in: the box, or an editable list's line.
+    QLineEdit* lineEdit() const {
+        if (auto* list = qobject_cast<QComboBox*>(input_))
+            return list->lineEdit();
+        return qobject_cast<QLineEdit*>(input_);
+    }
+
+    // Pasted or dropped text goes in as typed keys would: what passes the key filter, as one step the
+    // box can undo. Text that gives no key leaves the box as it was.
+    void insertAsTyped(QLineEdit* line, const QString& text) {
+        const QString keys = keysPassing(text, keyFilter_);
+        if (keys.isEmpty())
+            return;
+        endUndoStep(line);
+        line->insert(keys);
+        endUndoStep(line);
+    }
+
+    void paste(QClipboard::Mode mode) {
+        QLineEdit* line = lineEdit();
+        if (line && !line->isReadOnly())
+            insertAsTyped(line, QGuiApplication::clipboard()->text(mode));
+    }
+
+    // A paste key (Ctrl+V, Shift+Insert, ...) pastes through the key filter; a key whose text is a
+    // full-width digit, point or minus arrives as its ASCII key.
+    bool keyPress(QKeyEvent& key) {
+        if (key.matches(QKeySequence::Paste)) {
+            QLineEdit* line = lineEdit();
+            if (!line || line->isReadOnly())
+                return false;
+            // On X, Ctrl+Shift+Insert pastes the selection, as in the box itself.
+            const bool selection = key.key() == Qt::Key_Insert &&
+                                   key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+                                   QGuiApplication::clipboard()->supportsSelection();
+            paste(selection ? QClipboard::Selection : QClipboard::Clipboard);
+            key.accept();
+            return true;
+        }
+        const QString text = key.text();
+        if (text.size() != 1 || (key.modifiers() & Qt::ControlModifier))
             return false;
+        const QChar ascii = asciiKeyOf(text.at(0));
+        if (ascii == text.at(0))
+            return false;
+        QKeyEvent asTyped(QEvent::KeyPress, keyCodeOf(ascii), key.modifiers(), QString(ascii), key.isAutoRepeat(),
+                          key.count());
+        QCoreApplication::sendEvent(input_, &asTyped);
+        key.setAccepted(asTyped.isAccepted());
+        return true;
+    }
+
+    // The line's own ways of taking text in: the middle button's paste of the selection, the context
+    // menu's paste, and a drop.
+    bool lineEvent(QEvent* event) {
+        QLineEdit* line = lineEdit();
         switch (event->type()) {
-        case QEvent::InputMethodQuery:
-            return answerQuery(*static_cast<QInputMethodQueryEvent*>(event));
-        case QEvent::InputMethod:
-            return !rewriting_ && filterCommit(*static_cast<QInputMethodEvent*>(event));
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::MiddleButton || line->isReadOnly() ||
+                !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            line->deselect();
+            paste(QClipboard::Selection);
+            return true;
+        }
+        case QEvent::ContextMenu:
+            // An editable list shows its line's menu itself (the line has none of its own).
+            return line->contextMenuPolicy() == Qt::DefaultContextMenu &&
+                   showContextMenu(line, *static_cast<QContextMenuEvent*>(event));
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QString text = drop->mimeData()->text();
+            const QString keys = keysPassing(text, keyFilter_);
+            if (line->isReadOnly() || keys == text)
+                return false;
+            if (keys.isEmpty()) {
+                drop->ignore();
+                return true;
+            }
+            QMimeData typed;
+            typed.setText(keys);
+            QDropEvent asTyped(drop->position(), drop->possibleActions(), &typed, drop->buttons(), drop->modifiers());
+            asTyped.setDropAction(drop->dropAction());
+            QCoreApplication::sendEvent(line, &asTyped);
+            drop->setDropAction(asTyped.dropAction());
+            drop->setAccepted(asTyped.isAccepted());
+            return true;
+        }
         default:
             return false;
         }
     }
 
-private:
-    static void writeKeys(QLineEdit* line) {
-        if (!line)
-            return;
-        const QString keys = asciiKeys(line->text());
-        if (keys == line->text())
-            return;
-        const int cursor = line->cursorPosition();
-        line->setText(keys);
-        line->setCursorPosition(cursor);
+    // The line's own menu, its paste command pasting as above.
+    bool showContextMenu(QLineEdit* line, QContextMenuEvent& event) {
+        QMenu* menu = line->createStandardContextMenu();
+        for (QAction* action : menu->actions()) {
+            if (QObject::disconnect(action, &QAction::triggered, line, &QLineEdit::paste) ||
+                QObject::disconnect(action, SIGNAL(triggered()), line, SLOT(paste())))
+                connect(action, &QAction::triggered, this, [this] { paste(QClipboard::Clipboard); });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event.globalPos());
+        event.accept();
+        return true;
     }
 
     // The control answers the input method as it would, but that it takes no input method: asked by
@@ -86,12 +242,7 @@ private:
     // composition that gives no accepted key leaves the control and its selection as they were.
     bool filterCommit(const QInputMethodEvent& event) {
         const QString committed = event.commitString();
-        QString kept;
-        for (QChar c : committed) {
-            const QChar key = asciiKeyOf(c);
-            if (key.isPrint() && keyPasses(keyFilter_, key))
-                kept += key;
-        }
+        const QString kept = keysPassing(committed, keyFilter_);
         // Composing only, or a commit of refused characters only: dropped whole. An input method's
         // removal of text around the cursor still passes, as Backspace does.
         if (kept.isEmpty() && (!committed.isEmpty() || event.replacementLength() == 0))
@@ -104,6 +255,7 @@ private:
     }
 
     QWidget* input_;
+    QPointer<QLineEdit> watchedLine_;
     BoxBehaviours keyFilter_;
     bool rewriting_ = false;
 };
@@ -124,9 +276,10 @@ protected:
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            // Only typed characters are filtered: editing keys, Enter, Esc and Ctrl shortcuts pass.
+            // Only typed characters are filtered: editing keys, Enter, Esc and Ctrl shortcuts pass. A
+            // full-width digit, point or minus is the key it stands for.
             if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier))
-                return !keyPasses(behaviours_, text.at(0));
+                return !keyPasses(behaviours_, asciiKeyOf(text.at(0)));
             return false;
         }
         case QEvent::FocusIn:

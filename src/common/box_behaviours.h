@@ -9,8 +9,9 @@ class QWidget;
 namespace qm {
 
 // The behaviours a text box can have; a window states them once per box: behave(Text1, SelectAllText | NumericKeyFilter).
-// A key filter also filters the text an input method commits, after reading its full-width digits,
-// "．", "。" and "－" as the keys "0" to "9", "." and "-"; pasted text is not filtered.
+// A key filter also filters the text an input method commits and the text pasted (Ctrl+V, Shift+Insert,
+// the context menu, the middle button) or dropped in, after reading its full-width digits, "．", "。"
+// and "－" as the keys "0" to "9", "." and "-"; a paste is one step the box can undo.
 //
 // Every box and drop-down list the program names holds a number or a size (named() in controls.h
 // makes it so), unless its window says it takes text (takesText): it is no target for an input
@@ -20,8 +21,8 @@ namespace qm {
 // in them), so digits, ".", "-", letters, Tab, Return and Esc do what they do without an input method
 // and no hidden composition eats them. What an input method sends it all the same is read as typed
 // keys: a pre-edit is not shown (it would take the selected text away) and a commit gives its
-// characters as keys, full-width forms as their ASCII keys, through the box's key filter; full-width
-// forms pasted in become their ASCII keys as well.
+// characters as keys, full-width forms as their ASCII keys, through the box's key filter; so do a key
+// press carrying a full-width digit, point or minus, and text pasted or dropped in.
 enum BoxBehaviour {
     SelectAllText = 0x01,          // selects its whole text when it gets the focus
     NumericKeyFilter = 0x02,       // typed keys: Backspace, "." and "0" to "9" only

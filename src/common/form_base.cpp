@@ -5,16 +5,15 @@
 #include "common/message_box.h"
 #include "common/report_viewer.h"
 #include "common/twips.h"
+#include "common/window_frame.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegion>
-#include <QScreen>
 
 namespace {
 
@@ -82,15 +81,25 @@ void FormBase::placeAt(const QPoint& topLeft) {
     move(topLeft);
 }
 
+void FormBase::placeInCorner(Qt::Corner corner) {
+    adjustSize();
+    placeAt(qm::placedInCorner(corner, qm::windowFrame(this).size(), qm::availableScreenArea(this)));
+    qm::keepFrameInCorner(this, corner);
+}
+
 void FormBase::Show() {
-    if (!placed_) {
+    if (!isVisible()) {
+        // The frame, title bar included, wholly on the screen's free area: centred at the first showing,
+        // else where it was given or left. A window taller or wider than the area starts at its top left.
+        // The window manager frames the window once it is shown, from the place of the frame given here.
+        if (!placed_)
+            adjustSize();
+        QRect frame = qm::windowFrame(this);
+        const QRect area = qm::availableScreenArea(this);
+        if (!placed_)
+            frame.moveCenter(area.center());
         placed_ = true;
-        adjustSize();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        move(qm::placedInside(frame.topLeft(), frame.size(), area));
     }
     if (isMinimized())
         showMinimized();

@@ -30,10 +30,15 @@ public:
     virtual void Form_Load() {}
 
     // Shows the window modeless and in front, in its normal state unless it is minimised by the caller.
-    // Its first showing centres it on the screen, unless it was given a place before (placeAt).
+    // Its first showing centres it on the screen, unless it was given a place before (placeAt). Its frame,
+    // title bar included, lies wholly on the screen's free area; a window larger than that area has the
+    // frame's top left corner at the area's.
     void Show();
     // Moves the window's frame to `topLeft` (global coordinates); a first Show then keeps this place.
     void placeAt(const QPoint& topLeft);
+    // Gives the window its place in `corner` of the screen's free area, where its frame stays once the
+    // window manager has framed it.
+    void placeInCorner(Qt::Corner corner);
     // Whether the window has its place: it was shown or given one.
     bool hasPlace() const { return placed_; }
     void Hide() { hide(); }

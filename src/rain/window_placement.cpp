@@ -1,25 +1,10 @@
 #include "rain/window_placement.h"
 
-#include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-#include <QWindow>
-
 #include <algorithm>
 
 namespace qm::rain {
 
 namespace {
-
-QMargins framedMargins(const QWidget* window) {
-    if (!window->isVisible())
-        return {};
-    const QRect frame = window->frameGeometry();
-    const QRect client = window->geometry();
-    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-            frame.bottom() - client.bottom()};
-}
 
 // `value` moved into [low, high], or to `low` when the range is empty.
 int clampInto(int value, int low, int high) {
@@ -27,34 +12,6 @@ int clampInto(int value, int low, int high) {
 }
 
 } // namespace
-
-QMargins windowFrameMargins(const QWidget* window) {
-    const QMargins own = framedMargins(window);
-    if (!own.isNull())
-        return own;
-    // Not framed yet: the window manager will frame it as it framed the others.
-    QMargins largest;
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        const QMargins m = framedMargins(other);
-        if (m.top() > largest.top())
-            largest = m;
-    }
-    return largest;
-}
-
-QRect windowFrame(const QWidget* window) {
-    if (window->isVisible() && !framedMargins(window).isNull())
-        return window->frameGeometry();
-    const QMargins m = windowFrameMargins(window);
-    return {window->pos(), window->size().grownBy(m)};
-}
-
-QRect availableScreenArea(const QWidget* window) {
-    const QScreen* screen = window->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 std::optional<QPoint> placeBeside(const QRect& anchor, const QSize& size, const QRect& screen) {
     if (size.height() > screen.height())

@@ -1,30 +1,20 @@
 #pragma once
 
-#include <QMargins>
+#include "common/window_frame.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 
 #include <optional>
 
-class QWidget;
-
 // Where the windows of the detailed storm sewer go on the screen, so that the one the user needs next
-// is in sight and does not hide what it works on. Rectangles are window frames in global coordinates.
+// is in sight and does not hide what it works on. Rectangles are window frames in global coordinates
+// (qm::windowFrame).
 namespace qm::rain {
 
 // The space left between two windows placed side by side, px.
 inline constexpr int kWindowGap = 8;
-
-// What the window manager puts around a window's client area: as it framed this window, or, for a
-// window it has not framed yet, as it framed the other windows on the screen; nothing without one.
-QMargins windowFrameMargins(const QWidget* window);
-
-// The window's frame on the screen, or where it will be once the window is shown at its place.
-QRect windowFrame(const QWidget* window);
-
-// The part of the screen showing `window` that windows may take.
-QRect availableScreenArea(const QWidget* window);
 
 // Where a frame of `size` goes beside `anchor`, its top level with the anchor's as far as the screen
 // allows: at the anchor's right, or at its left where the screen has no room at the right; in either

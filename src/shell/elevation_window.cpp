@@ -10,13 +10,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <cmath>
 
@@ -89,13 +87,9 @@ Form24::Form24() : FormBase(QStringLiteral("Form24"), QStringLiteral("高程计�
 void Form24::Form_Load() {
     CreditFooter(caption1, caption2, caption3);
     CaptionSuffix();
-    Show();
     // Bottom right corner of the screen's free area, where it stays out of the drawing's way.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QRect frame = frameGeometry();
-        move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
-    }
+    placeInCorner(Qt::BottomRightCorner);
+    Show();
     Text1->setFocus(Qt::OtherFocusReason);
 }
 

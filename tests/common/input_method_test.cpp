@@ -6,10 +6,15 @@
 #include "shell/report_window.h"
 #include "support/window_test.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QTableWidget>
@@ -21,6 +26,15 @@
 // (what is being composed) and commits. The sequences here are those the engines send, measured with
 // fcitx5 and ibus pinyin; what reaches the screen is read from the control's own drawing.
 namespace {
+
+// What is entered into a box of a window (committed, typed, pasted), and what the box then shows.
+struct EntryCase {
+    const char* window;
+    const char* box;
+    const char* entered;
+    const char* shown;
+    const char* enabledBy = nullptr; // a check box that enables the box
+};
 
 class InputMethod : public UserDataWindowTest {
 protected:
@@ -58,6 +72,36 @@ protected:
 
     // What the screen shows of the widget.
     static QImage shown(QWidget* widget) { return widget->grab().toImage(); }
+
+    // The segment window with its grid, as the detailed face's 输  入 shows it, the active window.
+    Form13c* showSegmentGrid() {
+        startProgram();
+        form<Form13b>()->Show();
+        auto* segments = form<Form13c>();
+        segments->Show();
+        activate(segments);
+        return segments;
+    }
+
+    // A box or an editable list of a window opened as the menu opens it (enabled by a check box where
+    // one does): the control that takes the keys, and the line holding its text.
+    struct NumberEntry {
+        FormBase* window = nullptr;
+        QWidget* target = nullptr;
+        QLineEdit* line = nullptr;
+    };
+    NumberEntry openNumberEntry(const char* window, const char* name, const char* enabledBy) {
+        NumberEntry entry;
+        entry.window = open(QString::fromUtf8(window));
+        if (enabledBy)
+            control<QCheckBox>(entry.window, QString::fromUtf8(enabledBy))->setChecked(true);
+        entry.target = control<QWidget>(entry.window, QString::fromUtf8(name));
+        if (auto* list = qobject_cast<QComboBox*>(entry.target))
+            entry.line = list->lineEdit();
+        else
+            entry.line = qobject_cast<QLineEdit*>(entry.target);
+        return entry;
+    }
 
 private:
     int flashTime_ = 0;
@@ -217,14 +261,7 @@ TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
 
 // A commit goes through the key filter as typed keys do, in place of the selection or at the cursor.
 TEST_F(InputMethod, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
-    struct Case {
-        const char* window;
-        const char* box;
-        const char* committed;
-        const char* shown;
-        const char* enabledBy = nullptr; // a check box that enables the box
-    };
-    const Case cases[] = {
+    const EntryCase cases[] = {
         // Number boxes: digits and ".".
         {"Form21", "Text1", "2。5", "2.5"},
         {"Form21", "Text1", "１００", "100"},
@@ -241,15 +278,15 @@ TEST_F(InputMethod, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
         // A number box without a key filter takes the keys the commit stands for.
         {"Form23e", "Text11", "0。75", "0.75"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.committed);
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.entered);
         FormBase* w = open(QString::fromUtf8(c.window));
         auto* box = control<QLineEdit>(w, QString::fromUtf8(c.box));
         ASSERT_NE(box, nullptr);
         if (c.enabledBy)
             control<QCheckBox>(w, QString::fromUtf8(c.enabledBy))->setChecked(true);
         box->clear();
-        commit(box, QString::fromUtf8(c.committed));
+        commit(box, QString::fromUtf8(c.entered));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
         w->Unload();
         settle();
@@ -302,8 +339,7 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
         box->selectAll();
         if (entry == Pasted) {
             QGuiApplication::clipboard()->setText(QString::fromUtf8(c.fullWidth));
-            box->paste();
-            QTest::qWait(1);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
             EXPECT_EQ(box->text(), QString::fromUtf8(c.digits)) << "pasted";
         } else {
             box->setText(QString::fromUtf8(entry == Typed ? c.digits : c.fullWidth));
@@ -329,11 +365,7 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
 
 // A grid cell left while an input method composes keeps its value, and the next cell keeps its own.
 TEST_F(InputMethod, ACellLeftDuringACompositionKeepsItsValue) {
-    startProgram();
-    form<Form13b>()->Show();
-    auto* segments = form<Form13c>();
-    segments->Show();
-    activate(segments);
+    Form13c* segments = showSegmentGrid();
     QTableWidget* grid = segments->Grid1;
     qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
     qm::setTextMatrix(grid, 2, 1, QStringLiteral("30"));
@@ -349,6 +381,147 @@ TEST_F(InputMethod, ACellLeftDuringACompositionKeepsItsValue) {
     commit(segments->Text4, QStringLiteral("６０"));
     EXPECT_EQ(qm::TextMatrix(grid, 2, 1), QStringLiteral("60"));
     EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("50"));
+}
+
+// Text pasted into a number box goes in as its keys typed would (through the box's key filter, full-width
+// forms as their ASCII keys), by every way of pasting, as one step that Ctrl+Z takes back whole. Each box
+// holds "3", all selected, as a designer finds a value to paste over.
+TEST_F(InputMethod, PasteIsTypedThroughTheKeyFilterAndUndoneWhole) {
+    const EntryCase cases[] = {
+        {"Form0a", "Text1", "1a25", "125", "Check1"},      // 管件数量: digits only
+        {"Form0a", "Text1", "１２", "12", "Check1"},
+        {"Form0a", "Text1", "约２。５个", "25", "Check1"},
+        {"Form0a", "Text1", "abc", "3", "Check1"},         // nothing a key would give: the box as it was
+        {"Form21", "Text1", "１２．５", "12.5"},              // digits and "."
+        {"Form21", "Text1", " 0.75\n", "0.75"},
+        {"Form26a", "Text4", "－１１。７", "-11.7"},          // digits, "." and "-"
+        {"Form0", "Text8", "１２．５", "12.5"},               // 流量: no key filter
+        {"Form0", "Text8", "1a25", "1a25"},
+        {"Form23", "Combo9", "１６", "16"},                 // 使用时间: an editable list
+    };
+    enum Way { CtrlV, ShiftInsert, ContextMenu, Drop };
+    const char* const wayNames[] = {"Ctrl+V", "Shift+Insert", "the context menu", "a drop"};
+    for (const EntryCase& c : cases) {
+        for (Way way : {CtrlV, ShiftInsert, ContextMenu, Drop}) {
+            SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.entered + " by " + wayNames[way]);
+            const auto [w, target, line] = openNumberEntry(c.window, c.box, c.enabledBy);
+            ASSERT_NE(line, nullptr);
+            target->setFocus(Qt::OtherFocusReason);
+            line->setText(QStringLiteral("3"));
+            line->selectAll();
+            const QString pasted = QString::fromUtf8(c.entered);
+            QGuiApplication::clipboard()->setText(pasted);
+            switch (way) {
+            case CtrlV:
+                QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case ShiftInsert:
+                QTest::keyClick(target, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case ContextMenu: {
+                QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, line->rect().center(),
+                                            line->mapToGlobal(line->rect().center()));
+                QCoreApplication::sendEvent(line, &menuEvent);
+                auto* menu = line->findChild<QMenu*>();
+                ASSERT_NE(menu, nullptr);
+                QAction* paste = nullptr;
+                for (QAction* action : menu->actions())
+                    if (action->text().startsWith(QStringLiteral("粘贴")))
+                        paste = action;
+                ASSERT_NE(paste, nullptr);
+                paste->trigger();
+                menu->close();
+                break;
+            }
+            case Drop: {
+                // Dropped at the end of the text: it comes after the "3" rather than in its place.
+                QMimeData data;
+                data.setText(pasted);
+                const QPoint end(line->width() - 4, line->height() / 2);
+                QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(line, &enter);
+                QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(line, &drop);
+                const QString kept = QString::fromUtf8(c.shown) == QStringLiteral("3") ? QString() : QString::fromUtf8(c.shown);
+                EXPECT_EQ(line->text(), QStringLiteral("3") + kept);
+                w->Unload();
+                settle();
+                continue;
+            }
+            }
+            EXPECT_EQ(line->text(), QString::fromUtf8(c.shown));
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(line->text(), QStringLiteral("3")) << "Ctrl+Z brings the old text back";
+            w->Unload();
+            settle();
+        }
+    }
+
+    // Pasted after typed digits, at the cursor: Ctrl+Z takes back the paste, not the typing before it.
+    FormBase* w = open(QStringLiteral("Form21"));
+    auto* box = control<QLineEdit>(w, QStringLiteral("Text1"));
+    type(box, QStringLiteral("1"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("２。５"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("0"));
+    EXPECT_EQ(box->text(), QStringLiteral("12.50"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("12.5"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("1"));
+}
+
+// A grid cell takes a paste as its editor box does, and Ctrl+Z brings its value back.
+TEST_F(InputMethod, PasteIntoAGridCellIsUndoneWhole) {
+    Form13c* segments = showSegmentGrid();
+    QTableWidget* grid = segments->Grid1;
+    qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    ASSERT_TRUE(segments->Text4->hasFocus());
+    QGuiApplication::clipboard()->setText(QStringLiteral("１２．５"));
+    QTest::keyClick(segments->Text4, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("12.5"));
+    QTest::keyClick(segments->Text4, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(qm::TextMatrix(grid, 1, 1), QStringLiteral("50"));
+}
+
+// Key presses whose text is a full-width digit, point or minus (as xdotool types "１２．５") reach every
+// number box as their ASCII keys, through its key filter, one undo step as typed keys are. Each box holds
+// "3", all selected.
+TEST_F(InputMethod, FullWidthKeyPressesAreTheirKeys) {
+    const EntryCase cases[] = {
+        {"Form21", "Text1", "１２．５", "12.5"},      // digits and "."
+        {"Form21", "Text1", "－１", "1"},
+        {"Form0a", "Text1", "１。２", "12", "Check1"}, // digits only
+        {"Form26a", "Text4", "－１１。７", "-11.7"},  // digits, "." and "-"
+        {"Form0", "Text8", "１２．５", "12.5"},       // no key filter
+        {"Form23", "Combo9", "１６", "16"},          // an editable list
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← keys " + c.entered);
+        const auto [w, target, line] = openNumberEntry(c.window, c.box, c.enabledBy);
+        ASSERT_NE(line, nullptr);
+        // What the keys give, and what Ctrl+Z then leaves: as with the ASCII keys.
+        const auto typed = [&](bool fullWidth) {
+            target->setFocus(Qt::OtherFocusReason);
+            line->setText(QStringLiteral("3"));
+            line->selectAll();
+            for (QChar key : QString::fromUtf8(c.entered)) {
+                if (fullWidth) // the key code X gives a full-width character's key
+                    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key.unicode()), QString(key), Qt::NoModifier);
+                else
+                    QTest::keyClick(target, qm::asciiKeyOf(key).toLatin1());
+            }
+            const QString shown = line->text();
+            QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+            return shown + QLatin1Char('|') + line->text();
+        };
+        const QString fullWidth = typed(true);
+        EXPECT_EQ(fullWidth.section(QLatin1Char('|'), 0, 0), QString::fromUtf8(c.shown));
+        EXPECT_EQ(fullWidth, typed(false));
+        w->Unload();
+        settle();
+    }
 }
 
 } // namespace
