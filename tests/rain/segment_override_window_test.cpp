@@ -300,8 +300,9 @@ TEST_F(SegmentOverride, AFailureBelowLeavesTheTableAsItWas) {
         pick("1000", "10");
         click(dialog()->Command1);
         ASSERT_EQ(messages().size(), 1u) << c.returnPeriod;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(lastMessage(), QString::fromUtf8(c.message));
+        }
         EXPECT_EQ(row(2), words(kRow2)) << lastMessage().toStdString();
         EXPECT_EQ(row(3), before) << lastMessage().toStdString();
         qm::setTextMatrix(d->Grid1, 3, 2, QStringLiteral("2.0000"));
