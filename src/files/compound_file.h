@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace qm {
+
+// Whether the bytes start as a compound file does (its signature).
+bool isCompoundFile(QByteArrayView bytes);
 
 // Reads a compound file, the container of legacy .xls workbooks, checking as it goes what it takes to
 // read the workbook: the header (signature, byte order, version with its sector size, mini sector
