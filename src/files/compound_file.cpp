@@ -49,10 +49,19 @@ public:
     // The workbook stream found by a check that found no fault.
     QByteArray& workbook() { return workbook_; }
 
-    // Whether the directory, as far as a check read it, lists a stream of that name.
-    bool hasStream(QStringView name) const {
-        return std::any_of(entries_.begin(), entries_.end(),
-                           [name](const Entry& e) { return e.type == Stream && e.name == name; });
+    // Whether the directory, as far as a check read it, holds an encrypted package: the streams
+    // EncryptionInfo and EncryptedPackage among the root storage's own, and no workbook stream there
+    // (streams of those names inside an embedded object's storage belong to that object).
+    bool holdsEncryptedPackage() const {
+        if (entries_.empty() || workbookEntry())
+            return false;
+        const std::vector<quint32> root = rootEntries();
+        auto hasStream = [&](QLatin1String name) {
+            return std::any_of(root.begin(), root.end(), [&](quint32 id) {
+                return entries_[id].type == Stream && isNamed(entries_[id].name, name);
+            });
+        };
+        return hasStream(QLatin1String("EncryptionInfo")) && hasStream(QLatin1String("EncryptedPackage"));
     }
 
     // The whole check, ending in the workbook stream's bytes.
@@ -376,7 +385,7 @@ bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, QByteArray* wo
 bool isEncryptedPackage(const QByteArray& bytes) {
     Checker checker(bytes);
     checker.checkDirectory();
-    return checker.hasStream(u"EncryptionInfo") && checker.hasStream(u"EncryptedPackage");
+    return checker.holdsEncryptedPackage();
 }
 
 } // namespace qm

@@ -24,8 +24,10 @@ bool isCompoundFile(QByteArrayView bytes);
 // bytes of `bytes` and is valid while they are.
 bool isSoundCompoundFile(const QByteArray& bytes, QString* fault = nullptr, QByteArray* workbook = nullptr);
 
-// Whether the compound file holds an encrypted Office Open XML package (its streams EncryptionInfo
-// and EncryptedPackage): how a spreadsheet program saves an .xlsx protected by a password.
+// Whether the compound file holds an encrypted Office Open XML package (the streams EncryptionInfo and
+// EncryptedPackage among the root storage's own, and no workbook stream there): how a spreadsheet
+// program saves an .xlsx protected by a password. Streams of those names inside a storage of their own
+// (an object embedded in a workbook) do not count.
 bool isEncryptedPackage(const QByteArray& bytes);
 
 } // namespace qm
