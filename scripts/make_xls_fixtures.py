@@ -459,7 +459,8 @@ for name, method in secret_books.items():
 
 # The same under RC4 with a worksheet substream after Sheet1's that no SHEET record lists: the sheets
 # cannot be paired with the substreams by their order, so Sheet1 is found only where its SHEET record
-# says, in the four bytes the encryption leaves in clear. The programs show the two sheets listed.
+# says, in the four bytes the encryption leaves in clear. LibreOffice shows the two sheets listed,
+# Gnumeric the unlisted one too (as "Worksheet").
 recs = xlwt_book([("说明", [(NOTES,)]), ("Sheet1", [(12.5, "管段", 0.9), (80, 5000, 0.6)])])
 unlisted = xlwt_book([("Other", [(999, 999, 999)])])
 recs += unlisted[[i for i, rec in enumerate(unlisted) if rec[0] == BOF][1]:]
