@@ -7,7 +7,8 @@ END_OF_CHAIN, FREE, FAT_SECTOR, NO_STREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 
 
 def compound_file(streams, sector_shift, root_name="Root Entry", layout=None, fat_sectors=None, trim=False):
     """A compound file holding `streams` (name, bytes) under its root entry `root_name`; streams under
-    4096 bytes go to the mini stream, one after the other in the order given.
+    4096 bytes go to the mini stream, one after the other in the order given. An item (name, list of
+    items) is a storage holding those items, as an object embedded in a workbook is kept.
 
     The file's sectors are written in the order `layout` gives: a function of the list of what each
     sector holds ("stream:NAME", "mini", "minifat", "directory", "fat"), in the order they are made
@@ -36,22 +37,45 @@ def compound_file(streams, sector_shift, root_name="Root Entry", layout=None, fa
                 used.append(min(unit, len(data) - i * unit))
         return first
 
+    def leaves(items, path=()):
+        """Every stream, by the names of the storages holding it and its own."""
+        for name, data in items:
+            if isinstance(data, list):
+                yield from leaves(data, path + (name,))
+            else:
+                yield path + (name,), data
+
     mini_units, mini_fat, starts = [], [], {}
-    for name, data in streams:
+    for key, data in leaves(streams):
         if len(data) < 4096:
-            starts[name] = add_chain(data, 64, mini_fat, mini_units)
-    for name, data in streams:
+            starts[key] = add_chain(data, 64, mini_fat, mini_units)
+    for key, data in leaves(streams):
         if len(data) >= 4096:
-            starts[name] = add_chain(data, size, fat, sectors, "stream:" + name)
+            starts[key] = add_chain(data, size, fat, sectors, "stream:" + "/".join(key))
     mini_stream = b"".join(mini_units)
     root_start = add_chain(mini_stream, size, fat, sectors, "mini")
     mini_fat_bytes = b"".join(struct.pack("<I", e) for e in mini_fat)
     mini_fat_start = add_chain(mini_fat_bytes, size, fat, sectors, "minifat")
     mini_fat_count = -(-len(mini_fat_bytes) // size)
 
-    # Directory: the root, then the streams as a chain of right siblings in the order the format sorts names.
-    ordered = sorted(streams, key=lambda s: (len(s[0]), s[0].upper()))
+    # Directory: the root, then the items of each storage as a chain of right siblings in the order the
+    # format sorts names, a storage's own items after those of the storage holding it.
     entries = []
+
+    def add_items(items, path):
+        """The entries of the items; the index of the first (the storage's child), if any."""
+        ordered = sorted(items, key=lambda s: (len(s[0]), s[0].upper()))
+        first = len(entries)
+        for i, (name, data) in enumerate(ordered):
+            right = first + i + 1 if i + 1 < len(ordered) else NO_STREAM
+            if isinstance(data, list):
+                entries.append([name, 1, right, NO_STREAM, 0, 0])
+            else:
+                entries.append([name, 2, right, NO_STREAM, starts[path + (name,)], len(data)])
+        for i, (name, data) in enumerate(ordered):
+            if isinstance(data, list) and data:
+                entries[first + i][3] = add_items(data, path + (name,))
+        return first if ordered else NO_STREAM
 
     def entry(name, kind, right, child, start, length):
         encoded = (name + "\0").encode("utf-16-le")
@@ -59,10 +83,8 @@ def compound_file(streams, sector_shift, root_name="Root Entry", layout=None, fa
                 + b"\0" * 36 + struct.pack("<IQ", start, length))
 
     # Start sectors are given as made and put in their place once the file's order is known.
-    entries.append((root_name, 5, NO_STREAM, 1 if streams else NO_STREAM, root_start, len(mini_stream)))
-    for i, (name, data) in enumerate(ordered):
-        right = i + 2 if i + 1 < len(ordered) else NO_STREAM
-        entries.append((name, 2, right, NO_STREAM, starts[name], len(data)))
+    entries.append([root_name, 5, NO_STREAM, NO_STREAM, root_start, len(mini_stream)])
+    entries[0][3] = add_items(streams, ())
     directory_count = -(-len(entries) * 128 // size)
     directory_start = len(sectors)
     for i in range(directory_count):

@@ -228,6 +228,19 @@ struct.pack_into("<I", stream, listed[0] + 4, struct.unpack_from("<I", stream, l
 save_stream("xls_sheet1_offset_off_by_one.xls", bytes(stream).ljust(4096, b"\0"))
 EXPECTED["xls_sheet1_offset_off_by_one.xls"] = {"Sheet1": SHEET1_ROWS, "Sheet2": SHEET2_ROWS}
 
+# Sheet1's SHEET record giving Sheet2's BOF, as Sheet2's own does: Gnumeric pairs the sheets with the
+# substreams in order and shows each sheet's own cells (LibreOffice shows Sheet2's for both, see below).
+recs = xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, 5000, 0.6)]), ("Sheet2", [(999, 999, 999)])])
+listed, at = [], 0
+for kind, data in records(stream_of(recs)):
+    if kind == SHEET:
+        listed.append(at)
+    at += 4 + len(data)
+stream = bytearray(stream_of(recs))
+struct.pack_into("<I", stream, listed[0] + 4, struct.unpack_from("<I", stream, listed[1] + 4)[0])
+save_stream("xls_sheets_sharing_an_offset.xls", bytes(stream).ljust(4096, b"\0"))
+EXPECTED["xls_sheets_sharing_an_offset.xls"] = {"Sheet1": SHEET1_ROWS, "Sheet2": SHEET2_ROWS}
+
 
 def one_sheet_offset(name, change):
     recs = xlwt_book([("Sheet1", [(12.5, 1200, 0.9), (80, 5000, 0.6)])])
@@ -444,6 +457,18 @@ for name, method in secret_books.items():
     if "default" in name:
         EXPECTED[name] = {"说明": [[NOTES]], "Sheet1": [["12.5", "管段", "0.9"], ["80", "5000", "0.6"]]}
 
+# The same under RC4 with a worksheet substream after Sheet1's that no SHEET record lists: the sheets
+# cannot be paired with the substreams by their order, so Sheet1 is found only where its SHEET record
+# says, in the four bytes the encryption leaves in clear. LibreOffice shows the two sheets listed,
+# Gnumeric the unlisted one too (as "Worksheet").
+recs = xlwt_book([("说明", [(NOTES,)]), ("Sheet1", [(12.5, "管段", 0.9), (80, 5000, 0.6)])])
+unlisted = xlwt_book([("Other", [(999, 999, 999)])])
+recs += unlisted[[i for i, rec in enumerate(unlisted) if rec[0] == BOF][1]:]
+assert [k for k, _ in recs].count(BOF) == 4 and [k for k, _ in recs].count(SHEET) == 2
+save_stream("xls_default_password_unlisted_substream.xls",
+            encrypted(recs, rc4_method("VelvetSweatshop", bytes(range(180, 196)))).ljust(4096, b"\0"))
+EXPECTED["xls_default_password_unlisted_substream.xls"] = EXPECTED["xls_default_password_rc4.xls"]
+
 
 # An encrypted .xlsx whose header counts three allocation-table sectors where one would do: its
 # streams are those of LibreOffice's password.xlsx.
@@ -452,6 +477,13 @@ parts = [(n, encrypted_package.openstream(n).read()) for n in ("EncryptionInfo",
 save("encrypted_package_extra_fat_sectors.xlsx", compound_file(parts, 9, fat_sectors=3))
 assert struct.unpack_from("<I", open(path_of("encrypted_package_extra_fat_sectors.xlsx"), "rb").read(), 0x2C)[0] == 3
 assert olefile.OleFileIO(path_of("encrypted_package_extra_fat_sectors.xlsx")).openstream("EncryptedPackage").read() == parts[1][1]
+
+# An ordinary workbook that embeds an object holding those streams in a storage of its own ("MBD0001",
+# as a spreadsheet program keeps an embedded workbook): the programs read the workbook, in clear.
+save("xls_embedded_encrypted_package.xls", compound_file([("Workbook", segments), ("MBD0001", parts)], 9))
+embedded = olefile.OleFileIO(path_of("xls_embedded_encrypted_package.xls"))
+assert embedded.exists("MBD0001/EncryptedPackage") and not embedded.exists("EncryptedPackage")
+EXPECTED["xls_embedded_encrypted_package.xls"] = {"Sheet1": SHEET1_ROWS}
 
 
 # --- Excel 2, 3 and 4: a worksheet's records straight in the file ------------------------------------
@@ -529,7 +561,10 @@ GNUMERIC_DIFFERS = {"xls_sheet_names_alike.xls", "xls_gnumeric_biff7_gbk.xls", "
 # SHEET records give: the sixty sheets without one take Sheet1's cells for the first of them.
 # It also takes every CryptoAPI key as one of 128 bits, so it opens no workbook of a 40-bit key, as the
 # format has them (checked by hand with another reader, the npm package officecrypto-tool).
-LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls", "xls_default_password_cryptoapi_40.xls"}
+# Where two SHEET records give one worksheet's BOF, LibreOffice reads that worksheet for both (Sheet2's
+# cells in Sheet1's place, checked below); Gnumeric pairs them in order, which the reader follows.
+LIBREOFFICE_DIFFERS = {"xls_sheets_without_substreams.xls", "xls_default_password_cryptoapi_40.xls",
+                       "xls_sheets_sharing_an_offset.xls"}
 # LibreOffice shows the numbers of damaged_number_format.xls through the damaged format ("敇敮慲", the
 # bytes of "General" read two at a time): their values are compared.
 AS_STORED = {"damaged_number_format.xls"}
@@ -546,6 +581,8 @@ for name in ("xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls"):
     rows = list(gnumeric_sheets(path_of(name)).values())[0]
     assert [[float(v) for v in rows[0]], float(rows[1][0]), float(rows[1][2])] == [[12.5, 3000, 0.9], 80, 0.6], rows
 assert libreoffice_sheets(path_of("xls_text_past_cell_limit.xls"))["Sheet1"][0] == ["y" * 40000, "1200", "0.9"]
+
+assert libreoffice_sheets(path_of("xls_sheets_sharing_an_offset.xls")) == {"Sheet1": SHEET2_ROWS, "Sheet2": SHEET2_ROWS}
 
 # Both show an error for the unknown code.
 for shown in (libreoffice_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"],

@@ -1,5 +1,7 @@
 #include "common/number_format.h"
 
+#include "files/decimal_text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -227,36 +229,12 @@ qsizetype scanNumber(QStringView text, bool vb, std::string& ascii, bool& negati
     return used;
 }
 
-// Whether a number text that the double range cannot hold lies below it (rather than above):
-// the decimal exponent of its leading digit is negative.
-bool underflows(const std::string& ascii)
-{
-    const std::size_t e = std::min(ascii.find('e'), ascii.size());
-    const std::size_t point = std::min(ascii.find('.'), e);
-    const std::size_t lead = ascii.find_first_of("123456789");
-    long exponent = 0;
-    bool negativeExponent = false;
-    for (std::size_t i = e + 1; i < ascii.size(); ++i) {
-        if (ascii[i] == '-')
-            negativeExponent = true;
-        else if (ascii[i] >= '0' && ascii[i] <= '9')
-            exponent = std::min(exponent * 10 + (ascii[i] - '0'), 1000000L);
-    }
-    const long leadPower = lead < point ? static_cast<long>(point - lead) - 1
-                                        : static_cast<long>(point) - static_cast<long>(lead);
-    return leadPower + (negativeExponent ? -exponent : exponent) < 0;
-}
-
 std::optional<double> toDouble(const std::string& ascii, bool negative)
 {
-    double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value,
-                                           std::chars_format::general);
-    if (ec == std::errc::result_out_of_range && underflows(ascii))
-        value = 0.0;
-    else if (ec != std::errc() || ptr != ascii.data() + ascii.size() || !std::isfinite(value))
+    const std::optional<double> value = decimalToDouble(ascii);
+    if (!value)
         return std::nullopt;
-    return negative ? -value : value;
+    return negative ? -*value : *value;
 }
 
 } // namespace

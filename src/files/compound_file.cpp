@@ -1,9 +1,8 @@
 #include "files/compound_file.h"
 
-#include <QtEndian>
+#include "files/little_endian.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -12,7 +11,6 @@ namespace qm {
 
 namespace {
 
-constexpr char kSignature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr qsizetype kHeaderSize = 512;
 constexpr int kHeaderDifatEntries = 109;
 constexpr qsizetype kDirectoryEntrySize = 128;
@@ -51,10 +49,19 @@ public:
     // The workbook stream found by a check that found no fault.
     QByteArray& workbook() { return workbook_; }
 
-    // Whether the directory, as far as a check read it, lists a stream of that name.
-    bool hasStream(QStringView name) const {
-        return std::any_of(entries_.begin(), entries_.end(),
-                           [name](const Entry& e) { return e.type == Stream && e.name == name; });
+    // Whether the directory, as far as a check read it, holds an encrypted package: the streams
+    // EncryptionInfo and EncryptedPackage among the root storage's own, and no workbook stream there
+    // (streams of those names inside an embedded object's storage belong to that object).
+    bool holdsEncryptedPackage() const {
+        if (entries_.empty() || workbookEntry())
+            return false;
+        const std::vector<quint32> root = rootEntries();
+        auto hasStream = [&](QLatin1String name) {
+            return std::any_of(root.begin(), root.end(), [&](quint32 id) {
+                return entries_[id].type == Stream && isNamed(entries_[id].name, name);
+            });
+        };
+        return hasStream(QLatin1String("EncryptionInfo")) && hasStream(QLatin1String("EncryptedPackage"));
     }
 
     // The whole check, ending in the workbook stream's bytes.
@@ -68,7 +75,7 @@ public:
     std::optional<Fault> checkDirectory() {
         if (bytes_.size() < kHeaderSize)
             return Fault{QStringLiteral("文件过短，没有完整的文件头")};
-        if (!bytes_.startsWith(QByteArray::fromRawData(kSignature, 8)))
+        if (!isCompoundFile(bytes_))
             return Fault{QStringLiteral("文件头的标识不对")};
         if (u16(0x1C) != 0xFFFE)
             return Fault{QStringLiteral("文件头的字节顺序标记不对")};
@@ -95,21 +102,9 @@ public:
 
 private:
     // Little-endian fields; bytes past the end of the file read as zeros, as in a last sector cut short.
-    quint32 le(qsizetype at, int width) const {
-        if (at >= 0 && at + width <= bytes_.size()) {
-            quint32 value = 0;
-            std::memcpy(&value, bytes_.constData() + at, std::size_t(width));
-            return qFromLittleEndian(value);
-        }
-        quint32 value = 0;
-        for (int i = 0; i < width; ++i)
-            if (at + i >= 0 && at + i < bytes_.size())
-                value |= quint32(quint8(bytes_.at(at + i))) << (8 * i);
-        return value;
-    }
-    quint16 u16(qsizetype at) const { return quint16(le(at, 2)); }
-    quint32 u32(qsizetype at) const { return le(at, 4); }
-    quint8 u8(qsizetype at) const { return quint8(le(at, 1)); }
+    quint16 u16(qsizetype at) const { return little16(bytes_, at); }
+    quint32 u32(qsizetype at) const { return little32(bytes_, at); }
+    quint8 u8(qsizetype at) const { return little8(bytes_, at); }
     qsizetype sectorOffset(quint32 sector) const { return (qsizetype(sector) + 1) * sectorSize_; }
     quint32 entriesPerSector() const { return sectorSize_ / 4; }
     // Names in a compound file compare regardless of the case of letters.
@@ -373,6 +368,10 @@ private:
 
 } // namespace
 
+bool isCompoundFile(QByteArrayView bytes) {
+    return bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
 bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, QByteArray* workbook) {
     Checker checker(bytes);
     const std::optional<Fault> found = checker.check();
@@ -386,7 +385,7 @@ bool isSoundCompoundFile(const QByteArray& bytes, QString* fault, QByteArray* wo
 bool isEncryptedPackage(const QByteArray& bytes) {
     Checker checker(bytes);
     checker.checkDirectory();
-    return checker.hasStream(u"EncryptionInfo") && checker.hasStream(u"EncryptedPackage");
+    return checker.holdsEncryptedPackage();
 }
 
 } // namespace qm

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace qm {
+
+// Whether the bytes start as a compound file does (its signature).
+bool isCompoundFile(QByteArrayView bytes);
 
 // Reads a compound file, the container of legacy .xls workbooks, checking as it goes what it takes to
 // read the workbook: the header (signature, byte order, version with its sector size, mini sector
@@ -20,8 +24,10 @@ namespace qm {
 // bytes of `bytes` and is valid while they are.
 bool isSoundCompoundFile(const QByteArray& bytes, QString* fault = nullptr, QByteArray* workbook = nullptr);
 
-// Whether the compound file holds an encrypted Office Open XML package (its streams EncryptionInfo
-// and EncryptedPackage): how a spreadsheet program saves an .xlsx protected by a password.
+// Whether the compound file holds an encrypted Office Open XML package (the streams EncryptionInfo and
+// EncryptedPackage among the root storage's own, and no workbook stream there): how a spreadsheet
+// program saves an .xlsx protected by a password. Streams of those names inside a storage of their own
+// (an object embedded in a workbook) do not count.
 bool isEncryptedPackage(const QByteArray& bytes);
 
 } // namespace qm

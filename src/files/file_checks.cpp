@@ -34,8 +34,7 @@ QString tooLargeText(qint64 maxBytes) {
 // Whether the status describes a regular file small enough to read; `error` says why not.
 bool acceptable(const struct stat& status, qint64 maxBytes, QString* error) {
     if (!S_ISREG(status.st_mode)) {
-        setError(error, S_ISDIR(status.st_mode) ? QStringLiteral("这是一个文件夹，不是文件。")
-                                                : QStringLiteral("不是普通文件。"));
+        setError(error, notRegularFileText(status));
         return false;
     }
     if (status.st_size > maxBytes) {
@@ -180,39 +179,45 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, 
     return readOpenedFile(fd.get(), maxBytes, error);
 }
 
-bool lockExclusive(int fd, int waitMilliseconds) {
+QString notRegularFileText(const struct stat& status) {
+    if (S_ISREG(status.st_mode))
+        return {};
+    return S_ISDIR(status.st_mode) ? QStringLiteral("这是一个文件夹，不是文件。") : QStringLiteral("不是普通文件。");
+}
+
+LockTaken lockExclusive(int fd, int waitMilliseconds) {
     const QDeadlineTimer deadline(waitMilliseconds);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno == EINTR)
+            return LockTaken::Yes;
+        switch (errno) {
+        case EINTR:
             continue;
-        if (errno != EWOULDBLOCK)
-            return true;
-        if (deadline.hasExpired())
-            return false;
-        ::usleep(2000);
+        case EWOULDBLOCK:
+            if (deadline.hasExpired())
+                return LockTaken::HeldByAnother;
+            ::usleep(2000);
+            continue;
+        case EBADF:
+            return LockTaken::OnlyForWriting;
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case EINVAL:
+            return LockTaken::Yes; // a file system that keeps no locks
+        default:
+            return LockTaken::HeldByAnother;
+        }
     }
 }
 
-FileDescriptor lockFolderOf(const QString& path, bool* held) {
-    FileDescriptor folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    *held = !folder.isOpen() || lockExclusive(folder.get());
-    return folder;
+bool onlyUserMayWrite(const struct stat& folder) {
+    return (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 namespace {
 
 // The most symbolic links one path may lead through, as the system counts them.
 constexpr int kMaxLinks = 40;
-
-// Whether nobody but this user, and root, may write the folder: it belongs to one of them, and neither
-// its group nor others may write it (an access control list giving anyone else write access shows as
-// the group's write permission).
-bool onlyUserMayWrite(const struct stat& folder) {
-    return (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // The names of a path, in order ("" and "." left out).
 void splitNames(const QByteArray& path, std::deque<QByteArray>* into, bool atFront) {

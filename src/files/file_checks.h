@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace qm {
@@ -57,14 +58,22 @@ std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error
 // file is the one checked and read: every read of an outside file goes through here.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
-// Takes an exclusive lock (flock) on an open file, waiting for it at most `waitMilliseconds`: false when
-// another open file holds a lock on it still. On a file system that keeps no locks the file is used
-// without one.
-bool lockExclusive(int fd, int waitMilliseconds = 0);
-// Locks the folder that holds `path` (an exclusive flock on the folder, held while the descriptor is
-// open), so that programs about to make a file there take turns: not open when the folder cannot be
-// opened (there is then nothing to lock), and `held` false when another program holds the lock.
-FileDescriptor lockFolderOf(const QString& path, bool* held);
+// How a lock asked for ends.
+enum class LockTaken {
+    Yes,            // held (or the file system keeps no locks, and the file is used without one)
+    HeldByAnother,  // another open file holds a lock on it still
+    OnlyForWriting, // the file system locks a file only through a descriptor open for writing
+};
+// Takes an exclusive lock (flock) on an open file, waiting for it at most `waitMilliseconds`. On NFS,
+// which keeps flock's locks as fcntl's, an exclusive lock needs a descriptor open for writing.
+LockTaken lockExclusive(int fd, int waitMilliseconds = 0);
+// Whether nobody but this user, and root, may write the folder: it belongs to one of them, and neither
+// its group nor others may write it (an access control list giving anyone else write access shows as
+// the group's write permission).
+bool onlyUserMayWrite(const struct stat& folder);
+// Why what has that status is no file to read or replace (a folder, a pipe, a device); empty for a
+// regular file.
+QString notRegularFileText(const struct stat& status);
 // Why a file is left alone while another program holds its lock.
 inline const QString kLockedByAnother = QStringLiteral("另一个程序正在使用此文件，请稍后再试。");
 

@@ -1,5 +1,6 @@
 #include "files/file_replacement.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -95,9 +97,11 @@ bool keptFromOthers(const QString& path) {
         return false;
     auto kept = [](const QByteArray& folder) {
         struct stat status {};
-        return ::lstat(folder.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-               (status.st_uid == ::geteuid() || status.st_uid == 0) &&
-               ((status.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (status.st_mode & S_ISVTX) != 0);
+        if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+        if (status.st_mode & S_ISVTX)
+            status.st_mode &= ~(S_IWGRP | S_IWOTH);
+        return onlyUserMayWrite(status);
     };
     if (!kept("/"))
         return false;
@@ -113,10 +117,49 @@ bool keptFromOthers(const QString& path) {
 }
 
 // The folders in which a library may write by name, in the order they are tried: the user's runtime
-// folder, cache folder and the temporary folder.
-QStringList libraryFolderBases() {
-    return {qEnvironmentVariable("XDG_RUNTIME_DIR"), QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
-            QDir::tempPath(), QStringLiteral("/tmp")};
+// folder, cache folder and the temporary folder; each as it is after links, where no other user can
+// change it.
+QStringList privateFolderBases() {
+    QStringList bases;
+    for (const QString& base : {qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), QDir::tempPath(),
+                                QStringLiteral("/tmp")}) {
+        const QString canonical = base.isEmpty() ? QString() : QFileInfo(base).canonicalFilePath();
+        if (!canonical.isEmpty() && keptFromOthers(canonical))
+            bases << canonical;
+    }
+    return bases;
+}
+
+// Takes this user's turn at saving the file `name` in the open folder `folder`, so that saves of this
+// program into one file take turns, also while the file is not there yet, waiting for it at most
+// `waitMilliseconds`: an exclusive lock on a lock file for that folder and name (the folder by its
+// device and node, the name by its hash) in a folder of this user's own, held while the descriptor is
+// open. `held` is false when another save holds the turn still; where no such folder can be made there
+// is no turn to take, and the target's own lock is what keeps saves apart.
+FileDescriptor takeSaveTurn(int folder, const QByteArray& name, int waitMilliseconds, bool* held) {
+    *held = true;
+    struct stat status {};
+    if (::fstat(folder, &status) != 0)
+        return {};
+    const QByteArray lockName = QByteArray::number(quint64(status.st_dev), 16) + '-' +
+                                QByteArray::number(quint64(status.st_ino), 16) + '-' +
+                                QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex();
+    for (const QString& base : privateFolderBases()) {
+        const QByteArray turns = QFile::encodeName(base + QStringLiteral("/quillmere-turns-%1").arg(::geteuid()));
+        ::mkdir(turns.constData(), 0700);
+        const FileDescriptor opened(::open(turns.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat made {};
+        if (!opened.isOpen() || ::fstat(opened.get(), &made) != 0 || made.st_uid != ::geteuid() || (made.st_mode & 077) != 0)
+            continue;
+        FileDescriptor lock(::openat(opened.get(), lockName.constData(),
+                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        if (!lock.isOpen())
+            continue;
+        *held = lockExclusive(lock.get(), waitMilliseconds) != LockTaken::HeldByAnother;
+        return lock;
+    }
+    return {};
 }
 
 // Copies the whole content of `from` over the content of `to`, which ends where the copy ends, and
@@ -228,7 +271,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
         if (!ask_ || !ask_(*owner)) {
             located_ = false;
             targetFd_.reset();
-            folderLock_.reset();
+            turn_.reset();
             return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("文件未写入。"));
         }
     }
@@ -240,11 +283,13 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     const char* name = location_.name.constData();
     targetFd_.reset();
     targetErrno_ = 0;
-    // Saves that wait for their turn take it on the folder, which stays the same while each of them
-    // puts a new file in the target's place.
+    // Saves that wait for their turn take it on a lock of the target's own, which stays the same while
+    // each of them puts a new file in the target's place.
     if (wait == LockWait::WaitForTurn) {
-        folderLock_.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (folderLock_.isOpen() && !lockExclusive(folderLock_.get(), kTurnWaitMilliseconds))
+        bool held = false;
+        turn_.reset();
+        turn_ = takeSaveTurn(folder, location_.name, kTurnWaitMilliseconds, &held);
+        if (!held)
             return fail(error, kLockedByAnother);
     }
     struct stat found {};
@@ -260,7 +305,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         return false;
     }
     if (!S_ISREG(found.st_mode))
-        return fail(error, S_ISDIR(found.st_mode) ? QStringLiteral("这是一个文件夹，不是文件。") : QStringLiteral("不是普通文件。"));
+        return fail(error, notRegularFileText(found));
     FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
         if (errno == ELOOP || errno == ENOENT) {
@@ -282,7 +327,21 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         *again = true;
         return false;
     }
-    if (!lockExclusive(file.get()) || heldByAnotherProgram(file.get()))
+    // Where the file system locks only through a descriptor open for writing (NFS), the lock is taken
+    // through one, of the same file.
+    FileDescriptor writable;
+    LockTaken taken = lockExclusive(file.get());
+    if (taken == LockTaken::OnlyForWriting) {
+        writable.reset(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!writable.isOpen() && (errno == EACCES || errno == EPERM))
+            return fail(error, QStringLiteral("文件所在的文件系统只能为可以写入的文件加锁，此文件不能写入。"));
+        if (!writable.isOpen() || !sameFile(writable.get(), file.get())) {
+            *again = true;
+            return false;
+        }
+        taken = lockExclusive(writable.get());
+    }
+    if (taken != LockTaken::Yes || heldByAnotherProgram(file.get()))
         return fail(error, kLockedByAnother);
     // The lock holds the file opened: where another program has put a new file in its name meanwhile,
     // that one is opened and locked instead.
@@ -293,6 +352,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     exists_ = true;
     old_ = opened;
     targetFd_ = std::move(file);
+    targetLockFd_ = std::move(writable);
     return true;
 }
 
@@ -372,10 +432,7 @@ QString FileReplacement::path(QString* error) {
     }
     if (libraryFileFd_.isOpen())
         return libraryFolder_ + u'/' + QLatin1String(kNewFile);
-    for (const QString& base : libraryFolderBases()) {
-        const QString canonical = base.isEmpty() ? QString() : QFileInfo(base).canonicalFilePath();
-        if (canonical.isEmpty() || !keptFromOthers(canonical))
-            continue;
+    for (const QString& canonical : privateFolderBases()) {
         QByteArray name = QFile::encodeName(canonical + QStringLiteral("/quillmere-save.XXXXXX"));
         if (!::mkdtemp(name.data()))
             continue;
@@ -443,8 +500,9 @@ bool FileReplacement::commit(QString* error) {
         return false;
     if (targetFd_.isOpen() && heldByAnotherProgram(targetFd_.get()))
         return fail(error, kLockedByAnother);
-    struct stat old {};
-    if (exists_ && ::fstatat(location_.folder.get(), location_.name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0)
+    // The status of the file opened and locked at the start, never of whatever the name leads to now.
+    struct stat old = old_;
+    if (targetFd_.isOpen() && ::fstat(targetFd_.get(), &old) != 0)
         return fail(error, systemErrorText(errno));
     if (exists_ && old.st_nlink > 1)
         return commitInPlace(old, error);
@@ -467,11 +525,39 @@ bool FileReplacement::commit(QString* error) {
     // What is moved into place is the file written.
     if (!namesFile(folderFd_.get(), kNewFile, file))
         return fail(error, kReplaced);
-    if (::renameat(folderFd_.get(), kNewFile, location_.folder.get(), location_.name.constData()) != 0)
-        return fail(error, errno == EACCES || errno == EPERM ? folderRefusal(errno, location_.folderPath)
-                                                             : systemErrorText(errno));
+    if (beforeRename)
+        beforeRename();
+    if (!moveIntoPlace(old, error))
+        return false;
     syncFolder(location_.folder.get());
     return true;
+}
+
+bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
+    const int from = folderFd_.get();
+    const int to = location_.folder.get();
+    const char* name = location_.name.constData();
+    auto refused = [&](int errnum) {
+        return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
+                                                               : systemErrorText(errnum));
+    };
+    // A file put in the target's name since the checks is never replaced: a new target is only made,
+    // and an old one exchanged with the new file and put back unless what came out is the file found.
+    if (::renameat2(from, kNewFile, to, name, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
+        if (!exists_)
+            return true;
+        struct stat out {};
+        if (::fstatat(from, kNewFile, &out, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(out, old))
+            return true;
+        ::renameat2(from, kNewFile, to, name, RENAME_EXCHANGE);
+        return fail(error, kReplaced);
+    }
+    if (errno == EEXIST || (errno == ENOENT && exists_))
+        return fail(error, kReplaced);
+    // A file system that knows neither way has the name replaced in one step all the same.
+    if (errno != EINVAL && errno != ENOSYS)
+        return refused(errno);
+    return ::renameat(from, kNewFile, to, name) == 0 || refused(errno);
 }
 
 bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace qm {
@@ -38,8 +40,9 @@ public:
 
     // Finds the target and, when it exists, opens it (without following a link: the file the links led
     // to) and takes an exclusive lock on it (flock), held until the replacement is done, so that saves
-    // take turns; with WaitForTurn a target not yet there has its folder locked instead, and is looked
-    // for again once the lock is held. Fails when the target is no regular file (a pipe, a device, a
+    // take turns; with WaitForTurn the save first waits for its turn at the target's name (a lock of
+    // this user's for that file, which holds while the file is not there yet), and looks for the target
+    // once it has it. Fails when the target is no regular file (a pipe, a device, a
     // folder), while another program holds a lock on it (flock, fcntl or open-file-description lock:
     // kLockedByAnother), and while a lock file says it is open in another program, unless `ask`
     // answers to write all the same (without `ask`, never). open() calls it when the caller has not.
@@ -70,6 +73,10 @@ public:
     // nothing, when the name the user chose no longer leads to the file found when the save began.
     bool commit(QString* error);
 
+    // Run by every commit after its checks, just before the new file is moved into place (for tests
+    // that change the folder at that moment); empty otherwise.
+    static inline std::function<void()> beforeRename;
+
 private:
     bool lockTarget(LockWait wait, bool* again, QString* error);
     bool makePrivateFolder(QString* error);
@@ -79,6 +86,8 @@ private:
     bool stillLeadsToTarget(QString* error) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);
+    // Moves the new file into the target's name, `old` being the status of the file it replaces.
+    bool moveIntoPlace(const struct stat& old, QString* error);
 
     QString target_;              // as the user named it
     LockFileQuestion ask_;
@@ -88,7 +97,8 @@ private:
     struct stat old_ {};
     FileDescriptor targetFd_;     // the target opened for reading, locked
     int targetErrno_ = 0;
-    FileDescriptor folderLock_;   // the folder, locked while a file not yet there is made
+    FileDescriptor targetLockFd_; // the target opened for writing, where only such a descriptor holds its lock
+    FileDescriptor turn_;         // this save's turn (LockWait::WaitForTurn)
     QByteArray folderName_;       // the private folder's name in the target's folder
     FileDescriptor folderFd_;     // ... and as opened, which is what every later step goes through
     FileDescriptor fileFd_;       // the new file

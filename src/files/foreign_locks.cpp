@@ -2,6 +2,7 @@
 
 #include "files/file_checks.h"
 #include "files/file_limits.h"
+#include "files/little_endian.h"
 #include "files/text_file.h"
 
 #include <QFile>
@@ -68,10 +69,6 @@ std::optional<QByteArray> readLockFile(int folder, const QByteArray& name, QDate
 bool exists(int folder, const QByteArray& name) {
     struct stat status {};
     return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-quint16 little16(const QByteArray& bytes, qsizetype at) {
-    return quint16(quint8(bytes.at(at))) | quint16(quint8(bytes.at(at + 1))) << 8;
 }
 
 } // namespace

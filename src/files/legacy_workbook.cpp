@@ -24,10 +24,6 @@ QString olderVersion(biff::Version version) {
         .arg(QLatin1String(excel));
 }
 
-bool isCompoundFile(const QByteArray& bytes) {
-    return bytes.startsWith(QByteArray::fromRawData("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
-}
-
 } // namespace
 
 bool isBareWorkbookStream(const QByteArray& bytes) {

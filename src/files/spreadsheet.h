@@ -165,6 +165,13 @@ using ChooseCells = std::function<std::optional<Cells>(const Worksheet&)>;
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                        QString* detail = nullptr, const LockFileQuestion& ask = {});
 
+// As updateCells where the workbook exists; where there is none, `fresh` is written as a new workbook
+// laid out as `layout` says. Which of the two is decided on the one opening of the target that the
+// save goes through, after waiting while another save of this program into the file has its turn.
+SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
+                                  const Worksheet& fresh, const SheetLayout& layout, QString* detail = nullptr,
+                                  const LockFileQuestion& ask = {});
+
 // Column letters and back: 1 is "A", 27 is "AA".
 QString columnName(int column);
 

@@ -1,5 +1,6 @@
 #include "files/spreadsheet_package.h"
 
+#include "files/compound_file.h"
 #include "files/file_limits.h"
 
 #include <QDir>
@@ -509,7 +510,7 @@ QString encodeEscapes(const QString& text) {
 FileFormat detectFormat(const QByteArray& bytes) {
     if (bytes.startsWith("PK\x03\x04"))
         return FileFormat::Xlsx;
-    if (bytes.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
+    if (isCompoundFile(bytes))
         return FileFormat::Xls;
     return FileFormat::Other;
 }

@@ -2,6 +2,7 @@
 
 // Inside the spreadsheet module: how an .xlsx package is laid out, shared by its reader and its patcher.
 
+#include "files/file_replacement.h"
 #include "files/spreadsheet.h"
 #include "files/zip_package.h"
 
@@ -68,6 +69,9 @@ QString xmlFault(const QXmlStreamReader& reader, const QString& part);
 QString tooManyWorksheets();
 QString tooManyCells(const QString& sheet);
 QString textTooLong(const QString& sheet, const QString& cell);
+
+// Writes a new workbook of the one worksheet through `file`, whose target it replaces (as writeWorkbook).
+SheetError writeWorkbookTo(FileReplacement& file, const Worksheet& sheet, const SheetLayout& layout, QString* detail);
 
 // Where the next <row> of a worksheet stands: its reference `r`, or the row after `previous` when it
 // has none. Rows stand in rising order, each once. Nothing when the row lies outside the sheet or out

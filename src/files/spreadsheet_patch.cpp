@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <climits>
@@ -472,17 +473,12 @@ SheetError failWith(SheetError error, QString* detail, const QString& why) {
     return error;
 }
 
-// Replaces the cells `choose` gives (or, without it, `fixed`) in the worksheet `name` of the workbook,
-// read from one opening that stays locked until the new file is in place.
-SheetError patchWorkbook(const QString& path, const QString& name, const Cells& fixed, const ChooseCells& choose,
-                         ReplaceMode mode, QString* detail, const LockFileQuestion& ask) {
-    // The workbook read is the target replaced: found through links only under the link rule, opened
-    // once and locked (a pipe or a device neither read nor replaced, other programs' locks honoured, a
-    // lock file asked about) before a byte of it is read.
+// Replaces the cells `choose` gives (or, without it, `fixed`) in the worksheet `name` of the workbook
+// `file` has opened (openTarget), read from that one opening, which stays locked until the new file is
+// in place.
+SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const QString& name, const Cells& fixed,
+                               const ChooseCells& choose, ReplaceMode mode, QString* detail) {
     QString why;
-    FileReplacement file(path, ask);
-    if (!file.openTarget(&why))
-        return failWith(SheetError::CannotWrite, detail, why);
     if (file.target() < 0)
         return failWith(SheetError::CannotOpen, detail, systemErrorText(file.targetErrno()));
     const std::optional<QByteArray> bytes = readOpenedFile(file.target(), kMaxWorkbookBytes, &why);
@@ -543,6 +539,18 @@ SheetError patchWorkbook(const QString& path, const QString& name, const Cells& 
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
 }
 
+// The workbook read is the target replaced: found through links only under the link rule, opened once
+// and locked (a pipe or a device neither read nor replaced, other programs' locks honoured, a lock file
+// asked about) before a byte of it is read.
+SheetError patchWorkbook(const QString& path, const QString& name, const Cells& fixed, const ChooseCells& choose,
+                         ReplaceMode mode, QString* detail, const LockFileQuestion& ask) {
+    QString why;
+    FileReplacement file(path, ask);
+    if (!file.openTarget(&why))
+        return failWith(SheetError::CannotWrite, detail, why);
+    return patchOpenedWorkbook(file, path, name, fixed, choose, mode, detail);
+}
+
 } // namespace
 
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
@@ -553,6 +561,18 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                        QString* detail, const LockFileQuestion& ask) {
     return patchWorkbook(path, name, {}, choose, mode, detail, ask);
+}
+
+SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
+                                  const Worksheet& fresh, const SheetLayout& layout, QString* detail,
+                                  const LockFileQuestion& ask) {
+    QString why;
+    FileReplacement file(path, ask);
+    if (!file.openTarget(&why, FileReplacement::LockWait::WaitForTurn))
+        return failWith(SheetError::CannotWrite, detail, why);
+    if (file.target() < 0 && file.targetErrno() == ENOENT)
+        return detail::writeWorkbookTo(file, fresh, layout, detail);
+    return patchOpenedWorkbook(file, path, name, {}, choose, mode, detail);
 }
 
 } // namespace qm::sheet

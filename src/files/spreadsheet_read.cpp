@@ -1,3 +1,4 @@
+#include "files/decimal_text.h"
 #include "files/file_checks.h"
 #include "files/legacy_workbook.h"
 #include "files/spreadsheet.h"
@@ -113,34 +114,22 @@ QString quoted(const QString& value) {
     return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut)).arg(value.size());
 }
 
-// A number as XML Schema writes one; nothing for a text that is none, or no finite number. A number
-// past the largest double by less than one unit of its last digit reads as the largest double: the
-// largest double written to 15 digits (1.79769313486232e+308, as some writers write it) rounds past it.
+// A number as XML Schema writes one; nothing for a text that is none, or no finite number. A nonzero
+// number below the smallest double reads as 0; the largest double written to 15 or 16 digits
+// (1.79769313486232e+308, as some writers write it), which rounds past it, as the largest double.
 std::optional<double> xmlNumber(const QString& value) {
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (ok && std::isfinite(number))
         return number;
-    static const QRegularExpression decimal(QStringLiteral(R"(^\s*([+-]?)(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?\s*$)"));
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*([+-]?)((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)\s*$)"));
     const QRegularExpressionMatch m = decimal.match(value);
-    QString digits = m.captured(2) + m.captured(3);
-    if (!m.hasMatch() || digits.isEmpty())
+    if (!m.hasMatch())
         return std::nullopt;
-    // The value less one unit of its last digit.
-    qsizetype last = digits.size() - 1;
-    for (; last >= 0 && digits[last] == u'0'; --last)
-        digits[last] = u'9';
-    if (last < 0)
+    const std::optional<double> read = decimalToDouble(m.captured(2).toStdString(), PastLargest::LargestRoundedIsLargest);
+    if (!read)
         return std::nullopt;
-    digits[last] = QChar(digits[last].unicode() - 1);
-    const qint64 exponent = m.captured(4).isEmpty() ? 0 : m.captured(4).toLongLong(&ok);
-    if (!m.captured(4).isEmpty() && !ok)
-        return std::nullopt;
-    const double below = (digits + QStringLiteral("e") + QString::number(exponent - m.captured(3).size())).toDouble(&ok);
-    if (!ok || !std::isfinite(below))
-        return std::nullopt;
-    const double largest = std::numeric_limits<double>::max();
-    return m.captured(1) == u"-" ? -largest : largest;
+    return m.capturedView(1) == u"-" ? -*read : *read;
 }
 
 // An ISO 8601 date, date and time, or time ("2023-03-15", "2023-03-15T06:00:00.000Z", "18:00") as the

@@ -155,6 +155,10 @@ QString errorText(lxw_error error) {
 SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout, QString* detail,
                          const LockFileQuestion& ask) {
     FileReplacement file(path, ask);
+    return detail::writeWorkbookTo(file, sheet, layout, detail);
+}
+
+SheetError detail::writeWorkbookTo(FileReplacement& file, const Worksheet& sheet, const SheetLayout& layout, QString* detail) {
     bool readOnly = false;
     if (!file.open(detail, &readOnly))
         return readOnly ? SheetError::ReadOnly : SheetError::CannotWrite;

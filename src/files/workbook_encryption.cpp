@@ -1,5 +1,7 @@
 #include "files/workbook_encryption.h"
 
+#include "files/little_endian.h"
+
 #include <QCryptographicHash>
 #include <QString>
 #include <QtEndian>
@@ -27,14 +29,6 @@ bool isLeftInClear(quint16 type) {
     default:
         return false;
     }
-}
-
-quint32 u32(const QByteArray& bytes, qsizetype at) {
-    return at >= 0 && at + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + at) : 0;
-}
-
-quint16 u16(const QByteArray& bytes, qsizetype at) {
-    return at >= 0 && at + 2 <= bytes.size() ? qFromLittleEndian<quint16>(bytes.constData() + at) : 0;
 }
 
 QByteArray le32(quint32 value) {
@@ -121,16 +115,16 @@ std::optional<BlockKey> rc4Key(const QByteArray& info) {
 std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
     constexpr quint32 kRc4 = 0x6801;
     constexpr quint32 kSha1 = 0x8004;
-    const quint32 headerSize = u32(info, 8);
+    const quint32 headerSize = little32(info, 8);
     if (headerSize < 32 || headerSize > quint32(info.size()))
         return std::nullopt;
     const QByteArray header = info.mid(12, headerSize);
     const QByteArray verifier = info.mid(12 + qsizetype(headerSize));
-    quint32 keyBits = u32(header, 16);
+    quint32 keyBits = little32(header, 16);
     if (keyBits == 0)
         keyBits = 40;
-    if (header.size() < 32 || u32(header, 8) != kRc4 || u32(header, 12) != kSha1 || keyBits < 40 || keyBits > 128 ||
-        keyBits % 8 != 0 || verifier.size() < 4 + 16 + 16 + 4 + 20 || u32(verifier, 0) != 16 || u32(verifier, 36) != 20)
+    if (header.size() < 32 || little32(header, 8) != kRc4 || little32(header, 12) != kSha1 || keyBits < 40 || keyBits > 128 ||
+        keyBits % 8 != 0 || verifier.size() < 4 + 16 + 16 + 4 + 20 || little32(verifier, 0) != 16 || little32(verifier, 36) != 20)
         return std::nullopt;
     const QByteArray salt = verifier.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(salt + utf16le(kDefaultPassword), QCryptographicHash::Sha1);
@@ -172,17 +166,17 @@ private:
 } // namespace
 
 std::optional<QByteArray> decryptWithDefaultPassword(const QByteArray& stream, qsizetype filePass) {
-    const qsizetype size = u16(stream, filePass + 2);
+    const qsizetype size = little16(stream, filePass + 2);
     if (filePass + 4 + size > stream.size())
         return std::nullopt;
     // The encryption's own data: 1 for RC4 (0 is XOR obfuscation), then its version, which tells RC4
     // from CryptoAPI RC4.
     const QByteArray data = stream.mid(filePass + 4, size);
-    if (u16(data, 0) != 1)
+    if (little16(data, 0) != 1)
         return std::nullopt;
     const QByteArray info = data.mid(2);
-    const quint16 major = u16(info, 0);
-    const quint16 minor = u16(info, 2);
+    const quint16 major = little16(info, 0);
+    const quint16 minor = little16(info, 2);
     std::optional<BlockKey> key;
     if (major == 1 && minor == 1)
         key = rc4Key(info);
@@ -199,8 +193,8 @@ std::optional<QByteArray> decryptWithDefaultPassword(const QByteArray& stream, q
     qsizetype at = filePass + 4 + size;
     KeyStream keys(*key, at);
     while (at + 4 <= out.size()) {
-        const quint16 type = u16(out, at);
-        const qsizetype length = u16(out, at + 2);
+        const quint16 type = little16(out, at);
+        const qsizetype length = little16(out, at + 2);
         for (int i = 0; i < 4; ++i)
             keys.next();
         const qsizetype clear = isLeftInClear(type) ? length : type == kBoundSheet ? 4 : 0;

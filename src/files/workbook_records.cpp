@@ -898,9 +898,14 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, boo
         *fault = cutRecord(stream, r.offset());
         return std::nullopt;
     }
-    // A worksheet's records are where its SHEET record says, at a worksheet's BOF. Where they are not, the
-    // spreadsheet programs take the substreams in the order they come, one for each SHEET record: so are
-    // they taken here, as long as that pairing leaves no doubt (as many substreams as SHEET records).
+    // A worksheet's records are where its SHEET record says, at a worksheet's BOF that no other SHEET
+    // record gives too (of two records giving one place, neither can be told to be right). Where they are
+    // not, the spreadsheet programs take the substreams in the order they come, one for each SHEET
+    // record: so are they taken here, as long as that pairing leaves no doubt (as many substreams as
+    // SHEET records).
+    std::map<quint32, int> claims;
+    for (const Listed& sheet : listed)
+        ++claims[sheet.offset];
     std::optional<std::vector<std::pair<qsizetype, quint16>>> inOrder;
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const Listed& sheet = listed[i];
@@ -908,15 +913,17 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, boo
             continue;
         SheetEntry entry{globals.version == Version::Biff8 ? sheet.name : codePageText(sheet.narrowName, globals.codePage),
                          qsizetype(sheet.offset), {}};
-        if (!isWorksheetBof(stream, entry.offset)) {
+        if (claims[sheet.offset] > 1 || !isWorksheetBof(stream, entry.offset)) {
             if (!inOrder)
                 inOrder = substreams(stream, step == Records::Step::Record ? r.offset() : stream.size());
-            const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(sheet.offset);
+            const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(sheet.offset) +
+                                  (claims[sheet.offset] > 1 ? QStringLiteral("也是另一个 SHEET 记录所指之处")
+                                                            : QStringLiteral("不是工作表的开头"));
             if (inOrder->size() != listed.size())
-                entry.fault = where + QStringLiteral("不是工作表的开头，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
+                entry.fault = where + QStringLiteral("，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
                                           .arg(listed.size()).arg(inOrder->size());
             else if ((*inOrder)[i].second != kWorksheetSubstream)
-                entry.fault = where + QStringLiteral("不是工作表的开头，按顺序与之对应的第 %1 字节处的子数据流也不是工作表")
+                entry.fault = where + QStringLiteral("，按顺序与之对应的第 %1 字节处的子数据流也不是工作表")
                                           .arg((*inOrder)[i].first);
             else
                 entry.offset = (*inOrder)[i].first;

@@ -1,10 +1,10 @@
 #include "files/zip_package.h"
 
 #include "files/file_limits.h"
+#include "files/little_endian.h"
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QtEndian>
 
 #include <minizip/ioapi.h>
 #include <minizip/unzip.h>
@@ -271,16 +271,14 @@ QString directoryFault(const QByteArray& bytes) {
     const qsizetype end = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
     if (end < 0 || end + kEndRecord > bytes.size() || bytes.size() - end > kEndRecord + 0xFFFF)
         return QStringLiteral("找不到中央目录的结尾记录，文件可能不完整");
-    auto u16 = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
-    auto u32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
     const QString record = QStringLiteral("第 %1 字节处的中央目录结尾记录").arg(end);
-    if (u16(end + 4) != 0 || u16(end + 6) != 0)
+    if (little16(bytes, end + 4) != 0 || little16(bytes, end + 6) != 0)
         return record + QStringLiteral("表明文件是分卷压缩包的一部分");
-    if (u16(end + 8) != u16(end + 10))
+    if (little16(bytes, end + 8) != little16(bytes, end + 10))
         return record + QStringLiteral("中的两个条目数不一致");
-    const quint32 size = u32(end + 12);
-    const quint32 offset = u32(end + 16);
-    if (u16(end + 10) == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
+    const quint32 size = little32(bytes, end + 12);
+    const quint32 offset = little32(bytes, end + 16);
+    if (little16(bytes, end + 10) == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
         return record + QStringLiteral("所指的 zip64 结尾记录不存在或已损坏");
     if (quint64(offset) + size > quint64(end))
         return QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其结尾记录（第 %3 字节）").arg(offset).arg(size).arg(end);

@@ -2,8 +2,6 @@
 
 #include "common/number_format.h"
 
-#include <QFileInfo>
-
 #include <optional>
 
 namespace qm::rain {
@@ -31,9 +29,10 @@ SheetError writeSegmentSheet(const QString& path, const std::vector<SegmentRowTe
                 cells.set(i + 1, column, cell);
         }
     }
-    if (QFileInfo::exists(path))
-        return sheet::replaceCells(path, kSegmentSheetName, cells, sheet::ReplaceMode::ClearThenChange, detail, ask);
-    return sheet::writeWorkbook(path, {kSegmentSheetName, cells}, {}, detail, ask);
+    // The list goes into the workbook's sheet where the workbook exists, else into a new workbook.
+    return sheet::updateOrCreateWorkbook(
+        path, kSegmentSheetName, [&](const sheet::Worksheet&) { return std::optional<sheet::Cells>(cells); },
+        sheet::ReplaceMode::ClearThenChange, {kSegmentSheetName, cells}, {}, detail, ask);
 }
 
 QString segmentSheetText(const Cell& cell) {

@@ -60,7 +60,7 @@ QString exportMessage(const solar::EnergyExportResult& result, const QString& pa
     case solar::EnergyExportStatus::Unreadable:
         return QStringLiteral("无法读取") + quoted + QStringLiteral("，未能导出。") + reason;
     case solar::EnergyExportStatus::NotAWorkbook:
-        return quoted + QStringLiteral("不是可以读取的工作簿，未能导出。");
+        return quoted + QStringLiteral("不是可以读取的工作簿，未能导出。") + reason;
     case solar::EnergyExportStatus::PasswordProtected:
         return quoted + QStringLiteral("受密码保护，无法读取，未能导出。");
     case solar::EnergyExportStatus::CannotWrite:

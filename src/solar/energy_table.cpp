@@ -5,7 +5,6 @@
 #include "common/number_format.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <optional>
 
@@ -82,17 +81,14 @@ EnergyExportStatus statusOf(SheetError error) {
     return EnergyExportStatus::CannotWrite;
 }
 
-EnergyExportResult createTable(const QString& path, const EnergyRowTexts& texts, const LockFileQuestion& ask) {
+// A new table: its title, its headers and the row as its first.
+sheet::Worksheet newTable(const EnergyRowTexts& texts) {
     sheet::Worksheet table{kEnergyTableSheet, energyRow(kEnergyFirstDataRow, texts)};
     table.cells.set(1, 1, Cell::textCell(kTitle));
     const QStringList& headers = energyTableHeaders();
     for (int c = 0; c < kEnergyColumns; ++c)
         table.cells.set(2, c + 1, Cell::textCell(headers[c]));
-    QString detail;
-    const SheetError error = sheet::writeWorkbook(path, table, energyTableLayout(), &detail, ask);
-    if (error != SheetError::None)
-        return failed(statusOf(error), detail);
-    return {EnergyExportStatus::Written, kEnergyFirstDataRow, {}};
+    return table;
 }
 
 } // namespace
@@ -156,21 +152,12 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
     QString why;
     if (!isSaveTarget(path, &why))
         return failed(EnergyExportStatus::Unreadable, why);
-    if (!QFileInfo::exists(path)) {
-        // Two programs that both find no table must not both create it with their row as its first:
-        // the table's folder is locked while it is made, and the table looked for again under the lock.
-        bool held = false;
-        const FileDescriptor folder = lockFolderOf(path, &held);
-        if (!held)
-            return failed(EnergyExportStatus::CannotWrite, kLockedByAnother);
-        if (!QFileInfo::exists(path))
-            return createTable(path, texts, ask);
-    }
     if (isReadOnlyFile(path))
         return failed(EnergyExportStatus::ReadOnly, {});
 
     // The free row is found and written in one locked reading of the workbook, so that two programs
-    // exporting at once never both write the same row.
+    // exporting at once never both write the same row; where there is no table yet, it is made with
+    // the row as its first, on the same turn, so that two programs never both make it.
     int row = kEnergyFirstDataRow;
     bool full = false;
     const sheet::ChooseCells nextRow = [&](const sheet::Worksheet& table) -> std::optional<Cells> {
@@ -182,8 +169,8 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
         return energyRow(row, texts);
     };
     QString detail;
-    const SheetError error =
-        sheet::updateCells(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells, &detail, ask);
+    const SheetError error = sheet::updateOrCreateWorkbook(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells,
+                                                           newTable(texts), energyTableLayout(), &detail, ask);
     if (error != SheetError::None)
         return failed(statusOf(error), detail);
     if (full)

@@ -21,6 +21,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <random>
 
 using namespace qm::sheet;
@@ -290,6 +291,52 @@ TEST_F(ForeignWorkbooks, MessagesQuoteAValueWholeOrSayItGoesOn) {
         QString detail;
         EXPECT_EQ(read(path, &sheet, &detail), SheetError::NotAWorkbook);
         EXPECT_EQ(detail.toStdString(), "工作表“Sheet1”已损坏（单元格“B1”应为数值，却是" + c.quoted + "）。");
+    }
+}
+
+// Numbers past either end of the double range: a nonzero one below the smallest reads as 0 (so does a
+// boolean written so, FALSE), as LibreOffice and Gnumeric show it; the largest double written to 15 or
+// 16 digits reads as the largest double, as LibreOffice reads the 15; any other number past the largest
+// (LibreOffice shows it as infinite) is refused naming the cell.
+TEST_F(ForeignWorkbooks, NumbersPastTheDoubleRange) {
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        QByteArray cell;
+        std::optional<Cell> read; // nothing: refused
+    } cases[] = {
+        {"<v>1e-400</v>", num(0)},
+        {"<v>0.1e-330</v>", num(0)},
+        {"<v>-0.000001e-399</v>", num(0)},
+        {"<v>1e-320</v>", num(1e-320)},
+        {"<v>1.79769313486232e+308</v>", num(largest)},
+        {"<v>-179769313486232E294</v>", num(-largest)},
+        {"<v>1.797693134862316e308</v>", num(largest)},
+        {"<v>1.7976931348623158e308</v>", num(largest)},
+        {"<v>1.7976931348623159e308</v>", std::nullopt},
+        {"<v>1.79769313486233e+308</v>", std::nullopt},
+        {"<v>2e308</v>", std::nullopt},
+        {"<v>1e309</v>", std::nullopt},
+        {"<v>1e400</v>", std::nullopt},
+        {"<v>1E+99999</v>", std::nullopt},
+        {"<v>-1e309</v>", std::nullopt},
+        {R"(t="b"><v>1e-400</v>)", text("FALSE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell.toStdString());
+        const QByteArray cell = (c.cell.startsWith("<") ? ">" : " ") + c.cell;
+        const QString path = hostile::workbookWith(
+            dir_.filePath(QStringLiteral("range.xlsx")),
+            {{hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="B1")" + cell + "</c></row></sheetData></worksheet>"}});
+        Worksheet sheet;
+        QString detail;
+        if (c.read) {
+            ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
+            expectCells(sheet.cells, {{1, 2, *c.read}});
+        } else {
+            EXPECT_EQ(read(path, &sheet, &detail), SheetError::NotAWorkbook);
+            EXPECT_TRUE(detail.startsWith(QStringLiteral("工作表“Sheet1”已损坏（单元格“B1”应为数值，却是“"))) << detail.toStdString();
+        }
     }
 }
 

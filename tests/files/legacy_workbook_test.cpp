@@ -80,11 +80,13 @@ const Expected kSheet1 = {{"12.5", "1200", "0.9"}, {"80", "5000", "0.6"}};
 // BIFF5; cells past the sheet's DIMENSION record; sheets whose names read alike, and sixty SHEET
 // records without a substream (Sheet1's own cells, no one else's); SHEET records that miss their BOF
 // (Sheet1's by a byte before a sound Sheet2, a workbook's one sheet's by a byte or past the stream's
-// end: paired with the substreams in order); a Perl writer's merged ranges (a BLANK after a cell's
+// end, or two giving Sheet2's: paired with the substreams in order); a Perl writer's merged ranges (a BLANK after a cell's
 // value) and a cell given by records in other orders; the workbook stream's last sector cut short, a
 // summary stream whose chain runs out of the file, a mini stream whose sectors run backwards; workbooks
 // encrypted under the default password with RC4 and CryptoAPI RC4 (keys of 128 and 40 bits), their
-// records running over several blocks of the encryption; and workbooks once refused.
+// records running over several blocks of the encryption, one with a substream no SHEET record lists
+// (Sheet1 found only by the offset left in clear); an embedded object holding an encrypted package
+// beside a workbook in clear; and workbooks once refused.
 TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
     const struct {
         const char* file;
@@ -109,6 +111,9 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
         {"xls_default_password_rc4.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
         {"xls_default_password_cryptoapi.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
         {"xls_default_password_cryptoapi_40.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
+        {"xls_default_password_unlisted_substream.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
+        {"xls_sheets_sharing_an_offset.xls", kSheet1},
+        {"xls_embedded_encrypted_package.xls", kSheet1},
         {"damaged_dimensions.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
         {"damaged_number_format.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
     };
@@ -126,6 +131,10 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
     const Read secret = read(fixture(QStringLiteral("xls_default_password_rc4.xls")), QStringLiteral("说明"), SheetLookup::NamedOnly);
     ASSERT_EQ(secret.error, SheetError::None) << secret.detail.toStdString();
     EXPECT_TRUE(secret.sheet.cells.at(1, 1) == Cell::textCell(QStringLiteral("管段表说明").repeated(300)));
+    // Of two SHEET records giving Sheet2's place, neither takes it: Sheet2 is read in its turn too.
+    const Read second = read(fixture(QStringLiteral("xls_sheets_sharing_an_offset.xls")), QStringLiteral("Sheet2"), SheetLookup::NamedOnly);
+    ASSERT_EQ(second.error, SheetError::None) << second.detail.toStdString();
+    expectRows(second.sheet.cells, {{"999", "999", "999"}});
     // Under another password, it stays unread.
     EXPECT_EQ(read(fixture(QStringLiteral("xls_other_password_cryptoapi.xls"))).error, SheetError::PasswordProtected);
     // A text of 8300 characters through three records of the shared strings; dates as their numbers.

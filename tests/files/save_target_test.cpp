@@ -310,6 +310,38 @@ TEST_F(SaveTarget, AFileSwappedInBetweenTheWriteAndTheCommitIsNeverPutInPlace) {
     }
 }
 
+// A file put in the target's name after the last check, just before the new file goes into place
+// (another member of a shared folder putting in their own file, open to all), is never replaced and
+// lends the new file nothing: the save says the target was replaced, and their file stays as it is.
+TEST_F(SaveTarget, AFileSwappedInJustBeforeTheRenameIsNeverReplaced) {
+    const QString target = file(QStringLiteral("report.txt"));
+    const QByteArray encodedTarget = QFile::encodeName(target);
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "replacing a file" : "making a new one");
+        QFile::remove(target);
+        if (existed) {
+            writeBytes(target, "old");
+            ASSERT_EQ(::chmod(encodedTarget.constData(), 0640), 0);
+        }
+        qm::FileReplacement::beforeRename = [&] {
+            const QString theirs = file(QStringLiteral("theirs.txt"));
+            writeBytes(theirs, "theirs");
+            ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0666), 0);
+            ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), encodedTarget.constData()), 0);
+        };
+        QString reason;
+        EXPECT_FALSE(qm::writeFileWhole(target, "新", &reason));
+        qm::FileReplacement::beforeRename = {};
+        EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。"));
+        EXPECT_EQ(bytesOf(target), QByteArray("theirs"));
+        struct stat now {};
+        ASSERT_EQ(::stat(encodedTarget.constData(), &now), 0);
+        EXPECT_EQ(now.st_mode & 07777, 0666u);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("report.txt")});
+    }
+}
+
 // A replaced file keeps its owner, group and permissions, whoever they are (an administrator may give
 // a file to anyone), and whichever way it is saved.
 TEST_F(SaveTarget, AReplacedFileKeepsItsOwnerGroupAndPermissions) {

@@ -1,3 +1,4 @@
+#include "files/file_replacement.h"
 #include "rain/segment_sheet.h"
 #include "support/file_bytes.h"
 
@@ -150,6 +151,19 @@ TEST(SegmentSheet, ExportOverAWorkbookClearsSheet1AndKeepsTheOtherSheets) {
     ASSERT_EQ(qm::sheet::readWorksheet(path, "说明", qm::sheet::SheetLookup::NamedOnly, &sheet), SheetError::None);
     EXPECT_TRUE(sheet.cells.at(1, 1) == Cell::textCell("管段表"));
     EXPECT_TRUE(sheet.cells.at(2, 1) == Cell::numberCell(42));
+}
+
+// A workbook another program makes under the name while a new list is being written keeps its sheets:
+// the export that found no workbook makes one only where there is none still.
+TEST(SegmentSheet, AWorkbookMadeDuringTheExportKeepsItsSheets) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.xlsx");
+    qm::FileReplacement::beforeRename = [&] { ASSERT_TRUE(QFile::copy(fixture("segments_second_sheet.xlsx"), path)); };
+    QString detail;
+    EXPECT_EQ(qm::rain::writeSegmentSheet(path, {{"5", "50", "0.5"}}, &detail), SheetError::CannotWrite);
+    qm::FileReplacement::beforeRename = {};
+    EXPECT_EQ(detail, "文件在保存时被替换。");
+    EXPECT_EQ(bytesOf(path), bytesOf(fixture("segments_second_sheet.xlsx")));
 }
 
 TEST(SegmentSheet, FailuresSayWhichAndLeaveFilesAsTheyWere) {

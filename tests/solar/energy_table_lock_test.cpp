@@ -2,6 +2,7 @@
 // one opening of the workbook, locked against the other program until the new workbook is in place, so
 // that no row is written twice and none is lost.
 #include "files/file_checks.h"
+#include "files/file_replacement.h"
 #include "files/spreadsheet.h"
 #include "solar/energy_table.h"
 #include "support/file_opens.h"
@@ -76,4 +77,17 @@ TEST(EnergyTableLock, AnExportOpensTheTableOnce) {
     const QString path = dir.filePath(kEnergyTableFileName);
     ASSERT_EQ(appendEnergyRow(path, {}).status, EnergyExportStatus::Written);
     EXPECT_EQ(opensDuring(path, [&] { EXPECT_EQ(appendEnergyRow(path, {}).row, kEnergyFirstDataRow + 1); }), 1);
+}
+
+// A save of another file of the folder holding its turn (RFInt.ini, while its lock-file question is
+// open) does not keep the table from being made: turns are taken file by file.
+TEST(EnergyTableLock, AnotherFileOfTheFolderSavedMeanwhileDoesNotStopTheFirstExport) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qm::FileReplacement other(dir.filePath(QStringLiteral("RFInt.ini")));
+    QString reason;
+    ASSERT_TRUE(other.openTarget(&reason, qm::FileReplacement::LockWait::WaitForTurn)) << reason.toStdString();
+    const EnergyExportResult result = appendEnergyRow(dir.filePath(kEnergyTableFileName), {});
+    EXPECT_EQ(result.status, EnergyExportStatus::Written) << result.detail.toStdString();
+    EXPECT_EQ(result.row, kEnergyFirstDataRow);
 }

@@ -66,32 +66,26 @@ TEST_F(EnergyTableTarget, ALinkToTheWorkbookIsWrittenThrough) {
 }
 
 // Another program holding the table (an exclusive lock on it, as a second instance of the program holds
-// it while it exports) leaves it alone and says so; once the lock is gone the export goes on. While no
-// table exists, the lock is on its folder, where another program may be making it.
+// it while it exports) leaves it alone and says so; once the lock is gone the export goes on.
 TEST_F(EnergyTableTarget, ATableAnotherProgramHoldsIsLeftAloneWithAMessage) {
     const QString locked = QStringLiteral("无法写入“") + table() +
                            QStringLiteral("”，未能导出。\r\n另一个程序正在使用此文件，请稍后再试。");
     exportRow();
     const QByteArray before = bytesOf(table());
-    for (const QString& held : {table(), QFileInfo(table()).absolutePath()}) {
-        if (held != table())
-            QFile::remove(table());
-        const qm::FileDescriptor other(::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC));
+    {
+        const qm::FileDescriptor other(::open(QFile::encodeName(table()).constData(), O_RDONLY | O_CLOEXEC));
         ASSERT_TRUE(other.isOpen());
         ASSERT_EQ(::flock(other.get(), LOCK_EX | LOCK_NB), 0);
         exportRow();
-        ASSERT_EQ(messages().size(), 1u) << held.toStdString();
-        EXPECT_EQ(messages()[0].text, locked) << held.toStdString();
+        ASSERT_EQ(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, locked);
         EXPECT_EQ(messages()[0].icon, QMessageBox::Warning);
-        if (held == table())
-            EXPECT_EQ(bytesOf(table()), before);
-        else
-            EXPECT_FALSE(QFile::exists(table()));
+        EXPECT_EQ(bytesOf(table()), before);
     }
     exportRow();
     EXPECT_EQ(lastMessage(), QStringLiteral("导出成功！请查看“") + table() + QStringLiteral("”"));
     qm::sheet::Worksheet sheet;
     ASSERT_EQ(qm::sheet::readWorksheet(table(), QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &sheet),
               qm::sheet::SheetError::None);
-    EXPECT_EQ(sheet.cells.lastRow(), 3);
+    EXPECT_EQ(sheet.cells.lastRow(), 4); // title, headers and the two rows written
 }

@@ -245,7 +245,10 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write("序号,使用功能\r\n1,\r\n");
          },
-         "不是可以读取的工作簿，未能导出。", 0},
+         "不是可以读取的工作簿，未能导出。\r\n文件不是 .xlsx 工作簿。", 0},
+        {"a damaged workbook",
+         [&] { ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/foreign_sheet1_part_missing.xlsx"), path)); },
+         "不是可以读取的工作簿，未能导出。\r\n工作表“Sheet1”已损坏（其部件“xl/worksheets/sheet1.xml”不在压缩包中）。", 0},
         {"saved with a password",
          [&] { ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/password.xlsx"), path)); },
          "受密码保护，无法读取，未能导出。", 0},
