@@ -17,6 +17,8 @@ packages=(
   fcitx5 fcitx5-frontend-qt6 fcitx5-rime rime-data-pinyin-simp
   ibus ibus-libpinyin dconf-gsettings-backend libglib2.0-bin
   dbus-daemon dbus-bin dbus-x11 xdotool
+  # The window-placement tests on an X server whose window manager frames windows with a title bar.
+  twm
 )
 
 missing=()

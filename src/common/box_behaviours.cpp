@@ -23,6 +23,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -31,24 +33,17 @@ constexpr BoxBehaviours kKeyFilters = NumericKeyFilter | DigitKeyFilter | Signed
 
 const char* const kNumberEntry = "qmNumberEntry";
 
-// The keys `text` stands for that pass `keyFilter`, as typing it would give them: full-width digits,
-// points and minus as their ASCII keys, characters the filter refuses and controls left out.
-QString keysPassing(QStringView text, BoxBehaviours keyFilter) {
-    QString kept;
-    for (QChar c : text) {
-        const QChar key = asciiKeyOf(c);
-        if (key.isPrint() && keyPasses(keyFilter, key))
-            kept += key;
-    }
-    return kept;
-}
-
 // Ends the edit under way in the box's undo history, as the box's own paste does around what it
-// inserts: moving the cursor does, and it is moved back at once.
+// inserts: moving the cursor does, and it is moved back at once; in an empty box, where the cursor
+// cannot move, clearing it does and changes nothing else.
 void endUndoStep(QLineEdit* line) {
-    if (line->text().isEmpty() || line->hasSelectedText())
-        return; // nothing to join, or the selection's removal starts a step of its own
+    if (line->hasSelectedText())
+        return; // the selection's removal starts a step of its own
     const QSignalBlocker quiet(line);
+    if (line->text().isEmpty()) {
+        line->clear();
+        return;
+    }
     const int at = line->cursorPosition();
     line->setCursorPosition(at > 0 ? at - 1 : at + 1);
     line->setCursorPosition(at);
@@ -276,11 +271,14 @@ protected:
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
             const QString text = key->text();
-            // Only typed characters are filtered: editing keys, Enter, Esc and Ctrl shortcuts pass. A
-            // full-width digit, point or minus is the key it stands for.
-            if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier))
-                return !keyPasses(behaviours_, asciiKeyOf(text.at(0)));
-            return false;
+            // Only typed characters are filtered: editing keys, Enter, Esc and Ctrl shortcuts pass. Every
+            // character a key types must pass, a full-width digit, point or minus as the key it stands
+            // for; a character beyond 16 bits (a surrogate pair) is no key a number box takes.
+            const BoxBehaviours keyFilter = behaviours_ & kKeyFilters;
+            const bool types = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); });
+            if (!keyFilter || !types || (key->modifiers() & Qt::ControlModifier))
+                return false;
+            return keysPassing(text, keyFilter).size() != text.size();
         }
         case QEvent::FocusIn:
             if (behaviours_ & SelectAllText) {
@@ -314,6 +312,16 @@ private:
 };
 
 } // namespace
+
+QString keysPassing(QStringView text, BoxBehaviours keyFilter) {
+    QString kept;
+    for (QChar c : text) {
+        const QChar key = asciiKeyOf(c);
+        if (key.isPrint() && keyPasses(keyFilter, key))
+            kept += key;
+    }
+    return kept;
+}
 
 bool keyPasses(BoxBehaviours behaviours, QChar typed) {
     const char16_t c = typed.unicode();

@@ -2,6 +2,8 @@
 
 #include <QChar>
 #include <QFlags>
+#include <QString>
+#include <QStringView>
 
 class QLineEdit;
 class QWidget;
@@ -45,5 +47,10 @@ void takesText(QWidget* input);
 
 // Whether a typed character passes the key filter of `behaviours` (a box without a filter takes all).
 bool keyPasses(BoxBehaviours behaviours, QChar typed);
+
+// The keys `text` stands for that pass `keyFilter`, as typing it would give them: full-width digits,
+// points and minus as their ASCII keys ("１２。５" gives "12.5"), characters the filter refuses, controls
+// and characters beyond 16 bits left out.
+QString keysPassing(QStringView text, BoxBehaviours keyFilter = {});
 
 } // namespace qm

@@ -83,23 +83,26 @@ void FormBase::placeAt(const QPoint& topLeft) {
 
 void FormBase::placeInCorner(Qt::Corner corner) {
     adjustSize();
-    placeAt(qm::placedInCorner(corner, qm::windowFrame(this).size(), qm::availableScreenArea(this)));
+    placeAt(qm::placedInSight(qm::windowFrame(this), qm::availableScreenArea(this), corner));
     qm::keepFrameInCorner(this, corner);
 }
 
 void FormBase::Show() {
     if (!isVisible()) {
-        // The frame, title bar included, wholly on the screen's free area: centred at the first showing,
+        // The frame, title bar included, wholly on the screens' free area: centred at the first showing,
         // else where it was given or left. A window taller or wider than the area starts at its top left.
         // The window manager frames the window once it is shown, from the place of the frame given here.
         if (!placed_)
             adjustSize();
         QRect frame = qm::windowFrame(this);
         const QRect area = qm::availableScreenArea(this);
-        if (!placed_)
+        if (placed_) {
+            move(qm::placedInSight(frame, area));
+        } else {
             frame.moveCenter(area.center());
+            move(qm::placedInside(frame.topLeft(), frame.size(), area));
+        }
         placed_ = true;
-        move(qm::placedInside(frame.topLeft(), frame.size(), area));
     }
     if (isMinimized())
         showMinimized();

@@ -30,9 +30,10 @@ public:
     virtual void Form_Load() {}
 
     // Shows the window modeless and in front, in its normal state unless it is minimised by the caller.
-    // Its first showing centres it on the screen, unless it was given a place before (placeAt). Its frame,
-    // title bar included, lies wholly on the screen's free area; a window larger than that area has the
-    // frame's top left corner at the area's.
+    // Its first showing centres it on the screen of the active window (else the primary screen), unless
+    // it was given a place before (placeAt); later showings keep the place it was left at. Its frame,
+    // title bar included, lies wholly on the screens' free area, or is moved inside that of its screen; a
+    // window larger than that area has the frame's top left corner at the area's.
     void Show();
     // Moves the window's frame to `topLeft` (global coordinates); a first Show then keeps this place.
     void placeAt(const QPoint& topLeft);

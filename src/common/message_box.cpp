@@ -1,5 +1,7 @@
 #include "common/message_box.h"
 
+#include "common/window_frame.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -22,16 +24,6 @@ MessageInterceptor& interceptor() {
     static MessageInterceptor hook;
     return hook;
 }
-// Room a window manager's title bar and border take around a box.
-constexpr int kWindowFrame = 48;
-
-QRect freeScreenArea(const QWidget* parent) {
-    const QScreen* screen = parent ? parent->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 // The height a message box takes on a screen whose free area is `area`, worked out as the box sizes
 // itself when shown: its text stays on one line while the box fits half a screen's width (500 px at
 // most); a longer text wraps at that width, unless a word is wider; a screen's width (less 480 px on a
@@ -74,6 +66,12 @@ QPixmap messageIcon(const QWidget* box, QMessageBox::Icon icon) {
     return box->style()->standardIcon(kind, nullptr, box).pixmap(size, size);
 }
 
+// The room the window manager's title bar and border will take around `box`, across and down.
+QSize frameRoom(const QWidget* box) {
+    const QMargins frame = windowFrameMargins(box);
+    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
+}
+
 std::unique_ptr<QDialog> scrollingBox(QWidget* parent, const MessageRequest& request, const QRect& area) {
     auto box = std::make_unique<QDialog>(parent);
     box->setObjectName(QStringLiteral("MessageBox"));
@@ -108,22 +106,23 @@ std::unique_ptr<QDialog> scrollingBox(QWidget* parent, const MessageRequest& req
         if (QPushButton* chosen = buttons->button(QDialogButtonBox::StandardButton(int(request.defaultButton))))
             chosen->setDefault(true);
     }
+    // The box with its frame fills the area's height, centred in it.
+    const QSize room = frameRoom(box.get());
     const int width = qMin(text->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() + 60,
-                           area.width() - 40);
-    const int height = area.height() - 80;
-    box->resize(width, height);
-    QRect placed(QPoint(0, 0), box->size());
-    placed.moveCenter(area.center());
-    box->move(placed.topLeft());
+                           area.width() - room.width());
+    box->resize(width, area.height() - room.height());
+    QRect frame(QPoint(0, 0), box->size() + room);
+    frame.moveCenter(area.center());
+    box->move(placedInside(frame.topLeft(), frame.size(), area));
     return box;
 }
 
 } // namespace
 
 std::unique_ptr<QDialog> makeMessageBox(QWidget* parent, const MessageRequest& request) {
-    const QRect area = freeScreenArea(parent);
+    const QRect area = availableScreenArea(parent);
     auto box = std::make_unique<QMessageBox>(request.icon, request.title, request.text, request.buttons, parent);
-    if (plainBoxHeight(box.get(), area) + kWindowFrame > area.height())
+    if (plainBoxHeight(box.get(), area) + frameRoom(box.get()).height() > area.height())
         return scrollingBox(parent, request, area);
     box->setObjectName(QStringLiteral("MessageBox"));
     if (request.defaultButton != QMessageBox::NoButton)

@@ -251,14 +251,6 @@ QChar asciiKeyOf(QChar typed)
     return typed;
 }
 
-QString asciiKeys(QStringView text)
-{
-    QString keys(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        keys[i] = asciiKeyOf(text[i]);
-    return keys;
-}
-
 QString Format(double value, QStringView maskText)
 {
     if (!std::isfinite(value))

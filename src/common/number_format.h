@@ -24,8 +24,6 @@ QString FullPrecision(double value);
 // The key a character typed through a Chinese input method stands for: the full-width digits "０" to
 // "９", "．", "。" and "－" are the keys "0" to "9", "." and "-"; any other character stands for itself.
 QChar asciiKeyOf(QChar typed);
-// The text with every such character replaced by its key ("１２。５" gives "12.5"), as long as before.
-QString asciiKeys(QStringView text);
 
 // The number a box holds: the whole text (blanks around it allowed) must be a decimal number with
 // "." as the point, an optional sign and optional exponent (".11", "2.", "-1.5e3"); full-width digits,

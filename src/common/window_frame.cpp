@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -40,9 +41,10 @@ bool placedByTheUser(const QWidget* window) {
     }
 }
 
-// The frame the window manager gave the window, as far as it has framed it.
+// The frame the window manager gave the window, as far as it has framed it: the toolkit keeps the frame
+// of the last showing while the window is hidden.
 QMargins framedMargins(const QWidget* window) {
-    if (!window->isVisible() || frameless(window))
+    if (frameless(window))
         return {};
     const QRect frame = window->frameGeometry();
     const QRect client = window->geometry();
@@ -50,9 +52,30 @@ QMargins framedMargins(const QWidget* window) {
             frame.bottom() - client.bottom()};
 }
 
-// `wanted` moved into [low, low + room - size], or `low` where `size` exceeds `room`.
-int placedAlong(int wanted, int size, int low, int room) {
-    return size >= room ? low : std::clamp(wanted, low, low + room - size);
+// The screen that `frame` lies on: the one holding its centre, else the one nearest to it.
+const QScreen* screenNearest(const QRect& frame) {
+    const QPoint centre = frame.center();
+    const QScreen* nearest = nullptr;
+    long long nearestDistance = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->geometry();
+        const long long dx = std::max({area.left() - centre.x(), 0, centre.x() - area.right()});
+        const long long dy = std::max({area.top() - centre.y(), 0, centre.y() - area.bottom()});
+        const long long distance = dx * dx + dy * dy;
+        if (!nearest || distance < nearestDistance) {
+            nearest = screen;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// Whether `frame` lies wholly on the free areas of the screens.
+bool onFreeArea(const QRect& frame) {
+    QRegion free;
+    for (const QScreen* screen : QGuiApplication::screens())
+        free += screen->availableGeometry();
+    return (QRegion(frame) - free).isEmpty();
 }
 
 // Watches one top-level window: each time it is shown, as soon as the window manager has framed it, its
@@ -122,9 +145,7 @@ private:
         if (!window_->isVisible())
             return;
         const QRect frame = window_->frameGeometry();
-        const QRect area = availableScreenArea(window_);
-        const QPoint place = corner_ ? placedInCorner(*corner_, frame.size(), area)
-                                     : placedInside(frame.topLeft(), frame.size(), area);
+        const QPoint place = placedInSight(frame, availableScreenArea(window_), corner_);
         if (framed)
             corner_.reset();
         if (place != frame.topLeft())
@@ -177,10 +198,18 @@ QRect windowFrame(const QWidget* window) {
 }
 
 QRect availableScreenArea(const QWidget* window) {
-    const QScreen* screen = window->screen();
+    const QScreen* screen = nullptr;
+    if (window && (window->isVisible() || window->testAttribute(Qt::WA_Moved)))
+        screen = screenNearest(windowFrame(window));
+    else if (const QWidget* active = QApplication::activeWindow(); active && active != window)
+        screen = screenNearest(windowFrame(active));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+int placedAlong(int wanted, int size, int low, int room) {
+    return size >= room ? low : std::clamp(wanted, low, low + room - size);
 }
 
 QPoint placedInside(const QPoint& wanted, const QSize& size, const QRect& area) {
@@ -194,6 +223,14 @@ QPoint placedInCorner(Qt::Corner corner, const QSize& size, const QRect& area) {
     const QPoint wanted(right ? area.right() + 1 - size.width() : area.left(),
                         bottom ? area.bottom() + 1 - size.height() : area.top());
     return placedInside(wanted, size, area);
+}
+
+QPoint placedInSight(const QRect& frame, const QRect& area, std::optional<Qt::Corner> corner) {
+    if (corner)
+        return placedInCorner(*corner, frame.size(), area);
+    if (onFreeArea(frame))
+        return frame.topLeft();
+    return placedInside(frame.topLeft(), frame.size(), area);
 }
 
 void keepFrameInSight(QWidget* window) {

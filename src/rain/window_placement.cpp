@@ -1,22 +1,11 @@
 #include "rain/window_placement.h"
 
-#include <algorithm>
-
 namespace qm::rain {
-
-namespace {
-
-// `value` moved into [low, high], or to `low` when the range is empty.
-int clampInto(int value, int low, int high) {
-    return std::max(low, std::min(value, high));
-}
-
-} // namespace
 
 std::optional<QPoint> placeBeside(const QRect& anchor, const QSize& size, const QRect& screen) {
     if (size.height() > screen.height())
         return std::nullopt;
-    const int top = clampInto(anchor.top(), screen.top(), screen.bottom() + 1 - size.height());
+    const int top = placedAlong(anchor.top(), size.height(), screen.top(), screen.height());
     const int right = anchor.right() + 1 + kWindowGap;
     if (right + size.width() - 1 <= screen.right())
         return QPoint(right, top);
@@ -27,7 +16,7 @@ std::optional<QPoint> placeBeside(const QRect& anchor, const QSize& size, const 
 }
 
 QPoint placeClearOf(const QRect& keepClear, int nearX, const QRect& window, const QSize& size, const QRect& screen) {
-    const int x = clampInto(nearX - size.width() / 2, screen.left(), screen.right() + 1 - size.width());
+    const int x = placedAlong(nearX - size.width() / 2, size.width(), screen.left(), screen.width());
     const int above = keepClear.top() - kWindowGap - size.height();
     if (above >= screen.top())
         return {x, above};

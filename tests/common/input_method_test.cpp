@@ -1,3 +1,4 @@
+#include "common/box_behaviours.h"
 #include "common/flex_grid.h"
 #include "common/number_format.h"
 #include "rain/detailed_face_window.h"
@@ -350,7 +351,7 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
         QStringList shown; // every other box: a result that copies the input shows it as it came
         for (QLineEdit* result : w->findChildren<QLineEdit*>())
             if (result != box)
-                shown << result->objectName() + QLatin1Char('=') + qm::asciiKeys(result->text());
+                shown << result->objectName() + QLatin1Char('=') + qm::keysPassing(result->text());
         w->Unload();
         settle();
         return shown;
@@ -469,6 +470,18 @@ TEST_F(InputMethod, PasteIsTypedThroughTheKeyFilterAndUndoneWhole) {
     EXPECT_EQ(box->text(), QStringLiteral("12.5"));
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(box->text(), QStringLiteral("1"));
+
+    // Pasted into a box just emptied by Delete: Ctrl+Z takes back the paste, then the deletion.
+    box->setText(QStringLiteral("3"));
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("12"));
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QString());
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), QStringLiteral("3"));
 }
 
 // A grid cell takes a paste as its editor box does, and Ctrl+Z brings its value back.
@@ -519,6 +532,33 @@ TEST_F(InputMethod, FullWidthKeyPressesAreTheirKeys) {
         const QString fullWidth = typed(true);
         EXPECT_EQ(fullWidth.section(QLatin1Char('|'), 0, 0), QString::fromUtf8(c.shown));
         EXPECT_EQ(fullWidth, typed(false));
+        w->Unload();
+        settle();
+    }
+
+    // A key whose text lies beyond 16 bits (xdotool typing "𝟏", a mathematical digit, as a surrogate
+    // pair) is no key a number box takes; a box without a key filter takes it as typed.
+    const QString beyond = QString::fromUtf8("𝟏");
+    ASSERT_EQ(beyond.size(), 2);
+    const struct {
+        const char* window;
+        const char* box;
+        const char* enabledBy;
+        QString shown;
+    } beyondCases[] = {
+        {"Form21", "Text1", nullptr, QStringLiteral("3")},
+        {"Form0a", "Text1", "Check1", QStringLiteral("3")},
+        {"Form0", "Text8", nullptr, beyond},
+    };
+    for (const auto& c : beyondCases) {
+        SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← key 𝟏");
+        const auto [w, target, line] = openNumberEntry(c.window, c.box, c.enabledBy);
+        ASSERT_NE(line, nullptr);
+        target->setFocus(Qt::OtherFocusReason);
+        line->setText(QStringLiteral("3"));
+        line->selectAll();
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(beyond.toUcs4().at(0)), beyond, Qt::NoModifier);
+        EXPECT_EQ(line->text(), c.shown);
         w->Unload();
         settle();
     }

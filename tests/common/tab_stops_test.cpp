@@ -2,10 +2,13 @@
 #include "supply/fixture_window.h"
 #include "support/window_test.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
+#include <QTextEdit>
 
 // The keyboard reaches only what the user sees: the control that has the focus when a window opens
 // and every control that Tab and Shift+Tab stop at lie within the window's client area, not covered by
@@ -46,15 +49,28 @@ QString qualifiedName(const QWidget* control) {
 
 class TabStops : public WindowTest {
 public:
-    // Presses Tab, or Shift+Tab as X sends it, where the focus is; a control that keeps Tab for itself
-    // (a grid moving to its next cell, a text area) is left as the user leaves it, through the window.
+    // Presses Tab, or Shift+Tab as X sends it, where the focus is. A control that keeps Tab by design (a
+    // grid moving to its next cell, a text area typing it) is left with Ctrl+Tab (Ctrl+Shift+Tab), as
+    // the user leaves it, when Tab leaves the focus there; any other control that keeps the focus keeps
+    // it, and the walk tells so.
     static void pressTab(FormBase* window, bool forward) {
         QWidget* from = QApplication::focusWidget();
         const auto key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
         const auto modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
         QTest::keyClick(from ? from : window, key, modifiers);
-        if (from && QApplication::focusWidget() == from)
-            QTest::keyClick(window, key, modifiers);
+        if (from && QApplication::focusWidget() == from && keepsTab(from))
+            QTest::keyClick(from, key, modifiers | Qt::ControlModifier);
+    }
+
+    // Whether Tab is the control's own key by design.
+    static bool keepsTab(const QWidget* control) {
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(control))
+            return view->tabKeyNavigation();
+        if (const auto* text = qobject_cast<const QPlainTextEdit*>(control))
+            return !text->tabChangesFocus();
+        if (const auto* text = qobject_cast<const QTextEdit*>(control))
+            return !text->tabChangesFocus();
+        return false;
     }
 
     // The controls that the keyboard can reach in `window` now: those that take the focus by Tab and
@@ -173,13 +189,11 @@ TEST_F(TabStops, FaultsShowWhereTabDoesNotMoveOrNothingHasTheFocus) {
 
     TabEater eater;
     window->Text1->installEventFilter(&eater);
-    window->installEventFilter(&eater);
     window->Text1->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(keyboardFaults(window.get()),
               QStringList({QStringLiteral("Tab: the focus stays in Text1"), QStringLiteral("Shift+Tab: the focus stays in Text1")}));
 
     window->Text1->removeEventFilter(&eater);
-    window->removeEventFilter(&eater);
     QApplication::focusWidget()->clearFocus();
     EXPECT_EQ(keyboardFaults(window.get()), QStringList({QStringLiteral("nothing has the focus when the window opens")}));
 }

@@ -2,17 +2,23 @@
 #include "common/window_frame.h"
 #include "support/window_test.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
+
+#include <functional>
 
 // Every window opens with its frame, title bar included, on the free area of its screen; a window
 // larger than that area has its frame's top left corner at the area's. The suite runs on headless
-// screens of 800 × 600, 1024 × 768 and 1366 × 768 at a scale of 150 % (911 × 512). A headless screen
-// has no window manager: it frames each window with a thin border and no title bar, so what is
-// checked here is the frame that screen gives; the title bar of a real window manager is checked on
-// an X server with one (twm on Xvfb), where this test runs as well.
+// screens of 800 × 600, 1024 × 768 and 1366 × 768 at a scale of 150 % (911 × 512), and on two headless
+// screens side by side, the primary one on the right, whose free area starts at x = 1366. A headless
+// screen has no window manager: it frames each window with a thin border and no title bar. The title
+// bar of a real window manager is checked on an X server with one: twm on Xvfb, 1366 × 768 at 150 %
+// (tests/common/with_window_manager.sh, which sets QUILLMERE_WINDOW_MANAGER).
 namespace {
 
 // The top-level windows the user sees.
@@ -38,37 +44,57 @@ std::string describe(const QRect& r) {
            std::to_string(r.y());
 }
 
-bool framed(const QWidget* window) {
-    return window->frameGeometry() != window->geometry();
+// The window's frame as the window system has it now (the widget's own copy of it is updated only on
+// the window's next move or resize).
+QRect frameOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle ? window->geometry().marginsAdded(handle->frameMargins()) : window->frameGeometry();
 }
 
-// Whether shown windows get a frame: a headless screen's border, or a window manager's on an X server.
-// Asked once, of the first window shown.
+bool framed(const QWidget* window) {
+    return frameOf(window) != window->geometry();
+}
+
+// Whether shown windows get a frame: the headless screen's border at once, a window manager's once it
+// has framed the window; an X server without a window manager gives none.
 bool windowsGetFrames() {
-    static const bool frames = [] {
-        const QList<QWidget*> shown = shownWindows();
-        return !shown.isEmpty() && QTest::qWaitFor([&] { return framed(shown.first()); }, 5000);
-    }();
-    return frames;
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           qEnvironmentVariableIsSet("QUILLMERE_WINDOW_MANAGER");
 }
 
 // Waits until every shown window is framed and in sight (at once headless; on an X server, once the
 // window manager has framed the windows and they have been put in place), then says which are not.
 void expectShownWindowsInSight(const char* moment) {
-    const auto allInSight = [] {
+    const bool frames = windowsGetFrames();
+    const auto allInSight = [frames] {
         for (QWidget* w : shownWindows())
-            if ((windowsGetFrames() && !framed(w)) || !inSight(w->frameGeometry(), qm::availableScreenArea(w)))
+            if ((frames && !framed(w)) || !inSight(frameOf(w), qm::availableScreenArea(w)))
                 return false;
         return true;
     };
     QCoreApplication::processEvents();
-    (void)QTest::qWaitFor(allInSight, 5000); // the wall time only bounds a hang
+    (void)QTest::qWaitFor(allInSight, kStateWaitMs); // the wall time only bounds a hang
     for (QWidget* w : shownWindows()) {
         const QRect area = qm::availableScreenArea(w);
-        EXPECT_TRUE(inSight(w->frameGeometry(), area))
-            << w->objectName().toStdString() << " " << moment << ": frame " << describe(w->frameGeometry())
+        EXPECT_TRUE(!frames || framed(w)) << w->objectName().toStdString() << " " << moment << ": no frame";
+        EXPECT_TRUE(inSight(frameOf(w), area))
+            << w->objectName().toStdString() << " " << moment << ": frame " << describe(frameOf(w))
             << ", free area " << describe(area);
     }
+}
+
+// Waits until the window's frame is where `placed` says (it may move once the window manager has
+// framed it), and gives the frame.
+QRect settledFrame(QWidget* window, const std::function<bool(const QRect&)>& placed) {
+    const bool frames = windowsGetFrames();
+    (void)QTest::qWaitFor([&] { return (!frames || framed(window)) && placed(frameOf(window)); },
+                          kStateWaitMs);
+    return frameOf(window);
+}
+
+// The screen a frame lies on: the one holding its centre.
+QScreen* screenOf(const QRect& frame) {
+    return QGuiApplication::screenAt(frame.center());
 }
 
 class WindowsInSight : public WindowTest, public ::testing::WithParamInterface<QString> {};
@@ -77,6 +103,9 @@ TEST_P(WindowsInSight, FrameOnTheScreenAfterLoadAndAfterItsCalculation) {
     FormBase* window = open(GetParam());
     ASSERT_NE(window, nullptr);
     expectShownWindowsInSight("after load");
+    // Nothing else on the screen is active: the window opens on the primary screen.
+    EXPECT_EQ(screenOf(window->frameGeometry()), QGuiApplication::primaryScreen())
+        << describe(window->frameGeometry());
     QPushButton* compute = window->defaultButton();
     if (!compute || !compute->isEnabled())
         return;
@@ -89,15 +118,31 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsInSight, ::testing::ValuesIn(regist
 
 class CornerAndDialogsInSight : public WindowTest {};
 
-// The elevation calculator opens in the bottom right corner of the free area, its frame ending there.
-TEST_F(CornerAndDialogsInSight, ElevationCalculatorInTheBottomRightCorner) {
+// The elevation calculator opens in the bottom right corner of the free area, its frame ending there;
+// its 返回 hides it, and opened again from the menu it comes back to the same place.
+TEST_F(CornerAndDialogsInSight, ElevationCalculatorInTheBottomRightCornerAtEachOpening) {
     FormBase* window = open(QStringLiteral("Form24"));
     ASSERT_NE(window, nullptr);
     const QRect area = qm::availableScreenArea(window);
-    settle();
-    (void)QTest::qWaitFor([&] { return window->frameGeometry().bottomRight() == area.bottomRight(); }, 5000);
-    EXPECT_EQ(window->frameGeometry().bottomRight(), area.bottomRight()) << describe(window->frameGeometry());
-    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    const auto inCorner = [&](const QRect& frame) { return frame.bottomRight() == area.bottomRight(); };
+    QRect frame = settledFrame(window, inCorner);
+    EXPECT_EQ(frame.bottomRight(), area.bottomRight()) << describe(frame);
+    EXPECT_TRUE(area.contains(frame));
+
+    // With 新窗口运行子版块 on, the main window stays minimised beside it; off, it is hidden, and no
+    // other window on the screen tells what frame the window will get.
+    for (const bool newWindow : {true, false}) {
+        SCOPED_TRACE(newWindow ? "新窗口运行子版块 on" : "新窗口运行子版块 off");
+        click(control<QPushButton>(window, QStringLiteral("Command7")));
+        ASSERT_FALSE(window->isVisible());
+        FormBase* main = qm::home();
+        ASSERT_TRUE(main->isVisible());
+        control<QCheckBox>(main, QStringLiteral("Check1"))->setChecked(newWindow);
+        main->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
+        ASSERT_TRUE(window->isVisible());
+        frame = settledFrame(window, inCorner);
+        EXPECT_EQ(frame.bottomRight(), area.bottomRight()) << "shown again: " << describe(frame);
+    }
 }
 
 // A message box over a window in the screen's corner, one whose text is taller than the screen, and
@@ -144,6 +189,81 @@ TEST(FramePlacement, InsideTheAreaOrAtItsTopLeft) {
     EXPECT_EQ(qm::placedInCorner(Qt::BottomRightCorner, {300, 200}, area), QPoint(611, 312));
     EXPECT_EQ(qm::placedInCorner(Qt::BottomRightCorner, {300, 600}, area), QPoint(611, 24));
     EXPECT_EQ(qm::placedInCorner(Qt::TopLeftCorner, {300, 200}, area), QPoint(0, 24));
+}
+
+// Two screens side by side: the primary one on the right (its free area starting at x = 1366), another
+// on the left.
+class TwoScreens : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 2) << "run with tests/data/screens_side_by_side.json";
+        primary_ = QGuiApplication::primaryScreen();
+        other_ = screens.at(0) == primary_ ? screens.at(1) : screens.at(0);
+        ASSERT_EQ(primary_->geometry().left(), other_->geometry().right() + 1) << "the primary screen on the right";
+    }
+
+    // The main window shown and active on `screen`.
+    FormBase* mainWindowOn(QScreen* screen) {
+        FormBase* main = startProgram();
+        main->move(screen->availableGeometry().topLeft() + QPoint(40, 40));
+        activate(main);
+        EXPECT_EQ(screenOf(main->frameGeometry()), screen);
+        return main;
+    }
+
+    QScreen* primary_ = nullptr;
+    QScreen* other_ = nullptr;
+};
+
+// A window opened from the menu opens on the screen of the active window, the main window, whichever
+// screen that is: centred there, or in its corner.
+TEST_F(TwoScreens, NewWindowsOpenOnTheActiveWindowsScreen) {
+    for (QScreen* screen : {other_, primary_}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        const QRect area = screen->availableGeometry();
+        FormBase* main = mainWindowOn(screen);
+        main->findChild<QAction*>(QStringLiteral("压力流量计算器"))->trigger();
+        FormBase* centred = qm::forms().find(QStringLiteral("Form21"));
+        ASSERT_NE(centred, nullptr);
+        const QRect frame = settledFrame(centred, [&](const QRect& f) { return area.contains(f); });
+        EXPECT_TRUE(area.contains(frame)) << describe(frame) << " in " << describe(area);
+        EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << describe(frame);
+
+        mainWindowOn(screen)->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
+        FormBase* corner = qm::forms().find(QStringLiteral("Form24"));
+        ASSERT_NE(corner, nullptr);
+        const QRect cornerFrame =
+            settledFrame(corner, [&](const QRect& f) { return f.bottomRight() == area.bottomRight(); });
+        EXPECT_EQ(cornerFrame.bottomRight(), area.bottomRight()) << describe(cornerFrame);
+        qm::forms().destroyAll();
+        settle();
+    }
+}
+
+// A window the user left across both screens, wholly in sight, is shown again where it was; one left
+// partly beyond the outer edge of a screen comes back inside that screen.
+TEST_F(TwoScreens, AWindowShownAgainKeepsItsPlaceWhileInSight) {
+    FormBase* window = open(QStringLiteral("Form21"));
+    ASSERT_NE(window, nullptr);
+    const QRect right = primary_->availableGeometry();
+    const auto showAgainAt = [&](const QPoint& topLeft) {
+        window->move(topLeft);
+        settle();
+        window->Hide();
+        settle();
+        window->Show();
+        return settledFrame(window, [](const QRect&) { return true; });
+    };
+    const QPoint across(right.left() - window->frameGeometry().width() / 2, 100);
+    QRect frame = showAgainAt(across);
+    EXPECT_EQ(frame.topLeft(), across) << describe(frame);
+
+    const QPoint beyond(right.right() - window->frameGeometry().width() / 2, 100);
+    frame = showAgainAt(beyond);
+    EXPECT_TRUE(right.contains(frame)) << describe(frame) << " in " << describe(right);
+    EXPECT_EQ(frame.right(), right.right()) << describe(frame);
 }
 
 } // namespace

@@ -10,10 +10,7 @@ engine="$1"
 program="$2"
 shift 2
 
-fail() {
-  echo "with_input_method.sh: $*" >&2
-  exit 1
-}
+source "$(dirname "$0")/x_session.sh"
 
 case "$engine" in
 fcitx5) tools=(fcitx5) ;;
@@ -24,47 +21,19 @@ for tool in Xvfb dbus-daemon dbus-send xdotool "${tools[@]}"; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/deps.sh installs it)"
 done
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null
-  done
-  for pid in "${pids[@]}"; do
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits for `command` to succeed while the last process started runs. Each step is done within moments
-# on an idle machine; the bound of two minutes is only against a hang, however loaded the machine.
-await() {
-  local deadline=$((SECONDS + 120))
-  while ((SECONDS < deadline)); do
-    "$@" >/dev/null 2>&1 && return 0
-    kill -0 "${pids[-1]}" 2>/dev/null || return 1
-    sleep 0.05
-  done
-  return 1
-}
-
 # A HOME of this run, for the input method and for whatever the session bus starts.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-# The X server, on the first free display it finds.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-await test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_x_server 1600x1000x24
 
-# A session bus of this run only.
-dbus-daemon --session --fork --print-address=1 --print-pid=4 >"$work/bus" 4>"$work/bus.pid" 2>"$work/dbus.log" ||
-  fail "no session bus: $(tail -n 3 "$work/dbus.log")"
-pids+=("$(head -n 1 "$work/bus.pid")")
+# A session bus of this run only, a child of this script (not detached), so that it ends with the run
+# even when the run is killed.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>"$work/dbus.log" &
+pids+=($!)
+await test -s "$work/bus" || fail "no session bus: $(tail -n 3 "$work/dbus.log")"
 export DBUS_SESSION_BUS_ADDRESS="$(head -n 1 "$work/bus")"
 
 # The test asks this command which input context the input method has the focus in (a name, or

@@ -17,11 +17,12 @@ if(NOT result EQUAL 0)
 endif()
 
 set(script "")
+# A parameter's value follows its test's name as a comment; it is taken out before the listing is cut
+# into lines, since a "[" or ";" printed in it would join or split the lines of a CMake list.
+string(REGEX REPLACE " +#[^\n]*" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suite "")
 foreach(line IN LISTS lines)
-  # A parameter's value follows its test's name as a comment.
-  string(REGEX REPLACE " +#.*" "" line "${line}")
   if(line MATCHES "^([^ ].*\\.)$")
     set(suite "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^  ([^ ]+)$" AND NOT suite STREQUAL "")

@@ -54,6 +54,10 @@ FormBase* WindowTest::startProgram() {
 
 FormBase* WindowTest::open(const QString& name) {
     FormBase* main = startProgram();
+    if (name == main->objectName()) { // shown already: hidden and shown at once, a window manager may lose it
+        activate(main);
+        return main;
+    }
     const bool newWindow = main->findChild<QCheckBox*>(QStringLiteral("Check1")) &&
                            main->findChild<QCheckBox*>(QStringLiteral("Check1"))->isChecked();
     if (newWindow)
@@ -70,6 +74,10 @@ FormBase* WindowTest::open(const QString& name) {
 }
 
 void WindowTest::activate(QWidget* window) {
+    // Asked once the window is on the screen: a window manager drops a request for a window shown again
+    // just after it was hidden that comes before it has mapped the window anew.
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kStateWaitMs));
+    window->activateWindow();
     QApplication::setActiveWindow(window);
     EXPECT_TRUE(QTest::qWaitForWindowActive(window, kStateWaitMs));
 }
