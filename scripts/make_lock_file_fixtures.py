@@ -23,6 +23,8 @@ import time
 import uno
 from com.sun.star.beans import PropertyValue
 
+from spreadsheet_views import office_desktop
+
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 
 
@@ -44,48 +46,28 @@ with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w", encod
             '<prop oor:name="CreateMSOLockFiles" oor:op="fuse"><value>true</value></prop></item>'
             '</oor:items>\n')
 book = os.path.join(work, "建筑能耗表.xlsx")
-office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--norestore",
-                           "--invisible", "--accept=pipe,name=quillmere-lock-files;urp;"],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    for _ in range(200):
-        try:
-            context = resolver.resolve("uno:pipe,name=quillmere-lock-files;urp;StarOffice.ComponentContext")
-            break
-        except Exception:
-            time.sleep(0.3)
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-    doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
-    doc.Sheets.getByIndex(0).getCellByPosition(0, 0).String = "建筑能耗表"
-    doc.storeToURL(uno.systemPathToFileUrl(book), (prop("FilterName", "Calc MS Excel 2007 XML"),))
-    doc.close(True)
-    doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(book), "_blank", 0, (prop("Hidden", True),))
-    lock = os.path.join(work, ".~lock.建筑能耗表.xlsx#")
-    owner = os.path.join(work, "~$建筑能耗表.xlsx")
-    with open(lock, "rb") as f:
-        lock_bytes = f.read()
-    print("LibreOffice's lock file:", lock_bytes)
-    fields = lock_bytes.decode("utf-8").rstrip(";").split(",")
-    assert lock_bytes.startswith("张三\\, 设计室".encode("utf-8")), "the user's name, its comma escaped"
-    assert socket.gethostname() in fields, "the machine"
-    shutil.copyfile(lock, os.path.join(HERE, "libreoffice_lock_file"))
-    with open(owner, "rb") as f:
-        owner_bytes = f.read()
-    print("Office owner file:", owner_bytes)
-    assert "张三, 设计室".encode("utf-16-le") in owner_bytes, "the user's name in UTF-16"
-    shutil.copyfile(owner, os.path.join(HERE, "office_owner_file"))
-    doc.close(True)
-    try:
-        desktop.terminate()
-    except Exception:
-        pass  # the connection ends with the office
-    try:
-        office.wait(timeout=60)
-    except subprocess.TimeoutExpired:
-        pass  # killed below
+    with office_desktop(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--norestore"],
+                        "quillmere-lock-files") as desktop:
+        doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (prop("Hidden", True),))
+        doc.Sheets.getByIndex(0).getCellByPosition(0, 0).String = "建筑能耗表"
+        doc.storeToURL(uno.systemPathToFileUrl(book), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+        doc.close(True)
+        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(book), "_blank", 0, (prop("Hidden", True),))
+        lock = os.path.join(work, ".~lock.建筑能耗表.xlsx#")
+        owner = os.path.join(work, "~$建筑能耗表.xlsx")
+        with open(lock, "rb") as f:
+            lock_bytes = f.read()
+        print("LibreOffice's lock file:", lock_bytes)
+        fields = lock_bytes.decode("utf-8").rstrip(";").split(",")
+        assert lock_bytes.startswith("张三\\, 设计室".encode("utf-8")), "the user's name, its comma escaped"
+        assert socket.gethostname() in fields, "the machine"
+        shutil.copyfile(lock, os.path.join(HERE, "libreoffice_lock_file"))
+        with open(owner, "rb") as f:
+            owner_bytes = f.read()
+        print("Office owner file:", owner_bytes)
+        assert "张三, 设计室".encode("utf-16-le") in owner_bytes, "the user's name in UTF-16"
+        shutil.copyfile(owner, os.path.join(HERE, "office_owner_file"))
+        doc.close(True)
 finally:
-    if office.poll() is None:
-        office.kill()
     shutil.rmtree(work, ignore_errors=True)

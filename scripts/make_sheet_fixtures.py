@@ -14,7 +14,6 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 
 import olefile
 import openpyxl
@@ -24,6 +23,7 @@ import xlwt
 from com.sun.star.beans import NamedValue, PropertyValue
 
 from biff_builder import CONTINUE, DIMENSION, FORMAT, SST, compound_file, records, stream_of
+from spreadsheet_views import office_desktop
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 
@@ -262,18 +262,7 @@ def uno_value(cls, name, value):
     return v
 
 
-office = subprocess.Popen(SOFFICE + ["--invisible", "--accept=pipe,name=quillmere-fixtures;urp;"],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-try:
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
-    for _ in range(200):
-        try:
-            context = resolver.resolve("uno:pipe,name=quillmere-fixtures;urp;StarOffice.ComponentContext")
-            break
-        except Exception:
-            time.sleep(0.3)
-    desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+with office_desktop(SOFFICE, "quillmere-fixtures") as desktop:
     with open(os.path.join(work, "password.fods"), "w") as f:
         f.write(fods([("Sheet1", [[12.5, 1200, 0.9]])]))
     doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.join(work, "password.fods")), "_blank", 0,
@@ -287,14 +276,6 @@ try:
                                    (uno_value(PropertyValue, "FilterName", "Calc MS Excel 2007 XML"),
                                     uno_value(PropertyValue, "EncryptionData", encryption))))
     doc.close(True)
-    try:
-        desktop.terminate()
-    except Exception:
-        pass  # the connection ends with the office
-    office.wait(timeout=60)
-finally:
-    if office.poll() is None:
-        office.kill()
 assert 0x002F in biff_record_types(os.path.join(HERE, "password.xls")), "FILEPASS"
 assert sorted(olefile.OleFileIO(os.path.join(HERE, "password.xlsx")).listdir()) == [
     ["EncryptedPackage"], ["EncryptionInfo"]]

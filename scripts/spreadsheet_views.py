@@ -1,10 +1,12 @@
 """What LibreOffice and Gnumeric show of a workbook, through their CSV conversions, for the fixture
 scripts to check the workbooks they write against."""
+import contextlib
 import csv
 import glob
 import os
 import shutil
 import subprocess
+import time
 
 
 def trimmed(rows):
@@ -78,3 +80,38 @@ def same_sheets(shown, expected, exact_names):
                 len(g) != len(r) or not all(same_cell(a, b) for a, b in zip(g, r)) for g, r in zip(got, rows)):
             return False
     return True
+
+
+@contextlib.contextmanager
+def office_desktop(command, pipe):
+    """LibreOffice started by `command` (soffice and its options), reached through its programming
+    interface on the UNO pipe named `pipe`: yields its desktop, and ends the office with the block."""
+    import uno  # only the scripts that drive LibreOffice need Debian's python3-uno
+
+    office = subprocess.Popen(command + ["--invisible", "--accept=pipe,name=%s;urp;" % pipe],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        context = None
+        for _ in range(200):
+            try:
+                context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                break
+            except Exception:
+                time.sleep(0.3)
+        if context is None:
+            raise RuntimeError("LibreOffice did not answer on its pipe")
+        desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+        yield desktop
+        try:
+            desktop.terminate()
+        except Exception:
+            pass  # the connection ends with the office
+        try:
+            office.wait(timeout=60)
+        except subprocess.TimeoutExpired:
+            pass  # killed below
+    finally:
+        if office.poll() is None:
+            office.kill()

@@ -9,6 +9,7 @@
 #include "files/text_file.h"
 #include "lock_holder.h"
 #include "support/file_bytes.h"
+#include "sheet_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,10 @@
 #include <unistd.h>
 
 using namespace qm::sheet;
+using sheet_cells::holdsText;
+using sheet_cells::oneCell;
 
 namespace {
-
-Worksheet oneCell(const QString& text) {
-    Worksheet sheet{QStringLiteral("Sheet1"), {}};
-    sheet.cells.set(1, 1, Cell::textCell(text));
-    return sheet;
-}
 
 // Every way the program saves a file, with the question it is given.
 struct Save {

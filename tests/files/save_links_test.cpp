@@ -10,6 +10,7 @@
 #include "other_users.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"
+#include "sheet_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -30,23 +31,13 @@
 #include <unistd.h>
 
 using namespace qm::sheet;
+using sheet_cells::holdsText;
+using sheet_cells::oneCell;
 using namespace others;
 
 namespace {
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
-
-Worksheet oneCell(const QString& text) {
-    Worksheet sheet{QStringLiteral("Sheet1"), {}};
-    sheet.cells.set(1, 1, Cell::textCell(text));
-    return sheet;
-}
-
-bool holdsText(const QString& path, const QString& text) {
-    Worksheet back;
-    return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back) == SheetError::None &&
-           back.cells.at(1, 1) == Cell::textCell(text);
-}
 
 // Every way the program saves a file, each giving its reason; and whether a file holds what it wrote.
 struct Save {

@@ -8,6 +8,7 @@
 #include "other_users.h"
 #include "support/busy_machine.h"
 #include "support/file_bytes.h"
+#include "sheet_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <unistd.h>
 
 using namespace qm::sheet;
+using sheet_cells::holdsText;
+using sheet_cells::oneCell;
 
 namespace {
 
@@ -86,18 +89,6 @@ others::Colleague::Body takeOverNewNames(const QString& folderPath, const QStrin
         }
         return swaps;
     };
-}
-
-Worksheet oneCell(const QString& text) {
-    Worksheet sheet{QStringLiteral("Sheet1"), {}};
-    sheet.cells.set(1, 1, Cell::textCell(text));
-    return sheet;
-}
-
-bool holdsText(const QString& path, const QString& text) {
-    Worksheet back;
-    return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back) == SheetError::None &&
-           back.cells.at(1, 1) == Cell::textCell(text);
 }
 
 // One way of saving: the target laid out (owned by the colleague, as a shared file is), the save, and

@@ -10,6 +10,7 @@
 #include "support/file_opens.h"
 #include "support/file_size_limit.h"
 #include "support/resource_use.h"
+#include "sheet_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +28,10 @@
 #include <unistd.h>
 
 using namespace qm::sheet;
+using sheet_cells::holdsText;
+using sheet_cells::oneCell;
 
 namespace {
-
-Worksheet oneCell(const QString& text) {
-    Worksheet sheet{QStringLiteral("Sheet1"), {}};
-    sheet.cells.set(1, 1, Cell::textCell(text));
-    return sheet;
-}
 
 // Every way the program saves a file, each giving its reason.
 struct Save {

@@ -32,6 +32,20 @@ inline std::string describe(const Cell& c) {
     return "empty";
 }
 
+// A sheet named Sheet1 holding one text in A1, and whether the workbook at `path` holds that text there.
+inline qm::sheet::Worksheet oneCell(const QString& text) {
+    qm::sheet::Worksheet sheet{QStringLiteral("Sheet1"), {}};
+    sheet.cells.set(1, 1, Cell::textCell(text));
+    return sheet;
+}
+
+inline bool holdsText(const QString& path, const QString& text) {
+    qm::sheet::Worksheet back;
+    return qm::sheet::readWorksheet(path, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &back) ==
+               qm::sheet::SheetError::None &&
+           back.cells.at(1, 1) == Cell::textCell(text);
+}
+
 struct Expected {
     int row;
     int column;
