@@ -14,6 +14,7 @@
 
 #include <grp.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,30 @@ inline void makePrivate(const QString& folder, const QString& file, const QByteA
     ASSERT_EQ(::chmod(encoded(file).constData(), 0600), 0);
     ASSERT_EQ(::chown(encoded(file).constData(), kSaver, kSaver), 0);
     ASSERT_EQ(::chown(encoded(folder).constData(), kSaver, kSaver), 0);
+}
+
+// Calls `made` for every entry put into `folder` (its name, and whether it is a folder), leaving out
+// the colleague's own ".colleague…" entries, until the descriptor `stop` turns readable; false when the
+// folder cannot be watched.
+inline bool watchMade(const QByteArray& folder, int stop,
+                      const std::function<void(const QByteArray& name, bool isFolder)>& made) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE | IN_ONLYDIR) < 0)
+        return false;
+    pollfd fds[] = {{watch, POLLIN, 0}, {stop, POLLIN, 0}};
+    alignas(inotify_event) char buffer[64 * 1024];
+    while (::poll(fds, 2, -1) >= 0 && !(fds[1].revents & (POLLIN | POLLHUP))) {
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        for (const char* at = buffer; got > 0 && at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            const QByteArray name(event->name);
+            if (event->len != 0 && !name.startsWith(".colleague"))
+                made(name, (event->mask & IN_ISDIR) != 0);
+        }
+    }
+    ::close(watch);
+    return true;
 }
 
 // A colleague at work in a child process of their own, as kColleague: `body` runs until the test stops

@@ -251,32 +251,21 @@ TEST_F(OtherUsers, WithoutProcAFolderPutInPlaceOfTheSavesOwnLeadsNowhere) {
     makeShared(shared, 02775);
     Colleague colleague([&](int stop) {
         const QByteArray folder = encoded(shared);
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE | IN_ONLYDIR) < 0)
-            return -1;
         int swaps = 0;
-        pollfd fds[] = {{watch, POLLIN, 0}, {stop, POLLIN, 0}};
-        alignas(inotify_event) char buffer[64 * 1024];
-        while (::poll(fds, 2, -1) >= 0 && !(fds[1].revents & (POLLIN | POLLHUP))) {
-            const ssize_t got = ::read(watch, buffer, sizeof buffer);
-            for (const char* at = buffer; got > 0 && at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                at += sizeof(inotify_event) + event->len;
-                const QByteArray name(event->name);
-                if (event->len == 0 || !(event->mask & IN_ISDIR) || name.startsWith(".colleague"))
-                    continue;
-                const QByteArray made = folder + '/' + name;
-                struct stat status {};
-                if (::lstat(made.constData(), &status) != 0 || status.st_uid == kColleague)
-                    continue; // gone already, or the colleague's own
-                const QByteArray aside = folder + "/.colleague-moved-" + QByteArray::number(swaps);
-                if (::rename(made.constData(), aside.constData()) != 0 || ::mkdir(made.constData(), 0777) != 0)
-                    continue;
-                ::chmod(made.constData(), 0777);
-                swaps += ::symlink(encoded(victim()).constData(), (made + "/new").constData()) == 0;
-            }
-        }
-        return swaps;
+        const bool watched = watchMade(folder, stop, [&](const QByteArray& name, bool isFolder) {
+            if (!isFolder)
+                return;
+            const QByteArray made = folder + '/' + name;
+            struct stat status {};
+            if (::lstat(made.constData(), &status) != 0 || status.st_uid == kColleague)
+                return; // gone already, or the colleague's own
+            const QByteArray aside = folder + "/.colleague-moved-" + QByteArray::number(swaps);
+            if (::rename(made.constData(), aside.constData()) != 0 || ::mkdir(made.constData(), 0777) != 0)
+                return;
+            ::chmod(made.constData(), 0777);
+            swaps += ::symlink(encoded(victim()).constData(), (made + "/new").constData()) == 0;
+        });
+        return watched ? swaps : -1;
     });
     ASSERT_TRUE(colleague.started());
     const struct stat before = statusOf(victim());

@@ -57,37 +57,26 @@ others::Colleague::Body takeOverNewNames(const QString& folderPath, const QStrin
             return -1;
         for (const QString& name : decoyNames)
             ::symlink(victim.constData(), (decoy + '/' + encoded(name)).constData());
-        const int watch = ::inotify_init1(IN_CLOEXEC);
-        if (watch < 0 || ::inotify_add_watch(watch, folder.constData(), IN_CREATE) < 0)
-            return -1;
         int swaps = 0;
         int serial = 0;
-        pollfd fds[] = {{watch, POLLIN, 0}, {stop, POLLIN, 0}};
-        alignas(inotify_event) char buffer[64 * 1024];
-        while (::poll(fds, 2, -1) >= 0 && !(fds[1].revents & (POLLIN | POLLHUP))) {
-            const ssize_t got = ::read(watch, buffer, sizeof buffer);
-            for (const char* at = buffer; got > 0 && at < buffer + got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(at);
-                at += sizeof(inotify_event) + event->len;
-                const QByteArray name(event->name);
-                if (event->len == 0 || name.startsWith(".colleague") || spared.contains(QFile::decodeName(name)))
-                    continue;
-                const QByteArray target = folder + '/' + name;
-                const QByteArray link = folder + "/.colleague-link-" + QByteArray::number(++serial);
-                if (event->mask & IN_ISDIR) {
-                    const QByteArray aside = folder + "/.colleague-moved-" + QByteArray::number(serial);
-                    if (::rename(target.constData(), aside.constData()) != 0 || ::symlink(decoy.constData(), link.constData()) != 0)
-                        continue;
-                } else if (::symlink(victim.constData(), link.constData()) != 0) {
-                    continue;
-                }
-                if (::rename(link.constData(), target.constData()) == 0)
-                    swapsSoFar->store(++swaps);
-                else
-                    ::unlink(link.constData());
+        const bool watched = others::watchMade(folder, stop, [&](const QByteArray& name, bool isFolder) {
+            if (spared.contains(QFile::decodeName(name)))
+                return;
+            const QByteArray target = folder + '/' + name;
+            const QByteArray link = folder + "/.colleague-link-" + QByteArray::number(++serial);
+            if (isFolder) {
+                const QByteArray aside = folder + "/.colleague-moved-" + QByteArray::number(serial);
+                if (::rename(target.constData(), aside.constData()) != 0 || ::symlink(decoy.constData(), link.constData()) != 0)
+                    return;
+            } else if (::symlink(victim.constData(), link.constData()) != 0) {
+                return;
             }
-        }
-        return swaps;
+            if (::rename(link.constData(), target.constData()) == 0)
+                swapsSoFar->store(++swaps);
+            else
+                ::unlink(link.constData());
+        });
+        return watched ? swaps : -1;
     };
 }
 
