@@ -64,7 +64,8 @@ public:
     // Whether the target exists and its owner, or this user, may not write it.
     bool targetIsReadOnly() const;
 
-    // Makes the private folder and the new, empty file. Fails, before anything is made, as openTarget
+    // Makes the private folder and the new, empty file in it (or the new file beside the target, where
+    // the folder made shows another owner or mode). Fails, before anything is made, as openTarget
     // fails, when the target's owner may not write it (it is then read-only: `readOnly` says so), and
     // when the target's folder takes nothing new (the folder is named).
     bool open(QString* error, bool* readOnly = nullptr);
@@ -76,11 +77,13 @@ public:
     // Writes the whole new file through its descriptor.
     bool write(const QByteArray& bytes, QString* error);
     // Puts the written file in place. It takes the owner, group, permissions, access control list and
-    // user attributes of the file it replaces and is moved into its place in one step; a new file has
-    // the usual permissions (readable by all, writable by those the user's file-creation mask allows).
-    // A target with other names (hard links) is instead overwritten with the written content, a copy of
-    // its old content kept until that has succeeded and put back when it fails. Fails, and replaces
-    // nothing, when the name the user chose no longer leads to the file found when the save began.
+    // user attributes of the file it replaces and is moved into its place (exchanged with it in one
+    // step where the file system can, else moved over it); a new file keeps what it was made with, as
+    // any program's new file there (the file-creation mask, or the folder's default access control
+    // list). A target with other names (hard links) is instead overwritten with the written content,
+    // copies of its old and new content kept in the journal until that has succeeded, the old put back
+    // when it fails (and by the next run, when the save is killed). Fails, and replaces nothing, when the
+    // name the user chose no longer leads to the file found when the save began.
     bool commit(QString* error);
 
     // Run by every commit after its checks, just before the new file is moved into place, and before a

@@ -266,12 +266,13 @@ TEST_F(StormOverrideFile, TwoProgramsSavingAtOnceLoseNoRecord) {
         }
 }
 
-// A record of 38 bytes after a file of 16,777,178 bytes makes the file exactly the 16 MB the program
-// reads, and is saved; after one of 16,777,179 bytes it would pass them: the file is left as it is,
-// before anything is written, and the save says why.
+// The record of 天津市 takes 41 bytes in a UTF-8 file (天津市 9, " 0 " 3, 3833.34 7, 0.85 4, 17 2, 0.85 4,
+// and six CR LF): after a file of 16,777,175 bytes it makes the file exactly the 16 MB the program reads,
+// and is saved; after one of 16,777,176 bytes it would pass them: the file is left as it is, before
+// anything is written, and the save says why.
 TEST_F(StormOverrideFile, ASaveThatWouldPassTheReadLimitIsRefused) {
     const QByteArray line("上海市\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8\r\n");
-    for (const qsizetype size : {qsizetype(16777178), qsizetype(16777179)}) {
+    for (const qsizetype size : {qsizetype(16777175), qsizetype(16777176)}) {
         SCOPED_TRACE(size);
         QByteArray old;
         while (old.size() + line.size() <= size - 2)
@@ -280,7 +281,7 @@ TEST_F(StormOverrideFile, ASaveThatWouldPassTheReadLimitIsRefused) {
         ASSERT_EQ(old.size(), size);
         write(old);
         QString error;
-        const bool fits = size + 38 <= 16 * 1024 * 1024;
+        const bool fits = size + 41 <= 16 * 1024 * 1024;
         EXPECT_EQ(appendOverride(overrideFilePath(), kTianjin, &error), fits) << error.toStdString();
         if (fits) {
             EXPECT_EQ(contents().size(), 16 * 1024 * 1024);
