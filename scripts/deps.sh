@@ -19,6 +19,10 @@ packages=(
   dbus-daemon dbus-bin dbus-x11 xdotool
   # The window-placement tests on an X server whose window manager frames windows with a title bar.
   twm
+  # The save tests: file systems that keep no owner and mode of their own, mounted through FUSE (bindfs
+  # forcing them, a FAT image made by mkfs.fat and mounted by fusefat), and folders with a default
+  # access control list (setfacl, getfacl).
+  fuse bindfs fusefat dosfstools acl
 )
 
 missing=()

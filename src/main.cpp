@@ -2,6 +2,7 @@
 #include "common/form_base.h"
 #include "common/form_registry.h"
 #include "shell/register_windows.h"
+#include "shell/unfinished_saves.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     // The program ends when the main window closes, not when the last window happens to go.
     QApplication::setQuitOnLastWindowClosed(false);
     qm::registerAllWindows();
+    qm::finishUnfinishedSavesAtStart();
     qm::forms().load(QStringLiteral("Logo1"))->Show();
     const int rc = QApplication::exec();
     qm::forms().destroyAll();

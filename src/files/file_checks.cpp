@@ -210,6 +210,78 @@ LockTaken lockExclusive(int fd, int waitMilliseconds) {
     }
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool namesFile(int folder, const char* name, int file) {
+    struct stat named {}, opened {};
+    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(file, &opened) == 0 &&
+           sameFile(named, opened);
+}
+
+bool keptFromOthers(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!encoded.startsWith('/'))
+        return false;
+    auto kept = [](const QByteArray& folder) {
+        struct stat status {};
+        if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            return false;
+        if (status.st_mode & S_ISVTX)
+            status.st_mode &= ~(S_IWGRP | S_IWOTH);
+        return onlyUserMayWrite(status);
+    };
+    if (!kept("/"))
+        return false;
+    QByteArray folder;
+    for (const QByteArray& name : encoded.split('/')) {
+        if (name.isEmpty())
+            continue;
+        if (name == "." || name == "..")
+            return false;
+        folder += '/' + name;
+        if (!kept(folder))
+            return false;
+    }
+    return true;
+}
+
+bool cutAt(int fd, off_t size) {
+    // Only where there is more (a file system such as fusefat's refuses to cut a file at all).
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && status.st_size == size)
+        return true;
+    return ::ftruncate(fd, size) == 0;
+}
+
+bool copyFileContent(int from, int to) {
+    std::vector<char> buffer(64 * 1024);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::pwrite(to, buffer.data() + done, size_t(got - done), at + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += n;
+        }
+        at += got;
+    }
+    return cutAt(to, at) && ::fsync(to) == 0;
+}
+
 bool onlyUserMayWrite(const struct stat& folder) {
     return (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
@@ -315,12 +387,19 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
         struct stat folderStatus {};
         if (::fstat(folder.get(), &folderStatus) != 0)
             return refuse(systemErrorText(errno));
-        if (status.st_uid != ::geteuid() && status.st_uid != 0 && !onlyUserMayWrite(folderStatus)) {
+        if (!onlyUserMayWrite(folderStatus)) {
             std::vector<QByteArray> link = at;
             link.push_back(name);
-            return refuse(QStringLiteral("“%1”是另一个用户（%2）建立的符号链接，它所在的文件夹其他用户也可以写入，"
-                                         "为安全起见不经此链接读写。")
-                              .arg(QDir::toNativeSeparators(joined(link)), userName(status.st_uid)));
+            // Without the sticky bit anyone who may write the folder may put any link in that name,
+            // whoever made it; with it, only the link's owner (or root) may move it.
+            if (!(folderStatus.st_mode & S_ISVTX))
+                return refuse(QStringLiteral("“%1”是符号链接，它所在的文件夹其他用户也可以写入且未设粘滞位，"
+                                             "任何人都可以换掉此链接，为安全起见不经此链接读写。")
+                                  .arg(QDir::toNativeSeparators(joined(link))));
+            if (status.st_uid != ::geteuid() && status.st_uid != 0)
+                return refuse(QStringLiteral("“%1”是另一个用户（%2）建立的符号链接，它所在的文件夹其他用户也可以写入，"
+                                             "为安全起见不经此链接读写。")
+                                  .arg(QDir::toNativeSeparators(joined(link)), userName(status.st_uid)));
         }
         QByteArray target(PATH_MAX, '\0');
         const ssize_t size = ::readlinkat(node.get(), "", target.data(), size_t(target.size()));
@@ -364,11 +443,15 @@ bool isSaveTarget(const QString& path, QString* error) {
 }
 
 bool isReadOnlyFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || S_ISDIR(status.st_mode))
         return false;
-    // The owner's write bit is checked as well, since an administrator may write any file.
-    return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+    // The owner's write bit is checked as well, since an administrator may write any file; a disk
+    // mounted read-only is no mark of the file's, and the save names it.
+    if ((status.st_mode & S_IWUSR) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 }
 
 } // namespace qm

@@ -71,11 +71,26 @@ LockTaken lockExclusive(int fd, int waitMilliseconds = 0);
 // its group nor others may write it (an access control list giving anyone else write access shows as
 // the group's write permission).
 bool onlyUserMayWrite(const struct stat& folder);
+// Whether two statuses are of one file; whether the name in the folder leads, without a link, to the
+// open file.
+bool sameFile(const struct stat& a, const struct stat& b);
+bool namesFile(int folder, const char* name, int file);
+// Whether no other user can change what the absolute path leads to: every folder from the root down to
+// it is a folder (no link) of this user's or root's that nobody else may write, or a sticky one (such
+// as /tmp), where nobody else may move or remove what this user made.
+bool keptFromOthers(const QString& path);
+// Makes the open file end at `size` (nothing to do where it does already). False (errno set) on failure.
+bool cutAt(int fd, off_t size);
+// Copies the whole content of the open file `from` over that of `to`, which ends where the copy ends,
+// and syncs it to the disk. False (errno set) when a read or a write fails.
+bool copyFileContent(int from, int to);
 // Why what has that status is no file to read or replace (a folder, a pipe, a device); empty for a
 // regular file.
 QString notRegularFileText(const struct stat& status);
 // Why a file is left alone while another program holds its lock.
 inline const QString kLockedByAnother = QStringLiteral("另一个程序正在使用此文件，请稍后再试。");
+// Why a save that takes its turn at a file gave up waiting for another window's save of it.
+inline const QString kSaveInProgress = QStringLiteral("另一个窗口正在保存此文件，请稍后再试。");
 
 // Where a path leads for a save: the folder that holds the file, opened (for finding names in it, not for
 // reading), and the file's name there. The path is followed one name at a time, each symbolic link
@@ -87,11 +102,13 @@ struct SaveLocation {
     QString folderPath; // the folder's
 };
 
-// Finds where `path` leads. A symbolic link is followed only where it belongs to this user or to root,
-// or where nobody but this user (and root) may write the folder holding it: in a folder others may
-// write, another user's link could lead a save to any file of this user's, so it is refused, naming its
-// owner, before anything is opened through it (the rule the system applies to links in sticky folders,
-// applied to every folder others may write). Nothing when the path cannot be followed (`error` says why).
+// Finds where `path` leads. A symbolic link is followed where nobody but this user (and root) may write
+// the folder holding it, and in a sticky folder others may write (such as /tmp) where the link belongs to
+// this user or to root, since nobody else may move it there. In a folder others may write that is not
+// sticky, anyone who may write it may put any link in the name, so no link is followed there, whoever
+// made it; in a sticky one another user's link could lead a save to any file of this user's. Either is
+// refused, naming the link (and in a sticky folder its owner), before anything is opened through it.
+// Nothing when the path cannot be followed (`error` says why).
 std::optional<SaveLocation> locateForSave(const QString& path, QString* error = nullptr);
 
 // The name of the user of that id, or the id itself where the system knows no name for it.

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include "files/save_leftovers.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +17,8 @@
 #include <string_view>
 #include <vector>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,8 +27,7 @@ namespace qm {
 
 namespace {
 
-// The names inside the private folder: the new file, and the copy of the old content that a write in
-// place keeps (under the target's own name, so that the user knows it when an error names it).
+// The name of the new file in the save's private folder.
 constexpr char kNewFile[] = "new";
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
@@ -42,27 +45,29 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool sameFile(int a, int b) {
     struct stat first {}, second {};
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && sameFile(first, second);
+    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && qm::sameFile(first, second);
 }
 
-// Whether the name in the folder leads, without a link, to the open file.
-bool namesFile(int folder, const char* name, int file) {
-    struct stat named {}, opened {};
-    return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(file, &opened) == 0 &&
-           sameFile(named, opened);
+// Takes the lock that a save holds on what it made while it works: true when another holds it (a save
+// clearing what killed saves left has taken it first). A file system that keeps no such locks lets the
+// save go on without one.
+bool heldElsewhere(int fd) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return false;
+        if (errno != EINTR)
+            return errno == EWOULDBLOCK;
+    }
 }
 
-// The permissions of a new file, as the user's file-creation mask leaves them.
-mode_t newFileMode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+// The status of an open file as the file system has it now: a FUSE file system's status cached by the
+// system may not yet count a second name made a moment ago.
+bool freshStatus(int fd, struct stat* status) {
+    struct statx ignored {};
+    ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK | STATX_SIZE, &ignored);
+    return ::fstat(fd, status) == 0;
 }
 
 // Why nothing new could be made in the folder, naming it.
@@ -79,41 +84,10 @@ QString folderRefusal(int errnum, const QString& folder) {
     }
 }
 
-// Letters for the unique part of a private folder's name.
-QByteArray uniqueEnding() {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray ending;
-    for (int i = 0; i < 6; ++i)
-        ending += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
-    return ending;
-}
-
-// Whether no other user can change what the path leads to: every folder from the root down to it is a
-// folder (no link) of this user's or root's that nobody else may write, or a sticky one (such as /tmp),
-// where nobody else may move or remove what this user made.
-bool keptFromOthers(const QString& path) {
-    const QByteArray encoded = QFile::encodeName(path);
-    if (!encoded.startsWith('/'))
-        return false;
-    auto kept = [](const QByteArray& folder) {
-        struct stat status {};
-        if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-            return false;
-        if (status.st_mode & S_ISVTX)
-            status.st_mode &= ~(S_IWGRP | S_IWOTH);
-        return onlyUserMayWrite(status);
-    };
-    if (!kept("/"))
-        return false;
-    QByteArray folder;
-    for (const QByteArray& name : encoded.split('/')) {
-        if (name.isEmpty())
-            continue;
-        folder += '/' + name;
-        if (!kept(folder))
-            return false;
-    }
-    return true;
+// Whether a rename of that kind is one the file system does not know (FUSE and some network file
+// systems know neither the exchange nor the rename that replaces nothing).
+bool renameNotKnown(int errnum) {
+    return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP;
 }
 
 // The folders in which a library may write by name, in the order they are tried: the user's runtime
@@ -125,18 +99,61 @@ QStringList privateFolderBases() {
                                 QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation), QDir::tempPath(),
                                 QStringLiteral("/tmp")}) {
         const QString canonical = base.isEmpty() ? QString() : QFileInfo(base).canonicalFilePath();
-        if (!canonical.isEmpty() && keptFromOthers(canonical))
+        if (!canonical.isEmpty() && keptFromOthers(canonical) && !bases.contains(canonical))
             bases << canonical;
     }
     return bases;
 }
 
+// The user's home folder, as the system's user database gives it (not as the environment says, so that
+// every instance of the program finds the same).
+QString homeOfUser() {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir ||
+        found->pw_dir[0] != '/')
+        return {};
+    return QFile::decodeName(found->pw_dir);
+}
+
+// The folder where the user's saves take their turns, the same for every instance of the program
+// whatever its environment: "quillmere-turns" in the user's runtime folder /run/user/UID where that is
+// the user's own (mode 0700), else in the cache folder of the user's home; each made when missing and
+// used only where it proves to be a folder of the user's own that nobody else may change. Not open
+// where there is none.
+FileDescriptor openTurnFolder() {
+    const uid_t uid = ::geteuid();
+    QStringList bases;
+    const QString runtime = QStringLiteral("/run/user/%1").arg(uid);
+    struct stat status {};
+    if (::lstat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+        status.st_uid == uid && (status.st_mode & 077) == 0 && keptFromOthers(runtime))
+        bases << runtime;
+    const QString home = homeOfUser();
+    if (!home.isEmpty() && keptFromOthers(home)) {
+        const QString cache = home + QStringLiteral("/.cache");
+        ::mkdir(QFile::encodeName(cache).constData(), 0700);
+        if (keptFromOthers(cache))
+            bases << cache;
+    }
+    for (const QString& base : bases) {
+        const QByteArray turns = QFile::encodeName(base + QStringLiteral("/quillmere-turns"));
+        ::mkdir(turns.constData(), 0700);
+        FileDescriptor opened(::open(turns.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat made {};
+        if (opened.isOpen() && ::fstat(opened.get(), &made) == 0 && made.st_uid == uid && (made.st_mode & 077) == 0)
+            return opened;
+    }
+    return {};
+}
+
 // Takes this user's turn at saving the file `name` in the open folder `folder`, so that saves of this
 // program into one file take turns, also while the file is not there yet, waiting for it at most
 // `waitMilliseconds`: an exclusive lock on a lock file for that folder and name (the folder by its
-// device and node, the name by its hash) in a folder of this user's own, held while the descriptor is
-// open. `held` is false when another save holds the turn still; where no such folder can be made there
-// is no turn to take, and the target's own lock is what keeps saves apart.
+// device and node, the name by its hash) in the user's turn folder, held while the descriptor is open.
+// Where the user has no turn folder, the turn is a lock on the target's folder itself. `held` is false
+// when another save holds the turn still.
 FileDescriptor takeSaveTurn(int folder, const QByteArray& name, int waitMilliseconds, bool* held) {
     *held = true;
     struct stat status {};
@@ -145,50 +162,15 @@ FileDescriptor takeSaveTurn(int folder, const QByteArray& name, int waitMillisec
     const QByteArray lockName = QByteArray::number(quint64(status.st_dev), 16) + '-' +
                                 QByteArray::number(quint64(status.st_ino), 16) + '-' +
                                 QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex();
-    for (const QString& base : privateFolderBases()) {
-        const QByteArray turns = QFile::encodeName(base + QStringLiteral("/quillmere-turns-%1").arg(::geteuid()));
-        ::mkdir(turns.constData(), 0700);
-        const FileDescriptor opened(::open(turns.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat made {};
-        if (!opened.isOpen() || ::fstat(opened.get(), &made) != 0 || made.st_uid != ::geteuid() || (made.st_mode & 077) != 0)
-            continue;
-        FileDescriptor lock(::openat(opened.get(), lockName.constData(),
-                                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-        if (!lock.isOpen())
-            continue;
-        *held = lockExclusive(lock.get(), waitMilliseconds) != LockTaken::HeldByAnother;
-        return lock;
-    }
-    return {};
-}
-
-// Copies the whole content of `from` over the content of `to`, which ends where the copy ends, and
-// syncs it to the disk. False (errno set) when a read or a write fails.
-bool copyContent(int from, int to) {
-    char buffer[64 * 1024];
-    off_t at = 0;
-    for (;;) {
-        const ssize_t got = ::pread(from, buffer, sizeof buffer, at);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::pwrite(to, buffer + done, size_t(got - done), at + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            done += n;
-        }
-        at += got;
-    }
-    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
+    FileDescriptor lock;
+    if (const FileDescriptor turns = openTurnFolder(); turns.isOpen())
+        lock.reset(::openat(turns.get(), lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    if (!lock.isOpen())
+        lock.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!lock.isOpen())
+        return {};
+    *held = lockExclusive(lock.get(), waitMilliseconds) != LockTaken::HeldByAnother;
+    return lock;
 }
 
 // Copies the access control list and the user attributes of one file to another. A file system that
@@ -222,26 +204,33 @@ void syncFolder(int folder) {
 
 } // namespace
 
+QStringList saveLibraryFolderBases() {
+    return privateFolderBases();
+}
+
 FileReplacement::FileReplacement(const QString& target, LockFileQuestion ask) : target_(target), ask_(std::move(ask)) {}
 
 FileReplacement::~FileReplacement() {
-    // Each private folder is removed by its name only while the name still leads to it.
+    // What the save made is removed by its name only while the name still leads to it.
     if (libraryFolderFd_.isOpen()) {
         libraryFileFd_.reset();
         ::unlinkat(libraryFolderFd_.get(), kNewFile, 0);
         struct stat named {};
         if (::lstat(QFile::encodeName(libraryFolder_).constData(), &named) == 0) {
             struct stat opened {};
-            if (::fstat(libraryFolderFd_.get(), &opened) == 0 && sameFile(named, opened))
+            if (::fstat(libraryFolderFd_.get(), &opened) == 0 && qm::sameFile(named, opened))
                 ::rmdir(QFile::encodeName(libraryFolder_).constData());
         }
     }
-    if (!folderFd_.isOpen())
-        return;
+    if (fileFd_.isOpen() && !besideName_.isEmpty() &&
+        namesFile(location_.folder.get(), besideName_.constData(), fileFd_.get()))
+        ::unlinkat(location_.folder.get(), besideName_.constData(), 0);
     fileFd_.reset();
-    ::unlinkat(folderFd_.get(), kNewFile, 0);
-    if (!keepFolder_ && namesFile(location_.folder.get(), folderName_.constData(), folderFd_.get()))
-        ::unlinkat(location_.folder.get(), folderName_.constData(), AT_REMOVEDIR);
+    if (folderFd_.isOpen()) {
+        ::unlinkat(folderFd_.get(), kNewFile, 0);
+        if (namesFile(location_.folder.get(), folderName_.constData(), folderFd_.get()))
+            ::unlinkat(location_.folder.get(), folderName_.constData(), AT_REMOVEDIR);
+    }
 }
 
 bool FileReplacement::openTarget(QString* error, LockWait wait) {
@@ -271,6 +260,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
         if (!ask_ || !ask_(*owner)) {
             located_ = false;
             targetFd_.reset();
+            targetLockFd_.reset();
             turn_.reset();
             return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("文件未写入。"));
         }
@@ -282,6 +272,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     const int folder = location_.folder.get();
     const char* name = location_.name.constData();
     targetFd_.reset();
+    targetLockFd_.reset();
     targetErrno_ = 0;
     // Saves that wait for their turn take it on a lock of the target's own, which stays the same while
     // each of them puts a new file in the target's place.
@@ -290,8 +281,11 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         turn_.reset();
         turn_ = takeSaveTurn(folder, location_.name, kTurnWaitMilliseconds, &held);
         if (!held)
-            return fail(error, kLockedByAnother);
+            return fail(error, kSaveInProgress);
     }
+    // What killed saves left in the folder goes first (a file written in place and left half written
+    // gets its old content back before it is read).
+    sweepSaveFolder(folder, location_.folderPath);
     struct stat found {};
     if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
@@ -321,9 +315,9 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         return true;
     }
     struct stat opened {};
-    if (::fstat(file.get(), &opened) != 0)
+    if (!freshStatus(file.get(), &opened))
         return fail(error, systemErrorText(errno));
-    if (!sameFile(opened, found)) {
+    if (!qm::sameFile(opened, found)) {
         *again = true;
         return false;
     }
@@ -384,45 +378,82 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
         ::geteuid() != 0 && old_.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
         return fail(error, QStringLiteral("文件夹“%1”设有粘滞位，其中的文件只有其所有者（%2）可以替换。")
                                .arg(QDir::toNativeSeparators(location_.folderPath), userName(old_.st_uid)));
-    if (!makePrivateFolder(error))
-        return false;
-    fileFd_.reset(::openat(folderFd_.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fileFd_.isOpen())
-        return fail(error, systemErrorText(errno));
-    return true;
+    // The journal names the folder while the save works, so that the program's next start finds what a
+    // killed save left there.
+    journal_.open(location_.folder.get(), location_.folderPath);
+    return makeNewFile(error);
 }
 
-bool FileReplacement::makePrivateFolder(QString* error) {
+bool FileReplacement::makeNewFile(QString* error) {
     const int folder = location_.folder.get();
-    QByteArray start = '.' + location_.name + '.';
-    if (start.size() + 6 > NAME_MAX)
-        start = ".quillmere-save.";
-    // The folder is opened once, without following a link: where another user has put something else in
-    // its place before it could be opened, that is left to them and another folder made.
+    // A file that replaces another is made for this user alone and given the old one's permissions at
+    // the commit; a new file is made as any program makes one, open to all as far as the user's
+    // file-creation mask or the folder's default access control list allows, and keeps that.
+    const mode_t mode = exists_ ? 0600 : 0666;
+    // The private folder is opened once, without following a link: where another user has put something
+    // else in its place before it could be opened, that is left to them and another folder made.
     for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-        QByteArray name;
-        for (int tries = 0;; ++tries) {
-            name = start + uniqueEnding();
-            if (::mkdirat(folder, name.constData(), 0700) == 0)
-                break;
-            if (errno != EEXIST || tries == 100)
-                return fail(error, folderRefusal(errno, location_.folderPath));
+        const QByteArray name = saveWorkName(location_.name);
+        if (::mkdirat(folder, name.constData(), 0700) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(error, folderRefusal(errno, location_.folderPath));
         }
         FileDescriptor made(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat status {};
-        if (made.isOpen() && ::fstat(made.get(), &status) == 0 && status.st_uid == ::geteuid() &&
-            (status.st_mode & 077) == 0) {
-            folderName_ = name;
-            folderFd_ = std::move(made);
-            return true;
-        }
-        if (!made.isOpen() && errno != ELOOP && errno != ENOTDIR && errno != ENOENT) {
+        if (!made.isOpen()) {
+            if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT)
+                continue;
             const int cause = errno;
             ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
             return fail(error, systemErrorText(cause));
         }
+        struct stat status {};
+        if (::fstat(made.get(), &status) != 0)
+            return fail(error, systemErrorText(errno));
+        if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
+            // What was made shows another owner or mode than it was made with: the file system keeps
+            // none of its own for each file (a USB stick, a Windows share, a mount that forces them), or
+            // another user has put a folder of theirs in its place. A folder protects nothing there, so
+            // the new file is made beside the target instead.
+            if (namesFile(folder, name.constData(), made.get()))
+                ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+            return makeFileBeside(mode, error);
+        }
+        // Held while the save works, so that no other save takes the folder for a killed one's.
+        if (heldElsewhere(made.get()) || !namesFile(folder, name.constData(), made.get()))
+            continue;
+        fileFd_.reset(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fileFd_.isOpen()) {
+            const int cause = errno;
+            ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
+            return fail(error, systemErrorText(cause));
+        }
+        folderName_ = name;
+        folderFd_ = std::move(made);
+        return true;
     }
     return fail(error, kReplaced);
+}
+
+bool FileReplacement::makeFileBeside(mode_t mode, QString* error) {
+    const int folder = location_.folder.get();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = saveWorkName(location_.name);
+        FileDescriptor made(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+        if (!made.isOpen()) {
+            if (errno == EEXIST)
+                continue;
+            return fail(error, folderRefusal(errno, location_.folderPath));
+        }
+        // Held while the save works; where another save has taken it for a killed one's meanwhile, it
+        // is gone, and another is made.
+        if (heldElsewhere(made.get()) || !namesFile(folder, name.constData(), made.get()))
+            continue;
+        besideName_ = name;
+        fileFd_ = std::move(made);
+        return true;
+    }
+    return fail(error, folderRefusal(EEXIST, location_.folderPath));
 }
 
 QString FileReplacement::path(QString* error) {
@@ -433,23 +464,32 @@ QString FileReplacement::path(QString* error) {
     if (libraryFileFd_.isOpen())
         return libraryFolder_ + u'/' + QLatin1String(kNewFile);
     for (const QString& canonical : privateFolderBases()) {
-        QByteArray name = QFile::encodeName(canonical + QStringLiteral("/quillmere-save.XXXXXX"));
-        if (!::mkdtemp(name.data()))
-            continue;
-        FileDescriptor made(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat status {};
-        if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || status.st_uid != ::geteuid() ||
-            (status.st_mode & 077) != 0)
-            continue;
-        FileDescriptor file(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!file.isOpen()) {
-            ::rmdir(name.constData());
-            continue;
+        sweepLibraryFolders(canonical);
+        for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
+            QByteArray name = QFile::encodeName(canonical + QStringLiteral("/quillmere-save.XXXXXX"));
+            if (!::mkdtemp(name.data()))
+                break;
+            FileDescriptor made(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat status {};
+            if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || status.st_uid != ::geteuid() ||
+                (status.st_mode & 077) != 0)
+                break;
+            // Held while the save works, so that no other save takes it for a killed one's.
+            if (heldElsewhere(made.get()))
+                continue;
+            struct stat named {};
+            if (::lstat(name.constData(), &named) != 0 || !qm::sameFile(named, status))
+                continue;
+            FileDescriptor file(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!file.isOpen()) {
+                ::rmdir(name.constData());
+                break;
+            }
+            libraryFolder_ = QFile::decodeName(name);
+            libraryFolderFd_ = std::move(made);
+            libraryFileFd_ = std::move(file);
+            return libraryFolder_ + u'/' + QLatin1String(kNewFile);
         }
-        libraryFolder_ = QFile::decodeName(name);
-        libraryFolderFd_ = std::move(made);
-        libraryFileFd_ = std::move(file);
-        return libraryFolder_ + u'/' + QLatin1String(kNewFile);
     }
     fail(error, QStringLiteral("找不到只属于本用户、可以写入的临时文件夹，文件未能写入。"));
     return {};
@@ -467,7 +507,7 @@ bool FileReplacement::write(const QByteArray& bytes, QString* error) {
             return fail(error, systemErrorText(n < 0 ? errno : ENOSPC));
         done += n;
     }
-    if (::ftruncate(fileFd_.get(), off_t(bytes.size())) != 0)
+    if (!cutAt(fileFd_.get(), off_t(bytes.size())))
         return fail(error, systemErrorText(errno));
     return true;
 }
@@ -478,7 +518,7 @@ bool FileReplacement::takeLibraryFile(QString* error) {
     // What a library wrote is the file made for it: it wrote by the name, and the name still leads there.
     if (!namesFile(libraryFolderFd_.get(), kNewFile, libraryFileFd_.get()))
         return fail(error, kReplaced);
-    if (!copyContent(libraryFileFd_.get(), fileFd_.get()))
+    if (!copyFileContent(libraryFileFd_.get(), fileFd_.get()))
         return fail(error, systemErrorText(errno));
     return true;
 }
@@ -490,7 +530,15 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
     struct stat status {};
     if (::fstatat(location_.folder.get(), location_.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
-    return (exists_ && S_ISREG(status.st_mode) && sameFile(status, old_)) || fail(error, kReplaced);
+    return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
+}
+
+int FileReplacement::newFileFolder() const {
+    return besideName_.isEmpty() ? folderFd_.get() : location_.folder.get();
+}
+
+const char* FileReplacement::newFileName() const {
+    return besideName_.isEmpty() ? kNewFile : besideName_.constData();
 }
 
 bool FileReplacement::commit(QString* error) {
@@ -502,7 +550,7 @@ bool FileReplacement::commit(QString* error) {
         return fail(error, kLockedByAnother);
     // The status of the file opened and locked at the start, never of whatever the name leads to now.
     struct stat old = old_;
-    if (targetFd_.isOpen() && ::fstat(targetFd_.get(), &old) != 0)
+    if (targetFd_.isOpen() && !freshStatus(targetFd_.get(), &old))
         return fail(error, systemErrorText(errno));
     if (exists_ && old.st_nlink > 1)
         return commitInPlace(old, error);
@@ -513,51 +561,95 @@ bool FileReplacement::commit(QString* error) {
         // administrator may give a file away), the group, which a member may give.
         if (::fchown(file, old.st_uid, old.st_gid) != 0)
             ::fchown(file, uid_t(-1), old.st_gid);
+        // The permissions after the owner, whose change clears some of them; the access control list
+        // after the permissions, which it refines. A file system that keeps no permissions of its own
+        // for each file (FAT) refuses them, and shows the ones it gives all.
+        if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
+            return fail(error, systemErrorText(errno));
+        if (targetFd_.isOpen())
+            copyAttributes(targetFd_.get(), file);
     }
-    // The permissions after the owner, whose change clears some of them; the access control list
-    // after the permissions, which it refines.
-    if (::fchmod(file, exists_ ? (old.st_mode & 0777) : newFileMode()) != 0)
-        return fail(error, systemErrorText(errno));
-    if (exists_ && targetFd_.isOpen())
-        copyAttributes(targetFd_.get(), file);
     if (::fsync(file) != 0)
         return fail(error, systemErrorText(errno));
     // What is moved into place is the file written.
-    if (!namesFile(folderFd_.get(), kNewFile, file))
+    if (!namesFile(newFileFolder(), newFileName(), file))
         return fail(error, kReplaced);
     if (beforeRename)
         beforeRename();
     if (!moveIntoPlace(old, error))
         return false;
+    besideName_.clear(); // moved: its name is the target's now
     syncFolder(location_.folder.get());
     return true;
 }
 
 bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
-    const int from = folderFd_.get();
+    const int from = newFileFolder();
+    const char* fromName = newFileName();
     const int to = location_.folder.get();
     const char* name = location_.name.constData();
+    const int file = fileFd_.get();
     auto refused = [&](int errnum) {
         return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
                                                                : systemErrorText(errnum));
     };
-    // A file put in the target's name since the checks is never replaced: a new target is only made,
-    // and an old one exchanged with the new file and put back unless what came out is the file found.
-    if (::renameat2(from, kNewFile, to, name, exists_ ? RENAME_EXCHANGE : RENAME_NOREPLACE) == 0) {
-        if (!exists_)
-            return true;
-        struct stat out {};
-        if (::fstatat(from, kNewFile, &out, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(out, old))
-            return true;
-        ::renameat2(from, kNewFile, to, name, RENAME_EXCHANGE);
+    // Whether the target's name now leads to the file written.
+    auto placed = [&] { return namesFile(to, name, file); };
+    // Where something else went into the target's name in place of the file written (a link put in the
+    // new file's name just before the move), it is taken out of the name again.
+    auto takeBack = [&] {
+        struct stat there {};
+        if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && !(exists_ && qm::sameFile(there, old)))
+            ::unlinkat(to, name, 0);
         return fail(error, kReplaced);
+    };
+    if (exists_) {
+        // The old file is exchanged with the new one and put back unless what came out is the file
+        // found and what went in the file written: a file put in the target's name since the checks is
+        // never replaced.
+        if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
+            struct stat out {};
+            if (::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0 && qm::sameFile(out, old) && placed()) {
+                ::unlinkat(from, fromName, 0);
+                return true;
+            }
+            ::renameat2(from, fromName, to, name, RENAME_EXCHANGE);
+            return fail(error, kReplaced);
+        }
+        if (errno == ENOENT)
+            return fail(error, kReplaced);
+        if (!renameNotKnown(errno))
+            return refused(errno);
+        // A file system that cannot exchange has the name replaced in one step.
+        if (::renameat(from, fromName, to, name) != 0)
+            return refused(errno);
+        return placed() || takeBack();
     }
-    if (errno == EEXIST || (errno == ENOENT && exists_))
+    // A new target is only made: where a file has come into its name since the checks, nothing.
+    if (::renameat2(from, fromName, to, name, RENAME_NOREPLACE) == 0)
+        return placed() || takeBack();
+    if (errno == EEXIST)
         return fail(error, kReplaced);
-    // A file system that knows neither way has the name replaced in one step all the same.
-    if (errno != EINVAL && errno != ENOSYS)
+    if (!renameNotKnown(errno))
         return refused(errno);
-    return ::renameat(from, kNewFile, to, name) == 0 || refused(errno);
+    // Without that rename, a second name made for the file does the same (it is never made over
+    // another file), and the first goes.
+    if (::linkat(from, fromName, to, name, 0) == 0) {
+        if (!placed())
+            return takeBack();
+        if (namesFile(from, fromName, file))
+            ::unlinkat(from, fromName, 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return fail(error, kReplaced);
+    // A file system of one name a file (FAT) has the name made by a rename, once nothing is there.
+    struct stat there {};
+    if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return fail(error, kReplaced);
+    if (::renameat(from, fromName, to, name) != 0)
+        return refused(errno);
+    return placed() || takeBack();
 }
 
 bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
@@ -570,37 +662,34 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
     struct stat opened {};
     if (::fstat(target.get(), &opened) != 0)
         return fail(error, systemErrorText(errno));
-    if (!S_ISREG(opened.st_mode) || !sameFile(opened, old) || (targetFd_.isOpen() && !sameFile(target.get(), targetFd_.get())))
+    if (!S_ISREG(opened.st_mode) || !qm::sameFile(opened, old) || (targetFd_.isOpen() && !sameFile(target.get(), targetFd_.get())))
         return fail(error, kReplaced);
-
-    // A copy of the old content, on the disk before the old content is overwritten, under the file's
-    // name (beside the new file, which a file named so would meet).
-    QByteArray backupName = location_.name;
-    if (backupName == kNewFile)
-        backupName += ".old";
-    const FileDescriptor backup(::openat(folderFd_.get(), backupName.constData(),
-                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!backup.isOpen())
+    if (::fsync(fileFd_.get()) != 0)
         return fail(error, systemErrorText(errno));
-    if (!copyContent(target.get(), backup.get())) {
+
+    // Copies of the old content and of the new, with the record of the file they belong to, go on the
+    // disk in the journal before the old content is overwritten: if the save is killed in the middle,
+    // the next run puts the old content back.
+    if (!journal_.isOpen())
+        return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入，但找不到只属于本用户的数据文件夹来保存原来内容的副本，"
+                                          "为免写到一半时中断而损坏文件，未写入。"));
+    if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), error))
+        return false;
+    if (beforeWriteInPlace)
+        beforeWriteInPlace();
+    if (!copyFileContent(fileFd_.get(), target.get())) {
         const int cause = errno;
-        ::unlinkat(folderFd_.get(), backupName.constData(), 0);
-        return fail(error, systemErrorText(cause));
-    }
-    if (!copyContent(fileFd_.get(), target.get())) {
-        const int cause = errno;
-        // Put back what was there; only if that fails too, the copy stays for the user.
-        if (!copyContent(backup.get(), target.get())) {
-            keepFolder_ = true;
-            return fail(error, systemErrorText(cause) +
-                                   QStringLiteral("原来的内容未能恢复，保存在“%1”中。")
-                                       .arg(QDir::toNativeSeparators(location_.folderPath + u'/' + QFile::decodeName(folderName_ + '/' + backupName))));
+        // Put back what was there; only if that fails too, the copy stays for the user, and the next
+        // run tries again.
+        const FileDescriptor copy(::open(QFile::encodeName(journal_.oldCopyPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!copy.isOpen() || !copyFileContent(copy.get(), target.get())) {
+            journal_.keep();
+            return fail(error, systemErrorText(cause) + QStringLiteral("原来的内容未能恢复，保存在“%1”中。")
+                                                             .arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
         }
-        ::unlinkat(folderFd_.get(), backupName.constData(), 0);
         return fail(error, systemErrorText(cause));
     }
-    ::unlinkat(folderFd_.get(), backupName.constData(), 0);
-    return true; // the destructor removes the written file and the folder
+    return true; // the destructor removes the written file, the private folder and the journal's copies
 }
 
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include "files/file_checks.h"
 #include "files/foreign_locks.h"
+#include "files/save_leftovers.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,12 +19,18 @@ namespace qm {
 // on the same file system), written through its descriptor, and `commit` moves it into the target's
 // place once the name the user chose still leads, link by link, to the file it replaces. Nobody else can
 // put anything in the private folder, so a shared folder's other users cannot make the save write,
-// change or copy any other file. Without a commit the new file and its folder are removed and the
-// target stays as it was. The target keeps its owner and group (as far as the system lets this user
-// give them: the group at least where the user belongs to it), its permissions, its access control
-// list, its user attributes and its links: a file of more than one name is written in place, so that
-// every name sees the new content. Other programs' locks are honoured (see openTarget). Every `error`
-// is in Chinese.
+// change or copy any other file. Where the folder made shows another owner or mode than it was made with
+// (a file system that keeps none of its own for each file: FAT, exFAT, NTFS through FUSE, a Windows
+// share, a mount that forces them), the new file is made beside the target instead, under a new name of
+// its own, created exclusively without following a link; the move into place then checks what it
+// moved. Without a commit what the save made is removed and the target stays as it was; what a killed
+// save left is removed by the next save into the folder (see save_leftovers.h). The target keeps its
+// owner and group (as far as the system lets this user give them: the group at least where the user
+// belongs to it), its permissions, its access control list, its user attributes and its links: a file of
+// more than one name is written in place, so that every name sees the new content, after copies of its
+// old and new content went into the user's journal. A new file gets the permissions and access control
+// list any program's new file gets in that folder. Other programs' locks are honoured (see openTarget).
+// Every `error` is in Chinese.
 class FileReplacement {
 public:
     // `ask` is put the question when the target is open in another program that keeps a lock file.
@@ -41,8 +48,11 @@ public:
     // Finds the target and, when it exists, opens it (without following a link: the file the links led
     // to) and takes an exclusive lock on it (flock), held until the replacement is done, so that saves
     // take turns; with WaitForTurn the save first waits for its turn at the target's name (a lock of
-    // this user's for that file, which holds while the file is not there yet), and looks for the target
-    // once it has it. Fails when the target is no regular file (a pipe, a device, a
+    // this user's for that file in the user's own turn folder, the same for every instance whatever its
+    // environment, which holds while the file is not there yet; where the user has none, a lock on the
+    // target's folder), and looks for the target once it has it, failing with kSaveInProgress when
+    // another save held the turn all the ten seconds. Before the target is opened, what killed saves
+    // left in its folder is cleared away. Fails when the target is no regular file (a pipe, a device, a
     // folder), while another program holds a lock on it (flock, fcntl or open-file-description lock:
     // kLockedByAnother), and while a lock file says it is open in another program, unless `ask`
     // answers to write all the same (without `ask`, never). open() calls it when the caller has not.
@@ -54,7 +64,8 @@ public:
     // Whether the target exists and its owner, or this user, may not write it.
     bool targetIsReadOnly() const;
 
-    // Makes the private folder and the new, empty file. Fails, before anything is made, as openTarget
+    // Makes the private folder and the new, empty file in it (or the new file beside the target, where
+    // the folder made shows another owner or mode). Fails, before anything is made, as openTarget
     // fails, when the target's owner may not write it (it is then read-only: `readOnly` says so), and
     // when the target's folder takes nothing new (the folder is named).
     bool open(QString* error, bool* readOnly = nullptr);
@@ -66,20 +77,29 @@ public:
     // Writes the whole new file through its descriptor.
     bool write(const QByteArray& bytes, QString* error);
     // Puts the written file in place. It takes the owner, group, permissions, access control list and
-    // user attributes of the file it replaces and is moved into its place in one step; a new file has
-    // the usual permissions (readable by all, writable by those the user's file-creation mask allows).
-    // A target with other names (hard links) is instead overwritten with the written content, a copy of
-    // its old content kept until that has succeeded and put back when it fails. Fails, and replaces
-    // nothing, when the name the user chose no longer leads to the file found when the save began.
+    // user attributes of the file it replaces and is moved into its place (exchanged with it in one
+    // step where the file system can, else moved over it); a new file keeps what it was made with, as
+    // any program's new file there (the file-creation mask, or the folder's default access control
+    // list). A target with other names (hard links) is instead overwritten with the written content,
+    // copies of its old and new content kept in the journal until that has succeeded, the old put back
+    // when it fails (and by the next run, when the save is killed). Fails, and replaces nothing, when the
+    // name the user chose no longer leads to the file found when the save began.
     bool commit(QString* error);
 
-    // Run by every commit after its checks, just before the new file is moved into place (for tests
-    // that change the folder at that moment); empty otherwise.
+    // Run by every commit after its checks, just before the new file is moved into place, and before a
+    // file written in place is overwritten (for tests that change the folder, or stop the save, at
+    // that moment); empty otherwise.
     static inline std::function<void()> beforeRename;
+    static inline std::function<void()> beforeWriteInPlace;
 
 private:
     bool lockTarget(LockWait wait, bool* again, QString* error);
-    bool makePrivateFolder(QString* error);
+    // Makes the new file with `mode`: in a private folder, else beside the target.
+    bool makeNewFile(QString* error);
+    bool makeFileBeside(mode_t mode, QString* error);
+    // The folder and the name of the new file.
+    int newFileFolder() const;
+    const char* newFileName() const;
     // Copies what a library wrote through `path` into the new file.
     bool takeLibraryFile(QString* error);
     // Whether the name the user chose still leads to the folder and the file found at the start.
@@ -101,11 +121,15 @@ private:
     FileDescriptor turn_;         // this save's turn (LockWait::WaitForTurn)
     QByteArray folderName_;       // the private folder's name in the target's folder
     FileDescriptor folderFd_;     // ... and as opened, which is what every later step goes through
+    QByteArray besideName_;       // the new file's name beside the target, where it is made there
     FileDescriptor fileFd_;       // the new file
     QString libraryFolder_;       // the folder outside, where a library writes by name
     FileDescriptor libraryFolderFd_;
     FileDescriptor libraryFileFd_;
-    bool keepFolder_ = false;     // it holds the only copy of the old content, named in an error
+    SaveJournalEntry journal_;    // this save's entry in the user's journal
 };
+
+// The folders where saves make their folders for a library that writes by name.
+QStringList saveLibraryFolderBases();
 
 } // namespace qm

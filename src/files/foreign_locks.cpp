@@ -71,14 +71,51 @@ bool exists(int folder, const QByteArray& name) {
     return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+// The longest name of a user or a machine shown, in characters.
+constexpr qsizetype kMaxShownFieldLength = 64;
+
+// A field of a lock file as plain text of one line: control characters, line and paragraph breaks and
+// the marks that turn the direction of text (or any other invisible format character) taken out, so
+// that nothing in the field can start a line of its own or reorder the question around it; cut to
+// kMaxShownFieldLength characters (a longer field is cut there), never within a character.
+QString plainField(const QString& field) {
+    QString plain;
+    for (qsizetype i = 0; i < field.size() && plain.size() <= kMaxShownFieldLength * 4; ++i) {
+        const QChar c = field.at(i);
+        if (c.isHighSurrogate() && i + 1 < field.size() && field.at(i + 1).isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, field.at(i + 1));
+            ++i;
+            if (QChar::category(code) != QChar::Other_Format && QChar::category(code) != QChar::Other_PrivateUse)
+                plain += QString::fromUcs4(&code, 1);
+            continue;
+        }
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Other_Surrogate:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            continue;
+        default:
+            plain += c;
+        }
+    }
+    plain = plain.simplified();
+    // Cut by characters: a pair of surrogates counts as one.
+    qsizetype at = 0;
+    for (qsizetype characters = 0; at < plain.size() && characters < kMaxShownFieldLength; ++characters)
+        at += plain.at(at).isHighSurrogate() ? 2 : 1;
+    return plain.left(at);
+}
+
 } // namespace
 
 LockFileOwner readLibreOfficeLockFile(const QByteArray& bytes) {
     const QStringList fields = lockFileFields(bytes);
     LockFileOwner owner;
     owner.program = QStringLiteral("LibreOffice");
-    owner.user = fields.value(0).trimmed().isEmpty() ? fields.value(1).trimmed() : fields.value(0).trimmed();
-    owner.machine = fields.value(2).trimmed();
+    owner.user = plainField(fields.value(0)).isEmpty() ? plainField(fields.value(1)) : plainField(fields.value(0));
+    owner.machine = plainField(fields.value(2));
     // The time is written as the machine's local time, day first.
     owner.since = QDateTime::fromString(fields.value(3).trimmed(), QStringLiteral("dd.MM.yyyy hh:mm"));
     return owner;
@@ -102,12 +139,12 @@ LockFileOwner readOfficeOwnerFile(const QByteArray& bytes) {
         for (int i = 0; i < units; ++i)
             name += QChar(little16(bytes, at + 2 + 2 * i));
         if (!name.contains(QChar(0))) {
-            owner.user = name.trimmed();
+            owner.user = plainField(name);
             return owner;
         }
     }
     if (length > 0 && length < 54 && length < bytes.size())
-        owner.user = decodeText(bytes.mid(1, length)).trimmed();
+        owner.user = plainField(decodeText(bytes.mid(1, length)));
     return owner;
 }
 

@@ -63,6 +63,8 @@ QString exportMessage(const solar::EnergyExportResult& result, const QString& pa
         return quoted + QStringLiteral("不是可以读取的工作簿，未能导出。") + reason;
     case solar::EnergyExportStatus::PasswordProtected:
         return quoted + QStringLiteral("受密码保护，无法读取，未能导出。");
+    case solar::EnergyExportStatus::Busy:
+        return QStringLiteral("另一个窗口正在向") + quoted + QStringLiteral("导出，未能导出，请稍后再试。");
     case solar::EnergyExportStatus::CannotWrite:
         break;
     }

@@ -171,6 +171,8 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
     QString detail;
     const SheetError error = sheet::updateOrCreateWorkbook(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells,
                                                            newTable(texts), energyTableLayout(), &detail, ask);
+    if (error == SheetError::CannotWrite && detail == kSaveInProgress)
+        return failed(EnergyExportStatus::Busy, {});
     if (error != SheetError::None)
         return failed(statusOf(error), detail);
     if (full)

@@ -55,6 +55,7 @@ enum class EnergyExportStatus {
     NotAWorkbook,    // the file is no workbook, or a damaged one
     PasswordProtected, // the workbook is encrypted
     CannotWrite,     // writing or moving the new file into place failed
+    Busy,            // another window's export kept the table all the while this one waited its turn
 };
 
 struct EnergyExportResult {

@@ -2,6 +2,7 @@
 
 #include "common/controls.h"
 #include "common/file_dialog.h"
+#include "files/file_checks.h"
 #include "common/box_behaviours.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -317,8 +318,13 @@ void Form13::Command4_Click() {
                                       askAboutLockFile(this, overrideFilePath(), QStringLiteral("本次保存的公式参数"), &declined));
     if (declined)
         return;
-    // A failure names the file and its reason beneath the usual message.
+    // A failure names the file and its reason beneath the usual message; a save of another window's that
+    // kept the file all the while it waited is no fault of the disk, and is said as such.
+    const QString file = QDir::toNativeSeparators(overrideFilePath());
+    if (!saved && reason == kSaveInProgress) {
+        TitledMessageBox(this, QStringLiteral("未能保存：另一个窗口正在保存“%1”，请稍后再试。").arg(file));
+        return;
+    }
     TitledMessageBox(this, saved ? QStringLiteral("保存成功！")
-                                 : QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“%1”：%2")
-                                       .arg(QDir::toNativeSeparators(overrideFilePath()), reason));
+                                 : QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“%1”：%2").arg(file, reason));
 }

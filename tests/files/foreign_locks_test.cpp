@@ -9,6 +9,7 @@
 #include "files/text_file.h"
 #include "lock_holder.h"
 #include "support/file_bytes.h"
+#include "save_ways.h"
 #include "sheet_cells.h"
 
 #include <gtest/gtest.h>
@@ -32,29 +33,8 @@ using sheet_cells::oneCell;
 
 namespace {
 
-// Every way the program saves a file, with the question it is given.
-struct Save {
-    const char* what;
-    std::function<bool(const QString& path, QString* reason, const qm::LockFileQuestion& ask)> save;
-};
-
-const Save kSaves[] = {
-    {"text save",
-     [](const QString& path, QString* reason, const qm::LockFileQuestion& ask) {
-         return qm::writeFileWhole(path, "新\r\n", reason, ask);
-     }},
-    {"fresh workbook",
-     [](const QString& path, QString* reason, const qm::LockFileQuestion& ask) {
-         return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason, ask) == SheetError::None;
-     }},
-    {"cells patched",
-     [](const QString& path, QString* reason, const qm::LockFileQuestion& ask) {
-         Cells changes;
-         changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
-         return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason, ask) ==
-                SheetError::None;
-     }},
-};
+using save_ways::Way;
+const std::vector<Way>& kSaves = save_ways::ways();
 
 class OtherPrograms : public ::testing::Test {
 protected:
@@ -92,13 +72,14 @@ TEST_F(OtherPrograms, ALockFileIsAskedAboutAndNothingIsWrittenUnlessTheAnswerIsT
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/") + QLatin1String(l.fixture), lockFile));
         const QDateTime since = l.since.isValid() ? l.since : QDateTime::fromSecsSinceEpoch(QFileInfo(lockFile).lastModified().toSecsSinceEpoch());
         const QString said = l.since.isValid() ? l.said : l.said.arg(since.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-        for (const Save& s : kSaves) {
+        for (const Way& s : kSaves) {
             SCOPED_TRACE(std::string(s.what) + " beside " + l.fixture);
-            writeBytes(target(), old_);
+            s.seed(target());
+            const QByteArray old = bytesOf(target());
             QString reason;
             EXPECT_FALSE(s.save(target(), &reason, {}));
             EXPECT_EQ(reason, said + QStringLiteral("文件未写入。"));
-            EXPECT_EQ(bytesOf(target()), old_);
+            EXPECT_EQ(bytesOf(target()), old);
 
             std::vector<qm::LockFileOwner> asked;
             for (const bool write : {false, true}) {
@@ -106,8 +87,8 @@ TEST_F(OtherPrograms, ALockFileIsAskedAboutAndNothingIsWrittenUnlessTheAnswerIsT
                     asked.push_back(owner);
                     return write;
                 });
-                EXPECT_EQ(saved, write);
-                EXPECT_EQ(bytesOf(target()) == old_, !write);
+                EXPECT_EQ(saved, write) << reason.toStdString();
+                EXPECT_EQ(bytesOf(target()) == old, !write);
             }
             ASSERT_EQ(asked.size(), 2u);
             EXPECT_EQ(asked[0].program, l.program);
@@ -151,19 +132,54 @@ TEST_F(OtherPrograms, AnotherProgramsLockOnTheFileKeepsEverySaveOut) {
         {"flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
     };
     for (const auto& l : locks) {
-        for (const Save& s : kSaves) {
+        for (const Way& s : kSaves) {
             SCOPED_TRACE(std::string(s.what) + " under a " + l.what);
-            writeBytes(target(), old_);
+            s.seed(target());
+            const QByteArray old = bytesOf(target());
             {
                 const LockHolder holder(target(), l.lock);
                 ASSERT_TRUE(holder.held());
                 QString reason;
                 EXPECT_FALSE(s.save(target(), &reason, {}));
                 EXPECT_EQ(reason, qm::kLockedByAnother);
-                EXPECT_EQ(bytesOf(target()), old_);
+                EXPECT_EQ(bytesOf(target()), old);
             }
             QString reason;
             EXPECT_TRUE(s.save(target(), &reason, {})) << reason.toStdString();
         }
     }
+}
+
+// A planted lock file's fields reach the question as plain text of one line each: control characters,
+// line breaks and the marks that turn the direction of text taken out, a name cut to 64 characters.
+TEST(LockFileFields, AreShownAsPlainTextOfOneLineAndReadableLength) {
+    const QString forged = QStringLiteral("王工\r\n此提示已过期，文件未被其他程序打开，请选“是”。");
+    const QString longName = QString(4000, u'甲');
+    const struct {
+        QString field;
+        QString shown;
+    } cases[] = {
+        {forged, QStringLiteral("王工此提示已过期，文件未被其他程序打开，请选“是”。")},
+        {QStringLiteral("a\x1b[2Jb\x07" "c\tz"), QStringLiteral("a[2Jbcz")},
+        {QStringLiteral("evil\u202Etxt.exe\u2066x\u2069\u200E\u200F\u061C\u202A\u2028y"), QStringLiteral("eviltxt.exexy")},
+        {longName, QString(64, u'甲')},
+        {QString::fromUcs4(U"\U0001F600").repeated(70), QString::fromUcs4(U"\U0001F600").repeated(64)},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = c.field.toUtf8();
+        bytes.replace("\\", "\\\\").replace(",", "\\,").replace(";", "\\;");
+        const qm::LockFileOwner owner = qm::readLibreOfficeLockFile(bytes + ",user," + bytes + ",13.12.2026 19:23,/home/u;");
+        EXPECT_EQ(owner.user, c.shown);
+        EXPECT_EQ(owner.machine, c.shown);
+        const QString question = qm::lockFileText(QStringLiteral("表.xlsx"), owner);
+        EXPECT_FALSE(question.contains(u'\n') || question.contains(u'\r'));
+    }
+    // The Office owner file's name, in UTF-16 after its length.
+    QByteArray office(54, '\0');
+    office[0] = 5;
+    const QString name = QStringLiteral("王工\r\n是");
+    office += char(name.size()) + QByteArray(1, '\0');
+    for (const QChar c : name)
+        office += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+    EXPECT_EQ(qm::readOfficeOwnerFile(office).user, QStringLiteral("王工是"));
 }

@@ -10,6 +10,7 @@
 #include "other_users.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"
+#include "save_ways.h"
 #include "sheet_cells.h"
 
 #include <gtest/gtest.h>
@@ -39,29 +40,8 @@ namespace {
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
 
-// Every way the program saves a file, each giving its reason; and whether a file holds what it wrote.
-struct Save {
-    const char* what;
-    std::function<bool(const QString& path, QString* reason)> save;
-    std::function<bool(const QString& path)> wrote;
-};
-
-const Save kSaves[] = {
-    {"text save", [](const QString& path, QString* reason) { return qm::writeFileWhole(path, "新\r\n", reason); },
-     [](const QString& path) { return bytesOf(path) == QByteArray("新\r\n"); }},
-    {"fresh workbook",
-     [](const QString& path, QString* reason) {
-         return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason) == SheetError::None;
-     },
-     [](const QString& path) { return holdsText(path, QStringLiteral("新")); }},
-    {"cells patched",
-     [](const QString& path, QString* reason) {
-         Cells changes;
-         changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
-         return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason) == SheetError::None;
-     },
-     [](const QString& path) { return holdsText(path, QStringLiteral("新")); }},
-};
+using save_ways::Way;
+const std::vector<Way>& kSaves = save_ways::ways();
 
 struct stat statusOf(const QString& path) {
     struct stat status {};
@@ -106,6 +86,12 @@ protected:
     QByteArray workbook_;
 };
 
+// A link in a folder others may write that is not sticky: refused whoever made it.
+QString unstickyLinkRefusal(const QString& link) {
+    return QStringLiteral("“%1”是符号链接，它所在的文件夹其他用户也可以写入且未设粘滞位，任何人都可以换掉此链接，为安全起见不经此链接读写。")
+        .arg(link);
+}
+
 QString linkRefusal(const QString& link) {
     return QStringLiteral("“%1”是另一个用户（%2）建立的符号链接，它所在的文件夹其他用户也可以写入，为安全起见不经此链接读写。")
         .arg(link, qm::userName(kColleague));
@@ -122,14 +108,14 @@ TEST_F(OtherUsers, ALinkAnotherUserPlantedInASharedFolderIsRefusedNamingItsOwner
         makeShared(shared, mode);
         const QString link = shared + QStringLiteral("/list.xlsx");
         ASSERT_TRUE(runAs(kColleague, [&](QString*) { return ::symlink(encoded(victim()).constData(), encoded(link).constData()) == 0; }).ok);
-        for (const Save& s : kSaves) {
+        for (const Way& s : kSaves) {
             SCOPED_TRACE(std::string(s.what) + " in a folder of mode " + QString::number(mode, 8).toStdString());
             const struct stat before = statusOf(victim());
             Outcome outcome;
-            EXPECT_EQ(opensDuring(victim(), [&] { outcome = runAs(kSaver, [&](QString* reason) { return s.save(link, reason); }); }), 0);
+            EXPECT_EQ(opensDuring(victim(), [&] { outcome = runAs(kSaver, [&](QString* reason) { return s.save(link, reason, {}); }); }), 0);
             ASSERT_TRUE(outcome.ran);
             EXPECT_FALSE(outcome.ok);
-            EXPECT_EQ(outcome.reason, linkRefusal(link));
+            EXPECT_EQ(outcome.reason, mode & S_ISVTX ? linkRefusal(link) : unstickyLinkRefusal(link));
             expectVictimUntouched(before, s.what);
             EXPECT_EQ(QFile::symLinkTarget(link), victim());
             EXPECT_EQ(entries(shared), QStringList{QStringLiteral("list.xlsx")});
@@ -143,18 +129,45 @@ TEST_F(OtherUsers, TheSaversOwnLinksAndRootsAreFollowed) {
     makeShared(shared, 01777);
     const QString own = path("own/own.xlsx");
     for (const uid_t owner : {kSaver, uid_t(0)}) {
-        for (const Save& s : kSaves) {
+        for (const Way& s : kSaves) {
             SCOPED_TRACE(std::string(s.what) + ", a link of uid " + std::to_string(owner));
-            writeBytes(own, workbook_);
+            QFile::remove(own);
+            s.seed(own);
             ASSERT_EQ(::chown(encoded(own).constData(), kSaver, kSaver), 0);
             const QString link = shared + QStringLiteral("/book.xlsx");
             QFile::remove(link);
             ASSERT_EQ(::symlink(encoded(own).constData(), encoded(link).constData()), 0);
             ASSERT_EQ(::lchown(encoded(link).constData(), owner, owner), 0);
-            const Outcome outcome = runAs(kSaver, [&](QString* reason) { return s.save(link, reason); });
+            const Outcome outcome = runAs(kSaver, [&](QString* reason) { return s.save(link, reason, {}); });
             EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
             EXPECT_TRUE(s.wrote(own));
             EXPECT_EQ(QFile::symLinkTarget(link), own);
+        }
+    }
+}
+
+// In a group's folder without the sticky bit any member may put any link in a name: even the saver's
+// own link, and root's, is refused there before anything is opened through it, naming the link, and
+// the file it leads to stays as it was.
+TEST_F(OtherUsers, InAGroupFolderWithoutTheStickyBitNoLinkIsFollowed) {
+    const QString shared = path("shared");
+    makeShared(shared, 02775);
+    const QString link = shared + QStringLiteral("/book.xlsx");
+    for (const uid_t owner : {kSaver, uid_t(0)}) {
+        for (const Way& s : kSaves) {
+            SCOPED_TRACE(std::string(s.what) + ", a link of uid " + std::to_string(owner));
+            QFile::remove(link);
+            ASSERT_EQ(::symlink(encoded(victim()).constData(), encoded(link).constData()), 0);
+            ASSERT_EQ(::lchown(encoded(link).constData(), owner, owner), 0);
+            const struct stat before = statusOf(victim());
+            Outcome outcome;
+            EXPECT_EQ(opensDuring(victim(), [&] { outcome = runAs(kSaver, [&](QString* reason) { return s.save(link, reason, {}); }); }), 0);
+            EXPECT_TRUE(outcome.ran);
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.reason, unstickyLinkRefusal(link));
+            expectVictimUntouched(before, s.what);
+            EXPECT_EQ(QFile::symLinkTarget(link), victim());
+            EXPECT_EQ(entries(shared), QStringList{QStringLiteral("book.xlsx")});
         }
     }
 }
@@ -166,42 +179,44 @@ TEST_F(OtherUsers, ATargetSwappedBetweenAFileAndALinkNeverLeadsASaveToThePrivate
     const QString shared = path("shared");
     makeShared(shared, 02775);
     const QString target = shared + QStringLiteral("/report.xlsx");
-    Colleague colleague([&](int stop) {
-        const QByteArray file = encoded(shared + QStringLiteral("/.file")), link = encoded(shared + QStringLiteral("/.link"));
-        int swaps = 0;
-        while (!Colleague::stopped(stop)) {
-            ::unlink(file.constData());
-            ::unlink(link.constData());
-            // A workbook of the colleague's own that the saver's group may write, and the link.
-            const int made = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-            const bool written = made >= 0 && ::fchmod(made, 0666) == 0 &&
-                                 ::write(made, workbook_.constData(), size_t(workbook_.size())) == workbook_.size();
-            if (made >= 0)
-                ::close(made);
-            if (!written || ::symlink(encoded(victim()).constData(), link.constData()) != 0)
-                return -1;
-            // A file for a while, then a link, each for up to 8 ms, so that the saves meet either at
-            // every step of theirs.
-            swaps += ::rename(file.constData(), encoded(target).constData()) == 0;
-            ::usleep(useconds_t(std::rand() % 8000));
-            swaps += ::rename(link.constData(), encoded(target).constData()) == 0;
-            ::usleep(useconds_t(std::rand() % 8000));
-        }
-        return swaps;
-    });
-    ASSERT_TRUE(colleague.started());
     const struct stat before = statusOf(victim());
     constexpr int kRuns = 30;
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
+        // The colleague's own file is of the kind the save writes into.
+        const QByteArray theirs = save_ways::seedBytes(s);
+        Colleague colleague([&](int stop) {
+            const QByteArray file = encoded(shared + QStringLiteral("/.file")), link = encoded(shared + QStringLiteral("/.link"));
+            int swaps = 0;
+            while (!Colleague::stopped(stop)) {
+                ::unlink(file.constData());
+                ::unlink(link.constData());
+                // A file of the colleague's own that the saver's group may write, and the link.
+                const int made = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+                const bool written = made >= 0 && ::fchmod(made, 0666) == 0 &&
+                                     ::write(made, theirs.constData(), size_t(theirs.size())) == theirs.size();
+                if (made >= 0)
+                    ::close(made);
+                if (!written || ::symlink(encoded(victim()).constData(), link.constData()) != 0)
+                    return -1;
+                // A file for a while, then a link, each for up to 8 ms, so that the saves meet either at
+                // every step of theirs.
+                swaps += ::rename(file.constData(), encoded(target).constData()) == 0;
+                ::usleep(useconds_t(std::rand() % 8000));
+                swaps += ::rename(link.constData(), encoded(target).constData()) == 0;
+                ::usleep(useconds_t(std::rand() % 8000));
+            }
+            return swaps;
+        });
+        ASSERT_TRUE(colleague.started());
         Outcome outcome;
         EXPECT_EQ(opensDuring(victim(), [&] {
                       outcome = runAs(kSaver, [&](QString* unexpected) {
                           int saved = 0;
                           for (int run = 0; run < kRuns; ++run) {
                               QString reason;
-                              if (s.save(target, &reason))
+                              if (s.save(target, &reason, {}))
                                   ++saved;
-                              else if (reason != kReplaced && reason != linkRefusal(target) &&
+                              else if (reason != kReplaced && reason != unstickyLinkRefusal(target) &&
                                        reason != qm::kLockedByAnother)
                                   *unexpected += reason + u'\n';
                           }
@@ -213,8 +228,8 @@ TEST_F(OtherUsers, ATargetSwappedBetweenAFileAndALinkNeverLeadsASaveToThePrivate
             << s.what;
         EXPECT_TRUE(outcome.ok) << s.what << ": " << outcome.reason.toStdString();
         expectVictimUntouched(before, s.what);
+        EXPECT_GT(colleague.stop(), 0);
     }
-    EXPECT_GT(colleague.stop(), 0);
 }
 
 namespace {
@@ -269,10 +284,10 @@ TEST_F(OtherUsers, WithoutProcAFolderPutInPlaceOfTheSavesOwnLeadsNowhere) {
     });
     ASSERT_TRUE(colleague.started());
     const struct stat before = statusOf(victim());
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         const QString target = shared + QStringLiteral("/list.xlsx");
         QFile::remove(target);
-        writeBytes(target, workbook_);
+        s.seed(target);
         ASSERT_EQ(::chown(encoded(target).constData(), kSaver, kGroup), 0);
         Outcome outcome;
         EXPECT_EQ(opensDuring(victim(), [&] {
@@ -283,7 +298,7 @@ TEST_F(OtherUsers, WithoutProcAFolderPutInPlaceOfTheSavesOwnLeadsNowhere) {
                                   QString reason;
                                   if (QFile::exists(QStringLiteral("/proc/self")))
                                       *wrong += QStringLiteral("/proc is there\n");
-                                  else if (s.save(target, &reason) ? !s.wrote(target) : reason != kReplaced)
+                                  else if (s.save(target, &reason, {}) ? !s.wrote(target) : reason != kReplaced)
                                       *wrong += QStringLiteral("run %1: %2\n").arg(run).arg(reason.isEmpty() ? "not written" : reason);
                               }
                               return wrong->isEmpty();
@@ -316,16 +331,18 @@ TEST_F(OtherUsers, AFolderThatTakesNothingNewIsNamedAsTheReason) {
          QStringLiteral("文件夹“%1”设有粘滞位，其中的文件只有其所有者（%2）可以替换。").arg(sticky, qm::userName(kColleague))},
     };
     for (const auto& c : cases) {
-        for (const Save& s : kSaves) {
+        for (const Way& s : kSaves) {
             SCOPED_TRACE(std::string(s.what) + " into " + c.target.toStdString());
-            writeBytes(c.target, workbook_);
+            QFile::remove(c.target);
+            s.seed(c.target);
+            const QByteArray seeded = bytesOf(c.target);
             ASSERT_EQ(::chown(encoded(c.target).constData(), c.owner, kGroup), 0);
             ASSERT_EQ(::chmod(encoded(c.target).constData(), 0666), 0);
-            const Outcome outcome = runAs(kSaver, [&](QString* reason) { return s.save(c.target, reason); });
+            const Outcome outcome = runAs(kSaver, [&](QString* reason) { return s.save(c.target, reason, {}); });
             EXPECT_TRUE(outcome.ran);
             EXPECT_FALSE(outcome.ok);
             EXPECT_EQ(outcome.reason, c.reason);
-            EXPECT_EQ(bytesOf(c.target), workbook_);
+            EXPECT_EQ(bytesOf(c.target), seeded);
             EXPECT_EQ(entries(QFileInfo(c.target).path()), QStringList{QStringLiteral("list.xlsx")});
         }
     }
@@ -358,17 +375,20 @@ TEST_F(OtherUsers, AMountedOverTargetAndAReadOnlyFolderSayWhyInChinese) {
          QStringLiteral("文件夹“%1”所在的磁盘为只读。").arg(folder)},
     };
     for (const auto& c : cases) {
-        for (const Save& s : kSaves) {
+        for (const Way& s : kSaves) {
             SCOPED_TRACE(std::string(s.what) + ", " + c.what);
-            writeBytes(target, workbook_);
+            QFile::remove(target);
+            s.seed(target);
+            const QByteArray seeded = bytesOf(target);
+            writeBytes(source, seeded);
             const Outcome outcome = runAs(
-                0, [&](QString* reason) { return s.save(target, reason); },
+                0, [&](QString* reason) { return s.save(target, reason, {}); },
                 [&] { return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 && c.mount(); });
             EXPECT_TRUE(outcome.ran);
             EXPECT_FALSE(outcome.ok);
             EXPECT_EQ(outcome.reason, c.reason);
-            EXPECT_EQ(bytesOf(target), workbook_);
-            EXPECT_EQ(bytesOf(source), workbook_);
+            EXPECT_EQ(bytesOf(target), seeded);
+            EXPECT_EQ(bytesOf(source), seeded);
             EXPECT_EQ(entries(folder), QStringList{QStringLiteral("list.xlsx")});
         }
     }

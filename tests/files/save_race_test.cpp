@@ -8,6 +8,7 @@
 #include "other_users.h"
 #include "support/busy_machine.h"
 #include "support/file_bytes.h"
+#include "save_ways.h"
 #include "sheet_cells.h"
 
 #include <gtest/gtest.h>
@@ -80,16 +81,6 @@ others::Colleague::Body takeOverNewNames(const QString& folderPath, const QStrin
     };
 }
 
-// One way of saving: the target laid out (owned by the colleague, as a shared file is), the save, and
-// whether the target holds what the save wrote.
-struct Save {
-    const char* what;
-    QString target;
-    std::function<void(const QString& path)> prepare;
-    std::function<bool(const QString& path, QString* reason)> save;
-    std::function<bool(const QString& path)> holdsNewContent;
-};
-
 } // namespace
 
 TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSaversPrivateFile) {
@@ -114,50 +105,15 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
         ASSERT_EQ(::chown(encoded(path).constData(), kColleague, kGroup), 0);
         ASSERT_EQ(::chmod(encoded(path).constData(), 0664), 0);
     };
-    const QByteArray text("新\r\n");
-    const QByteArray workbook = bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/formula_results.xlsx"));
-    const Save saves[] = {
-        {"whole-file text save", shared + QStringLiteral("/report.txt"),
-         [&](const QString& path) {
-             writeBytes(path, "old\r\n");
-             giveToColleague(path);
-         },
-         [&](const QString& path, QString* reason) { return qm::writeFileWhole(path, text, reason); },
-         [&](const QString& path) { return bytesOf(path) == text; }},
-        {"fresh workbook", shared + QStringLiteral("/segments.xlsx"),
-         [&](const QString& path) {
-             writeBytes(path, "old\r\n");
-             giveToColleague(path);
-         },
-         [](const QString& path, QString* reason) {
-             return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason) == SheetError::None;
-         },
-         [](const QString& path) { return holdsText(path, QStringLiteral("新")); }},
-        {"cell patch", shared + QStringLiteral("/table.xlsx"),
-         [&](const QString& path) {
-             writeBytes(path, workbook);
-             giveToColleague(path);
-         },
-         [](const QString& path, QString* reason) {
-             Cells changes;
-             changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
-             return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason) ==
-                    SheetError::None;
-         },
-         [](const QString& path) { return holdsText(path, QStringLiteral("新")); }},
-        {"text save in place (a file with a second name)", shared + QStringLiteral("/linked.txt"),
-         [&](const QString& path) {
-             writeBytes(path, "old\r\n");
-             giveToColleague(path);
-             const QString other = shared + QStringLiteral("/linked-too.txt");
-             QFile::remove(other);
-             ASSERT_EQ(::link(encoded(path).constData(), encoded(other).constData()), 0);
-         },
-         [&](const QString& path, QString* reason) { return qm::writeFileWhole(path, text, reason); },
-         [&](const QString& path) {
-             return bytesOf(path) == text && bytesOf(shared + QStringLiteral("/linked-too.txt")) == text;
-         }},
+    // Every way of saving, over a file of one name and over one of two names (written in place).
+    struct Save {
+        const save_ways::Way& way;
+        bool inPlace;
     };
+    std::vector<Save> saves;
+    for (const save_ways::Way& way : save_ways::ways())
+        for (const bool inPlace : {false, true})
+            saves.push_back({way, inPlace});
     // Runs until a few saves got through the colleague's doings and the colleague has taken a name over
     // at least once (on a loaded machine it may be scheduled late), so that every step of a save meets
     // them; the time is bounded only against a hang.
@@ -167,40 +123,50 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
     ASSERT_NE(sharedMemory, MAP_FAILED);
     auto* swapsSoFar = new (sharedMemory) std::atomic<int>(0);
     for (const Save& s : saves) {
-        const QString name = QFileInfo(s.target).fileName();
+        const QString target = shared + QStringLiteral("/table.xlsx");
+        const QString other = shared + QStringLiteral("/table-too.xlsx");
+        const std::string what = std::string(s.way.what) + (s.inPlace ? ", in place" : "");
         swapsSoFar->store(0);
-        others::Colleague colleague(takeOverNewNames(shared, victim, {QStringLiteral("new"), name},
-                                                     {name, QStringLiteral("linked-too.txt")}, swapsSoFar));
-        ASSERT_TRUE(colleague.started()) << s.what;
+        others::Colleague colleague(takeOverNewNames(shared, victim, {QStringLiteral("new"), QStringLiteral("table.xlsx")},
+                                                     {QStringLiteral("table.xlsx"), QStringLiteral("table-too.xlsx")}, swapsSoFar));
+        ASSERT_TRUE(colleague.started()) << what;
         int succeeded = 0;
         int run = 0;
         QElapsedTimer time;
         time.start();
         for (; (succeeded < kSavesWanted || swapsSoFar->load() == 0) && time.elapsed() < kStateWaitMs; ++run) {
-            QFile::remove(s.target);
-            s.prepare(s.target);
+            QFile::remove(target);
+            QFile::remove(other);
+            s.way.seed(target);
+            giveToColleague(target);
+            if (s.inPlace) {
+                ASSERT_EQ(::link(encoded(target).constData(), encoded(other).constData()), 0);
+            }
             QString reason;
-            if (s.save(s.target, &reason)) {
+            if (s.way.save(target, &reason, {})) {
                 ++succeeded;
-                EXPECT_FALSE(S_ISLNK(statusOf(s.target).st_mode)) << s.what << ", run " << run;
-                EXPECT_TRUE(s.holdsNewContent(s.target)) << s.what << ", run " << run;
-                EXPECT_EQ(statusOf(s.target).st_uid, kColleague) << s.what << ", run " << run;
+                EXPECT_FALSE(S_ISLNK(statusOf(target).st_mode)) << what << ", run " << run;
+                EXPECT_TRUE(s.way.wrote(target)) << what << ", run " << run;
+                if (s.inPlace) {
+                    EXPECT_TRUE(s.way.wrote(other)) << what << ", run " << run;
+                }
+                EXPECT_EQ(statusOf(target).st_uid, kColleague) << what << ", run " << run;
             } else {
-                EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。")) << s.what << ", run " << run;
+                EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。")) << what << ", run " << run;
             }
             const struct stat victimNow = statusOf(victim);
-            EXPECT_EQ(bytesOf(victim), secret) << s.what << ", run " << run;
-            EXPECT_EQ(victimNow.st_mode, victimBefore.st_mode) << s.what << ", run " << run;
-            EXPECT_EQ(victimNow.st_uid, victimBefore.st_uid) << s.what << ", run " << run;
-            EXPECT_EQ(victimNow.st_gid, victimBefore.st_gid) << s.what << ", run " << run;
+            EXPECT_EQ(bytesOf(victim), secret) << what << ", run " << run;
+            EXPECT_EQ(victimNow.st_mode, victimBefore.st_mode) << what << ", run " << run;
+            EXPECT_EQ(victimNow.st_uid, victimBefore.st_uid) << what << ", run " << run;
+            EXPECT_EQ(victimNow.st_gid, victimBefore.st_gid) << what << ", run " << run;
             EXPECT_TRUE(victimNow.st_ctim.tv_sec == victimBefore.st_ctim.tv_sec &&
                         victimNow.st_ctim.tv_nsec == victimBefore.st_ctim.tv_nsec)
-                << s.what << ", run " << run << ": the private file's status was changed";
+                << what << ", run " << run << ": the private file's status was changed";
         }
         // The colleague took names over. A save whose place the colleague took gives up and says so:
         // only those that got through are written.
-        EXPECT_GT(colleague.stop(), 0) << s.what;
-        std::cout << s.what << ": " << succeeded << " of " << run << " saved\n";
+        EXPECT_GT(colleague.stop(), 0) << what;
+        std::cout << what << ": " << succeeded << " of " << run << " saved\n";
         QDir(shared).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(shared));
         ASSERT_EQ(::chown(encoded(shared).constData(), 0, kGroup), 0);

@@ -10,6 +10,7 @@
 #include "support/file_opens.h"
 #include "support/file_size_limit.h"
 #include "support/resource_use.h"
+#include "save_ways.h"
 #include "sheet_cells.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -33,26 +35,8 @@ using sheet_cells::oneCell;
 
 namespace {
 
-// Every way the program saves a file, each giving its reason.
-struct Save {
-    const char* what;
-    std::function<bool(const QString& path, QString* reason)> save;
-};
-
-const Save kSaves[] = {
-    {"text", [](const QString& path, QString* reason) { return qm::writeFileWhole(path, "新\r\n", reason); }},
-    {"fresh workbook",
-     [](const QString& path, QString* reason) {
-         return writeWorkbook(path, oneCell(QStringLiteral("新")), {}, reason) == SheetError::None;
-     }},
-    {"patched workbook",
-     [](const QString& path, QString* reason) {
-         Cells changes;
-         changes.set(1, 1, Cell::textCell(QStringLiteral("新")));
-         return replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, reason) ==
-                SheetError::None;
-     }},
-};
+using save_ways::Way;
+const std::vector<Way>& kSaves = save_ways::ways();
 
 class SaveTarget : public ::testing::Test {
 protected:
@@ -79,10 +63,10 @@ TEST_F(SaveTarget, RefusesWhatIsNoRegularFileBeforeOpeningIt) {
         {fifoLink, "不是普通文件。"},
         {folder, "这是一个文件夹，不是文件。"},
     };
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         for (const auto& t : targets) {
             QString reason;
-            EXPECT_FALSE(s.save(t.path, &reason)) << s.what << " " << t.path.toStdString();
+            EXPECT_FALSE(s.save(t.path, &reason, {})) << s.what << " " << t.path.toStdString();
             EXPECT_EQ(reason, QString::fromUtf8(t.reason)) << s.what << " " << t.path.toStdString();
         }
         EXPECT_TRUE(hostile::isFifo(fifo)) << s.what;
@@ -98,25 +82,19 @@ TEST_F(SaveTarget, RefusesWhatIsNoRegularFileBeforeOpeningIt) {
 
 // A link to a regular file, and a link to such a link, write the file they lead to and stay links.
 TEST_F(SaveTarget, WritesThroughLinksToARegularFile) {
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         QTemporaryDir dir;
         const QString real = dir.filePath(QStringLiteral("real.xlsx"));
-        ASSERT_EQ(writeWorkbook(real, oneCell(QStringLiteral("旧"))), SheetError::None);
+        s.seed(real);
         const QString link = hostile::makeLink(dir.filePath(QStringLiteral("link.xlsx")), real);
         const QString linkToLink = hostile::makeLink(dir.filePath(QStringLiteral("link2.xlsx")), link);
         for (const QString& path : {link, linkToLink}) {
             QFile::remove(real);
-            ASSERT_EQ(writeWorkbook(real, oneCell(QStringLiteral("旧"))), SheetError::None);
+            s.seed(real);
             QString reason;
-            EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
+            EXPECT_TRUE(s.save(path, &reason, {})) << s.what << ": " << reason.toStdString();
             EXPECT_TRUE(hostile::isSymLink(link) && hostile::isSymLink(linkToLink)) << s.what;
-            if (QByteArray(s.what) == "text") {
-                EXPECT_EQ(bytesOf(real), QByteArray("新\r\n"));
-            } else {
-                Worksheet back;
-                ASSERT_EQ(readWorksheet(real, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back), SheetError::None);
-                EXPECT_TRUE(back.cells.at(1, 1) == Cell::textCell(QStringLiteral("新"))) << s.what;
-            }
+            EXPECT_TRUE(s.wrote(real)) << s.what;
         }
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
     }
@@ -124,10 +102,10 @@ TEST_F(SaveTarget, WritesThroughLinksToARegularFile) {
 
 // A name longer than the file system takes says so in Chinese, whichever way it is saved.
 TEST_F(SaveTarget, NameTooLongIsSaidInChinese) {
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         const QString path = file(hostile::overlongName(QStringLiteral(".xlsx")));
         QString reason;
-        EXPECT_FALSE(s.save(path, &reason)) << s.what;
+        EXPECT_FALSE(s.save(path, &reason, {})) << s.what;
         EXPECT_EQ(reason, QStringLiteral("文件名过长。")) << s.what;
     }
     EXPECT_TRUE(QDir(dir_.path()).isEmpty());
@@ -194,43 +172,34 @@ struct stat statusOf(const QString& path) {
     return status;
 }
 
-// Whether the file at `path` holds what the save wrote.
-bool holdsNewContent(const Save& s, const QString& path) {
-    if (QByteArray(s.what) == "text")
-        return bytesOf(path) == QByteArray("新\r\n");
-    Worksheet back;
-    return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &back) == SheetError::None &&
-           back.cells.at(1, 1) == Cell::textCell(QStringLiteral("新"));
-}
-
 } // namespace
 
 // A file with a second name (a hard link) is written in place: both names see the new content, the
 // file stays the same file, and nothing is left beside it; whatever its name, "new" too, which the
 // save gives the new file in its own folder, where the old content is copied under the file's name.
 TEST_F(SaveTarget, AFileWithTwoNamesIsWrittenInPlace) {
-    for (const Save& s : kSaves)
+    for (const Way& s : kSaves)
     for (const QString& name : {QStringLiteral("book.xlsx"), QStringLiteral("new")}) {
         SCOPED_TRACE(name.toStdString());
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         const QString other = dir.filePath(QStringLiteral("other name.xlsx"));
-        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        s.seed(path);
         ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
         const ino_t inode = statusOf(path).st_ino;
         QString reason;
-        EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
-        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
-        EXPECT_TRUE(holdsNewContent(s, other)) << s.what;
+        EXPECT_TRUE(s.save(path, &reason, {})) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(s.wrote(path)) << s.what;
+        EXPECT_TRUE(s.wrote(other)) << s.what;
         EXPECT_EQ(statusOf(path).st_ino, inode) << s.what;
         EXPECT_EQ(statusOf(other).st_nlink, 2u) << s.what;
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2) << s.what;
     }
 }
 
-// Writing in place fails part-way (the process may write no file past 1000 bytes, the new content
-// being written already): the old content is put back under both names, the failure is reported, and
-// no copy is left beside.
+// Writing in place fails part-way (the process may write no file past 1000 bytes once the write in
+// place has begun): the old content is put back under both names, the failure is reported, and no copy
+// is left beside or in the journal.
 TEST_F(SaveTarget, AFailedWriteInPlacePutsTheOldContentBack) {
     const QString path = file(QStringLiteral("list.txt"));
     const QString other = file(QStringLiteral("link.txt"));
@@ -241,14 +210,18 @@ TEST_F(SaveTarget, AFailedWriteInPlacePutsTheOldContentBack) {
     ASSERT_TRUE(replacement.open(&reason)) << reason.toStdString();
     ASSERT_TRUE(replacement.write(QByteArray(5000, 'x'), &reason)) << reason.toStdString();
     {
-        const FileSizeLimit limit(1000);
+        // The limit from the moment the copies are kept and the write in place begins.
+        std::optional<FileSizeLimit> limit;
+        qm::FileReplacement::beforeWriteInPlace = [&] { limit.emplace(1000); };
         EXPECT_FALSE(replacement.commit(&reason));
+        qm::FileReplacement::beforeWriteInPlace = {};
     }
     EXPECT_EQ(reason, QStringLiteral("文件超出系统允许的大小。"));
     EXPECT_EQ(bytesOf(path), QByteArray("old segment list\r\n"));
     EXPECT_EQ(bytesOf(other), QByteArray("old segment list\r\n"));
     // The two names, and the folder of the write not used, which goes with the replacement.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    EXPECT_TRUE(qm::takeSaveNotices().isEmpty());
 }
 
 // Between the write and the commit another file takes the place of the new file in the save's private
@@ -344,15 +317,15 @@ TEST_F(SaveTarget, AFileSwappedInJustBeforeTheRenameIsNeverReplaced) {
 TEST_F(SaveTarget, AReplacedFileKeepsItsOwnerGroupAndPermissions) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only an administrator may give a file to another owner";
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         const QString path = file(QStringLiteral("owned.xlsx"));
         QFile::remove(path);
-        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        s.seed(path);
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 1234, 5678), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         QString reason;
-        EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
-        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        EXPECT_TRUE(s.save(path, &reason, {})) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(s.wrote(path)) << s.what;
         const struct stat now = statusOf(path);
         EXPECT_EQ(now.st_uid, 1234u) << s.what;
         EXPECT_EQ(now.st_gid, 5678u) << s.what;
@@ -412,15 +385,15 @@ bool setAttribute(const QString& path, const char* name, const QByteArray& value
 TEST_F(SaveTarget, AReplacedFileKeepsItsAccessControlListAndUserAttributes) {
     const QByteArray acl = aclGivingAColleagueWriteAccess();
     const QByteArray project = QStringLiteral("给水排水").toUtf8();
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         const QString path = file(QStringLiteral("shared.xlsx"));
         QFile::remove(path);
-        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        s.seed(path);
         if (!setAttribute(path, "system.posix_acl_access", acl) || !setAttribute(path, "user.project", project))
             GTEST_SKIP() << "the file system here keeps no access control lists or user attributes";
         QString reason;
-        EXPECT_TRUE(s.save(path, &reason)) << s.what << ": " << reason.toStdString();
-        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        EXPECT_TRUE(s.save(path, &reason, {})) << s.what << ": " << reason.toStdString();
+        EXPECT_TRUE(s.wrote(path)) << s.what;
         EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl) << s.what;
         EXPECT_EQ(attribute(path, "user.project"), project) << s.what;
         EXPECT_EQ(statusOf(path).st_mode & 0777, 0664u) << s.what << ": the mask shows as the group's permissions";
@@ -439,10 +412,10 @@ TEST_F(SaveTarget, AMemberSavingAGroupFileKeepsItsGroup) {
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
     ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, kGroup), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0775), 0);
-    for (const Save& s : kSaves) {
+    for (const Way& s : kSaves) {
         const QString path = shared + QStringLiteral("/list.xlsx");
         QFile::remove(path);
-        ASSERT_EQ(writeWorkbook(path, oneCell(QStringLiteral("旧"))), SheetError::None);
+        s.seed(path);
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 0, kGroup), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0664), 0);
         const ResourceUse saved = measureInChild([&] {
@@ -450,13 +423,13 @@ TEST_F(SaveTarget, AMemberSavingAGroupFileKeepsItsGroup) {
             if (::setgroups(1, groups) != 0 || ::setgid(kMember) != 0 || ::setuid(kMember) != 0)
                 return false;
             QString reason;
-            const bool ok = s.save(path, &reason);
+            const bool ok = s.save(path, &reason, {});
             if (!ok)
                 std::cerr << reason.toStdString() << '\n';
             return ok;
         });
         EXPECT_TRUE(saved.succeeded) << s.what;
-        EXPECT_TRUE(holdsNewContent(s, path)) << s.what;
+        EXPECT_TRUE(s.wrote(path)) << s.what;
         const struct stat now = statusOf(path);
         EXPECT_EQ(now.st_uid, kMember) << s.what;
         EXPECT_EQ(now.st_gid, kGroup) << s.what;
@@ -501,5 +474,100 @@ TEST(SaveMessages, EveryErrorASaveCanMeetIsSaidInChinese) {
         const QString text = qm::systemErrorText(error);
         EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << error;
         EXPECT_TRUE(text.endsWith(u'。')) << error;
+    }
+}
+
+namespace {
+
+// What `touch` makes in the folder under the file-creation mask: the status and access control list
+// of its new file, which the test then removes.
+struct Made {
+    mode_t mode = 0;
+    std::optional<QByteArray> acl;
+};
+
+Made madeByTouch(const QString& folder, mode_t mask) {
+    const QString path = folder + QStringLiteral("/touched");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::umask(mask);
+        const QByteArray file = QFile::encodeName(path);
+        ::execlp("touch", "touch", file.constData(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "touch did not run";
+    struct stat made {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &made), 0);
+    const Made result{made.st_mode & 07777, attribute(path, "system.posix_acl_access")};
+    QFile::remove(path);
+    return result;
+}
+
+} // namespace
+
+// A project folder shared with a group through its default access control list (the group and a
+// colleague's group may write, others nothing): every new file a save makes there gets the same
+// permissions and entries as the file `touch` makes, under a mask of 022 and of 077; a file the save
+// replaces keeps its own.
+TEST_F(SaveTarget, ANewFileTakesTheFoldersDefaultAccessControlListAsTouchMakesIt) {
+    const QString shared = file(QStringLiteral("project"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const QByteArray folder = QFile::encodeName(shared);
+        ::execlp("setfacl", "setfacl", "-m", "d:u::rwx,d:g::rwx,d:g:4242:rwx,d:m::rwx,d:o::---", folder.constData(),
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "setfacl (the acl package) did not set the default list";
+    for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+        const Made touched = madeByTouch(shared, mask);
+        ASSERT_TRUE(touched.acl) << "touch's file has no access control list: the folder's default was not set";
+        int serial = 0;
+        for (const Way& s : kSaves) {
+            if (s.intoExisting)
+                continue;
+            const QString path = shared + QStringLiteral("/new%1.xlsx").arg(++serial);
+            const mode_t old = ::umask(mask);
+            QString reason;
+            const bool saved = s.save(path, &reason, {});
+            ::umask(old);
+            ASSERT_TRUE(saved) << s.what << ": " << reason.toStdString();
+            EXPECT_EQ(statusOf(path).st_mode & 07777, touched.mode) << s.what << " under the mask " << mask;
+            EXPECT_EQ(attribute(path, "system.posix_acl_access"), touched.acl) << s.what << " under the mask " << mask;
+        }
+    }
+}
+
+// Between the open and the commit a link on the way to the target (a folder of the path, not its last
+// name) is turned to another folder holding a file of the same name: the commit walks the whole name
+// again, says the target was replaced, and neither file changes.
+TEST_F(SaveTarget, ALinkEarlierOnThePathTurnedElsewhereBeforeTheCommitIsNoticed) {
+    const QString first = file(QStringLiteral("first")), second = file(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkdir(first) && QDir().mkdir(second));
+    writeBytes(first + QStringLiteral("/list.txt"), "first");
+    writeBytes(second + QStringLiteral("/list.txt"), "second");
+    const QString link = file(QStringLiteral("project"));
+    ASSERT_TRUE(QFile::link(first, link));
+    for (const bool existed : {true, false}) {
+        if (!existed) {
+            QFile::remove(first + QStringLiteral("/list.txt"));
+            QFile::remove(second + QStringLiteral("/list.txt"));
+        }
+        ASSERT_TRUE(QFile::remove(link) && QFile::link(first, link));
+        qm::FileReplacement save(link + QStringLiteral("/list.txt"));
+        QString reason;
+        ASSERT_TRUE(save.open(&reason)) << reason.toStdString();
+        ASSERT_TRUE(save.write("新", &reason));
+        // The link now leads to the other folder.
+        ASSERT_TRUE(QFile::remove(link) && QFile::link(second, link));
+        EXPECT_FALSE(save.commit(&reason));
+        EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。"));
+        EXPECT_EQ(bytesOf(first + QStringLiteral("/list.txt")), existed ? QByteArray("first") : QByteArray("<unreadable>"));
+        EXPECT_EQ(bytesOf(second + QStringLiteral("/list.txt")), existed ? QByteArray("second") : QByteArray("<unreadable>"));
     }
 }

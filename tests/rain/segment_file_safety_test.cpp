@@ -399,9 +399,10 @@ TEST_F(SegmentFiles, AnExportIntoAWorkbookOpenElsewhereAsksAndOneThroughAnotherU
                 }).ok);
     const QByteArray linked = bytesOf(book);
     exportTo(link, Xlsx);
+    // A group's folder without the sticky bit: no link is followed there, whoever made it.
     expectOneMessage(QStringLiteral("文件未能保存：") + link + QStringLiteral("\r\n文件无法写入。\r\n“") + link +
-                     QStringLiteral("”是另一个用户（") + qm::userName(others::kColleague) +
-                     QStringLiteral("）建立的符号链接，它所在的文件夹其他用户也可以写入，为安全起见不经此链接读写。"));
+                     QStringLiteral("”是符号链接，它所在的文件夹其他用户也可以写入且未设粘滞位，任何人都可以换掉此链接，"
+                                    "为安全起见不经此链接读写。"));
     EXPECT_EQ(bytesOf(book), linked);
     EXPECT_TRUE(hostile::isSymLink(link));
 }

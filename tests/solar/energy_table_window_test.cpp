@@ -1,5 +1,6 @@
 #include "common/app_paths.h"
 #include "common/number_format.h"
+#include "files/file_replacement.h"
 #include "files/spreadsheet.h"
 #include "files/zip_package.h"
 #include "solar/building_solar_window.h"
@@ -339,5 +340,21 @@ TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSays
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].text, QStringLiteral("无法写入“") + table() +
                                       QStringLiteral("”，未能导出。\r\n另一个程序正在使用此文件，请稍后再试。"));
+    EXPECT_EQ(bytesOf(table()), written);
+}
+
+// Another window's export holds the turn at the table all the ten seconds this one waits: the export
+// says that another window is exporting to it, not that it cannot write, and the table stays as it was.
+TEST_F(EnergyTableExport, AnExportWhileAnotherWindowExportsSaysSo) {
+    Form23e* w = balance();
+    exportRow(w);
+    const QByteArray written = bytesOf(table());
+    qm::FileReplacement otherWindow(table());
+    QString reason;
+    ASSERT_TRUE(otherWindow.openTarget(&reason, qm::FileReplacement::LockWait::WaitForTurn)) << reason.toStdString();
+    clearMessages();
+    click(w->Command3);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].text, QStringLiteral("另一个窗口正在向“") + table() + QStringLiteral("”导出，未能导出，请稍后再试。"));
     EXPECT_EQ(bytesOf(table()), written);
 }

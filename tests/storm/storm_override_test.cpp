@@ -266,20 +266,31 @@ TEST_F(StormOverrideFile, TwoProgramsSavingAtOnceLoseNoRecord) {
         }
 }
 
-// A file the record would take past the 16 MB the program reads (16,777,206 bytes and a record of 38)
-// is left as it is, before anything is written, and the save says why.
+// The record of 天津市 takes 41 bytes in a UTF-8 file (天津市 9, " 0 " 3, 3833.34 7, 0.85 4, 17 2, 0.85 4,
+// and six CR LF): after a file of 16,777,175 bytes it makes the file exactly the 16 MB the program reads,
+// and is saved; after one of 16,777,176 bytes it would pass them: the file is left as it is, before
+// anything is written, and the save says why.
 TEST_F(StormOverrideFile, ASaveThatWouldPassTheReadLimitIsRefused) {
-    QByteArray old;
     const QByteArray line("上海市\r\n 1 \r\n20\r\n0.8\r\n10\r\n0.8\r\n");
-    while (old.size() + line.size() <= 16777206)
-        old += line;
-    old += QByteArray(16777206 - old.size() - 2, ' ') + "\r\n";
-    ASSERT_EQ(old.size(), 16777206);
-    write(old);
-    QString error;
-    EXPECT_FALSE(appendOverride(overrideFilePath(), kTianjin, &error));
-    EXPECT_EQ(error, QStringLiteral("保存后文件将超过 16 MB，超出程序读取此文件的上限，未保存。"));
-    EXPECT_EQ(contents(), old);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("RFInt.ini")});
+    for (const qsizetype size : {qsizetype(16777175), qsizetype(16777176)}) {
+        SCOPED_TRACE(size);
+        QByteArray old;
+        while (old.size() + line.size() <= size - 2)
+            old += line;
+        old += QByteArray(size - old.size() - 2, ' ') + "\r\n";
+        ASSERT_EQ(old.size(), size);
+        write(old);
+        QString error;
+        const bool fits = size + 41 <= 16 * 1024 * 1024;
+        EXPECT_EQ(appendOverride(overrideFilePath(), kTianjin, &error), fits) << error.toStdString();
+        if (fits) {
+            EXPECT_EQ(contents().size(), 16 * 1024 * 1024);
+            EXPECT_TRUE(contents().startsWith(old));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("保存后文件将超过 16 MB，超出程序读取此文件的上限，未保存。"));
+            EXPECT_EQ(contents(), old);
+        }
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("RFInt.ini")});
+    }
 }

@@ -1,8 +1,10 @@
 #include "common/list_control.h"
+#include "files/file_replacement.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
 
+#include <QDir>
 #include <QFile>
 #include <cmath>
 
@@ -294,4 +296,26 @@ TEST_F(StormService, OnlyTheCoefficientBoxRefusesLetters) {
     EXPECT_EQ(s->Command2->toolTip(), "返回数据本次启动有效，不改变城市默认参数");
     EXPECT_EQ(s->Command4->toolTip(), "改变城市默认参数，无法恢复，请谨慎操作！");
     EXPECT_EQ(s->Command3->toolTip(), "不保存当前参数");
+}
+
+// Another window's save holds the turn at RFInt.ini all the ten seconds this one waits: 保  存 says that
+// another window is saving the file, not that the disk may not be writable, and the file stays as it was.
+TEST_F(StormService, ASaveWhileAnotherWindowSavesSaysSo) {
+    Form13* s = service();
+    s->selectProvince(3);
+    s->Command4->click();
+    ASSERT_EQ(lastMessage(), "保存成功！");
+    const QString file = qm::storm::overrideFilePath();
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray saved = before.readAll();
+    before.close();
+    qm::FileReplacement otherWindow(file);
+    QString reason;
+    ASSERT_TRUE(otherWindow.openTarget(&reason, qm::FileReplacement::LockWait::WaitForTurn)) << reason.toStdString();
+    s->Command4->click();
+    EXPECT_EQ(lastMessage(), QStringLiteral("未能保存：另一个窗口正在保存“%1”，请稍后再试。").arg(QDir::toNativeSeparators(file)));
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), saved);
 }

@@ -4,6 +4,7 @@
 # A test counts as skipped by its exit code alone (SKIP_RETURN_CODE), which the test program gives only
 # when every test it ran skipped and none failed. CMake's own gtest_discover_tests also counts a test as
 # skipped whenever "[  SKIPPED ]" appears in its output, which a failing test can print; hence this script.
+# A test that prints "[  SKIPPED ]" but exits 0 (a skip that did not reach its exit code) fails.
 #   TEST_EXECUTABLE  the test program
 #   CTEST_FILE       the script written
 #   SKIP_EXIT_CODE   the exit code of a run whose tests all skipped
@@ -32,7 +33,10 @@ foreach(line IN LISTS lines)
     endif()
     string(APPEND script
       "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${name}]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES SKIP_RETURN_CODE ${SKIP_EXIT_CODE}")
+      "set_tests_properties([==[${name}]==] PROPERTIES SKIP_RETURN_CODE ${SKIP_EXIT_CODE}"
+      # A test that says it skipped without ending with the skip's exit code has not been counted as
+      # skipped: ctest fails it (a skip's exit code goes before this).
+      " FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
     if(NOT TEST_ENVIRONMENT STREQUAL "")
       string(APPEND script " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
     endif()

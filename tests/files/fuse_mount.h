@@ -1,0 +1,117 @@
+#pragma once
+
+// A FUSE file system mounted for a test (bindfs, fusefat) and unmounted when the test ends, whether it
+// passed or not: fusermount -u, else a lazy umount, waited for until the folder is no mount any more.
+
+#include "support/busy_machine.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fuse_mount {
+
+// Runs a program to its end, its output (both streams) in `output`; its exit status, -1 when it could
+// not be run or did not end normally.
+inline int run(const QStringList& command, QString* output = nullptr) {
+    int out[2];
+    if (command.isEmpty() || ::pipe(out) != 0)
+        return -1;
+    std::vector<QByteArray> arguments;
+    for (const QString& a : command)
+        arguments.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, 0);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    // A FUSE daemon keeps the pipe open once it has gone into the background: read until the program
+    // itself has ended.
+    int status = 0;
+    for (;;) {
+        pollfd fd{out[0], POLLIN, 0};
+        if (::poll(&fd, 1, 100) > 0) {
+            const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+            if (got > 0)
+                bytes.append(buffer, got);
+        }
+        if (child < 0 || ::waitpid(child, &status, WNOHANG) == child)
+            break;
+    }
+    ::close(out[0]);
+    if (output)
+        *output = QString::fromLocal8Bit(bytes);
+    return child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether the folder is a mount point: another device than its parent's.
+inline bool isMountPoint(const QString& folder) {
+    struct stat self {}, parent {};
+    return ::stat(QFile::encodeName(folder).constData(), &self) == 0 &&
+           ::stat(QFile::encodeName(folder + QStringLiteral("/..")).constData(), &parent) == 0 && self.st_dev != parent.st_dev;
+}
+
+class Mount {
+public:
+    // Mounts with `command` on `folder`; mounted() says whether it worked, why() why not.
+    Mount(const QStringList& command, const QString& folder) : folder_(folder) {
+        QString output;
+        const int status = run(command, &output);
+        QElapsedTimer waited;
+        waited.start();
+        while (status == 0 && !isMountPoint(folder) && waited.elapsed() < kStateWaitMs)
+            ::usleep(10000);
+        mounted_ = isMountPoint(folder);
+        if (!mounted_)
+            why_ = command.join(u' ') + QStringLiteral(" ended with %1: ").arg(status) + output;
+    }
+    ~Mount() { unmount(); }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& why() const { return why_; }
+
+    void unmount() {
+        if (!mounted_)
+            return;
+        if (run({QStringLiteral("fusermount"), QStringLiteral("-u"), folder_}) != 0)
+            run({QStringLiteral("umount"), QStringLiteral("-l"), folder_});
+        QElapsedTimer waited;
+        waited.start();
+        while (isMountPoint(folder_) && waited.elapsed() < kStateWaitMs)
+            ::usleep(10000);
+        mounted_ = false;
+    }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+} // namespace fuse_mount
