@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTableWidget>
 
 #include <algorithm>
 #include <optional>
@@ -174,7 +173,7 @@ Form13c::Form13c() : FormBase(QStringLiteral("Form13c"), QStringLiteral("雨水�
 
     // Segment list.
     Frame1 = frame(c, "Frame1", QStringLiteral("数据列表"), 45, 1050, 4965, 3450);
-    Grid1 = named(new QTableWidget(Frame1), "Grid1");
+    Grid1 = named(new FlexGrid(Frame1), "Grid1");
     place(Grid1, 90, 240, 4785, 3120);
     setupFlexGrid(Grid1, kGridRows, 4, 1, 1);
 

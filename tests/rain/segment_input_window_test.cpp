@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QStringEncoder>
-#include <QTableWidget>
 
 #include <optional>
 
@@ -49,7 +48,7 @@ protected:
         SegmentWindow::TearDown();
     }
 
-    QTableWidget* grid() const { return c_->Grid1; }
+    qm::FlexGrid* grid() const { return c_->Grid1; }
     QString cell(int row, int col) const { return qm::TextMatrix(c_->Grid1, row, col); }
     // Column 1 to 3 of a row, joined by "|".
     QString row(int r) const { return cell(r, 1) + "|" + cell(r, 2) + "|" + cell(r, 3); }
@@ -103,7 +102,7 @@ TEST_F(SegmentWindow, FreshGridHasTitlesIdsAndEmptyRows) {
     Form13c* c = form<Form13c>();
     EXPECT_FALSE(c->isVisible()) << "created hidden";
     EXPECT_EQ(c->windowTitle(), "雨水系统_" + qm::verShort());
-    QTableWidget* grid = c->Grid1;
+    qm::FlexGrid* grid = c->Grid1;
     ASSERT_EQ(qm::Rows(grid), 13);
     ASSERT_EQ(qm::Cols(grid), 4);
     EXPECT_EQ(qm::FixedRows(grid), 1);
@@ -245,7 +244,7 @@ TEST_F(SegmentList, AddOnAFullGridFillsNothingYetResetsPsiAndFocus) {
 TEST_F(SegmentList, CellsAreEditedThroughTheParkedEditorAndTitlesAndIdsAreNot) {
     EXPECT_EQ(c_->Text4->pos(), QPoint(-qm::twips(10000), -qm::twips(10000)));
     const auto clickCell = [this](int r, int col) {
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(r, col)).center());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->cellRect(r, col).center());
     };
     clickCell(2, 2);
     EXPECT_EQ(QApplication::focusWidget(), c_->Text4);
@@ -269,7 +268,7 @@ TEST_F(SegmentList, CellsAreEditedThroughTheParkedEditorAndTitlesAndIdsAreNot) {
 
 // What the list becomes by code, the editor takes up: typing on does not bring back the old text.
 TEST_F(SegmentList, TypingAfterAClearStartsFromTheEmptiedCell) {
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(1, 1)).center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->cellRect(1, 1).center());
     QTest::keyClicks(c_->Text4, "12");
     answerNext(QMessageBox::Ok);
     menu("清除");
