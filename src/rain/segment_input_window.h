@@ -73,8 +73,8 @@ protected:
     bool Form_QueryUnload(bool closeBox) override;
 
 private:
-    // Appends one empty row with its id.
-    void appendSegmentRow();
+    // Appends empty rows with their ids until the grid has `rows` rows.
+    void appendSegmentRows(int rows);
     // Empties the length, area and Ψ of every row; rows and ids stay.
     void emptySegmentCells();
     // Places the lines of a text file from row 1 on: line k goes to row 1 + k div 3, column k mod 3 + 1.

@@ -93,10 +93,11 @@ SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet) {
     return read;
 }
 
-SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail) {
+SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail,
+                            const sheet::ReadProgress& progress) {
     sheet::Worksheet worksheet;
-    const SheetError error =
-        sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet, detail, kSegmentSheetCells);
+    const SheetError error = sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet,
+                                                  detail, kSegmentSheetCells, progress);
     if (error == SheetError::None)
         *read = segmentSheetRead(worksheet);
     return error;
