@@ -6,6 +6,7 @@
 //   segment_import_bench [runs]           generates the workbooks in a private temporary folder and
 //                                         prints the best of `runs` (default 5) runs of each
 //   segment_import_bench --import FILE    one run: opens the segment window, imports FILE, shows it
+//                                         (with QUILLMERE_LAYOUT_SHOTS=DIR, saves a picture of it there)
 //   segment_import_bench --read FILE      one run that only reads FILE as the import does
 //   segment_import_bench --workbooks DIR  only writes the workbooks into DIR, to try by hand
 #include "common/application.h"
@@ -148,7 +149,8 @@ Run bestOf(int runs, const std::vector<std::string>& args) {
 
 // One program run: the segment window imports the file as the user's 导入数据 would, then shows it.
 int importOnce(int argc, char** argv, const QString& path) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qm::prepareApplication(app);
     qm::registerAllWindows();
@@ -165,6 +167,14 @@ int importOnce(int argc, char** argv, const QString& path) {
     window->repaint();
     const double shownMs = double(timer.nsecsElapsed()) / 1e6;
     std::printf("%d %.1f %.1f\n", qm::Rows(window->Grid1), importMs, shownMs);
+    // As the layout test does: with QUILLMERE_LAYOUT_SHOTS set to a folder, a picture of the window filled.
+    const QString shots = qEnvironmentVariable("QUILLMERE_LAYOUT_SHOTS");
+    if (!shots.isEmpty()) {
+        const QString name = QDir(shots).filePath(QFileInfo(path).completeBaseName());
+        window->grab().save(name + QStringLiteral("_imported.png"));
+        qm::scrollToCell(window->Grid1, qm::Rows(window->Grid1) - 1, 3);
+        window->grab().save(name + QStringLiteral("_imported_end.png"));
+    }
     qm::forms().destroyAll();
     return 0;
 }

@@ -56,6 +56,7 @@ std::vector<SegmentRowTexts> allSegmentRows(const FlexGrid* grid) {
 // Puts the computed rows into the result grid; rows below them are emptied, so that nothing of a
 // longer earlier run stays to be read, exported or overridden.
 void writeTable(FlexGrid* grid, const std::vector<HydraulicTableRow>& rows) {
+    const GridBatch batch(grid);
     const int last = static_cast<int>(rows.size());
     if (Rows(grid) < last + 1)
         setRows(grid, last + 1);

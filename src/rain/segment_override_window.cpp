@@ -152,9 +152,12 @@ void Form13e::Command1_Click() {
         return;
     }
 
-    for (int i = 0; i < static_cast<int>(result.rows.size()); ++i) {
-        for (int col : kRecomputedColumns)
-            setTextMatrix(grid, row + i, col, result.rows[i][col]);
+    {
+        const GridBatch batch(grid);
+        for (int i = 0; i < static_cast<int>(result.rows.size()); ++i) {
+            for (int col : kRecomputedColumns)
+                setTextMatrix(grid, row + i, col, result.rows[i][col]);
+        }
     }
     Hide();
     // As in the table's calculation: the segments outside the formula's range are named once.
