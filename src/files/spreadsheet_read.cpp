@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -343,6 +344,10 @@ void keepOnly(const CellRange& wanted, Worksheet* sheet) {
         return at.first < wanted.firstRow || at.first > wanted.lastRow || at.second < wanted.firstColumn ||
                at.second > wanted.lastColumn;
     };
+    // A worksheet that holds nothing else keeps its cells as they were read, without a copy.
+    const auto isOutside = [&outside](const auto& entry) { return outside(entry.first); };
+    if (std::ranges::none_of(sheet->cells.all(), isOutside) && std::ranges::none_of(sheet->formulas, isOutside))
+        return;
     Cells kept;
     for (const auto& [at, cell] : sheet->cells.all())
         if (!outside(at))

@@ -149,7 +149,7 @@ QString sheetFailure(qm::sheet::SheetError error, const QString& detail) {
 }
 
 QString segmentId(int row) {
-    return QStringLiteral("%1-%2").arg(row - 1).arg(row);
+    return QString::number(row - 1) + u'-' + QString::number(row);
 }
 
 // The grid's row count once `lines` text lines are placed from row 1 on, as placing them one by one
