@@ -31,22 +31,20 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     if (!index.isValid() || !contains(row, col))
         return {};
-    const auto look = looks_.constFind(key(row, col));
-    const bool hasLook = look != looks_.constEnd();
+    const auto colours = colours_.constFind(key(row, col));
+    const bool coloured = colours != colours_.constEnd();
     switch (role) {
     case Qt::DisplayRole:
         return texts_[std::size_t(key(row, col))];
     case Qt::BackgroundRole:
-        if (hasLook && look->back.isValid())
-            return QBrush(look->back);
+        if (coloured && colours->back.isValid())
+            return QBrush(colours->back);
         return isFixed(row, col) ? QVariant(QBrush(fixedBack_)) : QVariant();
     case Qt::ForegroundRole:
-        if (hasLook && look->fore.isValid())
-            return QBrush(look->fore);
+        if (coloured && colours->fore.isValid())
+            return QBrush(colours->fore);
         // Fixed cells cannot be current, and are not enabled; their text stays black all the same.
         return isFixed(row, col) ? QVariant(QBrush(Qt::black)) : QVariant();
-    case Qt::TextAlignmentRole:
-        return hasLook && look->alignment ? QVariant(int(look->alignment)) : QVariant();
     default:
         return {};
     }
@@ -66,7 +64,7 @@ void FlexGridModel::reshape(int rows, int cols, int fixedRows, int fixedCols) {
     fixedRows_ = fixedRows;
     fixedCols_ = fixedCols;
     texts_.assign(std::size_t(rows_) * std::size_t(cols_), QString());
-    looks_.clear();
+    colours_.clear();
     endResetModel();
 }
 
@@ -82,7 +80,7 @@ void FlexGridModel::setRows(int rows) {
         texts_.resize(std::size_t(rows) * std::size_t(cols_));
         texts_.shrink_to_fit();
         const qint64 end = key(rows, 0);
-        looks_.removeIf([end](const auto& look) { return look.key() >= end; });
+        colours_.removeIf([end](const auto& cell) { return cell.key() >= end; });
         rows_ = rows;
         endRemoveRows();
     }
@@ -104,39 +102,23 @@ void FlexGridModel::setText(int row, int col, const QString& text) {
 }
 
 QColor FlexGridModel::backColor(int row, int col) const {
-    const auto look = looks_.constFind(key(row, col));
-    if (contains(row, col) && look != looks_.constEnd() && look->back.isValid())
-        return look->back;
+    const auto colours = colours_.constFind(key(row, col));
+    if (contains(row, col) && colours != colours_.constEnd() && colours->back.isValid())
+        return colours->back;
     return contains(row, col) && isFixed(row, col) ? fixedBack_ : QColor();
 }
 
 QColor FlexGridModel::foreColor(int row, int col) const {
-    const auto look = looks_.constFind(key(row, col));
-    if (contains(row, col) && look != looks_.constEnd() && look->fore.isValid())
-        return look->fore;
+    const auto colours = colours_.constFind(key(row, col));
+    if (contains(row, col) && colours != colours_.constEnd() && colours->fore.isValid())
+        return colours->fore;
     return contains(row, col) && isFixed(row, col) ? QColor(Qt::black) : QColor();
 }
 
 void FlexGridModel::setColours(int row, int col, const QColor& back, const QColor& fore) {
     if (!contains(row, col))
         return;
-    Look& look = looks_[key(row, col)];
-    look.back = back;
-    look.fore = fore;
-    changed(row, col);
-}
-
-Qt::Alignment FlexGridModel::alignment(int row, int col) const {
-    const auto look = looks_.constFind(key(row, col));
-    if (contains(row, col) && look != looks_.constEnd() && look->alignment)
-        return look->alignment;
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
-
-void FlexGridModel::setAlignment(int row, int col, Qt::Alignment alignment) {
-    if (!contains(row, col))
-        return;
-    looks_[key(row, col)].alignment = alignment;
+    colours_[key(row, col)] = {back, fore};
     changed(row, col);
 }
 
@@ -498,14 +480,6 @@ QColor CellBackColor(const FlexGrid* grid, int row, int col) {
 
 QColor CellForeColor(const FlexGrid* grid, int row, int col) {
     return grid->cells()->foreColor(row, col);
-}
-
-void setCellAlignment(FlexGrid* grid, int row, int col, Qt::Alignment alignment) {
-    grid->cells()->setAlignment(row, col, alignment);
-}
-
-Qt::Alignment CellAlignment(const FlexGrid* grid, int row, int col) {
-    return grid->cells()->alignment(row, col);
 }
 
 } // namespace qm

@@ -15,7 +15,7 @@ class QWidget;
 
 // The grid the windows are written in. A grid is a table view over a model of its own that holds a
 // text per cell (a text many cells share is held once) and, for the few cells that have them, explicit
-// colours and an alignment; the view draws only the rows in sight, so that a grid of 65,536 rows costs
+// colours; the view draws only the rows in sight, so that a grid of 65,536 rows costs
 // what its texts cost. The first rows and columns are fixed cells (headings, row numbers) held in the
 // grid itself, so that cell (row, col) is addressed as the windows address it: row 0 is the heading
 // row, column 0 the numbering column. Fixed cells are grey, cannot be edited and never become the
@@ -52,8 +52,6 @@ public:
     QColor backColor(int row, int col) const;
     QColor foreColor(int row, int col) const;
     void setColours(int row, int col, const QColor& back, const QColor& fore);
-    Qt::Alignment alignment(int row, int col) const;
-    void setAlignment(int row, int col, Qt::Alignment alignment);
     // The colour fixed cells are drawn in.
     void setFixedBackColor(const QColor& colour) { fixedBack_ = colour; }
 
@@ -62,9 +60,8 @@ public:
     void endBatch();
 
 private:
-    struct Look {
+    struct Colours {
         QColor back, fore;
-        Qt::Alignment alignment;
     };
     qint64 key(int row, int col) const { return qint64(row) * cols_ + col; }
     void changed(int row, int col);
@@ -74,7 +71,7 @@ private:
     int fixedRows_ = 0;
     int fixedCols_ = 0;
     std::vector<QString> texts_; // row after row
-    QHash<qint64, Look> looks_;  // the cells given colours or an alignment
+    QHash<qint64, Colours> colours_; // the cells given colours of their own
     QColor fixedBack_;
     int batch_ = 0;
     int dirtyTop_ = -1, dirtyBottom_ = -1, dirtyLeft_ = -1, dirtyRight_ = -1;
@@ -154,8 +151,5 @@ void setTextMatrix(FlexGrid* grid, int row, int col, const QString& text);
 void setCellColours(FlexGrid* grid, int row, int col, const QColor& back, const QColor& fore);
 QColor CellBackColor(const FlexGrid* grid, int row, int col);
 QColor CellForeColor(const FlexGrid* grid, int row, int col);
-// CellAlignment: where the cell's text lies in it; left and vertically centred unless set.
-void setCellAlignment(FlexGrid* grid, int row, int col, Qt::Alignment alignment);
-Qt::Alignment CellAlignment(const FlexGrid* grid, int row, int col);
 
 } // namespace qm

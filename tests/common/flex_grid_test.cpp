@@ -188,6 +188,38 @@ TEST_F(FlexGrid, GridWithoutFixedColumnKeepsOnlyItsHeadingRow) {
     EXPECT_EQ(frozen(grid_, "frozenRows")->height(), grid_->rowHeight(0));
 }
 
+// Many cells written at once (an import of 65,536 rows) are drawn once, at the end; rows taken away
+// and made again come back empty and uncoloured; cells outside the grid read empty and take nothing.
+TEST_F(FlexGrid, ABatchOfWritesIsDrawnOnceAndRowsMadeAgainComeBackEmpty) {
+    int told = 0;
+    QObject::connect(grid_->model(), &QAbstractItemModel::dataChanged, [&told] { ++told; });
+    {
+        const qm::GridBatch batch(grid_);
+        qm::setRows(grid_, 65537);
+        for (int row = 1; row < 65537; ++row)
+            qm::setTextMatrix(grid_, row, 1, QString::number(row));
+        EXPECT_EQ(told, 0);
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(qm::TextMatrix(grid_, 65536, 1), "65536");
+    qm::setTextMatrix(grid_, 2, 2, QStringLiteral("x"));
+    EXPECT_EQ(told, 2) << "a single write is drawn at once";
+
+    qm::setCellColours(grid_, 65536, 1, QColor(0, 0, 255), QColor(255, 255, 255));
+    qm::setRows(grid_, 30);
+    qm::setRows(grid_, 65537);
+    EXPECT_EQ(qm::TextMatrix(grid_, 65536, 1), "");
+    EXPECT_FALSE(qm::CellBackColor(grid_, 65536, 1).isValid());
+    EXPECT_EQ(qm::TextMatrix(grid_, 29, 0), "29") << "the rows kept keep their texts";
+
+    qm::setTextMatrix(grid_, 65537, 1, QStringLiteral("x"));
+    qm::setTextMatrix(grid_, 1, 9, QStringLiteral("x"));
+    qm::setCellColours(grid_, -1, 1, QColor(0, 0, 255), QColor(255, 255, 255));
+    EXPECT_EQ(qm::TextMatrix(grid_, 65537, 1), "");
+    EXPECT_EQ(qm::Rows(grid_), 65537);
+    EXPECT_EQ(qm::Cols(grid_), 9);
+}
+
 // The windows whose grids outgrow their frame: scrolled to the bottom right, headings and row labels
 // are still in sight.
 class GridWindow : public WindowTest, public ::testing::WithParamInterface<const char*> {};
