@@ -152,8 +152,9 @@ void FlexGridModel::endBatch() {
 namespace {
 
 // Draws a cell's text as the view does, laying out only as much of a long text as the cell can show:
-// a text of 32,767 characters is cut to the cell's width in pixels (no character is narrower than a
-// pixel) before it is measured and elided, so that such cells cost no more to draw than short ones.
+// a text of 32,767 characters is cut to as many characters as the cell is pixels wide, and some more
+// (a character that shows takes a pixel at least), before it is measured and elided, so that such
+// cells cost no more to draw than short ones.
 class CellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

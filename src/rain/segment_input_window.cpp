@@ -23,6 +23,7 @@
 #include <QMenuBar>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -148,8 +149,13 @@ QString sheetFailure(qm::sheet::SheetError error, const QString& detail) {
     return detail.isEmpty() ? reason : reason + QStringLiteral("\r\n") + detail;
 }
 
+// "r−1-r", made in one go: an import makes one for each of up to 65,536 rows.
 QString segmentId(int row) {
-    return QString::number(row - 1) + u'-' + QString::number(row);
+    char text[24];
+    char* const hyphen = std::to_chars(text, text + 11, row - 1).ptr;
+    *hyphen = '-';
+    const char* const end = std::to_chars(hyphen + 1, text + sizeof text, row).ptr;
+    return QString::fromLatin1(text, end - text);
 }
 
 // The grid's row count once `lines` text lines are placed from row 1 on, as placing them one by one
