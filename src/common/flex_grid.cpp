@@ -6,38 +6,170 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QTableView>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace qm {
+
+// ---- The cells ---------------------------------------------------------------------------------------
+
+FlexGridModel::FlexGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int FlexGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows_;
+}
+
+int FlexGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : cols_;
+}
+
+QVariant FlexGridModel::data(const QModelIndex& index, int role) const {
+    const int row = index.row();
+    const int col = index.column();
+    if (!index.isValid() || !contains(row, col))
+        return {};
+    const auto colours = colours_.constFind(key(row, col));
+    const bool coloured = colours != colours_.constEnd();
+    switch (role) {
+    case Qt::DisplayRole:
+        return texts_[std::size_t(key(row, col))];
+    case Qt::BackgroundRole:
+        if (coloured && colours->back.isValid())
+            return QBrush(colours->back);
+        return isFixed(row, col) ? QVariant(QBrush(fixedBack_)) : QVariant();
+    case Qt::ForegroundRole:
+        if (coloured && colours->fore.isValid())
+            return QBrush(colours->fore);
+        // Fixed cells cannot be current, and are not enabled; their text stays black all the same.
+        return isFixed(row, col) ? QVariant(QBrush(Qt::black)) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags FlexGridModel::flags(const QModelIndex& index) const {
+    // A fixed cell is not enabled, so that a click cannot make it current.
+    if (!index.isValid() || isFixed(index.row(), index.column()))
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled;
+}
+
+void FlexGridModel::reshape(int rows, int cols, int fixedRows, int fixedCols) {
+    beginResetModel();
+    rows_ = std::max(rows, 0);
+    cols_ = std::max(cols, 0);
+    fixedRows_ = fixedRows;
+    fixedCols_ = fixedCols;
+    texts_.assign(std::size_t(rows_) * std::size_t(cols_), QString());
+    colours_.clear();
+    endResetModel();
+}
+
+void FlexGridModel::setRows(int rows) {
+    rows = std::max(rows, 0);
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        texts_.resize(std::size_t(rows) * std::size_t(cols_));
+        rows_ = rows;
+        endInsertRows();
+    } else if (rows < rows_) {
+        beginRemoveRows({}, rows, rows_ - 1);
+        texts_.resize(std::size_t(rows) * std::size_t(cols_));
+        texts_.shrink_to_fit();
+        const qint64 end = key(rows, 0);
+        colours_.removeIf([end](const auto& cell) { return cell.key() >= end; });
+        rows_ = rows;
+        endRemoveRows();
+    }
+}
+
+QString FlexGridModel::text(int row, int col) const {
+    return contains(row, col) ? texts_[std::size_t(key(row, col))] : QString();
+}
+
+void FlexGridModel::setText(int row, int col, const QString& text) {
+    if (!contains(row, col))
+        return;
+    // Assigned, not copied: a text many cells share stays one text.
+    QString& cell = texts_[std::size_t(key(row, col))];
+    if (cell.isEmpty() && text.isEmpty())
+        return;
+    cell = text;
+    changed(row, col);
+}
+
+QColor FlexGridModel::backColor(int row, int col) const {
+    const auto colours = colours_.constFind(key(row, col));
+    if (contains(row, col) && colours != colours_.constEnd() && colours->back.isValid())
+        return colours->back;
+    return contains(row, col) && isFixed(row, col) ? fixedBack_ : QColor();
+}
+
+QColor FlexGridModel::foreColor(int row, int col) const {
+    const auto colours = colours_.constFind(key(row, col));
+    if (contains(row, col) && colours != colours_.constEnd() && colours->fore.isValid())
+        return colours->fore;
+    return contains(row, col) && isFixed(row, col) ? QColor(Qt::black) : QColor();
+}
+
+void FlexGridModel::setColours(int row, int col, const QColor& back, const QColor& fore) {
+    if (!contains(row, col))
+        return;
+    colours_[key(row, col)] = {back, fore};
+    changed(row, col);
+}
+
+void FlexGridModel::changed(int row, int col) {
+    if (batch_ == 0) {
+        const QModelIndex at = index(row, col);
+        emit dataChanged(at, at);
+        return;
+    }
+    if (dirtyTop_ < 0) {
+        dirtyTop_ = dirtyBottom_ = row;
+        dirtyLeft_ = dirtyRight_ = col;
+        return;
+    }
+    dirtyTop_ = std::min(dirtyTop_, row);
+    dirtyBottom_ = std::max(dirtyBottom_, row);
+    dirtyLeft_ = std::min(dirtyLeft_, col);
+    dirtyRight_ = std::max(dirtyRight_, col);
+}
+
+void FlexGridModel::endBatch() {
+    if (--batch_ > 0 || dirtyTop_ < 0)
+        return;
+    const int bottom = std::min(dirtyBottom_, rows_ - 1);
+    const int right = std::min(dirtyRight_, cols_ - 1);
+    if (dirtyTop_ <= bottom && dirtyLeft_ <= right)
+        emit dataChanged(index(dirtyTop_, dirtyLeft_), index(bottom, right));
+    dirtyTop_ = dirtyBottom_ = dirtyLeft_ = dirtyRight_ = -1;
+}
 
 namespace {
 
-const char* const kFixedRows = "qmFixedRows";
-const char* const kFixedCols = "qmFixedCols";
+// Draws a cell's text as the view does, laying out only as much of a long text as the cell can show:
+// a text of 32,767 characters is cut to as many characters as the cell is pixels wide, and some more
+// (a character that shows takes a pixel at least), before it is measured and elided, so that such
+// cells cost no more to draw than short ones.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
 
-// Creates the item of a cell, styled as a fixed or a normal cell.
-QTableWidgetItem* makeItem(const QTableWidget* grid, int row, int col) {
-    auto* item = new QTableWidgetItem;
-    if (row < FixedRows(grid) || col < FixedCols(grid)) {
-        // Not enabled, so a click cannot make it current; its text stays black.
-        item->setFlags(Qt::NoItemFlags);
-        item->setBackground(grid->palette().color(QPalette::Button));
-        item->setForeground(QColor(Qt::black));
-    } else {
-        item->setFlags(Qt::ItemIsEnabled);
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int lineHeight = std::max(option->fontMetrics.height(), 1);
+        const qsizetype lines =
+            option->features.testFlag(QStyleOptionViewItem::WrapText) ? option->rect.height() / lineHeight + 1 : 1;
+        const qsizetype shown = qsizetype(std::max(option->rect.width(), 0)) * lines + 256;
+        if (option->text.size() > shown)
+            option->text.truncate(shown);
     }
-    return item;
-}
-
-void fillRow(QTableWidget* grid, int row) {
-    for (int col = 0; col < grid->columnCount(); ++col) {
-        if (!grid->item(row, col))
-            grid->setItem(row, col, makeItem(grid, row, col));
-    }
-}
+};
 
 const char* const kFrozenRows = "frozenRows";
 const char* const kFrozenCols = "frozenCols";
@@ -48,10 +180,11 @@ const char* const kFrozenCells = "qmFrozenCells";
 // draws as the grid draws (font, word wrap, lines) and hands the mouse wheel on to the grid.
 class FrozenView : public QTableView {
 public:
-    FrozenView(QTableWidget* grid, const char* name) : QTableView(grid), grid_(grid) {
+    FrozenView(FlexGrid* grid, const char* name) : QTableView(grid), grid_(grid) {
         setObjectName(QLatin1String(name));
         setModel(grid->model());
         setSelectionModel(grid->selectionModel());
+        setItemDelegate(new CellDelegate(this));
         setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         horizontalHeader()->hide();
@@ -85,14 +218,14 @@ protected:
     void scrollTo(const QModelIndex&, ScrollHint) override {}
 
 private:
-    QTableWidget* grid_;
+    FlexGrid* grid_;
 };
 
 // Keeps the three frozen views over the grid's viewport: sized to the fixed rows' heights and the fixed
 // columns' widths, with the grid's column widths and row heights, scrolled as the grid scrolls.
 class FrozenCells : public QObject {
 public:
-    explicit FrozenCells(QTableWidget* grid)
+    explicit FrozenCells(FlexGrid* grid)
         : QObject(grid), grid_(grid), rows_(new FrozenView(grid, kFrozenRows)),
           cols_(new FrozenView(grid, kFrozenCols)), corner_(new FrozenView(grid, kFrozenCorner)) {
         setObjectName(QLatin1String(kFrozenCells));
@@ -208,21 +341,46 @@ protected:
     }
 
 private:
-    QTableWidget* grid_;
+    FlexGrid* grid_;
     FrozenView* rows_;
     FrozenView* cols_;
     FrozenView* corner_;
 };
 
-FrozenCells* frozenCells(const QTableWidget* grid) {
+FrozenCells* frozenCells(const FlexGrid* grid) {
     return static_cast<FrozenCells*>(grid->findChild<QObject*>(QLatin1String(kFrozenCells), Qt::FindDirectChildrenOnly));
 }
 
 } // namespace
 
-void setupFlexGrid(QTableWidget* grid, int rows, int cols, int fixedRows, int fixedCols) {
-    grid->setProperty(kFixedRows, fixedRows);
-    grid->setProperty(kFixedCols, fixedCols);
+// ---- The grid ----------------------------------------------------------------------------------------
+
+FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), cells_(new FlexGridModel(this)) {
+    setModel(cells_);
+    setItemDelegate(new CellDelegate(this));
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& before) {
+                emit currentCellChanged(now.row(), now.column(), before.row(), before.column());
+            });
+    connect(this, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex& index) { emit cellPressed(index.row(), index.column()); });
+}
+
+int FlexGrid::currentRow() const {
+    return currentIndex().row();
+}
+
+int FlexGrid::currentColumn() const {
+    return currentIndex().column();
+}
+
+void FlexGrid::setCurrentCell(int row, int col) {
+    setCurrentIndex(cellIndex(row, col));
+}
+
+// ---- The vocabulary of the windows ---------------------------------------------------------------------
+
+void setupFlexGrid(FlexGrid* grid, int rows, int cols, int fixedRows, int fixedCols) {
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -232,18 +390,15 @@ void setupFlexGrid(QTableWidget* grid, int rows, int cols, int fixedRows, int fi
     // One line of the grid's font per row, as the grid control sized its rows.
     grid->verticalHeader()->setMinimumSectionSize(0);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->clear();
-    grid->setColumnCount(cols);
-    grid->setRowCount(rows);
-    for (int row = 0; row < rows; ++row)
-        fillRow(grid, row);
+    grid->cells()->setFixedBackColor(grid->palette().color(QPalette::Button));
+    grid->cells()->reshape(rows, cols, fixedRows, fixedCols);
     if (FrozenCells* frozen = frozenCells(grid))
         frozen->relayout();
     else
         new FrozenCells(grid);
 }
 
-QList<QWidget*> gridViewports(const QTableWidget* grid) {
+QList<QWidget*> gridViewports(const FlexGrid* grid) {
     QList<QWidget*> viewports{grid->viewport()};
     if (const FrozenCells* frozen = frozenCells(grid)) {
         for (QTableView* view : frozen->views())
@@ -252,11 +407,10 @@ QList<QWidget*> gridViewports(const QTableWidget* grid) {
     return viewports;
 }
 
-void scrollToCell(QTableWidget* grid, int row, int col) {
-    QTableWidgetItem* item = grid->item(row, col);
-    if (!item)
+void scrollToCell(FlexGrid* grid, int row, int col) {
+    if (!grid->cells()->contains(row, col))
         return;
-    grid->scrollToItem(item);
+    grid->scrollTo(grid->cellIndex(row, col));
     const FrozenCells* frozen = frozenCells(grid);
     if (!frozen || isFixedCell(grid, row, col))
         return;
@@ -269,35 +423,31 @@ void scrollToCell(QTableWidget* grid, int row, int col) {
         across->setValue(across->value() - 1);
 }
 
-int Rows(const QTableWidget* grid) {
+int Rows(const FlexGrid* grid) {
     return grid->rowCount();
 }
 
-int Cols(const QTableWidget* grid) {
+int Cols(const FlexGrid* grid) {
     return grid->columnCount();
 }
 
-int FixedRows(const QTableWidget* grid) {
-    return grid->property(kFixedRows).toInt();
+int FixedRows(const FlexGrid* grid) {
+    return grid->cells()->fixedRows();
 }
 
-int FixedCols(const QTableWidget* grid) {
-    return grid->property(kFixedCols).toInt();
+int FixedCols(const FlexGrid* grid) {
+    return grid->cells()->fixedCols();
 }
 
-void setRows(QTableWidget* grid, int rows) {
-    const int before = grid->rowCount();
-    grid->setRowCount(rows);
-    for (int row = before; row < rows; ++row)
-        fillRow(grid, row);
+void setRows(FlexGrid* grid, int rows) {
+    grid->cells()->setRows(rows);
 }
 
-bool isFixedCell(const QTableWidget* grid, int row, int col) {
-    return row < FixedRows(grid) || col < FixedCols(grid);
+bool isFixedCell(const FlexGrid* grid, int row, int col) {
+    return grid->cells()->isFixed(row, col);
 }
 
-int fillFirstFreeRow(QTableWidget* grid, int keyCol, const QStringList& texts,
-                     const std::function<QString(int row)>& rowId) {
+int fillFirstFreeRow(FlexGrid* grid, int keyCol, const QStringList& texts, const std::function<QString(int row)>& rowId) {
     const int rows = Rows(grid);
     for (int row = 0; row < rows; ++row) {
         if (!TextMatrix(grid, row, keyCol).isEmpty())
@@ -313,37 +463,24 @@ int fillFirstFreeRow(QTableWidget* grid, int keyCol, const QStringList& texts,
     return -1;
 }
 
-QString TextMatrix(const QTableWidget* grid, int row, int col) {
-    const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->text() : QString();
+QString TextMatrix(const FlexGrid* grid, int row, int col) {
+    return grid->cells()->text(row, col);
 }
 
-void setTextMatrix(QTableWidget* grid, int row, int col, const QString& text) {
-    if (row < 0 || col < 0 || row >= grid->rowCount() || col >= grid->columnCount())
-        return;
-    if (!grid->item(row, col))
-        grid->setItem(row, col, makeItem(grid, row, col));
-    grid->item(row, col)->setText(text);
+void setTextMatrix(FlexGrid* grid, int row, int col, const QString& text) {
+    grid->cells()->setText(row, col, text);
 }
 
-void setCellColours(QTableWidget* grid, int row, int col, const QColor& back, const QColor& fore) {
-    if (row < 0 || col < 0 || row >= grid->rowCount() || col >= grid->columnCount())
-        return;
-    if (!grid->item(row, col))
-        grid->setItem(row, col, makeItem(grid, row, col));
-    QTableWidgetItem* item = grid->item(row, col);
-    item->setBackground(back);
-    item->setForeground(fore);
+void setCellColours(FlexGrid* grid, int row, int col, const QColor& back, const QColor& fore) {
+    grid->cells()->setColours(row, col, back, fore);
 }
 
-QColor CellBackColor(const QTableWidget* grid, int row, int col) {
-    const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->background().color() : QColor();
+QColor CellBackColor(const FlexGrid* grid, int row, int col) {
+    return grid->cells()->backColor(row, col);
 }
 
-QColor CellForeColor(const QTableWidget* grid, int row, int col) {
-    const QTableWidgetItem* item = grid->item(row, col);
-    return item ? item->foreground().color() : QColor();
+QColor CellForeColor(const FlexGrid* grid, int row, int col) {
+    return grid->cells()->foreColor(row, col);
 }
 
 } // namespace qm

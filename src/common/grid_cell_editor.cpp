@@ -7,16 +7,15 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTableWidget>
 
 namespace qm {
 
-GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* editor) : QObject(grid), grid_(grid), editor_(editor) {
+GridCellEditor::GridCellEditor(FlexGrid* grid, QLineEdit* editor) : QObject(grid), grid_(grid), editor_(editor) {
     // Out of the window and out of sight: what the user sees is the highlighted cell.
     place(editor_, -10000, -10000, kTwipsPerPixel, kTwipsPerPixel);
     // The grid is reached by Tab; a click gives the focus to the editor instead.
     grid_->setFocusPolicy(Qt::TabFocus);
-    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int previousRow, int previousCol) {
+    connect(grid_, &FlexGrid::currentCellChanged, this, [this](int row, int col, int previousRow, int previousCol) {
         if (previousRow >= 0 && previousCol >= 0)
             LeaveCell(previousRow, previousCol);
         if (row >= 0 && col >= 0)

@@ -5,9 +5,10 @@
 #include <QObject>
 
 class QLineEdit;
-class QTableWidget;
 
 namespace qm {
+
+class FlexGrid;
 
 // GridCellEditor: a grid is edited through a text box that is kept out of sight. Clicking a cell makes
 // it the current cell, colours it white on blue and gives the hidden box the focus with the cell's
@@ -22,9 +23,9 @@ class GridCellEditor : public QObject {
 public:
     // Moves `editor` out of sight (it stays enabled and can take the focus) and wires it to `grid`, which
     // setupFlexGrid has set up.
-    GridCellEditor(QTableWidget* grid, QLineEdit* editor);
+    GridCellEditor(FlexGrid* grid, QLineEdit* editor);
 
-    QTableWidget* grid() const { return grid_; }
+    FlexGrid* grid() const { return grid_; }
     QLineEdit* editor() const { return editor_; }
 
     static QColor editingBackColor() { return QColor(0, 0, 255); }
@@ -47,7 +48,7 @@ private:
     // The cell's text into the editor box, all selected.
     void loadEditor(int row, int col);
 
-    QTableWidget* grid_;
+    FlexGrid* grid_;
     QLineEdit* editor_;
     // The grid's viewport and those of its fixed cells: a press on any of them is a press on the grid.
     QList<QObject*> viewports_;

@@ -80,6 +80,7 @@ enum class SheetError {
     ReadOnly,        // the file's owner may not write it: it is left as it is
     CannotWrite,     // writing the new file or moving it into place failed; the old file is unchanged
     PasswordProtected, // an encrypted workbook: it cannot be read without its password
+    Cancelled,         // the read was stopped by its follower (ReadProgress)
 };
 
 // How the reader picks the worksheet.
@@ -97,14 +98,20 @@ struct CellRange {
 // Every cell a worksheet can hold.
 inline constexpr CellRange kWholeWorksheet{1, 1, kMaxSheetRows, kMaxSheetColumns};
 
+// Follows a read that may take a while, from the thread that reads: told every so often how far the
+// read has come (the share read of what holds the worksheet, 0 to 1, or -1 when that is not known); returning
+// false stops the read at once, which then gives Cancelled.
+using ReadProgress = std::function<bool(double share)>;
+
 // Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents, not their ending):
 // numbers as numbers (a date or time as its stored serial number), strings (shared or inline) as
 // texts, booleans and error values as the texts the spreadsheet shows ("TRUE", "#DIV/0!"), a formula
 // by its last computed value as the file stores it (an empty text as an empty cell). Only the cells
 // inside `wanted` are kept, and only their formulas told. NoSuchWorksheet gives the workbook's
-// worksheet names in `detail`.
+// worksheet names in `detail`. `progress`, when given, follows the read.
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
-                         QString* detail = nullptr, const CellRange& wanted = kWholeWorksheet);
+                         QString* detail = nullptr, const CellRange& wanted = kWholeWorksheet,
+                         const ReadProgress& progress = {});
 
 // Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title, and
 // columns kept as text.

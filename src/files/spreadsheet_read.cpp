@@ -1,6 +1,7 @@
 #include "files/decimal_text.h"
 #include "files/file_checks.h"
 #include "files/legacy_workbook.h"
+#include "files/read_progress.h"
 #include "files/spreadsheet.h"
 #include "files/spreadsheet_package.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -77,6 +79,8 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == u"si") {
+            if (!readGoesOn())
+                return std::nullopt;
             if (qsizetype(strings.size()) == kMaxSharedStrings) {
                 *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
                 return std::nullopt;
@@ -255,6 +259,8 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
         if (depth == 2 && reader.name() == u"sheetData") {
             inSheetData = true;
         } else if (inSheetData && depth == 3 && reader.name() == u"row") {
+            if (!readGoesOn(buffer.pos(), xml.size()))
+                return QString();
             QString fault;
             const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &fault);
             if (!next)
@@ -338,6 +344,10 @@ void keepOnly(const CellRange& wanted, Worksheet* sheet) {
         return at.first < wanted.firstRow || at.first > wanted.lastRow || at.second < wanted.firstColumn ||
                at.second > wanted.lastColumn;
     };
+    // A worksheet that holds nothing else keeps its cells as they were read, without a copy.
+    const auto isOutside = [&outside](const auto& entry) { return outside(entry.first); };
+    if (std::ranges::none_of(sheet->cells.all(), isOutside) && std::ranges::none_of(sheet->formulas, isOutside))
+        return;
     Cells kept;
     for (const auto& [at, cell] : sheet->cells.all())
         if (!outside(at))
@@ -357,12 +367,14 @@ SheetError readXls(const QByteArray& bytes, const QString& path, const QString& 
 } // namespace
 
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
-                         QString* detail, const CellRange& wanted) {
+                         QString* detail, const CellRange& wanted, const ReadProgress& progress) {
+    const FollowedRead followed(progress);
     QString why;
     const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
     if (!bytes)
         return failWith(SheetError::CannotOpen, detail, why);
-    return detail::readWorksheetBytes(*bytes, path, name, lookup, out, detail, wanted);
+    const SheetError error = detail::readWorksheetBytes(*bytes, path, name, lookup, out, detail, wanted);
+    return followed.stopped() ? failWith(SheetError::Cancelled, detail, {}) : error;
 }
 
 SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& path, const QString& name,

@@ -1,6 +1,7 @@
 #include "files/workbook_records.h"
 
 #include "files/file_limits.h"
+#include "files/read_progress.h"
 #include "files/spreadsheet_package.h"
 
 #include <QStringDecoder>
@@ -370,6 +371,8 @@ private:
         int depth = 0;
         Records::Step step = r.seek(offset);
         for (; step == Records::Step::Record; step = r.next()) {
+            if (!sheet::detail::readGoesOn(r.offset(), stream_.size()))
+                return QString();
             if (isBof(r.type())) {
                 ++depth;
             } else if (r.type() == Eof) {

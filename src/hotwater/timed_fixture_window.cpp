@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
 
 using namespace qm;
 
@@ -69,7 +68,7 @@ Form23b::Form23b() : FormBase(QStringLiteral("Form23b"), QStringLiteral("热水�
     Command1 = button(Frame1, "Command1", QStringLiteral("添  加"), entryLeft(4), 930, kEntryWidth[4], 345);
 
     Frame2 = frame(c, "Frame2", QStringLiteral("数据列表"), 120, 1500, 5700, 5010);
-    Grid1 = named(new QTableWidget(Frame2), "Grid1");
+    Grid1 = named(new FlexGrid(Frame2), "Grid1");
     place(Grid1, 120, 255, 5460, 4635);
     Grid1->setFont(interfaceFont(9));
     setupFlexGrid(Grid1, kRows, 5, 1, 1);

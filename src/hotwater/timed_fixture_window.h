@@ -7,9 +7,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace qm {
+class FlexGrid;
 class GridCellEditor;
 }
 
@@ -44,7 +44,7 @@ public:
     QLineEdit* Text2; // use factor %
     QPushButton* Command1;
     QGroupBox* Frame2;
-    QTableWidget* Grid1;
+    qm::FlexGrid* Grid1;
     QLineEdit* Text4; // the cell editor, out of sight
 
     qm::GridCellEditor* cellEditor() const { return cellEditor_; }

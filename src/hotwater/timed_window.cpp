@@ -26,7 +26,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <cmath>
 
@@ -229,7 +228,7 @@ std::optional<hotwater::TimedInputs> Form23a::readInputs() {
     const auto* fixtures = qobject_cast<const Form23b*>(forms().find(QStringLiteral("Form23b")));
     if (!fixtures)
         return in;
-    const QTableWidget* grid = fixtures->Grid1;
+    const FlexGrid* grid = fixtures->Grid1;
     for (int row = 1; row < Rows(grid); ++row) {
         if (TextMatrix(grid, row, 1).isEmpty())
             continue;

@@ -15,7 +15,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 
 using namespace qm;
 using namespace qm::rain;
@@ -23,7 +22,7 @@ using namespace qm::rain;
 namespace {
 
 // The segments of the segment grid: rows 1 up to the first row whose area cell is empty.
-std::vector<SegmentTexts> listedSegments(const QTableWidget* grid) {
+std::vector<SegmentTexts> listedSegments(const FlexGrid* grid) {
     std::vector<SegmentTexts> segments;
     for (int row = 1; row < Rows(grid) && !TextMatrix(grid, row, 2).isEmpty(); ++row)
         segments.push_back({TextMatrix(grid, row, 0), TextMatrix(grid, row, 1), TextMatrix(grid, row, 2),
@@ -33,7 +32,7 @@ std::vector<SegmentTexts> listedSegments(const QTableWidget* grid) {
 
 // The row of the segment grid that ends the list (the first whose area cell is empty), when it or a
 // row after it still holds a value that the calculation will therefore leave out; else 0.
-int rowEndingAListWithMore(const QTableWidget* grid) {
+int rowEndingAListWithMore(const FlexGrid* grid) {
     int end = 1;
     while (end < Rows(grid) && !TextMatrix(grid, end, 2).isEmpty())
         ++end;
@@ -47,7 +46,7 @@ int rowEndingAListWithMore(const QTableWidget* grid) {
 }
 
 // Every row of the segment grid, listed or not, for the copy of the list.
-std::vector<SegmentRowTexts> allSegmentRows(const QTableWidget* grid) {
+std::vector<SegmentRowTexts> allSegmentRows(const FlexGrid* grid) {
     std::vector<SegmentRowTexts> rows;
     for (int row = 1; row < Rows(grid); ++row)
         rows.push_back({TextMatrix(grid, row, 1), TextMatrix(grid, row, 2), TextMatrix(grid, row, 3)});
@@ -56,7 +55,8 @@ std::vector<SegmentRowTexts> allSegmentRows(const QTableWidget* grid) {
 
 // Puts the computed rows into the result grid; rows below them are emptied, so that nothing of a
 // longer earlier run stays to be read, exported or overridden.
-void writeTable(QTableWidget* grid, const std::vector<HydraulicTableRow>& rows) {
+void writeTable(FlexGrid* grid, const std::vector<HydraulicTableRow>& rows) {
+    const GridBatch batch(grid);
     const int last = static_cast<int>(rows.size());
     if (Rows(grid) < last + 1)
         setRows(grid, last + 1);

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 
 using namespace qm;
 using qm::rain::HydraulicTableRow;
@@ -21,7 +20,7 @@ namespace {
 constexpr int kLengthColumn = 1;
 enum ExportFilter { TextTable = 0, Spreadsheet = 1 };
 
-HydraulicTableRow gridRow(const QTableWidget* grid, int row) {
+HydraulicTableRow gridRow(const FlexGrid* grid, int row) {
     HydraulicTableRow cells;
     for (int col = 0; col < rain::kHydraulicColumns; ++col)
         cells[col] = TextMatrix(grid, row, col);
@@ -29,7 +28,7 @@ HydraulicTableRow gridRow(const QTableWidget* grid, int row) {
 }
 
 // The segment rows of the table: from row 1 down to the first row without a length.
-std::vector<HydraulicTableRow> segmentRows(const QTableWidget* grid) {
+std::vector<HydraulicTableRow> segmentRows(const FlexGrid* grid) {
     std::vector<HydraulicTableRow> rows;
     for (int r = 1; r < Rows(grid) && !TextMatrix(grid, r, kLengthColumn).isEmpty(); ++r)
         rows.push_back(gridRow(grid, r));

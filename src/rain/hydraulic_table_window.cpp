@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include <iterator>
 
@@ -44,7 +43,7 @@ constexpr int kLineTop = kGridHeight + 240;
 
 Form13d::Form13d() : FormBase(QStringLiteral("Form13d"), QStringLiteral("雨水系统"), kGridWidth + 240, kLineTop + 540) {
     QWidget* c = client();
-    Grid1 = named(new QTableWidget(c), "Grid1");
+    Grid1 = named(new FlexGrid(c), "Grid1");
     place(Grid1, 120, 120, kGridWidth, kGridHeight);
     Grid1->setFont(interfaceFont(9));
     setupFlexGrid(Grid1, kGridRows, static_cast<int>(std::size(kColumns)), 1, 1);
@@ -66,7 +65,7 @@ Form13d::Form13d() : FormBase(QStringLiteral("Form13d"), QStringLiteral("雨水�
 
     connect(SaveResultsMenu, &QAction::triggered, this, &Form13d::SaveResultsMenu_Click);
     connect(Command3, &QPushButton::clicked, this, &Form13d::Command3_Click);
-    connect(Grid1, &QTableWidget::cellPressed, this, &Form13d::Grid1_MouseDown);
+    connect(Grid1, &FlexGrid::cellPressed, this, &Form13d::Grid1_MouseDown);
 }
 
 void Form13d::Form_Load() {

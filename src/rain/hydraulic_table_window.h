@@ -6,8 +6,11 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class Form13e;
+
+namespace qm {
+class FlexGrid;
+}
 
 // The result window of the detailed outdoor storm sewer (caption "雨水系统"): the hydraulic table, one
 // row of sixteen columns per segment, with the network's total pipe length and area below it. 计 算 of
@@ -31,7 +34,7 @@ public:
     void hideOverrideDialog();
 
     // Row 0 holds the titles, column 0 the segment labels; cell (r, c) is TextMatrix(r, c).
-    QTableWidget* Grid1;
+    qm::FlexGrid* Grid1;
     QLabel* Label11;
     QLineEdit* Text19; // total pipe length, m
     QLabel* Label12;

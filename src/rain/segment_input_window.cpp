@@ -4,6 +4,7 @@
 #include "common/controls.h"
 #include "common/flex_grid.h"
 #include "common/app_paths.h"
+#include "common/background_work.h"
 #include "common/file_dialog.h"
 #include "common/form_registry.h"
 #include "common/grid_cell_editor.h"
@@ -20,9 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QTableWidget>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
 namespace {
@@ -141,13 +142,37 @@ QString sheetFailure(qm::sheet::SheetError error, const QString& detail) {
     case SheetError::PasswordProtected:
         reason = QStringLiteral("工作簿受密码保护，无法读取。");
         break;
+    case SheetError::Cancelled:
+        reason = QStringLiteral("导入已取消。");
+        break;
     }
     return detail.isEmpty() ? reason : reason + QStringLiteral("\r\n") + detail;
 }
 
+// "r−1-r", made in one go: an import makes one for each of up to 65,536 rows.
 QString segmentId(int row) {
-    return QStringLiteral("%1-%2").arg(row - 1).arg(row);
+    char text[24];
+    char* const hyphen = std::to_chars(text, text + 11, row - 1).ptr;
+    *hyphen = '-';
+    const char* const end = std::to_chars(hyphen + 1, text + sizeof text, row).ptr;
+    return QString::fromLatin1(text, end - text);
 }
+
+// The grid's row count once `lines` text lines are placed from row 1 on, as placing them one by one
+// makes rows: line k goes to row 1 + the accumulator's integer part, and a row is appended as soon as
+// the accumulator passes the last row (after the line that fills its Ψ).
+int rowsAfterTextLines(int rows, qsizetype lines) {
+    double rowAccumulator = 0;
+    for (qsizetype k = 0; k < lines; ++k) {
+        rows = std::max(rows, static_cast<int>(1 + rowAccumulator) + 1);
+        rowAccumulator += kRowPerLine;
+        if (rowAccumulator > rows - 1)
+            ++rows;
+    }
+    return rows;
+}
+
+const QString kImporting = QStringLiteral("正在导入…");
 
 } // namespace
 
@@ -174,7 +199,7 @@ Form13c::Form13c() : FormBase(QStringLiteral("Form13c"), QStringLiteral("雨水�
 
     // Segment list.
     Frame1 = frame(c, "Frame1", QStringLiteral("数据列表"), 45, 1050, 4965, 3450);
-    Grid1 = named(new QTableWidget(Frame1), "Grid1");
+    Grid1 = named(new FlexGrid(Frame1), "Grid1");
     place(Grid1, 90, 240, 4785, 3120);
     setupFlexGrid(Grid1, kGridRows, 4, 1, 1);
 
@@ -324,7 +349,11 @@ void Form13c::ImportSegments() {
     case SegmentFileFormat::Text: {
         QString error;
         bool cutShort = false;
-        const std::optional<QStringList> lines = rain::readSegmentTextFile(path, &error, &cutShort);
+        std::optional<QStringList> lines;
+        // Read off the window's thread; an import stopped by the user leaves the list as it was.
+        if (!runWithProgress(this, kImporting,
+                             [&](WorkProgress&) { lines = rain::readSegmentTextFile(path, &error, &cutShort); }))
+            return;
         if (!lines) {
             showReadFailure(path, error);
             return;
@@ -348,7 +377,15 @@ void Form13c::ImportSegments() {
     case SegmentFileFormat::Sheet: {
         QString detail;
         rain::SegmentSheetRead read;
-        const sheet::SheetError error = rain::readSegmentSheet(path, &read, &detail);
+        sheet::SheetError error = sheet::SheetError::None;
+        const auto readSheet = [&](WorkProgress& progress) {
+            error = rain::readSegmentSheet(path, &read, &detail, [&progress](double share) {
+                progress.report(share);
+                return !progress.stopped();
+            });
+        };
+        if (!runWithProgress(this, kImporting, readSheet))
+            return;
         if (error != sheet::SheetError::None) {
             // A file that cannot be opened (a pipe, a device, a folder, too large) is named for what it is.
             showReadFailure(path, error == sheet::SheetError::CannotOpen && !detail.isEmpty() ? detail
@@ -403,25 +440,27 @@ void Form13c::showSheetNotes(const rain::SegmentSheetRead& read) {
 }
 
 void Form13c::placeSheetRows(const std::vector<rain::SegmentRowTexts>& rows) {
+    const GridBatch batch(Grid1);
     // The row after the last one read is made before its empty cell A ends the reading.
     const int lastRow = std::min(int(rows.size()) + 1, rain::kSegmentSheetMaxRows);
-    for (int row = 1; row <= lastRow; ++row) {
-        if (row > Rows(Grid1) - 1)
-            appendSegmentRow();
-        if (row > int(rows.size()))
-            break;
+    appendSegmentRows(lastRow + 1);
+    for (int row = 1; row <= int(rows.size()); ++row) {
         for (int col = 1; col <= 3; ++col)
             setTextMatrix(Grid1, row, col, rows[row - 1][col - 1]);
     }
 }
 
-void Form13c::appendSegmentRow() {
-    const int row = Rows(Grid1);
-    setRows(Grid1, row + 1);
-    setTextMatrix(Grid1, row, 0, segmentId(row));
+void Form13c::appendSegmentRows(int rows) {
+    const int first = Rows(Grid1);
+    if (rows <= first)
+        return;
+    setRows(Grid1, rows);
+    for (int row = first; row < rows; ++row)
+        setTextMatrix(Grid1, row, 0, segmentId(row));
 }
 
 void Form13c::emptySegmentCells() {
+    const GridBatch batch(Grid1);
     for (int row = 1; row < Rows(Grid1); ++row) {
         for (int col = 1; col <= 3; ++col)
             setTextMatrix(Grid1, row, col, QString());
@@ -429,18 +468,14 @@ void Form13c::emptySegmentCells() {
 }
 
 void Form13c::placeTextLines(const QStringList& lines) {
+    const GridBatch batch(Grid1);
+    appendSegmentRows(rowsAfterTextLines(Rows(Grid1), lines.size()));
     double rowAccumulator = 0;
     for (qsizetype k = 0; k < lines.size(); ++k) {
-        const int row = static_cast<int>(1 + rowAccumulator);
-        while (row >= Rows(Grid1))
-            appendSegmentRow();
-        setTextMatrix(Grid1, row, int(k % 3) + 1, lines.at(k));
-        tongji->setText(QString::number(k + 1));
+        setTextMatrix(Grid1, static_cast<int>(1 + rowAccumulator), int(k % 3) + 1, lines.at(k));
         rowAccumulator += kRowPerLine;
-        // The row after the one just filled is made as soon as the last row's Ψ is in.
-        if (rowAccumulator > Rows(Grid1) - 1)
-            appendSegmentRow();
     }
+    tongji->setText(QString::number(lines.size()));
 }
 
 void Form13c::ReturnToRainSystem() {

@@ -13,9 +13,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace qm {
+class FlexGrid;
 class GridCellEditor;
 }
 
@@ -54,7 +54,7 @@ public:
     QGroupBox* Frame1;
     // Row 0 the titles, column 0 the segment ids ("0-1", "1-2", …); row r holds the segment from node
     // r − 1 to node r: length in m, catchment area in m², runoff coefficient.
-    QTableWidget* Grid1;
+    qm::FlexGrid* Grid1;
 
     // --- Menus, directly on the bar ---
     QAction* ImportMenu; // 导入数据
@@ -73,8 +73,8 @@ protected:
     bool Form_QueryUnload(bool closeBox) override;
 
 private:
-    // Appends one empty row with its id.
-    void appendSegmentRow();
+    // Appends empty rows with their ids until the grid has `rows` rows.
+    void appendSegmentRows(int rows);
     // Empties the length, area and Ψ of every row; rows and ids stay.
     void emptySegmentCells();
     // Places the lines of a text file from row 1 on: line k goes to row 1 + k div 3, column k mod 3 + 1.

@@ -20,7 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 using namespace qm;
 using namespace qm::rain;
@@ -35,7 +34,7 @@ constexpr int kOwnAreaColumn = 2;
 
 // Whether table row `row` holds a segment of the last calculation: the segments run from row 1 to the
 // row before the first one without an own area.
-bool holdsSegment(const QTableWidget* grid, int row) {
+bool holdsSegment(const FlexGrid* grid, int row) {
     if (row < 1 || row >= Rows(grid))
         return false;
     for (int r = 1; r <= row; ++r) {
@@ -120,7 +119,7 @@ void Form13e::Command1_Click() {
     if (!inputs)
         return;
 
-    QTableWidget* grid = table->Grid1;
+    FlexGrid* grid = table->Grid1;
     std::vector<HydraulicTableRow> rows;
     for (int r = row; r < Rows(grid); ++r) {
         HydraulicTableRow cells;
@@ -153,9 +152,12 @@ void Form13e::Command1_Click() {
         return;
     }
 
-    for (int i = 0; i < static_cast<int>(result.rows.size()); ++i) {
-        for (int col : kRecomputedColumns)
-            setTextMatrix(grid, row + i, col, result.rows[i][col]);
+    {
+        const GridBatch batch(grid);
+        for (int i = 0; i < static_cast<int>(result.rows.size()); ++i) {
+            for (int col : kRecomputedColumns)
+                setTextMatrix(grid, row + i, col, result.rows[i][col]);
+        }
     }
     Hide();
     // As in the table's calculation: the segments outside the formula's range are named once.
@@ -170,8 +172,8 @@ void Form13d::placeOverrideDialog(Form13e* dialog, int row, int col) {
     while (last + 1 < Rows(Grid1) && !TextMatrix(Grid1, last + 1, kOwnAreaColumn).isEmpty())
         ++last;
     QWidget* viewport = Grid1->viewport();
-    const QRect pressed = Grid1->visualItemRect(Grid1->item(row, col));
-    const QRect lastRow = Grid1->visualItemRect(Grid1->item(last, col));
+    const QRect pressed = Grid1->cellRect(row, col);
+    const QRect lastRow = Grid1->cellRect(last, col);
     const QRect changed = QRect(QPoint(0, pressed.top()), QPoint(viewport->width() - 1, lastRow.bottom()))
                               .intersected(viewport->rect());
     const QRect onScreen(viewport->mapToGlobal(changed.topLeft()), changed.size());

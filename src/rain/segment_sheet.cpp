@@ -2,7 +2,10 @@
 
 #include "common/number_format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <thread>
 
 namespace qm::rain {
 
@@ -57,13 +60,30 @@ QString segmentSheetPsi(const Cell& cell) {
 }
 
 std::vector<SegmentRowTexts> segmentSheetRows(const sheet::Cells& cells) {
-    std::vector<SegmentRowTexts> rows;
-    for (int row = 1; row <= kSegmentSheetMaxRows; ++row) {
-        const QString length = segmentSheetText(cells.at(row, 1));
-        if (length.isEmpty())
-            break;
-        rows.push_back({length, segmentSheetText(cells.at(row, 2)), segmentSheetPsi(cells.at(row, 3))});
-    }
+    // The rows before the first whose length would be an empty text.
+    const auto hasLength = [&cells](int row) {
+        const Cell& length = cells.at(row, 1);
+        return length.kind == CellKind::Number ? std::isfinite(length.number) : !length.text.isEmpty();
+    };
+    int count = 0;
+    while (count < kSegmentSheetMaxRows && hasLength(count + 1))
+        ++count;
+    std::vector<SegmentRowTexts> rows(std::size_t(count), SegmentRowTexts{});
+    const auto convert = [&cells, &rows](int first, int end) {
+        for (int row = first; row < end; ++row)
+            rows[std::size_t(row - 1)] = {segmentSheetText(cells.at(row, 1)), segmentSheetText(cells.at(row, 2)),
+                                          segmentSheetPsi(cells.at(row, 3))};
+    };
+    // A long list is turned into texts on several threads at once, a share of the rows each.
+    constexpr int kRowsPerThread = 4096;
+    const int threads = std::clamp(std::min(count / kRowsPerThread, int(std::thread::hardware_concurrency())), 1, 8);
+    const int share = (count + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(convert, 1 + t * share, 1 + std::min(count, (t + 1) * share));
+    convert(1, 1 + std::min(count, share));
+    for (std::thread& helper : helpers)
+        helper.join();
     return rows;
 }
 
@@ -93,10 +113,11 @@ SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet) {
     return read;
 }
 
-SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail) {
+SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail,
+                            const sheet::ReadProgress& progress) {
     sheet::Worksheet worksheet;
-    const SheetError error =
-        sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet, detail, kSegmentSheetCells);
+    const SheetError error = sheet::readWorksheet(path, kSegmentSheetName, sheet::SheetLookup::NamedOrOnly, &worksheet,
+                                                  detail, kSegmentSheetCells, progress);
     if (error == SheetError::None)
         *read = segmentSheetRead(worksheet);
     return error;

@@ -57,6 +57,8 @@ SegmentSheetRead segmentSheetRead(const sheet::Worksheet& worksheet);
 
 // Reads "Sheet1" of an .xlsx or .xls workbook, or its one worksheet, whatever its name; a workbook of
 // several worksheets without "Sheet1" is refused (NoSuchWorksheet, its worksheets named in `detail`).
-sheet::SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail = nullptr);
+// `progress`, when given, follows the read (sheet::readWorksheet).
+sheet::SheetError readSegmentSheet(const QString& path, SegmentSheetRead* read, QString* detail = nullptr,
+                                   const sheet::ReadProgress& progress = {});
 
 } // namespace qm::rain

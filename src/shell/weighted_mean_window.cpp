@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 
 using qm::named;
 using qm::label;
@@ -24,7 +23,7 @@ using qm::frame;
 Form20::Form20() : FormBase(QStringLiteral("Form20"), QStringLiteral("加权系数计算器"), 5145, 4185) {
     QWidget* c = client();
     Frame1 = frame(c, "Frame1", QStringLiteral("数据列表"), 45, 45, 3750, 4050);
-    Grid1 = named(new QTableWidget(Frame1), "Grid1");
+    Grid1 = named(new qm::FlexGrid(Frame1), "Grid1");
     qm::place(Grid1, 120, 195, 3495, 3720);
     Grid1->setFont(qm::interfaceFont(10.5));
     qm::setupFlexGrid(Grid1, 20, 3, 1, 1);

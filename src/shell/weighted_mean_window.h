@@ -6,9 +6,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 
 namespace qm {
+class FlexGrid;
 class GridCellEditor;
 }
 
@@ -25,7 +25,7 @@ public:
     void Command3_Click(); // 返回
 
     QGroupBox* Frame1;
-    QTableWidget* Grid1;
+    qm::FlexGrid* Grid1;
     QGroupBox* Frame2;
     QLabel* Label2;
     QLineEdit* Text1;

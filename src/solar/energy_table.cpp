@@ -76,6 +76,7 @@ EnergyExportStatus statusOf(SheetError error) {
     case SheetError::ReadOnly:
         return EnergyExportStatus::ReadOnly;
     case SheetError::CannotWrite:
+    case SheetError::Cancelled: // no read of the table is followed
         break;
     }
     return EnergyExportStatus::CannotWrite;

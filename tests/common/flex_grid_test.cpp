@@ -8,23 +8,22 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTableWidget>
 
 // A grid's fixed rows and columns stay at the top and the left while the other cells scroll, and the
 // windows still address, edit and click the cells by the grid's own (row, col).
 namespace {
 
-QTableView* frozen(QTableWidget* grid, const char* name) {
+QTableView* frozen(qm::FlexGrid* grid, const char* name) {
     return grid->findChild<QTableView*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
 }
 
 // Where a cell of a frozen view is drawn, in the grid's viewport.
-QRect drawnInViewport(QTableWidget* grid, QTableView* view, int row, int col) {
+QRect drawnInViewport(qm::FlexGrid* grid, QTableView* view, int row, int col) {
     const QRect rect = view->visualRect(view->model()->index(row, col));
     return QRect(grid->viewport()->mapFromGlobal(view->viewport()->mapToGlobal(rect.topLeft())), rect.size());
 }
 
-void scrollToBottomRight(QTableWidget* grid) {
+void scrollToBottomRight(qm::FlexGrid* grid) {
     QCoreApplication::processEvents();
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
     grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
@@ -33,7 +32,7 @@ void scrollToBottomRight(QTableWidget* grid) {
 
 // The fixed cells in sight: row 0 along the top, column 0 down the left, each cell drawn in line with
 // the body cells of its column or row and holding the grid's text, and the grid's picture grey there.
-void expectFixedCellsInPlace(QTableWidget* grid, const QString& where) {
+void expectFixedCellsInPlace(qm::FlexGrid* grid, const QString& where) {
     SCOPED_TRACE(where.toStdString());
     QTableView* top = frozen(grid, "frozenRows");
     QTableView* left = frozen(grid, "frozenCols");
@@ -43,21 +42,21 @@ void expectFixedCellsInPlace(QTableWidget* grid, const QString& where) {
     const int lastRow = grid->rowCount() - 1;
     const int lastCol = grid->columnCount() - 1;
     ASSERT_GT(grid->verticalScrollBar()->value(), 0) << "the grid is scrolled down";
-    EXPECT_LT(grid->visualItemRect(grid->item(0, lastCol)).top(), 0) << "the grid's own row 0 is out of sight";
+    EXPECT_LT(grid->cellRect(0, lastCol).top(), 0) << "the grid's own row 0 is out of sight";
 
     const QRect heading = drawnInViewport(grid, top, 0, lastCol);
     EXPECT_EQ(heading.top(), 0);
-    EXPECT_EQ(heading.left(), grid->visualItemRect(grid->item(lastRow, lastCol)).left());
-    EXPECT_EQ(heading.width(), grid->visualItemRect(grid->item(0, lastCol)).width());
-    EXPECT_GE(heading.height(), grid->visualItemRect(grid->item(0, lastCol)).height());
+    EXPECT_EQ(heading.left(), grid->cellRect(lastRow, lastCol).left());
+    EXPECT_EQ(heading.width(), grid->cellRect(0, lastCol).width());
+    EXPECT_GE(heading.height(), grid->cellRect(0, lastCol).height());
     EXPECT_TRUE(port.contains(heading)) << "the last column's heading is in sight";
     EXPECT_EQ(top->model()->index(0, lastCol).data().toString(), qm::TextMatrix(grid, 0, lastCol));
 
     const QRect label = drawnInViewport(grid, left, lastRow, 0);
     EXPECT_EQ(label.left(), 0);
-    EXPECT_EQ(label.top(), grid->visualItemRect(grid->item(lastRow, 1)).top());
-    EXPECT_EQ(label.height(), grid->visualItemRect(grid->item(lastRow, 0)).height());
-    EXPECT_GE(label.width(), grid->visualItemRect(grid->item(lastRow, 0)).width());
+    EXPECT_EQ(label.top(), grid->cellRect(lastRow, 1).top());
+    EXPECT_EQ(label.height(), grid->cellRect(lastRow, 0).height());
+    EXPECT_GE(label.width(), grid->cellRect(lastRow, 0).width());
     // The heading ends where a body row ends, or lets at least half of the row below it show: no sliver.
     const int edge = top->height();
     const int below = grid->rowAt(edge);
@@ -83,7 +82,7 @@ protected:
         WindowTest::SetUp();
         window_ = std::make_unique<QWidget>();
         window_->resize(400, 300);
-        grid_ = new QTableWidget(window_.get());
+        grid_ = new qm::FlexGrid(window_.get());
         grid_->setObjectName(QStringLiteral("Grid1"));
         grid_->setGeometry(10, 10, 300, 200);
         editor_ = new QLineEdit(window_.get());
@@ -108,12 +107,12 @@ protected:
     }
 
     std::unique_ptr<QWidget> window_;
-    QTableWidget* grid_ = nullptr;
+    qm::FlexGrid* grid_ = nullptr;
     QLineEdit* editor_ = nullptr;
 };
 
 TEST_F(FlexGrid, FixedRowAndColumnStayInPlaceWhileTheBodyScrolls) {
-    EXPECT_EQ(window_->findChild<QTableWidget*>(QStringLiteral("Grid1")), grid_);
+    EXPECT_EQ(window_->findChild<qm::FlexGrid*>(QStringLiteral("Grid1")), grid_);
     scrollToBottomRight(grid_);
     expectFixedCellsInPlace(grid_, QStringLiteral("30 rows"));
     // Rows added at the bottom keep their labels in line with them.
@@ -130,8 +129,8 @@ TEST_F(FlexGrid, FixedRowAndColumnStayInPlaceWhileTheBodyScrolls) {
 TEST_F(FlexGrid, ScrolledCellsAreStillClickedAndEditedByTheirOwnRowAndColumn) {
     scrollToBottomRight(grid_);
     std::vector<std::pair<int, int>> pressed;
-    QObject::connect(grid_, &QTableWidget::cellPressed, [&](int r, int c) { pressed.emplace_back(r, c); });
-    const QPoint cell = grid_->visualItemRect(grid_->item(29, 8)).center();
+    QObject::connect(grid_, &qm::FlexGrid::cellPressed, [&](int r, int c) { pressed.emplace_back(r, c); });
+    const QPoint cell = grid_->cellRect(29, 8).center();
     QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, cell);
     ASSERT_EQ(pressed.size(), 1u);
     EXPECT_EQ(pressed[0], std::make_pair(29, 8));
@@ -189,6 +188,38 @@ TEST_F(FlexGrid, GridWithoutFixedColumnKeepsOnlyItsHeadingRow) {
     EXPECT_EQ(frozen(grid_, "frozenRows")->height(), grid_->rowHeight(0));
 }
 
+// Many cells written at once (an import of 65,536 rows) are drawn once, at the end; rows taken away
+// and made again come back empty and uncoloured; cells outside the grid read empty and take nothing.
+TEST_F(FlexGrid, ABatchOfWritesIsDrawnOnceAndRowsMadeAgainComeBackEmpty) {
+    int told = 0;
+    QObject::connect(grid_->model(), &QAbstractItemModel::dataChanged, [&told] { ++told; });
+    {
+        const qm::GridBatch batch(grid_);
+        qm::setRows(grid_, 65537);
+        for (int row = 1; row < 65537; ++row)
+            qm::setTextMatrix(grid_, row, 1, QString::number(row));
+        EXPECT_EQ(told, 0);
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(qm::TextMatrix(grid_, 65536, 1), "65536");
+    qm::setTextMatrix(grid_, 2, 2, QStringLiteral("x"));
+    EXPECT_EQ(told, 2) << "a single write is drawn at once";
+
+    qm::setCellColours(grid_, 65536, 1, QColor(0, 0, 255), QColor(255, 255, 255));
+    qm::setRows(grid_, 30);
+    qm::setRows(grid_, 65537);
+    EXPECT_EQ(qm::TextMatrix(grid_, 65536, 1), "");
+    EXPECT_FALSE(qm::CellBackColor(grid_, 65536, 1).isValid());
+    EXPECT_EQ(qm::TextMatrix(grid_, 29, 0), "29") << "the rows kept keep their texts";
+
+    qm::setTextMatrix(grid_, 65537, 1, QStringLiteral("x"));
+    qm::setTextMatrix(grid_, 1, 9, QStringLiteral("x"));
+    qm::setCellColours(grid_, -1, 1, QColor(0, 0, 255), QColor(255, 255, 255));
+    EXPECT_EQ(qm::TextMatrix(grid_, 65537, 1), "");
+    EXPECT_EQ(qm::Rows(grid_), 65537);
+    EXPECT_EQ(qm::Cols(grid_), 9);
+}
+
 // The windows whose grids outgrow their frame: scrolled to the bottom right, headings and row labels
 // are still in sight.
 class GridWindow : public WindowTest, public ::testing::WithParamInterface<const char*> {};
@@ -196,7 +227,7 @@ class GridWindow : public WindowTest, public ::testing::WithParamInterface<const
 TEST_P(GridWindow, KeepsItsHeadingsAndRowLabelsWhenScrolled) {
     FormBase* window = open(QLatin1String(GetParam()));
     ASSERT_NE(window, nullptr);
-    auto* grid = control<QTableWidget>(window, QStringLiteral("Grid1"));
+    auto* grid = control<qm::FlexGrid>(window, QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
     activate(window);
     // Enough rows that the grid scrolls, each labelled as the window labels its rows.

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
-#include <QTableWidget>
 
 // Typing as a designer in China types: keys from the X server (xdotool) through a Chinese input method,
 // fcitx5 or ibus, with pinyin active, into the program's windows on that X server. Run by
@@ -213,7 +212,7 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     segments->Show();
     const auto clickCell = [&](int row, int col) {
         focusOn(segments->Grid1);
-        const QRect cell = segments->Grid1->visualItemRect(segments->Grid1->item(row, col));
+        const QRect cell = segments->Grid1->cellRect(row, col);
         const QPoint at = segments->Grid1->viewport()->mapToGlobal(cell.center());
         xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                  QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("1590"),

@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QStyleHints>
-#include <QTableWidget>
 
 #include <functional>
 #include <variant>
@@ -222,7 +221,7 @@ TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
                 activate(segments);
                 qm::setTextMatrix(segments->Grid1, 1, 1, QStringLiteral("50"));
                 segments->Grid1->setCurrentCell(2, 1);
-                const QRect cell = segments->Grid1->visualItemRect(segments->Grid1->item(1, 1));
+                const QRect cell = segments->Grid1->cellRect(1, 1);
                 QTest::mouseClick(segments->Grid1->viewport(), Qt::LeftButton, {}, cell.center());
                 ASSERT_EQ(segments->Text4->selectedText(), QStringLiteral("50"));
                 receiver = segments->Text4;
@@ -367,11 +366,11 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
 // A grid cell left while an input method composes keeps its value, and the next cell keeps its own.
 TEST_F(InputMethod, ACellLeftDuringACompositionKeepsItsValue) {
     Form13c* segments = showSegmentGrid();
-    QTableWidget* grid = segments->Grid1;
+    qm::FlexGrid* grid = segments->Grid1;
     qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
     qm::setTextMatrix(grid, 2, 1, QStringLiteral("30"));
     const auto clickCell = [grid](int row, int col) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, col)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(row, col).center());
     };
     clickCell(1, 1);
     compose(segments->Text4, QStringLiteral("shi"));
@@ -487,9 +486,9 @@ TEST_F(InputMethod, PasteIsTypedThroughTheKeyFilterAndUndoneWhole) {
 // A grid cell takes a paste as its editor box does, and Ctrl+Z brings its value back.
 TEST_F(InputMethod, PasteIntoAGridCellIsUndoneWhole) {
     Form13c* segments = showSegmentGrid();
-    QTableWidget* grid = segments->Grid1;
+    qm::FlexGrid* grid = segments->Grid1;
     qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(1, 1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 1).center());
     ASSERT_TRUE(segments->Text4->hasFocus());
     QGuiApplication::clipboard()->setText(QStringLiteral("１２．５"));
     QTest::keyClick(segments->Text4, Qt::Key_V, Qt::ControlModifier);

@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 
 namespace {
 
@@ -51,9 +50,9 @@ protected:
                 w->Text19->text(), w->Text20->text(), w->Text11->text()};
     }
 
-    static void clickCell(QTableWidget* grid, int r, int c) {
-        grid->scrollToItem(grid->item(r, c));
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(r, c)).center());
+    static void clickCell(qm::FlexGrid* grid, int r, int c) {
+        grid->scrollTo(grid->cellIndex(r, c));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(r, c).center());
     }
 };
 

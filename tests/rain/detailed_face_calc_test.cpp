@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <array>

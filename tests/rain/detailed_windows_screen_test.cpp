@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableWidget>
 
 // The windows of the detailed storm sewer as they reach a real X server's screen (run under Xvfb):
 // where they lie and what the screen shows of them, read back from the screen itself.
@@ -116,7 +115,7 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
     for (const int row : {2, 5}) {
         SCOPED_TRACE(row);
         QWidget* viewport = d->Grid1->viewport();
-        const QRect cell = d->Grid1->visualItemRect(d->Grid1->item(row, 12));
+        const QRect cell = d->Grid1->cellRect(row, 12);
         QTest::mousePress(viewport, Qt::LeftButton, {}, cell.center());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, cell.center());
         auto* e = qobject_cast<Form13e*>(qm::forms().find(QStringLiteral("Form13e")));
@@ -130,7 +129,7 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
         EXPECT_GT(shownShare(e->Command1), 0.98);
 
         const QRect pressed(viewport->mapToGlobal(cell.topLeft()), cell.size());
-        const QRect lastRow = d->Grid1->visualItemRect(d->Grid1->item(6, 0));
+        const QRect lastRow = d->Grid1->cellRect(6, 0);
         const QRect changed(QPoint(viewport->mapToGlobal(QPoint(0, 0)).x(), pressed.top()),
                             QPoint(viewport->mapToGlobal(QPoint(viewport->width() - 1, 0)).x(),
                                    viewport->mapToGlobal(lastRow.bottomLeft()).y()));

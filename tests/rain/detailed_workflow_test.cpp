@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <cmath>
 #include <optional>
@@ -87,18 +86,18 @@ protected:
         }
         return faces;
     }
-    QStringList row(QTableWidget* grid, int r) const {
+    QStringList row(qm::FlexGrid* grid, int r) const {
         QStringList cells;
         for (int col = 0; col < qm::Cols(grid); ++col)
             cells << qm::TextMatrix(grid, r, col);
         return cells;
     }
-    static double number(QTableWidget* grid, int r, int c) { return qm::TextMatrix(grid, r, c).toDouble(); }
+    static double number(qm::FlexGrid* grid, int r, int c) { return qm::TextMatrix(grid, r, c).toDouble(); }
 
     // Every row of the table follows from the row above it and from its own cells: the chain of flow
     // times, the intensity at t = t1 + m Σt2 from the formula of the city, the products of the rounded
     // cells and the flow time in the pipe.
-    void expectTableFollowsItsInputs(QTableWidget* grid, int segments, double P, double t1, double m,
+    void expectTableFollowsItsInputs(qm::FlexGrid* grid, int segments, double P, double t1, double m,
                                      const std::function<double(double, double)>& intensity) {
         for (int r = 1; r <= segments; ++r) {
             SCOPED_TRACE(r);
@@ -171,10 +170,10 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
             click(c->Command1);
         EXPECT_EQ(c->Text3->text(), "0.6") << "Ψ comes back from the face";
         EXPECT_EQ(QApplication::focusWidget(), c->Text1);
-        EXPECT_TRUE(c->Grid1->viewport()->rect().contains(c->Grid1->visualItemRect(c->Grid1->item(i, 1))))
+        EXPECT_TRUE(c->Grid1->viewport()->rect().contains(c->Grid1->cellRect(i, 1)))
             << "segment " << i << " added in sight";
     }
-    QTableWidget* list = c->Grid1;
+    qm::FlexGrid* list = c->Grid1;
     EXPECT_GE(qm::Rows(list), 15);
     EXPECT_EQ(qm::TextMatrix(list, 13, 0), "12-13");
     EXPECT_EQ(qm::TextMatrix(list, 13, 2), "11000");
@@ -183,8 +182,8 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     shoot("02_segments");
 
     // --- A cell edited in place: segment 3 becomes 125 m long ---
-    list->scrollToItem(list->item(3, 1));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3, 1)).center());
+    list->scrollTo(list->cellIndex(3, 1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->cellRect(3, 1).center());
     EXPECT_EQ(QApplication::focusWidget(), c->Text4);
     c->Text4->selectAll();
     QTest::keyClicks(c->Text4, "125");
@@ -240,7 +239,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->isVisible());
     EXPECT_FALSE(b->isVisible());
-    QTableWidget* table = d->Grid1;
+    qm::FlexGrid* table = d->Grid1;
     shoot("04_table");
 
     // Segment 0-1 by hand: 100 m, 5000 m², Ψ 0.6; HDPE (n 0.009), P 3, t1 12.
@@ -260,8 +259,8 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
 
     // --- A bigger pipe imposed on segment 5; the rows below follow ---
     activate(d);
-    table->scrollToItem(table->item(5, 12));
-    const QPoint cell = table->visualItemRect(table->item(5, 12)).center();
+    table->scrollTo(table->cellIndex(5, 12));
+    const QPoint cell = table->cellRect(5, 12).center();
     QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, cell);
     Form13e* e = loaded<Form13e>("Form13e");
@@ -336,8 +335,8 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     EXPECT_TRUE(b->isVisible());
     click(b->Command1);
     activate(d);
-    table->scrollToItem(table->item(2, 13));
-    const QPoint slope = table->visualItemRect(table->item(2, 13)).center();
+    table->scrollTo(table->cellIndex(2, 13));
+    const QPoint slope = table->cellRect(2, 13).center();
     QTest::mousePress(table->viewport(), Qt::LeftButton, {}, slope);
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, {}, slope);
     ASSERT_TRUE(e->isVisible());
@@ -398,8 +397,8 @@ TEST_F(DetailedWorkflow, TheOverrideDialogLeavesWithItsTable) {
     Form13d* d = loaded<Form13d>("Form13d");
     ASSERT_TRUE(d && d->isVisible());
     const auto pressSize = [d](int r) {
-        d->Grid1->scrollToItem(d->Grid1->item(r, 12));
-        const QPoint cell = d->Grid1->visualItemRect(d->Grid1->item(r, 12)).center();
+        d->Grid1->scrollTo(d->Grid1->cellIndex(r, 12));
+        const QPoint cell = d->Grid1->cellRect(r, 12).center();
         QTest::mousePress(d->Grid1->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseRelease(d->Grid1->viewport(), Qt::LeftButton, {}, cell);
     };

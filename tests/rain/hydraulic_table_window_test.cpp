@@ -7,7 +7,6 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QSignalSpy>
-#include <QTableWidget>
 
 namespace {
 

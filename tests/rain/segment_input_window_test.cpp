@@ -1,4 +1,5 @@
 #include "common/app_paths.h"
+#include "common/background_work.h"
 #include "common/file_dialog.h"
 #include "common/flex_grid.h"
 #include "common/grid_cell_editor.h"
@@ -10,12 +11,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QStringEncoder>
-#include <QTableWidget>
+#include <QTimer>
 
 #include <optional>
+#include <semaphore>
 
 namespace {
 
@@ -49,7 +53,7 @@ protected:
         SegmentWindow::TearDown();
     }
 
-    QTableWidget* grid() const { return c_->Grid1; }
+    qm::FlexGrid* grid() const { return c_->Grid1; }
     QString cell(int row, int col) const { return qm::TextMatrix(c_->Grid1, row, col); }
     // Column 1 to 3 of a row, joined by "|".
     QString row(int r) const { return cell(r, 1) + "|" + cell(r, 2) + "|" + cell(r, 3); }
@@ -84,6 +88,59 @@ protected:
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         return path;
     }
+    // Imports `path` with its reading held back until `act` has been done to the progress dialog the
+    // import shows meanwhile; false when no dialog showed.
+    bool importWhileHeld(const QString& path, const std::function<void(QProgressDialog*)>& act) {
+        std::binary_semaphore reading(0);
+        qm::setBackgroundWorkHook([&reading] { reading.acquire(); });
+        bool shown = false;
+        const QDeadlineTimer deadline(kStateWaitMs);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = c_->findChild<QProgressDialog*>(QStringLiteral("ProgressDialog"));
+            shown = dialog && dialog->isVisible();
+            if (!shown && !deadline.hasExpired())
+                return;
+            poll.stop();
+            if (shown)
+                act(dialog);
+            reading.release();
+        });
+        poll.start(5);
+        importFrom(path);
+        poll.stop();
+        qm::setBackgroundWorkHook({});
+        return shown;
+    }
+    // Every row of the grid: id, length, area, Ψ.
+    QStringList wholeList() const {
+        QStringList rows;
+        for (int r = 0; r < qm::Rows(grid()); ++r)
+            rows << cell(r, 0) + "|" + row(r);
+        return rows;
+    }
+    // Line k of the list is the text of k: row r holds 3(r − 1), 3(r − 1) + 1 and 3(r − 1) + 2.
+    QString longTextList(int rows) const {
+        QByteArray bytes;
+        for (int k = 0; k < 3 * rows; ++k)
+            bytes += QByteArray::number(k) + "\r\n";
+        const QString path = dir_.filePath("long.txt");
+        writeBytes(path, bytes);
+        return path;
+    }
+    // Row r holds the length r, the area r + 0.25 and Ψ 0.9 in odd rows, 0.125 in even ones.
+    QString longSheetList(int rows) const {
+        qm::sheet::Cells cells;
+        for (int r = 1; r <= rows; ++r) {
+            cells.set(r, 1, qm::sheet::Cell::numberCell(r));
+            cells.set(r, 2, qm::sheet::Cell::numberCell(r + 0.25));
+            cells.set(r, 3, qm::sheet::Cell::numberCell(r % 2 ? 0.9 : 0.125));
+        }
+        const QString path = dir_.filePath("long.xlsx");
+        EXPECT_EQ(qm::sheet::writeWorkbook(path, {QStringLiteral("Sheet1"), cells}), qm::sheet::SheetError::None);
+        return path;
+    }
+
     std::vector<QString> messageTexts() const {
         std::vector<QString> texts;
         for (const auto& m : messages())
@@ -103,7 +160,7 @@ TEST_F(SegmentWindow, FreshGridHasTitlesIdsAndEmptyRows) {
     Form13c* c = form<Form13c>();
     EXPECT_FALSE(c->isVisible()) << "created hidden";
     EXPECT_EQ(c->windowTitle(), "雨水系统_" + qm::verShort());
-    QTableWidget* grid = c->Grid1;
+    qm::FlexGrid* grid = c->Grid1;
     ASSERT_EQ(qm::Rows(grid), 13);
     ASSERT_EQ(qm::Cols(grid), 4);
     EXPECT_EQ(qm::FixedRows(grid), 1);
@@ -245,7 +302,7 @@ TEST_F(SegmentList, AddOnAFullGridFillsNothingYetResetsPsiAndFocus) {
 TEST_F(SegmentList, CellsAreEditedThroughTheParkedEditorAndTitlesAndIdsAreNot) {
     EXPECT_EQ(c_->Text4->pos(), QPoint(-qm::twips(10000), -qm::twips(10000)));
     const auto clickCell = [this](int r, int col) {
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(r, col)).center());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->cellRect(r, col).center());
     };
     clickCell(2, 2);
     EXPECT_EQ(QApplication::focusWidget(), c_->Text4);
@@ -269,7 +326,7 @@ TEST_F(SegmentList, CellsAreEditedThroughTheParkedEditorAndTitlesAndIdsAreNot) {
 
 // What the list becomes by code, the editor takes up: typing on does not bring back the old text.
 TEST_F(SegmentList, TypingAfterAClearStartsFromTheEmptiedCell) {
-    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualItemRect(grid()->item(1, 1)).center());
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->cellRect(1, 1).center());
     QTest::keyClicks(c_->Text4, "12");
     answerNext(QMessageBox::Ok);
     menu("清除");
@@ -822,4 +879,117 @@ TEST_F(SegmentList, SheetFailuresSayWhichAndChangeNothing) {
         EXPECT_EQ(bytesOf(c.path), before);
     }
     EXPECT_FALSE(QFile::exists(dir_.filePath("no such folder")));
+}
+
+// ---- Long lists ----------------------------------------------------------------------------------------
+
+// While a long list is read the window answers: a progress dialog shows, and Esc or 取消 stops the
+// import; the list stays as it was, rows, ids and texts, also after the answer to empty it (the list is
+// emptied only as the rows read are put in). Workbooks and text files alike.
+TEST_F(SegmentList, AStoppedImportLeavesTheListAsItWas) {
+    for (int r = 1; r <= 12; ++r)
+        add(QString::number(r), QString::number(100 * r), "0.5");
+    qm::setTextMatrix(grid(), 14, 3, "0.7");
+    const QStringList before = wholeList();
+    ASSERT_EQ(before.size(), 15);
+    const QString text = longTextList(65536);
+    const QString book = longSheetList(65536);
+    const struct {
+        const char* what;
+        QString path;
+        QMessageBox::StandardButton answer;
+        bool escape; // else the 取消 button
+    } cases[] = {
+        {"text, keep, Esc", text, QMessageBox::Yes, true},
+        {"text, empty, 取消", text, QMessageBox::No, false},
+        {"workbook, empty, Esc", book, QMessageBox::No, true},
+        {"workbook, keep, 取消", book, QMessageBox::Yes, false},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        clearMessages();
+        answerNext(t.answer);
+        const bool shown = importWhileHeld(t.path, [&](QProgressDialog* dialog) {
+            // The window's thread runs this while the file is being read.
+            EXPECT_EQ(dialog->labelText(), "正在导入…");
+            EXPECT_EQ(dialog->windowTitle(), "Quillmere");
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog) << "the windows wait for the import";
+            auto* cancel = dialog->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), "取消");
+            if (t.escape)
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(c_->findChild<QProgressDialog*>(), nullptr) << "the dialog is gone";
+        EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"});
+        EXPECT_EQ(wholeList(), before);
+        EXPECT_EQ(c_->tongji->text(), "0");
+    }
+}
+
+// A list of 65,536 rows comes in whole, while the progress shows: from a workbook (the row limit of the
+// legacy format, with one empty row made after it) and from a text file (its 196,608 lines, with the row
+// appended after the last Ψ); every row has its id and its texts.
+TEST_F(SegmentList, ALongListImportsEveryRowWithItsId) {
+    add("1", "10", "0.1");
+    answerNext(QMessageBox::No);
+    EXPECT_TRUE(importWhileHeld(longSheetList(65536), [](QProgressDialog*) {}));
+    EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"}) << "the list ends with the sheet";
+    ASSERT_EQ(qm::Rows(grid()), 65537);
+    EXPECT_EQ(row(1), "1|1.25|0.90");
+    EXPECT_EQ(row(2), "2|2.25|0.125");
+    EXPECT_EQ(row(40000), "40000|40000.25|0.125");
+    EXPECT_EQ(row(65535), "65535|65535.25|0.90");
+    EXPECT_EQ(row(65536), "65536|65536.25|0.125");
+    EXPECT_EQ(cell(65536, 0), "65535-65536");
+    EXPECT_EQ(c_->tongji->text(), "0");
+
+    clearMessages();
+    answerNext(QMessageBox::No);
+    EXPECT_TRUE(importWhileHeld(longTextList(65536), [](QProgressDialog*) {}));
+    EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"});
+    EXPECT_EQ(c_->tongji->text(), "196608");
+    ASSERT_EQ(qm::Rows(grid()), 65538);
+    EXPECT_EQ(row(1), "0|1|2");
+    EXPECT_EQ(row(40000), "119997|119998|119999");
+    EXPECT_EQ(row(65536), "196605|196606|196607");
+    EXPECT_EQ(row(65537), "||");
+    EXPECT_EQ(cell(65537, 0), "65536-65537");
+    EXPECT_EQ(cell(1, 0), "0-1");
+}
+
+// A workbook whose cells all hold one text of the longest length a cell takes comes in with the text
+// kept once, and the grid draws it from its start.
+TEST_F(SegmentList, ATextManyCellsShareStaysOneText) {
+    QString longest;
+    for (int i = 0; i < 32767; ++i)
+        longest += QChar(u'a' + i % 26);
+    qm::sheet::Cells cells;
+    for (int r = 1; r <= 2000; ++r) {
+        for (int col = 1; col <= 3; ++col)
+            cells.set(r, col, qm::sheet::Cell::textCell(longest));
+    }
+    const QString path = dir_.filePath("shared.xlsx");
+    ASSERT_EQ(qm::sheet::writeWorkbook(path, {QStringLiteral("Sheet1"), cells}), qm::sheet::SheetError::None);
+    importFrom(path);
+    ASSERT_EQ(qm::Rows(grid()), 2002);
+    const QString first = cell(1, 1);
+    EXPECT_EQ(first, longest);
+    for (int r : {1, 999, 2000}) {
+        for (int col = 1; col <= 3; ++col)
+            EXPECT_TRUE(cell(r, col).isSharedWith(first)) << r << "," << col;
+    }
+    // Drawn from its start: ink in the left half of the cell, where its first letters stand.
+    qm::scrollToCell(grid(), 1, 1);
+    const QRect rect = grid()->cellRect(1, 1);
+    const QImage drawn = grid()->viewport()->grab(rect).toImage();
+    int ink = 0;
+    for (int x = 0; x < rect.width() / 2; ++x) {
+        for (int y = 0; y < rect.height(); ++y)
+            ink += qGray(drawn.pixel(x, y)) < 128;
+    }
+    EXPECT_GT(ink, 0) << "the cell shows the start of its text";
 }

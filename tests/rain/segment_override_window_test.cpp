@@ -12,7 +12,6 @@
 #include "storm_sewer_golden.h"
 
 #include <QScreen>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <array>
@@ -54,8 +53,8 @@ protected:
 
     // A press on cell (r, c) of the table, as the user's mouse does.
     void press(int r, int c, Qt::MouseButton button = Qt::LeftButton) {
-        d->Grid1->scrollToItem(d->Grid1->item(r, c));
-        const QRect cell = d->Grid1->visualItemRect(d->Grid1->item(r, c));
+        d->Grid1->scrollTo(d->Grid1->cellIndex(r, c));
+        const QRect cell = d->Grid1->cellRect(r, c);
         QTest::mousePress(d->Grid1->viewport(), button, {}, cell.center());
         QTest::mouseRelease(d->Grid1->viewport(), button, {}, cell.center());
     }
@@ -223,8 +222,8 @@ TEST_F(SegmentOverride, TheDialogLeavesTheRowsItChangesInSight) {
         SCOPED_TRACE(r);
         press(r, 12);
         QWidget* viewport = d->Grid1->viewport();
-        const QRect pressed = d->Grid1->visualItemRect(d->Grid1->item(r, 12));
-        const QRect last = d->Grid1->visualItemRect(d->Grid1->item(3, 12));
+        const QRect pressed = d->Grid1->cellRect(r, 12);
+        const QRect last = d->Grid1->cellRect(3, 12);
         const QRect changed(viewport->mapToGlobal(QPoint(0, pressed.top())),
                             viewport->mapToGlobal(QPoint(viewport->width() - 1, last.bottom())));
         const QRect frame = dialog()->frameGeometry();

@@ -15,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,7 +53,7 @@ protected:
         WindowTest::SetUp();
         w_ = qobject_cast<Form20*>(open(QStringLiteral("Form20")));
         ASSERT_NE(w_, nullptr);
-        grid_ = control<QTableWidget>(w_, QStringLiteral("Grid1"));
+        grid_ = control<qm::FlexGrid>(w_, QStringLiteral("Grid1"));
     }
     void add(const QString& coefficient, const QString& quantity) {
         type(control<QLineEdit>(w_, QStringLiteral("Text1")), coefficient);
@@ -64,13 +63,13 @@ protected:
     void compute() { click(control<QPushButton>(w_, QStringLiteral("Command2"))); }
     QString result() { return control<QLineEdit>(w_, QStringLiteral("Text3"))->text(); }
     void clickCell(int row, int col) {
-        grid_->scrollToItem(grid_->item(row, col));
-        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->visualItemRect(grid_->item(row, col)).center());
+        grid_->scrollTo(grid_->cellIndex(row, col));
+        QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->cellRect(row, col).center());
     }
     QString cell(int row, int col) { return qm::TextMatrix(grid_, row, col); }
 
     Form20* w_ = nullptr;
-    QTableWidget* grid_ = nullptr;
+    qm::FlexGrid* grid_ = nullptr;
 };
 
 TEST_F(WeightedMeanWindow, OpensWithNumberedEmptyGrid) {
