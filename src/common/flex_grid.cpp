@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QWheelEvent>
@@ -364,6 +366,39 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), cells_(new FlexGridMod
             });
     connect(this, &QAbstractItemView::pressed, this,
             [this](const QModelIndex& index) { emit cellPressed(index.row(), index.column()); });
+    connect(cells_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                if (topLeft.column() < cells_->fixedCols())
+                    fitRowLabels(topLeft.row(), bottomRight.row());
+            });
+}
+
+void FlexGrid::fitRowLabels(int top, int bottom) {
+    top = std::max(top, cells_->fixedRows());
+    bottom = std::min(bottom, cells_->rowCount() - 1);
+    // Text margins as the item views draw them, on each side, and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const QFontMetrics metrics(font());
+    for (int col = 0; col < std::min(cells_->fixedCols(), cells_->columnCount()); ++col) {
+        // The widest label is among the longest ones; of those (row labels of one pattern, whose digits
+        // are of one width) a few are measured, so that a batch of 65,536 rows costs little.
+        qsizetype longest = 0;
+        for (int row = top; row <= bottom; ++row)
+            longest = std::max(longest, cells_->text(row, col).size());
+        if (longest == 0)
+            continue;
+        int widest = 0;
+        int measured = 0;
+        for (int row = bottom; row >= top && measured < 64; --row) {
+            const QString text = cells_->text(row, col);
+            if (text.size() != longest)
+                continue;
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+            ++measured;
+        }
+        if (widest + margins > columnWidth(col))
+            setColumnWidth(col, widest + margins);
+    }
 }
 
 int FlexGrid::currentRow() const {

@@ -101,6 +101,10 @@ signals:
     void currentCellChanged(int row, int col, int previousRow, int previousCol);
 
 private:
+    // Widens a fixed column whose row labels in `top` to `bottom` no longer fit it (a segment id such
+    // as "65528-65529"), so that no label is cut; a column is never narrowed.
+    void fitRowLabels(int top, int bottom);
+
     FlexGridModel* cells_;
 };
 

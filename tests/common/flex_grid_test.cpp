@@ -245,6 +245,35 @@ TEST_P(GridWindow, KeepsItsHeadingsAndRowLabelsWhenScrolled) {
     expectFixedCellsInPlace(grid, window->objectName());
 }
 
+// Row labels longer than the numbering column was made for (a segment id of a list of 65,536 rows)
+// widen it rather than being cut; a column whose labels fit keeps the width the window gave it.
+TEST_P(GridWindow, RowLabelsAreShownWhole) {
+    FormBase* window = open(QLatin1String(GetParam()));
+    ASSERT_NE(window, nullptr);
+    auto* grid = control<qm::FlexGrid>(window, QStringLiteral("Grid1"));
+    ASSERT_NE(grid, nullptr);
+    activate(window);
+    const int given = grid->columnWidth(0);
+    qm::setTextMatrix(grid, 1, 0, QStringLiteral("1"));
+    EXPECT_EQ(grid->columnWidth(0), given) << "a label that fits changes nothing";
+    const QString label = QStringLiteral("65535-65536");
+    {
+        const qm::GridBatch batch(grid);
+        qm::setRows(grid, 65537);
+        for (int row = 1; row < 65537; ++row)
+            qm::setTextMatrix(grid, row, 0, row == 65536 ? label : QString::number(row));
+    }
+    settle();
+    // The text margins of an item view (3 px a side in Qt's styles) and the grid line.
+    const int needed = QFontMetrics(grid->font()).horizontalAdvance(label) + 2 * 3 + 1;
+    EXPECT_GE(grid->columnWidth(0), needed);
+    EXPECT_GE(grid->columnWidth(0), given);
+    scrollToBottomRight(grid);
+    QTableView* left = frozen(grid, "frozenCols");
+    ASSERT_NE(left, nullptr);
+    EXPECT_GE(left->columnWidth(0), needed) << "the fixed column drawn over the grid is as wide";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scrolling, GridWindow, ::testing::Values("Form13c", "Form13d", "Form20", "Form23b"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
