@@ -252,6 +252,28 @@ QByteArray textWorkbook(int length) {
     return biff::compoundFile(stream);
 }
 
+// A segment list encrypted under the default password, followed by about 60 MB of texts in column Z,
+// which the import does not read.
+QByteArray encryptedWorkbook() {
+    const QByteArray head = biff::bof(0x0600, 0x0005) + biff::rc4::filePass() + biff::boundSheet8(0, QStringLiteral("Sheet1")) +
+                            biff::eof();
+    QByteArray stream = head + biff::bof(0x0600, 0x0010) + biff::number(0, 0, 12.5) +
+                        biff::label(0, 1, biff::text(QStringLiteral("管段"), true)) + biff::number(0, 2, 0.9) +
+                        biff::number(1, 0, 80) + biff::rkInteger(1, 1, 5000) + biff::number(1, 2, 0.6);
+    const QByteArray label = biff::label(0, 25, biff::text(QString(8000, u'x'), false));
+    const qsizetype start = stream.size();
+    const qsizetype cells = (60 << 20) / label.size();
+    stream.resize(start + cells * label.size());
+    char* at = stream.data() + start;
+    for (qsizetype i = 0; i < cells; ++i, at += label.size()) {
+        std::memcpy(at, label.constData(), size_t(label.size()));
+        qToLittleEndian<quint16>(quint16(i + 2), at + 4);
+    }
+    stream += biff::eof();
+    qToLittleEndian<quint32>(quint32(head.size()), stream.data() + head.indexOf(biff::boundSheet8(0, QStringLiteral("Sheet1"))) + 4);
+    return biff::compoundFile(biff::rc4::encrypted(stream));
+}
+
 // Under 2 seconds of processor time on an idle machine (a few hundred milliseconds there) and 300 MB;
 // the time from start to end only against a hang, as other tests share the machine.
 void expectQuickAndSmall(const ResourceUse& use, const char* what) {
@@ -322,6 +344,30 @@ TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
                             }),
                             length == 32767 ? "62 MB of texts of 32,767 characters" : "62 MB of texts of 40,000 characters");
     }
+}
+
+// An encrypted workbook is decrypted as its records are read: reading one of 60 MB takes the memory of
+// the file and little more, not that of a decrypted copy of its workbook stream beside it.
+TEST(LegacyWorkbooks, AnEncryptedWorkbookIsDecryptedAsItIsRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("encrypted.xls"));
+    writeBytes(path, encryptedWorkbook());
+    const qint64 fileMb = QFileInfo(path).size() >> 20;
+    ASSERT_GT(fileMb, 55);
+    const ResourceUse use = measureInChild([&] {
+        Worksheet sheet;
+        QString detail;
+        if (readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail, kColumnsAToC) != SheetError::None) {
+            std::cerr << detail.toStdString() << '\n';
+            return false;
+        }
+        expectRows(sheet.cells, {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}});
+        return !::testing::Test::HasFailure();
+    });
+    expectQuickAndSmall(use, "an encrypted workbook of 60 MB");
+    // A copy of the stream would take as much again as the file.
+    EXPECT_LT(use.peakGrowthMb, (fileMb + 25) * kSanitizerMemoryGrowth);
 }
 
 // A few thousand files made from the fixtures by changing bytes (to random values and to the edges of
