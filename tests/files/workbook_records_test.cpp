@@ -376,6 +376,58 @@ TEST(WorkbookRecords, Biff5TextsAreReadInTheWorkbooksCodePage) {
     expectCells(r.sheet.cells, {{{1, 1}, txt(QStringLiteral("café €"))}});
 }
 
+// Texts of one byte a character (BIFF5 and the one-worksheet files of Excel 3 and 4) keep to a cell's
+// 32,767 characters as BIFF8's do: in a LABEL or RSTRING record, or as a formula's text result, a
+// longer one is refused naming its cell; the limit counts characters, not bytes (two a character in
+// GBK). Excel 2's counts of one byte cannot go past it.
+TEST(WorkbookRecords, TextsOfOneByteACharacterKeepToTheCellsLimit) {
+    const auto narrow = [](quint16 type, const QByteArray& bytes) {
+        return record(type, cell(0, 0) + u16(quint16(bytes.size())) + bytes);
+    };
+    const auto withResult = [](quint16 formulaType, const QByteArray& bytes) {
+        return record(formulaType, cell(0, 0) + special(0, 0) + u16(0) + (formulaType == 0x0006 ? u32(0) : QByteArray()) + u16(0)) +
+               record(0x0207, u16(quint16(bytes.size())) + bytes);
+    };
+    const auto biff5 = [](const QByteArray& cells) {
+        return workbook({{QStringLiteral("Sheet1"), cells}}, codePage(936), true);
+    };
+    const auto bare = [](quint16 bof, const QByteArray& cells) {
+        return record(bof, u16(quint16((bof >> 8) * 0x0100)) + u16(0x0010) + u16(0)) + codePage(936) + cells + eof();
+    };
+    const QByteArray most(32767, 'y');
+    const QByteArray over(32768, 'y');
+    const QByteArray chinese = QStringEncoder("GB18030").encode(QString(20000, QChar(u'管')));
+    const QString tooLong = QStringLiteral("工作表“%1”中单元格A1的文字过长（超过 32767 个字符）。");
+    const struct {
+        const char* what;
+        QByteArray stream;
+        QString read; // empty: refused as too long
+        const char* sheet = "Sheet1";
+    } cases[] = {
+        {"BIFF5 LABEL of 32,767", biff5(narrow(0x0204, most)), QString(most)},
+        {"BIFF5 LABEL of 32,768", biff5(narrow(0x0204, over)), {}},
+        {"BIFF5 RSTRING of 32,768", biff5(narrow(0x00D6, over)), {}},
+        {"BIFF5 text result of 32,768", biff5(withResult(0x0006, over)), {}},
+        {"BIFF5 GBK text of 20,000 characters in 40,000 bytes", biff5(narrow(0x0204, chinese)), QString(20000, QChar(u'管'))},
+        {"Excel 4 LABEL of 32,767", bare(0x0409, narrow(0x0204, most)), QString(most), "file"},
+        {"Excel 4 LABEL of 32,768", bare(0x0409, narrow(0x0204, over)), {}, "file"},
+        {"Excel 4 text result of 32,768", bare(0x0409, withResult(0x0406, over)), {}, "file"},
+        {"Excel 3 LABEL of 32,768", bare(0x0209, narrow(0x0204, over)), {}, "file"},
+        {"Excel 3 text result of 32,768", bare(0x0209, withResult(0x0206, over)), {}, "file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = readStream(c.stream);
+        if (c.read.isEmpty()) {
+            EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+            EXPECT_EQ(r.detail, tooLong.arg(QString::fromUtf8(c.sheet)));
+        } else {
+            ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+            expectCells(r.sheet.cells, {{{1, 1}, txt(c.read)}});
+        }
+    }
+}
+
 // A BOF record of number 0x0809 opens a workbook of Excel 5 to 2003, whatever version it gives: 0x0600
 // and later versions are BIFF8's, any other BIFF5's (texts of one byte a character), as LibreOffice reads
 // them (Gnumeric reads 0x0580 as BIFF8 and loses the text). The version of a sheet's BOF is not read.
