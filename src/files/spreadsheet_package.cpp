@@ -24,7 +24,8 @@ const Cell& Cells::at(int row, int column) const {
 }
 
 void Cells::set(int row, int column, const Cell& cell) {
-    cells_[{row, column}] = cell;
+    // Cells come mostly in order, each after those before it.
+    cells_.insert_or_assign(cells_.end(), {row, column}, cell);
 }
 
 int Cells::lastRow() const {
