@@ -285,6 +285,20 @@ rewritten(two, out("sheet1_part_missing.xlsx"), lambda name, data: None if name 
 shown = views.libreoffice_sheets(out("sheet1_part_missing.xlsx"))
 assert shown.get("Sheet1") == [] and same_sheets(shown, {"Sheet2": [["999", "999", "999"]]}, False), shown
 
+# Sheet1 a chart sheet before the worksheet Sheet2: both programs show Sheet1 without cells; the reader
+# refuses it by its name and does not take Sheet2 in its place.
+book = xlsxwriter.Workbook(out("sheet1_chart.xlsx"))
+book.set_properties({"created": __import__("datetime").datetime(2024, 1, 1)})
+chartsheet = book.add_chartsheet("Sheet1")
+worksheet = book.add_worksheet("Sheet2")
+worksheet.write_row(0, 0, [2, 101, 0.25])
+chart = book.add_chart({"type": "column"})
+chart.add_series({"values": "=Sheet2!$A$1:$C$1"})
+chartsheet.set_chart(chart)
+book.close()
+for shown in (views.libreoffice_sheets(out("sheet1_chart.xlsx")), views.gnumeric_sheets(out("sheet1_chart.xlsx"))):
+    assert shown == {"Sheet1": [], "Sheet2": [["2", "101", "0.25"]]}, shown
+
 # The workbook's relationships part garbled in its stored bytes, its CRC left as it was: a damaged
 # package to LibreOffice, which shows no sheet of it.
 with zipfile.ZipFile(plain) as source, zipfile.ZipFile(os.path.join(work, "stored_rels.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:

@@ -78,8 +78,7 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
         if (sheet.name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (!sheet.otherKind.isEmpty())
-            return failWith(SheetError::NotAWorkbook, detail,
-                            QStringLiteral("工作簿中的“%1”是%2，不是工作表，其中没有可以读取的单元格。").arg(sheet.name, sheet.otherKind));
+            return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(sheet.name, sheet.otherKind));
         break;
     }
     // The worksheets by name, as for a package; a file of one worksheet names it after the file.

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -348,6 +349,13 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)
         return failWith(SheetError::NotAWorkbook, detail, fault);
+    // A chart sheet of the name asked for, where no worksheet has it, is refused by its name: no other
+    // sheet is read in its place.
+    const auto named = [&name](const QString& listed) { return listed.compare(name, Qt::CaseInsensitive) == 0; };
+    if (std::none_of(layout->worksheets.begin(), layout->worksheets.end(), [&](const SheetPart& part) { return named(part.name); }))
+        for (const auto& [other, kind] : layout->otherSheets)
+            if (named(other))
+                return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(other, kind));
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
     if (!sheet && missing == SheetError::NoSuchWorksheet) {

@@ -296,8 +296,9 @@ TEST_F(ForeignWorkbooks, AWorksheetKeepsItsTextWhateverItsEncoding) {
 
 // The sheet asked for, or a refusal that says why: Sheet1 listed before Sheet2 with its part gone from
 // the package is refused naming Sheet1 and its part (LibreOffice shows it empty), and Sheet2 is not
-// read in its place; a workbook's relationships garbled in their bytes are a damaged part, its CRC
-// named. Values at their edges read as LibreOffice shows them: the largest double written to 15 digits
+// read in its place; Sheet1 a chart sheet before Sheet2 (both programs show it without cells) is refused
+// naming it, and Sheet2 not read in its place either; a workbook's relationships garbled in their bytes
+// are a damaged part, its CRC named. Values at their edges read as LibreOffice shows them: the largest double written to 15 digits
 // is the largest double, and a boolean is TRUE for any number but 0.
 TEST_F(ForeignWorkbooks, TheSheetAskedForOrARefusalNamingWhatIsWrong) {
     Worksheet sheet;
@@ -315,6 +316,16 @@ TEST_F(ForeignWorkbooks, TheSheetAskedForOrARefusalNamingWhatIsWrong) {
     EXPECT_EQ(readWorksheet(fixture("sheet1_part_missing.xlsx"), QStringLiteral("管段"), SheetLookup::NamedOrOnly, &sheet, &detail),
               SheetError::NoSuchWorksheet);
     EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：Sheet1、Sheet2。"));
+
+    for (const SheetLookup lookup : {SheetLookup::NamedOnly, SheetLookup::NamedOrOnly, SheetLookup::NamedOrFirst}) {
+        EXPECT_EQ(readWorksheet(fixture("sheet1_chart.xlsx"), QStringLiteral("sheet1"), lookup, &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail, QStringLiteral("工作簿中的“Sheet1”是图表，不是工作表，其中没有可以读取的单元格。"));
+    }
+    ASSERT_EQ(readWorksheet(fixture("sheet1_chart.xlsx"), QStringLiteral("Sheet2"), SheetLookup::NamedOnly, &sheet, &detail),
+              SheetError::None)
+        << detail.toStdString();
+    expectCells(sheet.cells, {{1, 1, num(2)}, {1, 2, num(101)}, {1, 3, num(0.25)}});
 
     EXPECT_EQ(read(fixture("rels_crc.xlsx"), &sheet, &detail), SheetError::NotAWorkbook);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^工作簿的部件“xl/_rels/workbook.xml.rels”已损坏（CRC 校验值为 [0-9A-F]{8}，与记录的 [0-9A-F]{8} 不符）。$"))
