@@ -39,9 +39,11 @@ public:
     explicit Rc4(const QByteArray& key) {
         for (int i = 0; i < 256; ++i)
             s_[std::size_t(i)] = quint8(i);
+        const qsizetype length = key.size();
+        const char* bytes = key.constData();
         quint8 j = 0;
-        for (int i = 0; i < 256; ++i) {
-            j = quint8(j + s_[std::size_t(i)] + quint8(key[i % key.size()]));
+        for (qsizetype i = 0, k = 0; i < 256; ++i, k = k + 1 == length ? 0 : k + 1) {
+            j = quint8(j + s_[std::size_t(i)] + quint8(bytes[k]));
             std::swap(s_[std::size_t(i)], s_[j]);
         }
     }

@@ -195,13 +195,13 @@ public:
             if (out) {
                 // Straight into the text's room, reserved above.
                 const char* data = plain(take * unit);
-                const qsizetype before = out->size();
-                out->resize(before + take);
-                char16_t* to = reinterpret_cast<char16_t*>(out->data()) + before;
-                if (wide)
-                    qFromLittleEndian<quint16>(data, take, to);
-                else
-                    std::transform(data, data + take, to, [](char c) { return char16_t(quint8(c)); });
+                if (wide) {
+                    const qsizetype before = out->size();
+                    out->resize(before + take);
+                    qFromLittleEndian<quint16>(data, take, out->data() + before);
+                } else {
+                    out->append(QLatin1StringView(data, take));
+                }
             }
             pos_ += take * unit;
             count -= quint32(take);
