@@ -383,9 +383,10 @@ public:
             return fault;
         if (auto fault = sharedTexts())
             return fault;
-        for (auto& [at, kept] : kept_) {
-            if (!kept.cell.isEmpty())
-                out->cells.set(at.first, at.second, kept.cell);
+        // Each cell leaves the cells read as it goes into the sheet, so that the two are never held whole.
+        for (auto it = kept_.begin(); it != kept_.end(); it = kept_.erase(it)) {
+            if (!it->second.cell.isEmpty())
+                out->cells.set(it->first.first, it->first.second, it->second.cell);
         }
         out->formulas = std::move(formulas_);
         return std::nullopt;
