@@ -285,6 +285,20 @@ rewritten(two, out("sheet1_part_missing.xlsx"), lambda name, data: None if name 
 shown = views.libreoffice_sheets(out("sheet1_part_missing.xlsx"))
 assert shown.get("Sheet1") == [] and same_sheets(shown, {"Sheet2": [["999", "999", "999"]]}, False), shown
 
+# Sheet1 a chart sheet before the worksheet Sheet2: both programs show Sheet1 without cells; the reader
+# refuses it by its name and does not take Sheet2 in its place.
+book = xlsxwriter.Workbook(out("sheet1_chart.xlsx"))
+book.set_properties({"created": __import__("datetime").datetime(2024, 1, 1)})
+chartsheet = book.add_chartsheet("Sheet1")
+worksheet = book.add_worksheet("Sheet2")
+worksheet.write_row(0, 0, [2, 101, 0.25])
+chart = book.add_chart({"type": "column"})
+chart.add_series({"values": "=Sheet2!$A$1:$C$1"})
+chartsheet.set_chart(chart)
+book.close()
+for shown in (views.libreoffice_sheets(out("sheet1_chart.xlsx")), views.gnumeric_sheets(out("sheet1_chart.xlsx"))):
+    assert shown == {"Sheet1": [], "Sheet2": [["2", "101", "0.25"]]}, shown
+
 # The workbook's relationships part garbled in its stored bytes, its CRC left as it was: a damaged
 # package to LibreOffice, which shows no sheet of it.
 with zipfile.ZipFile(plain) as source, zipfile.ZipFile(os.path.join(work, "stored_rels.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
@@ -314,6 +328,41 @@ rewritten(plain, out("edge_values.xlsx"),
 shown = views.libreoffice_sheets(out("edge_values.xlsx"), False)["Sheet1"]
 assert [float(shown[0][0]), shown[0][1:], float(shown[1][0]), shown[1][1], float(shown[1][2])] == [
     1.7976931348623157e308, ["TRUE", "FALSE"], -1.7976931348623157e308, "TRUE", 0.9], shown
+
+# Booleans whose values are no 0 or 1, in column A, each row's number in column B. LibreOffice reads the
+# number a value starts with (after blanks; "INF" after a sign, "NaN"), TRUE unless it is 0, and FALSE
+# for a value that starts with no number ("true" among them): so does the reader. Gnumeric reads every
+# value as TRUE but those starting with "0" (checked below): the two disagree on the values marked.
+BOOLEANS = [("2e308", "TRUE"), ("INF", "TRUE"), ("-INF", "TRUE"), ("+INF", "TRUE"), ("INFINITY", "TRUE"),
+            ("NaN", "TRUE"), ("1e", "TRUE"), ("1,5", "TRUE"), ("1e309", "TRUE"), ("-1e309", "TRUE"), ("+1", "TRUE"),
+            (".5", "TRUE"), ("5.", "TRUE"), (" 1 ", "TRUE"), ("\t1", "TRUE"), ("1.5e", "TRUE"), ("1 2", "TRUE"),
+            ("0.5abc", "TRUE"), ("4.9e-324", "TRUE"), ("2.5e-324", "TRUE"), ("-0.5", "TRUE"), ("2", "TRUE"),
+            ("true", "FALSE"), ("TRUE", "FALSE"), ("false", "FALSE"), ("abc", "FALSE"), ("t", "FALSE"),
+            ("Infinity", "FALSE"), ("inf", "FALSE"), ("-NaN", "FALSE"), ("NAN", "FALSE"), ("0x1", "FALSE"),
+            ("0.0", "FALSE"), ("-0", "FALSE"), ("-.0", "FALSE"), ("0e5", "FALSE"), (" 0 ", "FALSE"), ("0,5", "FALSE"),
+            ("1e-400", "FALSE"), ("1e-324", "FALSE"), ("e5", "FALSE"), ("-", "FALSE"), (".", "FALSE"), ("+-1", "FALSE"),
+            (".e1", "FALSE"), ("abc1", "FALSE"), ("\uff11", "FALSE"), ("0", "FALSE")]
+boolean_rows = "".join('<row r="%d"><c r="A%d" t="b"><v>%s</v></c><c r="B%d"><v>%d</v></c></row>' % (
+    i + 1, i + 1, value.replace("&", "&amp;").replace("<", "&lt;"), i + 1, i + 1) for i, (value, _) in enumerate(BOOLEANS))
+rewritten(plain, out("booleans.xlsx"),
+          lambda name, data: data[:data.index(b"<sheetData>") + 11] + boolean_rows.encode() + data[data.index(b"</sheetData>"):]
+          if name == "xl/worksheets/sheet1.xml" else data)
+shown = views.libreoffice_sheets(out("booleans.xlsx"), False)["Sheet1"]
+assert [row[0] for row in shown] == [read for _, read in BOOLEANS], shown
+shown = views.gnumeric_sheets(out("booleans.xlsx"))["Sheet1"]
+assert [row[0] for row in shown] == ["FALSE" if value.startswith("0") else "TRUE" for value, _ in BOOLEANS], shown
+
+# Formula cells typed as inline strings, their results in <v> (A2, 40) or in <is> (B3, "ab"): Gnumeric
+# shows the results stored, LibreOffice computes the formulas again, which give the same.
+rewritten(plain, out("inline_string_formulas.xlsx"), lambda name, data: data.replace(
+    b'<c r="A2" t="s"><v>0</v></c>', b'<c r="A2" t="inlineStr"><f>20*2</f><v>40</v></c>').replace(
+    b'<c r="B3"><v>0.125</v></c>', b'<c r="B3" t="inlineStr"><f>"a"&amp;"b"</f><is><t>ab</t></is></c>')
+    if name == "xl/worksheets/sheet1.xml" else data)
+with zipfile.ZipFile(out("inline_string_formulas.xlsx")) as z:
+    assert z.read("xl/worksheets/sheet1.xml").count(b'inlineStr"><f>') == 2
+INLINE_FORMULA_ROWS = [["120", "12.5", "0.9"], ["40", "2800", "0.6"], ["45", "ab", "1"]]
+for shown in (views.libreoffice_sheets(out("inline_string_formulas.xlsx")), views.gnumeric_sheets(out("inline_string_formulas.xlsx"))):
+    assert same_sheets(shown, {"Sheet1": INLINE_FORMULA_ROWS}, False), shown
 
 # The shared strings cut short inside an item: no well-formed XML.
 rewritten(plain, out("shared_strings_cut.xlsx"),

@@ -543,6 +543,96 @@ EXPECTED["damaged_number_format.xls"] = {"Sheet1": SEGMENT_BOOK_ROWS}
 EXPECTED["long_text.xls"] = {"Sheet1": [["管" * 8300]]}
 
 
+# --- Sheets listed as another kind, the BOF's version, compound files read as far as needed, long texts --
+
+# Sheet1's SHEET record gives its kind as a chart (2), a macro sheet (1) or a VB module (6), while its
+# substream is a worksheet's: both programs show its cells (Gnumeric leaves out the one listed as a
+# module; LibreOffice shows it, and the reader follows LibreOffice), and Sheet2 keeps its own.
+SHEET1_OWN, SHEET2_OWN = [["1", "100", "0.25"]], [["2", "101", "0.25"]]
+for kind, name in [(2, "xls_sheet1_listed_as_chart.xls"), (1, "xls_sheet1_listed_as_macro.xls"),
+                   (6, "xls_sheet1_listed_as_module.xls")]:
+    recs = xlwt_book([("Sheet1", [(1, 100, 0.25)]), ("Sheet2", [(2, 101, 0.25)])])
+    listed = next(rec for rec in recs if rec[0] == SHEET)
+    listed[1] = listed[1][:5] + bytes([kind]) + listed[1][6:]
+    save_stream(name, stream_of(recs).ljust(4096, b"\0"))
+    EXPECTED[name] = {"Sheet1": SHEET1_OWN, "Sheet2": SHEET2_OWN}
+
+# Sheet1 a chart indeed (its substream opens with a chart's BOF): both programs show it without cells, and
+# Sheet2 with its own; the reader refuses the workbook naming Sheet1.
+recs = xlwt_book([("Sheet1", [(1, 100, 0.25)]), ("Sheet2", [(2, 101, 0.25)])])
+bofs = [i for i, rec in enumerate(recs) if rec[0] == BOF]
+end = next(i for i in range(bofs[1], len(recs)) if recs[i][0] == EOF_)
+recs[bofs[1]:end + 1] = [[BOF, recs[bofs[1]][1][:2] + struct.pack("<H", 0x0020) + recs[bofs[1]][1][4:]], [EOF_, b""]]
+listed = next(rec for rec in recs if rec[0] == SHEET)
+listed[1] = listed[1][:5] + bytes([2]) + listed[1][6:]
+save_stream("xls_sheet1_chart.xls", stream_of(recs).ljust(4096, b"\0"))
+EXPECTED["xls_sheet1_chart.xls"] = {"Sheet1": [], "Sheet2": SHEET2_OWN}
+
+# A BIFF5 workbook (Gnumeric's BIFF7 in code page 936) whose BOF records give version 0x0580: LibreOffice
+# reads it as BIFF5, as any version below 0x0600; Gnumeric reads it as BIFF8 and loses its texts.
+def with_bof_version(stream, version):
+    out, at = bytearray(stream), 0
+    while at + 4 <= len(out):
+        kind, size = struct.unpack_from("<HH", out, at)
+        if kind == BOF:
+            struct.pack_into("<H", out, at + 4, version)
+        at += 4 + size
+    return bytes(out)
+
+
+save_stream("xls_biff5_bof_version_0580.xls", with_bof_version(biff7, 0x0580).ljust(4096, b"\0"), "Book")
+EXPECTED["xls_biff5_bof_version_0580.xls"] = EXPECTED["xls_gnumeric_biff8.xls"]
+
+# The header's list of allocation-table sectors holding a garbage value in a slot past its count, and the
+# workbook stream's chain running one link past the stream's size (its last sector pointing back at its
+# first, as a loop would): both programs read the cells, as the reader does, which looks at neither.
+def header_slot_garbage(book):
+    book = bytearray(book)
+    struct.pack_into("<I", book, 0x4C + 4 * 36, 0xDEADBEEF)
+    return bytes(book)
+
+
+def chain_past_size(book):
+    book = bytearray(book)
+    shift = struct.unpack_from("<H", book, 0x1E)[0]
+    size = 1 << shift
+    fat = struct.unpack_from("<I", book, 0x4C)[0]
+    directory = struct.unpack_from("<I", book, 0x30)[0]
+    entry = size * (directory + 1) + 128
+    assert book[entry:entry + 16] == "Workbook".encode("utf-16-le")
+    start, length = struct.unpack_from("<II", book, entry + 116)
+    chain = [start]
+    for _ in range(-(-length // size) - 1):
+        chain.append(struct.unpack_from("<I", book, size * (fat + 1) + 4 * chain[-1])[0])
+    assert struct.unpack_from("<I", book, size * (fat + 1) + 4 * chain[-1])[0] == 0xFFFFFFFE
+    struct.pack_into("<I", book, size * (fat + 1) + 4 * chain[-1], start)
+    return bytes(book)
+
+
+plain_segments = compound_file([("Workbook", segments.ljust(4096, b"\0"))], 9)
+save("xls_header_slot_garbage.xls", header_slot_garbage(plain_segments))
+EXPECTED["xls_header_slot_garbage.xls"] = {"Sheet1": SHEET1_ROWS}
+save("xls_chain_past_size.xls", chain_past_size(plain_segments))
+EXPECTED["xls_chain_past_size.xls"] = {"Sheet1": SHEET1_ROWS}
+
+# Texts of 40,000 characters of one byte, more than a cell holds, in a LABEL record each: in a BIFF5
+# workbook and in an Excel 4 worksheet. LibreOffice reads them whole (Gnumeric shows no cell of a record
+# so long); the reader refuses them naming the cell, as it refuses such a text of BIFF8 and .xlsx.
+def long_label(version):
+    return [0x0204, old_cell(version, 0, 0) + struct.pack("<H", 40000) + b"y" * 40000]
+
+
+LONG_ROWS = [["y" * 40000, "1200", "0.9"]]
+recs = [[BOF, struct.pack("<HHHH", 0x0500, 0x0005, 0, 0)], [CODEPAGE, struct.pack("<H", 1252)],
+        [SHEET, struct.pack("<IBBB", 0, 0, 0, 6) + b"Sheet1"], [EOF_, b""],
+        [BOF, struct.pack("<HHHH", 0x0500, 0x0010, 0, 0)], long_label(5),
+        [0x0203, old_cell(5, 0, 1) + struct.pack("<d", 1200)], [0x0203, old_cell(5, 0, 2) + struct.pack("<d", 0.9)], [EOF_, b""]]
+save_stream("xls_biff5_long_text.xls", stream_of(recs), "Book")
+save("xls_excel4_long_text.xls", b"".join(record(k, d) for k, d in [
+    [0x0409, struct.pack("<HHH", 0x0400, 0x0010, 0)], long_label(4), [0x0203, old_cell(4, 0, 1) + struct.pack("<d", 1200)],
+    [0x0203, old_cell(4, 0, 2) + struct.pack("<d", 0.9)], [EOF_, b""]]))
+
+
 # --- What the spreadsheet programs show ----------------------------------------------------------------
 
 views = SpreadsheetViews(WORK)
@@ -554,6 +644,7 @@ libreoffice_sheets, gnumeric_sheets = views.libreoffice_sheets, views.gnumeric_s
 # ("管段" in GBK shows as "¹Ü¶Î"; Excel 2 to 4 texts are left out, SheetJS's too; its numbers it shows),
 # and opens no workbook encrypted with CryptoAPI RC4 (RC4 under the default password it opens).
 GNUMERIC_DIFFERS = {"xls_sheet_names_alike.xls", "xls_gnumeric_biff7_gbk.xls", "xls_root_r_biff5.xls",
+                    "xls_biff5_bof_version_0580.xls", "xls_sheet1_listed_as_module.xls",
                     "xls_excel2_worksheet.xls", "xls_excel3_worksheet.xls", "xls_excel4_worksheet.xls",
                     "xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls", "xls_default_password_cryptoapi.xls",
                     "xls_default_password_cryptoapi_40.xls"}
@@ -576,11 +667,18 @@ for name, expected in EXPECTED.items():
         shown = gnumeric_sheets(path_of(name))
         assert same_sheets(shown, expected, False), (name, "Gnumeric", shown)
 
-# Gnumeric shows SheetJS's numbers; LibreOffice shows the text of 40,000 characters whole.
+# Gnumeric shows SheetJS's numbers; LibreOffice shows the texts of 40,000 characters whole.
 for name in ("xls_sheetjs_biff3.xls", "xls_sheetjs_biff4.xls"):
     rows = list(gnumeric_sheets(path_of(name)).values())[0]
     assert [[float(v) for v in rows[0]], float(rows[1][0]), float(rows[1][2])] == [[12.5, 3000, 0.9], 80, 0.6], rows
 assert libreoffice_sheets(path_of("xls_text_past_cell_limit.xls"))["Sheet1"][0] == ["y" * 40000, "1200", "0.9"]
+for name in ("xls_biff5_long_text.xls", "xls_excel4_long_text.xls"):
+    assert list(libreoffice_sheets(path_of(name)).values()) == [LONG_ROWS], name
+
+# Gnumeric leaves out Sheet1 listed as a module; with 0x0580 in the BOF records, it reads the BIFF5
+# records as BIFF8's: Sheet1 empty, its numbers (and others of no meaning) in a sheet of their own.
+assert gnumeric_sheets(path_of("xls_sheet1_listed_as_module.xls")) == {"Sheet2": SHEET2_OWN}
+assert gnumeric_sheets(path_of("xls_biff5_bof_version_0580.xls"))["Sheet1"] == []
 
 assert libreoffice_sheets(path_of("xls_sheets_sharing_an_offset.xls")) == {"Sheet1": SHEET2_ROWS, "Sheet2": SHEET2_ROWS}
 

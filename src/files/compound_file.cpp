@@ -17,7 +17,6 @@ constexpr qsizetype kDirectoryEntrySize = 128;
 constexpr quint32 kMiniStreamCutoff = 4096;
 constexpr quint32 kMiniSectorSize = 64;
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFreeSector = 0xFFFFFFFF;
 constexpr quint32 kNoStream = 0xFFFFFFFF;
 constexpr QLatin1String kWorkbook("Workbook");
 constexpr QLatin1String kBook("Book");
@@ -121,11 +120,13 @@ private:
         return std::nullopt;
     }
 
-    // Follows a chain through `table` from `start` to its end, each link below `limit` and taken once
-    // in `used`.
+    // Follows a chain through `table` from `start` to its end, or for as many links as `needed` gives
+    // (the links past a stream's size are not looked at), each link below `limit` and taken once in
+    // `used`.
     static std::optional<Fault> follow(quint32 start, const std::vector<quint32>& table, quint32 limit,
-                                       std::vector<bool>& used, const QString& what, std::vector<quint32>* chain) {
-        for (quint32 s = start; s != kEndOfChain; s = table[s]) {
+                                       std::vector<bool>& used, const QString& what, std::vector<quint32>* chain,
+                                       std::optional<quint64> needed = std::nullopt) {
+        for (quint32 s = start; s != kEndOfChain && (!needed || chain->size() < *needed); s = table[s]) {
             if (s >= limit || s >= table.size() || s >= used.size())
                 return Fault{what + QStringLiteral("超出文件范围：其第 %1 个扇区是扇区 %2").arg(chain->size() + 1).arg(s)};
             if (used[s])
@@ -136,13 +137,18 @@ private:
         return std::nullopt;
     }
 
-    std::optional<Fault> followSectors(quint32 start, const QString& what, std::vector<quint32>* chain) {
-        return follow(start, fat_, sectorCount_, used_, what, chain);
+    std::optional<Fault> followSectors(quint32 start, const QString& what, std::vector<quint32>* chain,
+                                       std::optional<quint64> needed = std::nullopt) {
+        return follow(start, fat_, sectorCount_, used_, what, chain, needed);
     }
+
+    // The links a stream of `size` bytes needs in units of `unit` bytes.
+    static quint64 linksFor(quint64 size, quint32 unit) { return (size + unit - 1) / unit; }
 
     // The sector allocation table: as many of its sectors as it takes to describe the file, listed in
     // the header and in the chain of extension sectors, every one inside the file. A header that counts
-    // more table sectors than that is no damage: those past the file's sectors describe nothing.
+    // more table sectors than that is no damage: those past the file's sectors describe nothing; nor is
+    // what the header's list holds past its count, which nothing reads.
     std::optional<Fault> readAllocationTable() {
         const quint32 fatSectors = u32(0x2C);
         const QString what = QStringLiteral("扇区分配表");
@@ -151,18 +157,9 @@ private:
         if (version_ == 3 && u32(0x28) != 0)
             return Fault{QStringLiteral("目录扇区数不对")};
         const quint32 needed = std::min(fatSectors, (sectorCount_ + entriesPerSector() - 1) / entriesPerSector());
-        // Past the count, the header lists free sectors only, as readers take every location there that
-        // is not free as a table sector.
         std::vector<quint32> locations;
-        for (int i = 0; i < kHeaderDifatEntries; ++i) {
-            const quint32 sector = u32(0x4C + 4 * i);
-            if (quint32(i) < fatSectors) {
-                if (locations.size() < needed)
-                    locations.push_back(sector);
-            } else if (sector != kFreeSector) {
-                return Fault{what + QStringLiteral("的扇区列表不对：文件头的第 %1 项").arg(i + 1)};
-            }
-        }
+        for (int i = 0; i < kHeaderDifatEntries && locations.size() < needed; ++i)
+            locations.push_back(u32(0x4C + 4 * i));
         const quint32 extensionSectors = u32(0x48);
         if (extensionSectors > sectorCount_)
             return Fault{what + QStringLiteral("的扩展扇区数不对")};
@@ -235,7 +232,7 @@ private:
     std::optional<Fault> readMiniStream() {
         const Entry& root = entries_.front();
         if (root.size > 0) {
-            if (auto fault = followSectors(root.start, QStringLiteral("小数据流"), &miniStream_))
+            if (auto fault = followSectors(root.start, QStringLiteral("小数据流"), &miniStream_, linksFor(root.size, sectorSize_)))
                 return fault;
             if (quint64(miniStream_.size()) * sectorSize_ < root.size)
                 return Fault{QStringLiteral("小数据流比其大小短")};
@@ -275,8 +272,9 @@ private:
                 return fault;
         }
         std::vector<quint32> chain;
-        if (auto fault = mini ? follow(e.start, miniFat_, quint32(miniUsed_.size()), miniUsed_, what, &chain)
-                              : followSectors(e.start, what, &chain))
+        const quint64 needed = linksFor(e.size, mini ? kMiniSectorSize : sectorSize_);
+        if (auto fault = mini ? follow(e.start, miniFat_, quint32(miniUsed_.size()), miniUsed_, what, &chain, needed)
+                              : followSectors(e.start, what, &chain, needed))
             return fault;
         if (quint64(chain.size()) * (mini ? kMiniSectorSize : sectorSize_) < e.size)
             return Fault{what + QStringLiteral("比其大小短")};

@@ -60,22 +60,33 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
     std::optional<biff::Globals> globals = biff::readGlobals(stream, &fault);
     if (!globals)
         return failWith(SheetError::NotAWorkbook, detail, fault);
-    // Every record after the password's is encrypted: read where the password is the default one.
+    // Every record after the password's is encrypted: read, decrypted as it is read, where the password
+    // is the default one.
+    std::optional<biff::StreamCipher> cipher;
     if (globals->filePass) {
-        std::optional<QByteArray> decrypted = biff::decryptWithDefaultPassword(stream, *globals->filePass);
-        if (!decrypted)
+        cipher = biff::StreamCipher::withDefaultPassword(stream, *globals->filePass);
+        if (!cipher)
             return failWith(SheetError::PasswordProtected, detail, {});
-        stream = std::move(*decrypted);
-        globals = biff::readGlobals(stream, &fault, true);
+        globals = biff::readGlobals(stream, &fault, &*cipher);
         if (!globals)
             return failWith(SheetError::NotAWorkbook, detail, fault);
     }
 
+    // A sheet of the name asked for that holds no cells (a chart) is refused by its name: no other
+    // sheet is read in its place.
+    for (const biff::SheetEntry& sheet : globals->sheets) {
+        if (sheet.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!sheet.otherKind.isEmpty())
+            return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(sheet.name, sheet.otherKind));
+        break;
+    }
     // The worksheets by name, as for a package; a file of one worksheet names it after the file.
     PackageLayout layout;
-    for (std::size_t i = 0; i < globals->worksheets.size(); ++i) {
-        const QString& listed = globals->worksheets[i].name;
-        layout.worksheets.push_back({globals->version <= biff::Version::Biff4 ? fileName : listed, QString::number(i), {}});
+    for (std::size_t i = 0; i < globals->sheets.size(); ++i) {
+        const biff::SheetEntry& listed = globals->sheets[i];
+        if (listed.otherKind.isEmpty())
+            layout.worksheets.push_back({globals->version <= biff::Version::Biff4 ? fileName : listed.name, QString::number(i), {}});
     }
     SheetError missing = SheetError::None;
     const SheetPart* chosen = chooseSheet(layout, name, lookup, &missing);
@@ -88,11 +99,12 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
         return failWith(missing, detail,
                         missing == SheetError::NoWorksheet ? QStringLiteral("工作簿的记录中没有列出工作表的 SHEET 记录。") : QString());
     }
-    const biff::SheetEntry& entry = globals->worksheets[chosen->part.toULongLong()];
+    const biff::SheetEntry& entry = globals->sheets[chosen->part.toULongLong()];
     if (!entry.fault.isEmpty())
         return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作表“%1”已损坏（%2）。").arg(chosen->name, entry.fault));
     Worksheet result{chosen->name, {}};
-    if (!biff::readWorksheetCells(stream, *globals, chosen->part.toULongLong(), wanted, &result, &fault))
+    if (!biff::readWorksheetCells(stream, *globals, chosen->part.toULongLong(), wanted, &result, &fault,
+                                  cipher ? &*cipher : nullptr))
         return failWith(SheetError::NotAWorkbook, detail, fault);
     *out = std::move(result);
     return SheetError::None;

@@ -24,7 +24,8 @@ const Cell& Cells::at(int row, int column) const {
 }
 
 void Cells::set(int row, int column, const Cell& cell) {
-    cells_[{row, column}] = cell;
+    // Cells come mostly in order, each after those before it.
+    cells_.insert_or_assign(cells_.end(), {row, column}, cell);
 }
 
 int Cells::lastRow() const {
@@ -98,12 +99,17 @@ bool typeIs(const Relationship& r, QStringView kind) {
     return r.type.endsWith(u'/' + kind.toString());
 }
 
-// Sheets of other kinds than worksheets: charts, dialogs, macros.
-bool isOtherSheet(const Relationship& r) {
-    for (const QStringView kind : {u"chartsheet", u"dialogsheet", u"macrosheet", u"xlMacrosheet", u"xlIntlMacrosheet"})
+// What a sheet of another kind than a worksheet is (a chart, a dialog, a macro sheet); nothing for a
+// worksheet or a relationship of no sheet.
+std::optional<QString> otherSheetKind(const Relationship& r) {
+    if (typeIs(r, u"chartsheet"))
+        return QStringLiteral("图表");
+    if (typeIs(r, u"dialogsheet"))
+        return QStringLiteral("对话框表");
+    for (const QStringView kind : {u"macrosheet", u"xlMacrosheet", u"xlIntlMacrosheet"})
         if (typeIs(r, kind))
-            return true;
-    return false;
+            return QStringLiteral("宏表");
+    return std::nullopt;
 }
 
 // An XML Schema boolean: "1" or "true".
@@ -176,8 +182,10 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         }
         // Every sheet listed counts, whatever state its part is in: one that cannot be read says why.
         const Relationship* r = byId.value(id);
-        if (r && isOtherSheet(*r))
+        if (const std::optional<QString> kind = r ? otherSheetKind(*r) : std::nullopt) {
+            layout.otherSheets.emplace_back(sheet.name, *kind);
             continue;
+        }
         const QString target = r ? resolveTarget(*stored, r->target) : QString();
         const std::optional<QString> part = r ? package.find(target) : std::nullopt;
         if (id.isEmpty())
@@ -390,6 +398,10 @@ const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, S
         return &layout.worksheets.front();
     *error = SheetError::NoSuchWorksheet;
     return nullptr;
+}
+
+QString notAWorksheet(const QString& name, const QString& kind) {
+    return QStringLiteral("工作簿中的“%1”是%2，不是工作表，其中没有可以读取的单元格。").arg(name, kind);
 }
 
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference) {

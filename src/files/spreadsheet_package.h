@@ -25,6 +25,8 @@ struct SheetPart {
 
 struct PackageLayout {
     std::vector<SheetPart> worksheets; // as the workbook lists them, in its order; chart sheets left out
+    // The sheets of other kinds, which hold no cells, by name: what each is ("图表" for a chart sheet).
+    std::vector<std::pair<QString, QString>> otherSheets;
     QString sharedStrings;             // its entry name, empty when the package has none
     bool fullCalcOnLoad = false;       // the workbook asks for every formula to be computed when opened
     bool date1904 = false;             // dates count days from 1 January 1904, not from 30 December 1899
@@ -56,6 +58,10 @@ std::optional<QString> decodeXml(const QByteArray& xml);
 
 // The worksheet named `name`, or as `lookup` says the first or the only one; `error` says which is missing.
 const SheetPart* chooseSheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error);
+
+// Why the sheet `name` of a workbook cannot be read where it is a sheet of another kind (`kind`, "图表"):
+// the sentence the readers refuse it with, so that no other sheet is read in its place.
+QString notAWorksheet(const QString& name, const QString& kind);
 
 // "B12" → (12, 2); nothing for a text that is no cell reference, or one past column XFD or row 1,048,576.
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference);

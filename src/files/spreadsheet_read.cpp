@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -167,9 +168,50 @@ std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     return serial;
 }
 
-// The value of one <c> element at `at`, read to its end; `formula` tells of a formula and its stored
-// result. Nothing when a number or a date cell holds a text that is none (`fault` then says so).
-std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& context, const QString& at,
+// A boolean's value as LibreOffice reads it: the number its text starts with (after blanks), TRUE
+// unless that is 0, and FALSE where it starts with no number ("true" among them; Gnumeric, which reads
+// every text but those starting with "0" as TRUE, shows otherwise). A number past the largest double
+// ("2e308"), "INF" after its sign and "NaN" are TRUE; one below the smallest ("1e-400") is 0; "1e" and
+// "1,5" are read as far as they are a number, 1.
+bool booleanValue(QStringView value) {
+    qsizetype i = 0;
+    while (i < value.size() && (value[i] == u' ' || value[i] == u'\t' || value[i] == u'\n' || value[i] == u'\r'))
+        ++i;
+    const QStringView rest = value.mid(i);
+    if (rest.startsWith(u"NaN"))
+        return true;
+    const QStringView unsigned_ = rest.startsWith(u'+') || rest.startsWith(u'-') ? rest.mid(1) : rest;
+    if (unsigned_.startsWith(u"INF"))
+        return true;
+    // The longest start that is a number: digits with a point among them, an exponent where digits follow.
+    const auto digitAt = [&](qsizetype at) { return at < unsigned_.size() && unsigned_[at] >= u'0' && unsigned_[at] <= u'9'; };
+    qsizetype end = 0;
+    bool digits = false;
+    for (; digitAt(end); ++end)
+        digits = true;
+    if (end < unsigned_.size() && unsigned_[end] == u'.')
+        for (++end; digitAt(end); ++end)
+            digits = true;
+    if (!digits)
+        return false;
+    if (end < unsigned_.size() && (unsigned_[end] == u'e' || unsigned_[end] == u'E')) {
+        qsizetype exponent = end + 1;
+        if (exponent < unsigned_.size() && (unsigned_[exponent] == u'+' || unsigned_[exponent] == u'-'))
+            ++exponent;
+        if (digitAt(exponent)) {
+            for (end = exponent; digitAt(end); ++end) {
+            }
+        }
+    }
+    // Past the largest double: no value here, and TRUE.
+    const std::optional<double> number = decimalToDouble(unsigned_.left(end).toLatin1().toStdString());
+    return !number || *number != 0;
+}
+
+// The value of one <c> element at the cell `at` gives, read to its end; `formula` tells of a formula and
+// its stored result. Nothing when a number or a date cell holds a text that is none (`fault` then says
+// so).
+std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& context, const std::function<QString()>& at,
                               std::optional<FormulaResult>* formula, QString* fault) {
     const QString type = reader.attributes().value(QLatin1String("t")).toString();
     QString value;
@@ -191,11 +233,16 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
             reader.skipCurrentElement();
         }
     }
+    auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
+    // A formula typed as an inline string keeps its text result in <v> (as Gnumeric shows it), or in <is>.
+    if (hasFormula && type == u"inlineStr") {
+        *formula = hasValue || hasInline ? FormulaResult::Stored : FormulaResult::Missing;
+        return hasValue ? text(decodeEscapes(value)) : text(inlineText);
+    }
     // Only a text result may be empty (a formula giving ""); openpyxl writes an empty value for a
     // result it never computed.
     if (hasFormula)
         *formula = hasValue && (!value.isEmpty() || type == u"str") ? FormulaResult::Stored : FormulaResult::Missing;
-    auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
     if (type == u"inlineStr")
         return hasInline ? text(inlineText) : Cell{};
     if (!hasValue || (value.trimmed().isEmpty() && type != u"str"))
@@ -205,35 +252,32 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         const qsizetype index = value.trimmed().toLongLong(&ok);
         if (ok && index >= 0 && index < qsizetype(context.strings.size()))
             return text(context.strings[std::size_t(index)]);
-        *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at, quoted(value));
+        *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value));
         return std::nullopt;
     }
     if (type == u"str" || type == u"e")
         return text(decodeEscapes(value));
-    // A boolean is a number, TRUE unless it is 0, as the spreadsheet programs read it.
-    if (type == u"b") {
-        const std::optional<double> number = xmlNumber(value);
-        return Cell::textCell((number ? *number != 0 : value.trimmed() == u"true") ? QStringLiteral("TRUE")
-                                                                                   : QStringLiteral("FALSE"));
-    }
+    if (type == u"b")
+        return Cell::textCell(booleanValue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     if (type == u"d") {
         if (const std::optional<double> serial = isoDateSerial(value, context.date1904))
             return Cell::numberCell(*serial);
-        *fault = QStringLiteral("单元格“%1”应为日期，却是%2").arg(at, quoted(value));
+        *fault = QStringLiteral("单元格“%1”应为日期，却是%2").arg(at(), quoted(value));
         return std::nullopt;
     }
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     if (const std::optional<double> number = xmlNumber(value))
         return Cell::numberCell(*number);
-    *fault = QStringLiteral("单元格“%1”应为数值，却是%2").arg(at, quoted(value));
+    *fault = QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value));
     return std::nullopt;
 }
 
-// Reads the cells of a worksheet part; nothing when it succeeds, else why not, a sentence naming the
-// worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of its <sheetData>;
-// row and column numbers are checked against the sheet's size and order before any is counted on.
+// Reads the cells inside `wanted` of a worksheet part; nothing when it succeeds, else why not, a
+// sentence naming the worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of
+// its <sheetData>; row and column numbers are checked against the sheet's size and order before any is
+// counted on, those of every cell, while the values of the cells outside `wanted` are passed over.
 std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
-                                    const QString& part, Worksheet* sheet) {
+                                    const QString& part, const CellRange& wanted, Worksheet* sheet) {
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
@@ -278,9 +322,14 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
             if (!at)
                 return damaged(fault);
             column = at->second;
-            std::optional<FormulaResult> formula;
-            const std::optional<Cell> cell = cellValue(reader, context, cellReference(row, column), &formula, &fault);
             --depth; // read to its end
+            if (row < wanted.firstRow || row > wanted.lastRow || column < wanted.firstColumn || column > wanted.lastColumn) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            std::optional<FormulaResult> formula;
+            const std::optional<Cell> cell =
+                cellValue(reader, context, [&] { return cellReference(row, column); }, &formula, &fault);
             if (!cell)
                 return damaged(fault);
             if (cell->text.size() > kMaxCellTextLength)
@@ -288,7 +337,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
             if (!cell->isEmpty())
                 sheet->cells.set(row, column, *cell);
             if (formula)
-                sheet->formulas[{row, column}] = *formula;
+                sheet->formulas.insert_or_assign(sheet->formulas.end(), {row, column}, *formula);
         }
     }
     if (reader.hasError())
@@ -296,7 +345,8 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
     return std::nullopt;
 }
 
-SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lookup, Worksheet* out, QString* detail) {
+SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lookup, const CellRange& wanted, Worksheet* out,
+                    QString* detail) {
     const zip::PackageReader package(bytes);
     if (!package.isOpen())
         return failWith(SheetError::NotAWorkbook, detail, damagedPackage(package));
@@ -304,6 +354,13 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)
         return failWith(SheetError::NotAWorkbook, detail, fault);
+    // A chart sheet of the name asked for, where no worksheet has it, is refused by its name: no other
+    // sheet is read in its place.
+    const auto named = [&name](const QString& listed) { return listed.compare(name, Qt::CaseInsensitive) == 0; };
+    if (std::none_of(layout->worksheets.begin(), layout->worksheets.end(), [&](const SheetPart& part) { return named(part.name); }))
+        for (const auto& [other, kind] : layout->otherSheets)
+            if (named(other))
+                return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(other, kind));
     SheetError missing = SheetError::None;
     const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
     if (!sheet && missing == SheetError::NoSuchWorksheet) {
@@ -330,30 +387,12 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     Worksheet result{sheet->name, {}};
     result.recalculateOnOpen = layout->fullCalcOnLoad;
     const std::optional<QString> unread =
-        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, sheet->part, &result)
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, sheet->part, wanted, &result)
             : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件“%1”无法读取").arg(sheet->part));
     if (unread)
         return failWith(SheetError::NotAWorkbook, detail, *unread);
     *out = std::move(result);
     return SheetError::None;
-}
-
-// Only the cells inside `wanted`, and their formulas.
-void keepOnly(const CellRange& wanted, Worksheet* sheet) {
-    auto outside = [&wanted](const std::pair<int, int>& at) {
-        return at.first < wanted.firstRow || at.first > wanted.lastRow || at.second < wanted.firstColumn ||
-               at.second > wanted.lastColumn;
-    };
-    // A worksheet that holds nothing else keeps its cells as they were read, without a copy.
-    const auto isOutside = [&outside](const auto& entry) { return outside(entry.first); };
-    if (std::ranges::none_of(sheet->cells.all(), isOutside) && std::ranges::none_of(sheet->formulas, isOutside))
-        return;
-    Cells kept;
-    for (const auto& [at, cell] : sheet->cells.all())
-        if (!outside(at))
-            kept.set(at.first, at.second, cell);
-    sheet->cells = std::move(kept);
-    std::erase_if(sheet->formulas, [&outside](const auto& formula) { return outside(formula.first); });
 }
 
 SheetError readXls(const QByteArray& bytes, const QString& path, const QString& name, SheetLookup lookup,
@@ -380,12 +419,8 @@ SheetError readWorksheet(const QString& path, const QString& name, SheetLookup l
 SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& path, const QString& name,
                                       SheetLookup lookup, Worksheet* out, QString* detail, const CellRange& wanted) {
     switch (detectFormat(bytes)) {
-    case FileFormat::Xlsx: {
-        const SheetError error = readXlsx(bytes, name, lookup, out, detail);
-        if (error == SheetError::None)
-            keepOnly(wanted, out);
-        return error;
-    }
+    case FileFormat::Xlsx:
+        return readXlsx(bytes, name, lookup, wanted, out, detail);
     case FileFormat::Xls:
         return readXls(bytes, path, name, lookup, wanted, out, detail);
     case FileFormat::Other:

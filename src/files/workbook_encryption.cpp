@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -16,20 +17,7 @@ namespace {
 
 // The password a spreadsheet program encrypts with when the user gave none.
 constexpr char16_t kDefaultPassword[] = u"VelvetSweatshop";
-// The stream is encrypted in blocks of 1024 bytes, each under a key of its own.
-constexpr qsizetype kBlockSize = 1024;
 constexpr quint16 kBoundSheet = 0x0085;
-
-// The records the format leaves in clear after FILEPASS: BOF, FILEPASS, USREXCL, FILELOCK, INTERFACEHDR,
-// RRDINFO and RRDHEAD.
-bool isLeftInClear(quint16 type) {
-    switch (type) {
-    case 0x0809: case 0x002F: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
-        return true;
-    default:
-        return false;
-    }
-}
 
 QByteArray le32(quint32 value) {
     QByteArray bytes(4, '\0');
@@ -51,9 +39,11 @@ public:
     explicit Rc4(const QByteArray& key) {
         for (int i = 0; i < 256; ++i)
             s_[std::size_t(i)] = quint8(i);
+        const qsizetype length = key.size();
+        const char* bytes = key.constData();
         quint8 j = 0;
-        for (int i = 0; i < 256; ++i) {
-            j = quint8(j + s_[std::size_t(i)] + quint8(key[i % key.size()]));
+        for (qsizetype i = 0, k = 0; i < 256; ++i, k = k + 1 == length ? 0 : k + 1) {
+            j = quint8(j + s_[std::size_t(i)] + quint8(bytes[k]));
             std::swap(s_[std::size_t(i)], s_[j]);
         }
     }
@@ -137,35 +127,9 @@ std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
     return key;
 }
 
-// The key stream at each place of the workbook stream: the key stream of the place's block, from the
-// block's start.
-class KeyStream {
-public:
-    KeyStream(BlockKey key, qsizetype at)
-        : key_(std::move(key)), block_(quint32(at / kBlockSize)), cipher_(key_(block_)), inBlock_(at % kBlockSize) {
-        for (qsizetype i = 0; i < inBlock_; ++i)
-            cipher_.next();
-    }
-
-    quint8 next() {
-        if (inBlock_ == kBlockSize) {
-            cipher_ = Rc4(key_(++block_));
-            inBlock_ = 0;
-        }
-        ++inBlock_;
-        return cipher_.next();
-    }
-
-private:
-    BlockKey key_;
-    quint32 block_;
-    Rc4 cipher_;
-    qsizetype inBlock_;
-};
-
 } // namespace
 
-std::optional<QByteArray> decryptWithDefaultPassword(const QByteArray& stream, qsizetype filePass) {
+std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& stream, qsizetype filePass) {
     const qsizetype size = little16(stream, filePass + 2);
     if (filePass + 4 + size > stream.size())
         return std::nullopt;
@@ -184,29 +148,45 @@ std::optional<QByteArray> decryptWithDefaultPassword(const QByteArray& stream, q
         key = cryptoApiKey(info);
     if (!key)
         return std::nullopt;
+    return StreamCipher(std::move(*key), filePass + 4 + size);
+}
 
-    // Every byte after the FILEPASS record takes its place's key, headers and records in clear
-    // included; only the data of the records the format encrypts change (a SHEET record's first four
-    // bytes, where its substream starts, stay in clear).
-    QByteArray out = stream;
-    char* bytes = out.data();
-    qsizetype at = filePass + 4 + size;
-    KeyStream keys(*key, at);
-    while (at + 4 <= out.size()) {
-        const quint16 type = little16(out, at);
-        const qsizetype length = little16(out, at + 2);
-        for (int i = 0; i < 4; ++i)
-            keys.next();
-        const qsizetype clear = isLeftInClear(type) ? length : type == kBoundSheet ? 4 : 0;
-        const qsizetype end = std::min(out.size(), at + 4 + length);
-        for (qsizetype p = at + 4; p < end; ++p) {
-            const quint8 k = keys.next();
-            if (p - (at + 4) >= clear)
-                bytes[p] = char(quint8(bytes[p]) ^ k);
-        }
-        at += 4 + length;
+qsizetype StreamCipher::clearBytes(quint16 type, qsizetype size) {
+    // BOF, FILEPASS, USREXCL, FILELOCK, INTERFACEHDR, RRDINFO and RRDHEAD.
+    switch (type) {
+    case 0x0809: case 0x002F: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
+        return size;
+    case kBoundSheet:
+        return std::min<qsizetype>(4, size);
+    default:
+        return 0;
     }
-    return out;
+}
+
+// Every byte after the FILEPASS record takes the key of its place in the stream, record headers and
+// records in clear included: the stream is encrypted in blocks of 1024 bytes, each under a key of its
+// own.
+const std::array<quint8, StreamCipher::kBlockSize>& StreamCipher::keyStream(quint32 block) const {
+    if (block_ != block) {
+        Rc4 cipher(key_(block));
+        for (quint8& k : keys_)
+            k = cipher.next();
+        block_ = block;
+    }
+    return keys_;
+}
+
+void StreamCipher::decrypt(qsizetype at, char* data, qsizetype n) const {
+    while (n > 0) {
+        const auto& keys = keyStream(quint32(at / kBlockSize));
+        const qsizetype inBlock = at % kBlockSize;
+        const qsizetype take = std::min(n, kBlockSize - inBlock);
+        for (qsizetype i = 0; i < take; ++i)
+            data[i] = char(quint8(data[i]) ^ keys[std::size_t(inBlock + i)]);
+        at += take;
+        data += take;
+        n -= take;
+    }
 }
 
 } // namespace qm::biff

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <array>
+#include <functional>
 #include <optional>
 
 // Legacy workbooks encrypted record by record after their FILEPASS record. A spreadsheet program
@@ -9,9 +11,38 @@
 // password "VelvetSweatshop", and every program opens it without asking: so is it read here.
 namespace qm::biff {
 
-// The workbook stream with the records after the FILEPASS record at `filePass` decrypted, where they
-// were encrypted with RC4 or CryptoAPI RC4 under the default password; nothing for another password,
-// XOR obfuscation or an encryption this reader does not know.
-std::optional<QByteArray> decryptWithDefaultPassword(const QByteArray& stream, qsizetype filePass);
+// The key stream of a workbook stream encrypted with RC4 or CryptoAPI RC4 under the default password:
+// the records after FILEPASS are decrypted as they are read, a few bytes at a time, so that the stream
+// is never copied.
+class StreamCipher {
+public:
+    // The cipher of the stream whose FILEPASS record stands at `filePass`; nothing for another password,
+    // XOR obfuscation or an encryption this reader does not know.
+    static std::optional<StreamCipher> withDefaultPassword(const QByteArray& stream, qsizetype filePass);
+
+    // Where the encrypted records start: just past the FILEPASS record.
+    qsizetype start() const { return start_; }
+
+    // How many of the first bytes of a record's data (of `size` bytes) the format leaves in clear: all
+    // of those of BOF, FILEPASS and a few records of shared workbooks, the four of a SHEET record that
+    // give where its substream starts, none of any other record (a CONTINUE record's included).
+    static qsizetype clearBytes(quint16 type, qsizetype size);
+
+    // Decrypts in place `n` bytes that stand at `at` in the stream.
+    void decrypt(qsizetype at, char* data, qsizetype n) const;
+
+private:
+    static constexpr qsizetype kBlockSize = 1024;
+    using BlockKey = std::function<QByteArray(quint32)>;
+
+    StreamCipher(BlockKey key, qsizetype start) : key_(std::move(key)), start_(start) {}
+    // The key stream of one block of the stream, kept for the reads that follow in the same block.
+    const std::array<quint8, kBlockSize>& keyStream(quint32 block) const;
+
+    BlockKey key_;
+    qsizetype start_ = 0;
+    mutable std::optional<quint32> block_;
+    mutable std::array<quint8, kBlockSize> keys_{};
+};
 
 } // namespace qm::biff

@@ -3,6 +3,7 @@
 #include "files/file_limits.h"
 #include "files/read_progress.h"
 #include "files/spreadsheet_package.h"
+#include "files/workbook_encryption.h"
 
 #include <QStringDecoder>
 #include <QtEndian>
@@ -108,12 +109,13 @@ QString cutRecord(const QByteArray& stream, qsizetype offset) {
 }
 
 // The records of a workbook stream one after the other, and the data of one record read as one run of
-// bytes with the continuation records that follow it; no read goes past the last of them.
+// bytes with the continuation records that follow it; no read goes past the last of them. In an
+// encrypted stream, the bytes read are decrypted as they are read.
 class Records {
 public:
     enum class Step { Record, End, Cut };
 
-    explicit Records(const QByteArray& stream) : s_(stream) {}
+    explicit Records(const QByteArray& stream, const StreamCipher* cipher = nullptr) : s_(stream), cipher_(cipher) {}
 
     // Moves to the record that starts at `offset`: the end of the stream there, or a record cut off by it.
     Step seek(qsizetype offset) {
@@ -124,8 +126,7 @@ public:
             return Step::Cut;
         type_ = header(offset);
         size_ = header(offset + 2);
-        pos_ = offset + 4;
-        end_ = pos_ + size_;
+        enter(offset, type_);
         return Step::Record;
     }
 
@@ -183,19 +184,24 @@ public:
             if (pos_ == end_) {
                 if (!nextFragment() || pos_ == end_)
                     return false;
-                wide = quint8(s_.at(pos_++)) & 0x01;
+                char flags = 0;
+                copy(&flags, 1);
+                ++pos_;
+                wide = quint8(flags) & 0x01;
             }
             const qsizetype unit = wide ? 2 : 1;
             const qsizetype take = std::min<qsizetype>(count, (end_ - pos_) / unit);
             if (take == 0)
                 return false; // a character of two bytes cut in half
             if (out) {
-                const char* data = s_.constData() + pos_;
+                // Straight into the text's room, reserved above.
+                const char* data = plain(take * unit);
                 if (wide) {
-                    for (qsizetype i = 0; i < take; ++i)
-                        out->append(QChar(qFromLittleEndian<quint16>(data + 2 * i)));
+                    const qsizetype before = out->size();
+                    out->resize(before + take);
+                    qFromLittleEndian<quint16>(data, take, out->data() + before);
                 } else {
-                    out->append(QString::fromLatin1(data, take));
+                    out->append(QLatin1StringView(data, take));
                 }
             }
             pos_ += take * unit;
@@ -227,9 +233,36 @@ private:
     bool nextFragment() {
         if (end_ + 4 > s_.size() || header(end_) != Continue || end_ + 4 + header(end_ + 2) > s_.size())
             return false;
-        pos_ = end_ + 4;
-        end_ = pos_ + header(end_ + 2);
+        enter(end_, Continue);
         return true;
+    }
+
+    // Reading starts in the record or continuation whose header stands at `at`: at its data, of which
+    // an encrypted stream leaves the first `clear_` bytes in clear, or all where it stands before the
+    // encrypted records.
+    void enter(qsizetype at, quint16 type) {
+        pos_ = at + 4;
+        end_ = pos_ + header(at + 2);
+        const bool encrypted = cipher_ && at >= cipher_->start();
+        clear_ = encrypted ? pos_ + StreamCipher::clearBytes(type, end_ - pos_) : end_;
+    }
+
+    // `n` bytes from the reading position, inside the record or continuation read, as they are in clear.
+    void copy(char* out, qsizetype n) const {
+        std::memcpy(out, s_.constData() + pos_, size_t(n));
+        if (pos_ + n > clear_) {
+            const qsizetype from = std::max(pos_, clear_);
+            cipher_->decrypt(from, out + (from - pos_), pos_ + n - from);
+        }
+    }
+
+    // The same where they are read in place: in the stream, or decrypted beside it.
+    const char* plain(qsizetype n) {
+        if (pos_ + n <= clear_)
+            return s_.constData() + pos_;
+        decrypted_.resize(n);
+        copy(decrypted_.data(), n);
+        return decrypted_.constData();
     }
 
     bool read(char* out, quint64 n) {
@@ -238,7 +271,7 @@ private:
                 return false;
             const qsizetype take = qsizetype(std::min<quint64>(n, quint64(end_ - pos_)));
             if (out) {
-                std::memcpy(out, s_.constData() + pos_, size_t(take));
+                copy(out, take);
                 out += take;
             }
             pos_ += take;
@@ -256,11 +289,14 @@ private:
     }
 
     const QByteArray& s_;
+    const StreamCipher* cipher_;
     quint16 type_ = 0;
     qsizetype offset_ = 0;
     qsizetype size_ = 0;
-    qsizetype pos_ = 0; // the reading position, inside the record or one of its continuations
-    qsizetype end_ = 0; // the end of the record or continuation read
+    qsizetype pos_ = 0;   // the reading position, inside the record or one of its continuations
+    qsizetype end_ = 0;   // the end of the record or continuation read
+    qsizetype clear_ = 0; // where its bytes in clear end
+    QByteArray decrypted_;
 };
 
 bool isBof(quint16 type) {
@@ -339,17 +375,19 @@ Cell textCell(const QString& text) {
 // Reads the cells of one worksheet's records, those inside the range asked for.
 class WorksheetReader {
 public:
-    WorksheetReader(const QByteArray& stream, const Globals& globals, const QString& name, const sheet::CellRange& wanted)
-        : stream_(stream), globals_(globals), name_(name), wanted_(wanted), codePage_(globals.codePage) {}
+    WorksheetReader(const QByteArray& stream, const StreamCipher* cipher, const Globals& globals, const QString& name,
+                    const sheet::CellRange& wanted)
+        : stream_(stream), cipher_(cipher), globals_(globals), name_(name), wanted_(wanted), codePage_(globals.codePage) {}
 
     std::optional<QString> read(qsizetype offset, sheet::Worksheet* out) {
         if (auto fault = walk(offset))
             return fault;
         if (auto fault = sharedTexts())
             return fault;
-        for (auto& [at, kept] : kept_) {
-            if (!kept.cell.isEmpty())
-                out->cells.set(at.first, at.second, kept.cell);
+        // Each cell leaves the cells read as it goes into the sheet, so that the two are never held whole.
+        for (auto it = kept_.begin(); it != kept_.end(); it = kept_.erase(it)) {
+            if (!it->second.cell.isEmpty())
+                out->cells.set(it->first.first, it->first.second, it->second.cell);
         }
         out->formulas = std::move(formulas_);
         return std::nullopt;
@@ -367,7 +405,7 @@ private:
     // The records of the worksheet's substream, from its BOF to the EOF that closes it; those of a
     // substream inside it (a chart's) are passed over.
     std::optional<QString> walk(qsizetype offset) {
-        Records r(stream_);
+        Records r(stream_, cipher_);
         int depth = 0;
         Records::Step step = r.seek(offset);
         for (; step == Records::Step::Record; step = r.next()) {
@@ -729,7 +767,7 @@ private:
     // be read, where it cannot.
     std::optional<QString> readSharedStrings(qsizetype offset, const std::set<quint32>& used,
                                              std::map<quint32, QString>* texts, std::set<quint32>* tooLong) {
-        Records r(stream_);
+        Records r(stream_, cipher_);
         const QString table = recordAt(Sst, offset);
         if (r.seek(offset) != Records::Step::Record || !r.skip(4))
             return table + QStringLiteral("过短");
@@ -756,6 +794,7 @@ private:
     };
 
     const QByteArray& stream_;
+    const StreamCipher* cipher_;
     const Globals& globals_;
     const QString& name_;
     const sheet::CellRange& wanted_;
@@ -781,29 +820,43 @@ std::optional<StreamStart> streamStart(const QByteArray& stream) {
     case Bof4: return StreamStart{Version::Biff4, *kind};
     default: break;
     }
-    switch (*version) {
-    case 0x0600: return StreamStart{Version::Biff8, *kind};
-    case 0x0500: return StreamStart{Version::Biff5, *kind};
-    case 0x0400: return StreamStart{Version::Biff4, *kind};
-    case 0x0300: return StreamStart{Version::Biff3, *kind};
-    case 0x0200: return StreamStart{Version::Biff2, *kind};
-    default: return std::nullopt;
-    }
+    // The record number says BIFF5 or BIFF8; the version field tells them apart (0x0600 is BIFF8, a BIFF5
+    // writer gives 0x0500 or another value below it, as LibreOffice reads them).
+    return StreamStart{*version >= 0x0600 ? Version::Biff8 : Version::Biff5, *kind};
 }
 
 namespace {
 
-// A worksheet's BOF at `offset`: where its records start.
-bool isWorksheetBof(const QByteArray& stream, qsizetype offset) {
-    Records at(stream);
-    return at.seek(offset) == Records::Step::Record && at.type() == Bof && at.skip(2) && at.u16() == kWorksheetSubstream;
+// The kind of substream that the BOF at `offset` opens; nothing where no BOF stands there.
+std::optional<quint16> substreamAt(const QByteArray& stream, qsizetype offset, const StreamCipher* cipher) {
+    Records at(stream, cipher);
+    if (at.seek(offset) != Records::Step::Record || at.type() != Bof || !at.skip(2))
+        return std::nullopt;
+    return at.u16();
+}
+
+// What a sheet that holds no cells is, for the messages: by the kind of its substream where that is
+// known (a BOF's), else by its SHEET record's (`listedKind`).
+QString otherSheetKind(std::optional<quint16> substream, quint8 listedKind) {
+    switch (substream.value_or(0)) {
+    case 0x0020: return QStringLiteral("图表");
+    case 0x0040: return QStringLiteral("宏表");
+    case 0x0006: return QStringLiteral("VB 模块");
+    default: break;
+    }
+    switch (listedKind) {
+    case 1: return QStringLiteral("宏表");
+    case 2: return QStringLiteral("图表");
+    case 6: return QStringLiteral("VB 模块");
+    default: return QStringLiteral("不是工作表的工作表");
+    }
 }
 
 // The substreams after the globals, each a BOF at the top level (those inside them, a chart's, left
 // out) with the kind of substream it opens, in the order they come.
-std::vector<std::pair<qsizetype, quint16>> substreams(const QByteArray& stream, qsizetype from) {
+std::vector<std::pair<qsizetype, quint16>> substreams(const QByteArray& stream, qsizetype from, const StreamCipher* cipher) {
     std::vector<std::pair<qsizetype, quint16>> found;
-    Records r(stream);
+    Records r(stream, cipher);
     int depth = 0;
     for (Records::Step step = r.seek(from); step == Records::Step::Record; step = r.next()) {
         if (isBof(r.type())) {
@@ -820,19 +873,24 @@ std::vector<std::pair<qsizetype, quint16>> substreams(const QByteArray& stream, 
 
 } // namespace
 
-std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, bool decrypted) {
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher) {
     const std::optional<StreamStart> start = streamStart(stream);
     if (!start) {
-        const QString what = stream.size() >= 4 ? recordAt(qFromLittleEndian<quint16>(stream.constData()), 0)
-                                                : QStringLiteral("不足一个记录头的字节");
-        *fault = damagedWorkbook(QStringLiteral("工作簿数据流不以 BOF 记录开头，开头是%1").arg(what));
+        const quint16 first = stream.size() >= 4 ? qFromLittleEndian<quint16>(stream.constData()) : 0;
+        if (stream.size() >= 4 && isBof(first))
+            *fault = Records(stream).seek(0) == Records::Step::Cut
+                         ? cutRecord(stream, 0)
+                         : damagedWorkbook(recordAt(first, 0) + QStringLiteral("过短，没有版本和子数据流的类型"));
+        else
+            *fault = damagedWorkbook(QStringLiteral("工作簿数据流不以 BOF 记录开头，开头是%1")
+                                         .arg(stream.size() >= 4 ? recordAt(first, 0) : QStringLiteral("不足一个记录头的字节")));
         return std::nullopt;
     }
     Globals globals;
     globals.version = start->version;
     const bool oneSheet = start->version <= Version::Biff4;
     if (oneSheet)
-        globals.worksheets.push_back({QString(), 0, {}});
+        globals.sheets.push_back({QString(), 0, {}, {}});
     // A listed sheet: where its records start, whether it is a worksheet, its name as stored, and where
     // its SHEET record stands.
     struct Listed {
@@ -843,13 +901,13 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, boo
         qsizetype record;
     };
     std::vector<Listed> listed;
-    Records r(stream);
+    Records r(stream, cipher);
     r.seek(0); // the BOF read above
     Records::Step step = r.next();
     for (; step == Records::Step::Record && r.type() != Eof && !isBof(r.type()); step = r.next()) {
         switch (r.type()) {
         case FilePass:
-            if (decrypted)
+            if (cipher)
                 break;
             globals.filePass = r.offset();
             return globals;
@@ -905,41 +963,59 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, boo
     // record gives too (of two records giving one place, neither can be told to be right). Where they are
     // not, the spreadsheet programs take the substreams in the order they come, one for each SHEET
     // record: so are they taken here, as long as that pairing leaves no doubt (as many substreams as
-    // SHEET records).
+    // SHEET records). What a sheet is, the programs take from its substream's BOF, whatever kind its
+    // SHEET record gives: a sheet listed as a chart, a macro sheet or a module whose substream is a
+    // worksheet's is a worksheet, read as one.
     std::map<quint32, int> claims;
     for (const Listed& sheet : listed)
         ++claims[sheet.offset];
     std::optional<std::vector<std::pair<qsizetype, quint16>>> inOrder;
+    auto pairedInOrder = [&]() -> const std::vector<std::pair<qsizetype, quint16>>& {
+        if (!inOrder)
+            inOrder = substreams(stream, step == Records::Step::Record ? r.offset() : stream.size(), cipher);
+        return *inOrder;
+    };
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const Listed& sheet = listed[i];
-        if (sheet.kind != 0)
-            continue;
         SheetEntry entry{globals.version == Version::Biff8 ? sheet.name : codePageText(sheet.narrowName, globals.codePage),
-                         qsizetype(sheet.offset), {}};
-        if (claims[sheet.offset] > 1 || !isWorksheetBof(stream, entry.offset)) {
-            if (!inOrder)
-                inOrder = substreams(stream, step == Records::Step::Record ? r.offset() : stream.size());
-            const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(sheet.offset) +
-                                  (claims[sheet.offset] > 1 ? QStringLiteral("也是另一个 SHEET 记录所指之处")
-                                                            : QStringLiteral("不是工作表的开头"));
-            if (inOrder->size() != listed.size())
-                entry.fault = where + QStringLiteral("，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
-                                          .arg(listed.size()).arg(inOrder->size());
-            else if ((*inOrder)[i].second != kWorksheetSubstream)
-                entry.fault = where + QStringLiteral("，按顺序与之对应的第 %1 字节处的子数据流也不是工作表")
-                                          .arg((*inOrder)[i].first);
-            else
-                entry.offset = (*inOrder)[i].first;
+                         qsizetype(sheet.offset), {}, {}};
+        const std::optional<quint16> there = claims[sheet.offset] == 1 ? substreamAt(stream, entry.offset, cipher) : std::nullopt;
+        if (there == kWorksheetSubstream) {
+            globals.sheets.push_back(std::move(entry));
+            continue;
         }
-        globals.worksheets.push_back(std::move(entry));
+        if (sheet.kind != 0) {
+            // Listed as another kind of sheet: a worksheet only where its substream is one.
+            std::optional<quint16> substream = there;
+            if (!there && pairedInOrder().size() == listed.size())
+                substream = (*inOrder)[i].second;
+            if (substream == kWorksheetSubstream)
+                entry.offset = (*inOrder)[i].first;
+            else
+                entry.otherKind = otherSheetKind(substream, sheet.kind);
+            globals.sheets.push_back(std::move(entry));
+            continue;
+        }
+        const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(sheet.offset) +
+                              (claims[sheet.offset] > 1 ? QStringLiteral("也是另一个 SHEET 记录所指之处")
+                                                        : QStringLiteral("不是工作表的开头"));
+        if (pairedInOrder().size() != listed.size())
+            entry.fault = where + QStringLiteral("，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
+                                      .arg(listed.size()).arg(inOrder->size());
+        else if ((*inOrder)[i].second != kWorksheetSubstream)
+            entry.fault = where + QStringLiteral("，按顺序与之对应的第 %1 字节处的子数据流也不是工作表")
+                                      .arg((*inOrder)[i].first);
+        else
+            entry.offset = (*inOrder)[i].first;
+        globals.sheets.push_back(std::move(entry));
     }
     return globals;
 }
 
 bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
-                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault) {
-    WorksheetReader reader(stream, globals, sheet->name, wanted);
-    const std::optional<QString> found = reader.read(globals.worksheets.at(sheetIndex).offset, sheet);
+                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault, const StreamCipher* cipher) {
+    WorksheetReader reader(stream, cipher, globals, sheet->name, wanted);
+    const std::optional<QString> found = reader.read(globals.sheets.at(sheetIndex).offset, sheet);
     if (found)
         *fault = *found;
     return !found;

@@ -14,6 +14,8 @@
 // so that what a file costs is bounded by what is asked, not by what it declares.
 namespace qm::biff {
 
+class StreamCipher;
+
 // The versions of the format: Excel 2, 3 and 4 keep one worksheet to a file (BIFF2 to BIFF4); Excel 5
 // and 95 (BIFF5) and Excel 97 to 2003 (BIFF8) keep a workbook in a stream of a compound file.
 enum class Version { Biff2 = 2, Biff3 = 3, Biff4 = 4, Biff5 = 5, Biff8 = 8 };
@@ -31,13 +33,15 @@ struct StreamStart {
 };
 std::optional<StreamStart> streamStart(const QByteArray& stream);
 
-// A worksheet as the workbook lists it, with the place in the stream where its records start, or why
-// they cannot be found.
+// A sheet as the workbook lists it: a worksheet, with the place in the stream where its records start
+// or why they cannot be found; or a sheet of another kind, which holds no cells.
 struct SheetEntry {
     QString name;
     qsizetype offset = 0;
     // Empty when the records were found; else a clause naming the SHEET record and what is wrong.
     QString fault;
+    // Empty for a worksheet; else what the sheet is ("图表"): a chart, a macro sheet or a module.
+    QString otherKind;
 };
 
 // What the workbook's own records say.
@@ -47,29 +51,31 @@ struct Globals {
     std::optional<qsizetype> filePass;
     // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
     quint16 codePage = 1252;
-    // The worksheets listed (hidden ones too), in the workbook's order, each with its records or the
-    // reason they are not found; a BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the
+    // The sheets listed (hidden ones too), in the workbook's order, each worksheet with its records or
+    // the reason they are not found; a BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the
     // stream.
-    std::vector<SheetEntry> worksheets;
+    std::vector<SheetEntry> sheets;
     // Where the shared-strings table starts (BIFF8).
     std::optional<qsizetype> sharedStrings;
 };
 
 // Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
-// records of a BIFF2 to BIFF4 worksheet. A worksheet's SHEET record gives where its records start;
-// where it points at no worksheet's BOF, the sheets are paired with the substreams in the order they
-// come, as the spreadsheet programs pair them, when there are as many of each. Reading stops at a
-// FILEPASS record unless `decrypted` says the records after it are in clear. Nothing when the records
-// are damaged, `fault` then saying why in a sentence that names the record and where it stands.
-std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, bool decrypted = false);
+// records of a BIFF2 to BIFF4 worksheet. A sheet's SHEET record gives where its records start; where it
+// points at no BOF, the sheets are paired with the substreams in the order they come, as the
+// spreadsheet programs pair them, when there are as many of each. A sheet is a worksheet when its
+// substream is one, whatever kind its SHEET record gives. Reading stops at a FILEPASS record unless
+// `cipher` decrypts the records after it. Nothing when the records are damaged, `fault` then saying why
+// in a sentence that names the record and where it stands.
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher = nullptr);
 
 // Reads the cells inside `wanted` of the worksheet `sheetIndex` of `globals` into `sheet`, whose name
 // the caller has set: numbers (a date or time as its serial number), texts, booleans and error values
 // as the texts the spreadsheet shows, formula cells by their stored results, with `sheet->formulas`
 // telling each formula cell read. False when the records are damaged, `fault` then saying why in a
 // sentence that names the worksheet and the cell, or the record and where it stands. The worksheet's
-// entry must have been found (no fault).
+// entry must have been found (no fault). An encrypted stream's records are decrypted by `cipher`.
 bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
-                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault);
+                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault,
+                        const StreamCipher* cipher = nullptr);
 
 } // namespace qm::biff

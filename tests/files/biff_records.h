@@ -4,9 +4,11 @@
 // BIFF8), whole workbook streams of named sheets, and a compound file that holds one.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QtEndian>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -61,6 +63,80 @@ inline QByteArray boolErr(quint16 row, quint16 column, quint8 value, bool error)
 inline QByteArray sst(quint32 count, const QByteArray& strings) { return record(0x00FC, u32(count) + u32(count) + strings); }
 inline QByteArray codePage(quint16 page) { return record(0x0042, u16(page)); }
 inline QByteArray filePass() { return record(0x002F, u16(1) + QByteArray(52, '\x5A')); }
+
+// RC4 encryption under the default password "VelvetSweatshop", as a spreadsheet program encrypts a
+// workbook whose structure it protects: the FILEPASS record to put after the globals' BOF, and the
+// stream holding it encrypted after it.
+namespace rc4 {
+
+inline QByteArray salt() { return QByteArray("\x10\x32\x54\x76\x98\xBA\xDC\xFE\x01\x23\x45\x67\x89\xAB\xCD\xEF", 16); }
+
+// The key of each block of 1024 bytes: the MD5 of the password in UTF-16 cut to 40 bits, sixteen times
+// with the salt after it, hashed and cut again, then hashed with the block's number.
+inline QByteArray blockKey(quint32 block) {
+    QByteArray password;
+    for (const char c : QByteArray("VelvetSweatshop"))
+        password += QByteArray(1, c) + QByteArray(1, '\0');
+    const QByteArray h0 = QCryptographicHash::hash(password, QCryptographicHash::Md5).left(5);
+    const QByteArray h1 = QCryptographicHash::hash((h0 + salt()).repeated(16), QCryptographicHash::Md5).left(5);
+    return QCryptographicHash::hash(h1 + u32(block), QCryptographicHash::Md5);
+}
+
+// The RC4 key stream of `n` bytes under `key`.
+inline QByteArray keyStream(const QByteArray& key, qsizetype n) {
+    std::array<quint8, 256> s{};
+    for (int i = 0; i < 256; ++i)
+        s[std::size_t(i)] = quint8(i);
+    quint8 j = 0;
+    for (int i = 0; i < 256; ++i) {
+        j = quint8(j + s[std::size_t(i)] + quint8(key[i % key.size()]));
+        std::swap(s[std::size_t(i)], s[j]);
+    }
+    QByteArray out(n, Qt::Uninitialized);
+    quint8 a = 0, b = 0;
+    for (char& k : out) {
+        b = quint8(b + s[++a]);
+        std::swap(s[a], s[b]);
+        k = char(s[quint8(s[a] + s[b])]);
+    }
+    return out;
+}
+
+// FILEPASS: RC4 (1), version 1.1, the salt, a verifier and its MD5, both encrypted under block 0's key.
+inline QByteArray filePass() {
+    const QByteArray verifier("0123456789abcdef");
+    const QByteArray plain = verifier + QCryptographicHash::hash(verifier, QCryptographicHash::Md5);
+    const QByteArray keys = keyStream(blockKey(0), plain.size());
+    QByteArray sealed = plain;
+    for (qsizetype i = 0; i < sealed.size(); ++i)
+        sealed[i] = char(sealed[i] ^ keys[i]);
+    return record(0x002F, u16(1) + u16(1) + u16(1) + salt() + sealed);
+}
+
+// The stream with every record after its FILEPASS encrypted but for their headers, the records left in
+// clear (BOF among them) and a SHEET record's first four bytes: each byte under its place's key.
+inline QByteArray encrypted(QByteArray stream) {
+    qsizetype at = stream.indexOf(filePass());
+    at += filePass().size();
+    qint64 keyBlock = -1;
+    QByteArray keys;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = qFromLittleEndian<quint16>(stream.constData() + at);
+        const qsizetype size = qFromLittleEndian<quint16>(stream.constData() + at + 2);
+        const qsizetype clear = type == 0x0809 ? size : type == 0x0085 ? 4 : 0;
+        for (qsizetype p = at + 4 + clear; p < at + 4 + size && p < stream.size(); ++p) {
+            if (p / 1024 != keyBlock) {
+                keyBlock = p / 1024;
+                keys = keyStream(blockKey(quint32(keyBlock)), 1024);
+            }
+            stream[p] = char(stream[p] ^ keys[p % 1024]);
+        }
+        at += 4 + size;
+    }
+    return stream;
+}
+
+} // namespace rc4
 
 // A formula cell with its stored result (eight bytes) and option flags; the tokens of =1+2.
 inline QByteArray formula(quint16 row, quint16 column, const QByteArray& result, quint16 flags = 0) {

@@ -68,12 +68,15 @@ const Damage kDamages[] = {
     {"no allocation-table sector", "no_sheet1.xls", [](QByteArray& b) { put32(b, 0x2C, 0); }, "扇区分配表的扇区数为 0"},
     {"directory chain loops on itself", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 9 * 4, 9); },
      "目录的扇区链循环或与其他链交叉：其第 2 个扇区是扇区 9"},
-    {"workbook chain loops back to its start", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 0); },
-     "工作簿数据流的扇区链循环或与其他链交叉：其第 9 个扇区是扇区 0"},
-    {"workbook chain runs into the directory", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 9); },
-     "工作簿数据流的扇区链循环或与其他链交叉：其第 9 个扇区是扇区 9"},
+    // The stream's 4096 bytes take its eight sectors: a loop or a wrong link among them is damage.
+    {"workbook chain loops back to its start", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 6 * 4, 0); },
+     "工作簿数据流的扇区链循环或与其他链交叉：其第 8 个扇区是扇区 0"},
+    {"workbook chain runs into the directory", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 6 * 4, 9); },
+     "工作簿数据流的扇区链循环或与其他链交叉：其第 8 个扇区是扇区 9"},
     {"workbook chain runs into a free sector", "no_sheet1.xls",
-     [](QByteArray& b) { put32(b, kFat + 7 * 4, 0xFFFFFFFF); }, "工作簿数据流超出文件范围：其第 9 个扇区是扇区 4294967295"},
+     [](QByteArray& b) { put32(b, kFat + 6 * 4, 0xFFFFFFFF); }, "工作簿数据流超出文件范围：其第 8 个扇区是扇区 4294967295"},
+    {"workbook chain loops on its last sector", "no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 6 * 4, 6); },
+     "工作簿数据流的扇区链循环或与其他链交叉：其第 8 个扇区是扇区 6"},
     {"workbook larger than its chain", "no_sheet1.xls", [](QByteArray& b) { put32(b, kWorkbookEntry + 120, 5000); },
      "工作簿数据流比其大小短"},
     {"unused entry with a name of 200 bytes", "no_sheet1.xls",
@@ -87,7 +90,7 @@ const Damage kDamages[] = {
     {"mini stream smaller than the workbook in it", "segments_mini_stream.xls",
      [](QByteArray& b) { put32(b, kMiniDirectory + 120, 640); }, "工作簿数据流超出文件范围：其第 11 个扇区是扇区 10"},
     {"mini chain loops back to its start", "segments_mini_stream.xls",
-     [](QByteArray& b) { put32(b, kMiniFat + 27 * 4, 0); }, "工作簿数据流的扇区链循环或与其他链交叉：其第 29 个扇区是扇区 0"},
+     [](QByteArray& b) { put32(b, kMiniFat + 26 * 4, 0); }, "工作簿数据流的扇区链循环或与其他链交叉：其第 28 个扇区是扇区 0"},
     {"mini table outside the file", "segments_mini_stream.xls", [](QByteArray& b) { put32(b, 0x3C, 70); },
      "小扇区分配表超出文件范围：其第 1 个扇区是扇区 70"},
     // xls_last_sector_unpadded.xls: its 4,400-byte workbook stream in its last nine sectors, the last of
@@ -101,16 +104,51 @@ const Damage kDamages[] = {
 } // namespace
 
 // The shapes workbooks are written in, and what the import need not read: a header counting more
-// allocation-table sectors than the file needs, a last sector cut short after the workbook stream's
-// end, a summary stream whose chain runs out of the file.
+// allocation-table sectors than the file needs, or holding something else than a free sector in its
+// list of them past their count; a workbook stream's chain running on past the sectors its size takes
+// (into a sector of another chain, into itself, out of the file), in the file and in the mini stream;
+// a last sector cut short after the workbook stream's end, a summary stream whose chain runs out of the
+// file. The workbook stream read is the one the sound file holds.
 TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
-    QByteArray threeTableSectors = fixture("no_sheet1.xls");
-    put32(threeTableSectors, 0x2C, 3);
-    for (const QByteArray& bytes : {fixture("no_sheet1.xls"), fixture("segments_second_sheet.xls"), fixture("segments_mini_stream.xls"),
-                                    fixture("segments_4096_sectors.xls"), threeTableSectors, fixture("xls_last_sector_unpadded.xls"),
-                                    fixture("xls_summary_chain_broken.xls")}) {
+    const auto changed = [](const char* name, const std::function<void(QByteArray&)>& change) {
+        QByteArray bytes = fixture(name);
+        change(bytes);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* sound; // the file as written
+    } shapes[] = {
+        {"as written", fixture("no_sheet1.xls"), "no_sheet1.xls"},
+        {"a second sheet", fixture("segments_second_sheet.xls"), "segments_second_sheet.xls"},
+        {"the mini stream", fixture("segments_mini_stream.xls"), "segments_mini_stream.xls"},
+        {"sectors of 4096 bytes", fixture("segments_4096_sectors.xls"), "segments_4096_sectors.xls"},
+        {"three allocation-table sectors counted", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, 0x2C, 3); }), "no_sheet1.xls"},
+        {"a garbage value past the count of the header's list", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, 0x4C + 36 * 4, 0x12345678); }),
+         "no_sheet1.xls"},
+        {"a sector of the file past the count of the header's list", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, 0x4C + 4, 3); }),
+         "no_sheet1.xls"},
+        {"the chain running one link past the size, into its start", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 0); }),
+         "no_sheet1.xls"},
+        {"the chain running on into the directory", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 9); }),
+         "no_sheet1.xls"},
+        {"the chain running on into itself", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 7); }), "no_sheet1.xls"},
+        {"the chain running on into a free sector", changed("no_sheet1.xls", [](QByteArray& b) { put32(b, kFat + 7 * 4, 0xFFFFFFFF); }),
+         "no_sheet1.xls"},
+        {"the mini chain running one link past the size",
+         changed("segments_mini_stream.xls", [](QByteArray& b) { put32(b, kMiniFat + 27 * 4, 0); }), "segments_mini_stream.xls"},
+        {"the last sector cut short", fixture("xls_last_sector_unpadded.xls"), "xls_last_sector_unpadded.xls"},
+        {"a summary's chain out of the file", fixture("xls_summary_chain_broken.xls"), "xls_summary_chain_broken.xls"},
+    };
+    for (const auto& shape : shapes) {
         QString fault;
-        EXPECT_TRUE(qm::isSoundCompoundFile(bytes, &fault)) << fault.toStdString();
+        QByteArray workbook;
+        const QByteArray asWritten = fixture(shape.sound); // the stream read may be a view of its bytes
+        QByteArray sound;
+        ASSERT_TRUE(qm::isSoundCompoundFile(asWritten, nullptr, &sound)) << shape.what;
+        EXPECT_TRUE(qm::isSoundCompoundFile(shape.bytes, &fault, &workbook)) << shape.what << ": " << fault.toStdString();
+        EXPECT_TRUE(workbook == sound) << shape.what;
     }
     // The workbook stream as the root storage holds it, the root entry whatever its name, a stream in
     // the mini stream wherever it lies there: "Workbook" (BIFF8) before "Book" (BIFF5) where both are.

@@ -169,6 +169,68 @@ TEST_F(ForeignWorkbooks, NumbersThatAreNoneAreRefusedAndAnEmptyTextResultIsRead)
     EXPECT_EQ(sheet.formulas, (std::map<std::pair<int, int>, FormulaResult>{{{3, 2}, FormulaResult::Stored}}));
 }
 
+// Booleans whose values are no 0 or 1 read as LibreOffice shows them (scripts/make_foreign_workbooks.py
+// checks the fixture against it): TRUE where the value starts with a number other than 0 (after blanks;
+// one past the largest double too), with "INF" after its sign, or is "NaN"; FALSE where it starts with 0
+// (one below the smallest double too) or with no number, "true" among them. Gnumeric, which shows TRUE
+// for every value but those starting with "0", disagrees on many.
+TEST_F(ForeignWorkbooks, BooleansReadAsLibreOfficeShowsThem) {
+    const std::vector<std::pair<const char*, bool>> booleans = {
+        {"2e308", true}, {"INF", true}, {"-INF", true}, {"+INF", true}, {"INFINITY", true}, {"NaN", true}, {"1e", true},
+        {"1,5", true}, {"1e309", true}, {"-1e309", true}, {"+1", true}, {".5", true}, {"5.", true}, {" 1 ", true},
+        {"\t1", true}, {"1.5e", true}, {"1 2", true}, {"0.5abc", true}, {"4.9e-324", true}, {"2.5e-324", true},
+        {"-0.5", true}, {"2", true}, {"true", false}, {"TRUE", false}, {"false", false}, {"abc", false}, {"t", false},
+        {"Infinity", false}, {"inf", false}, {"-NaN", false}, {"NAN", false}, {"0x1", false}, {"0.0", false}, {"-0", false},
+        {"-.0", false}, {"0e5", false}, {" 0 ", false}, {"0,5", false}, {"1e-400", false}, {"1e-324", false}, {"e5", false},
+        {"-", false}, {".", false}, {"+-1", false}, {".e1", false}, {"abc1", false}, {"１", false}, {"0", false}};
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("booleans.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    for (std::size_t i = 0; i < booleans.size(); ++i) {
+        SCOPED_TRACE(booleans[i].first);
+        const int row = int(i) + 1;
+        expectCells(sheet.cells, {{row, 1, text(booleans[i].second ? "TRUE" : "FALSE")}, {row, 2, num(row)}});
+    }
+    EXPECT_EQ(sheet.cells.lastRow(), int(booleans.size()));
+}
+
+// A formula typed as an inline string keeps its text result in <v> (A2, 40), or in <is> (B3, "ab"): read
+// as that result, stored, as Gnumeric shows it (LibreOffice computes it again, which gives the same).
+TEST_F(ForeignWorkbooks, InlineStringFormulasGiveTheirStoredResult) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("inline_string_formulas.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    expectCells(sheet.cells, {{1, 1, num(120)}, {1, 2, num(12.5)}, {1, 3, num(0.9)}, {2, 1, text("40")}, {2, 2, num(2800)},
+                              {2, 3, num(0.6)}, {3, 1, num(45)}, {3, 2, text("ab")}, {3, 3, num(1)}});
+    EXPECT_EQ(sheet.formulas, (std::map<std::pair<int, int>, FormulaResult>{{{2, 1}, FormulaResult::Stored},
+                                                                            {{3, 2}, FormulaResult::Stored}}));
+}
+
+// The cells outside the columns asked for are not read: a value there that is no number neither refuses
+// the import's columns nor is kept; one inside them is refused naming it.
+TEST_F(ForeignWorkbooks, OnlyTheCellsAskedForAreRead) {
+    const auto workbook = [&](const QByteArray& cells) {
+        return hostile::workbookWith(
+            dir_.filePath(QStringLiteral("columns.xlsx")),
+            {{hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="A1"><v>12.5</v></c>)" + cells + "</row></sheetData></worksheet>"}});
+    };
+    const CellRange columnsAToC{1, 1, 65536, 3};
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(readWorksheet(workbook(R"(<c r="D1"><v>abc</v></c><c r="E1" t="s"><v>99</v></c><c r="F1"><f>1</f></c>)"),
+                            QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail, columnsAToC),
+              SheetError::None)
+        << detail.toStdString();
+    EXPECT_EQ(sheet.cells.all().size(), 1u);
+    expectCells(sheet.cells, {{1, 1, num(12.5)}});
+    EXPECT_TRUE(sheet.formulas.empty());
+    EXPECT_EQ(readWorksheet(workbook(R"(<c r="C1"><v>abc</v></c>)"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet,
+                            &detail, columnsAToC),
+              SheetError::NotAWorkbook);
+    EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（单元格“C1”应为数值，却是“abc”）。"));
+}
+
 // Cells that the patch does not set stay as written, byte for byte, in rows it changes and rows it does
 // not: a carriage return in a shared string (_x000D_) and in an inline string (&#13;) included. A text
 // it writes keeps its carriage return as a character reference, so that it reads back as one.
@@ -234,8 +296,9 @@ TEST_F(ForeignWorkbooks, AWorksheetKeepsItsTextWhateverItsEncoding) {
 
 // The sheet asked for, or a refusal that says why: Sheet1 listed before Sheet2 with its part gone from
 // the package is refused naming Sheet1 and its part (LibreOffice shows it empty), and Sheet2 is not
-// read in its place; a workbook's relationships garbled in their bytes are a damaged part, its CRC
-// named. Values at their edges read as LibreOffice shows them: the largest double written to 15 digits
+// read in its place; Sheet1 a chart sheet before Sheet2 (both programs show it without cells) is refused
+// naming it, and Sheet2 not read in its place either; a workbook's relationships garbled in their bytes
+// are a damaged part, its CRC named. Values at their edges read as LibreOffice shows them: the largest double written to 15 digits
 // is the largest double, and a boolean is TRUE for any number but 0.
 TEST_F(ForeignWorkbooks, TheSheetAskedForOrARefusalNamingWhatIsWrong) {
     Worksheet sheet;
@@ -253,6 +316,16 @@ TEST_F(ForeignWorkbooks, TheSheetAskedForOrARefusalNamingWhatIsWrong) {
     EXPECT_EQ(readWorksheet(fixture("sheet1_part_missing.xlsx"), QStringLiteral("管段"), SheetLookup::NamedOrOnly, &sheet, &detail),
               SheetError::NoSuchWorksheet);
     EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：Sheet1、Sheet2。"));
+
+    for (const SheetLookup lookup : {SheetLookup::NamedOnly, SheetLookup::NamedOrOnly, SheetLookup::NamedOrFirst}) {
+        EXPECT_EQ(readWorksheet(fixture("sheet1_chart.xlsx"), QStringLiteral("sheet1"), lookup, &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail, QStringLiteral("工作簿中的“Sheet1”是图表，不是工作表，其中没有可以读取的单元格。"));
+    }
+    ASSERT_EQ(readWorksheet(fixture("sheet1_chart.xlsx"), QStringLiteral("Sheet2"), SheetLookup::NamedOnly, &sheet, &detail),
+              SheetError::None)
+        << detail.toStdString();
+    expectCells(sheet.cells, {{1, 1, num(2)}, {1, 2, num(101)}, {1, 3, num(0.25)}});
 
     EXPECT_EQ(read(fixture("rels_crc.xlsx"), &sheet, &detail), SheetError::NotAWorkbook);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^工作簿的部件“xl/_rels/workbook.xml.rels”已损坏（CRC 校验值为 [0-9A-F]{8}，与记录的 [0-9A-F]{8} 不符）。$"))

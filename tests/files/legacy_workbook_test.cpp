@@ -86,7 +86,10 @@ const Expected kSheet1 = {{"12.5", "1200", "0.9"}, {"80", "5000", "0.6"}};
 // encrypted under the default password with RC4 and CryptoAPI RC4 (keys of 128 and 40 bits), their
 // records running over several blocks of the encryption, one with a substream no SHEET record lists
 // (Sheet1 found only by the offset left in clear); an embedded object holding an encrypted package
-// beside a workbook in clear; and workbooks once refused.
+// beside a workbook in clear; Sheet1 listed as a chart, a macro sheet or a module whose substream is a
+// worksheet (its own cells, not Sheet2's); a BIFF5 workbook whose BOF records give version 0x0580; a
+// garbage value in the header's list of allocation-table sectors past its count, and the workbook
+// stream's chain running one link past its size; and workbooks once refused.
 TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
     const struct {
         const char* file;
@@ -114,6 +117,12 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
         {"xls_default_password_unlisted_substream.xls", {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}}},
         {"xls_sheets_sharing_an_offset.xls", kSheet1},
         {"xls_embedded_encrypted_package.xls", kSheet1},
+        {"xls_sheet1_listed_as_chart.xls", {{"1", "100", "0.25"}}},
+        {"xls_sheet1_listed_as_macro.xls", {{"1", "100", "0.25"}}},
+        {"xls_sheet1_listed_as_module.xls", {{"1", "100", "0.25"}}},
+        {"xls_biff5_bof_version_0580.xls", kSegments},
+        {"xls_header_slot_garbage.xls", kSheet1},
+        {"xls_chain_past_size.xls", kSheet1},
         {"damaged_dimensions.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
         {"damaged_number_format.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
     };
@@ -183,11 +192,15 @@ TEST(LegacyWorkbooks, VersionsBeforeExcel5) {
                                        "请在电子表格程序中另存为 .xlsx 后再导入。"));
 }
 
+// Damaged workbooks, and texts longer than a cell holds (which LibreOffice reads whole): in BIFF8's shared
+// strings, in a BIFF5 workbook's LABEL record and in an Excel 4 worksheet's.
 TEST(LegacyWorkbooks, DamagedOnesAreRefusedNamingTheCell) {
     const struct {
         const char* file;
         const char* detail;
     } cases[] = {
+        {"xls_biff5_long_text.xls", "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
+        {"xls_excel4_long_text.xls", "工作表“xls_excel4_long_text”中单元格A1的文字过长（超过 32767 个字符）。"},
         {"xls_unknown_error_code.xls", "工作表“Sheet1”已损坏（单元格B2的错误值代码 0x55 不是已知的错误值）。"},
         {"xls_text_past_record.xls", "工作表“Sheet1”已损坏（单元格B1的文字超出其记录）。"},
         {"damaged_shared_strings.xls", "工作簿已损坏（第 925 字节处的 SST 记录（0x00FC）中第 1 条共享文字超出其记录）。"},
@@ -198,6 +211,20 @@ TEST(LegacyWorkbooks, DamagedOnesAreRefusedNamingTheCell) {
         EXPECT_EQ(r.error, SheetError::NotAWorkbook) << c.file;
         EXPECT_EQ(r.detail.toStdString(), c.detail) << c.file;
     }
+}
+
+// Sheet1 that is a chart, which the spreadsheet programs show without cells, is refused by its name,
+// whatever lookup asks for it; Sheet2 after it is read by its own name only.
+TEST(LegacyWorkbooks, Sheet1ThatIsAChartIsRefusedNamingIt) {
+    const QString path = fixture(QStringLiteral("xls_sheet1_chart.xls"));
+    for (const SheetLookup lookup : {SheetLookup::NamedOnly, SheetLookup::NamedOrOnly, SheetLookup::NamedOrFirst}) {
+        const Read r = read(path, QStringLiteral("Sheet1"), lookup);
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+        EXPECT_EQ(r.detail, QStringLiteral("工作簿中的“Sheet1”是图表，不是工作表，其中没有可以读取的单元格。"));
+    }
+    const Read second = read(path, QStringLiteral("Sheet2"), SheetLookup::NamedOnly);
+    ASSERT_EQ(second.error, SheetError::None) << second.detail.toStdString();
+    expectRows(second.sheet.cells, {{"2", "101", "0.25"}});
 }
 
 namespace {
@@ -250,6 +277,28 @@ QByteArray textWorkbook(int length) {
     stream += biff::eof();
     qToLittleEndian<quint32>(quint32(head.size()), stream.data() + biff::bof(0x0600, 5).size() + 4);
     return biff::compoundFile(stream);
+}
+
+// A segment list encrypted under the default password, followed by about 60 MB of texts in column Z,
+// which the import does not read.
+QByteArray encryptedWorkbook() {
+    const QByteArray head = biff::bof(0x0600, 0x0005) + biff::rc4::filePass() + biff::boundSheet8(0, QStringLiteral("Sheet1")) +
+                            biff::eof();
+    QByteArray stream = head + biff::bof(0x0600, 0x0010) + biff::number(0, 0, 12.5) +
+                        biff::label(0, 1, biff::text(QStringLiteral("管段"), true)) + biff::number(0, 2, 0.9) +
+                        biff::number(1, 0, 80) + biff::rkInteger(1, 1, 5000) + biff::number(1, 2, 0.6);
+    const QByteArray label = biff::label(0, 25, biff::text(QString(8000, u'x'), false));
+    const qsizetype start = stream.size();
+    const qsizetype cells = (60 << 20) / label.size();
+    stream.resize(start + cells * label.size());
+    char* at = stream.data() + start;
+    for (qsizetype i = 0; i < cells; ++i, at += label.size()) {
+        std::memcpy(at, label.constData(), size_t(label.size()));
+        qToLittleEndian<quint16>(quint16(i + 2), at + 4);
+    }
+    stream += biff::eof();
+    qToLittleEndian<quint32>(quint32(head.size()), stream.data() + head.indexOf(biff::boundSheet8(0, QStringLiteral("Sheet1"))) + 4);
+    return biff::compoundFile(biff::rc4::encrypted(stream));
 }
 
 // Under 2 seconds of processor time on an idle machine (a few hundred milliseconds there) and 300 MB;
@@ -322,6 +371,30 @@ TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
                             }),
                             length == 32767 ? "62 MB of texts of 32,767 characters" : "62 MB of texts of 40,000 characters");
     }
+}
+
+// An encrypted workbook is decrypted as its records are read: reading one of 60 MB takes the memory of
+// the file and little more, not that of a decrypted copy of its workbook stream beside it.
+TEST(LegacyWorkbooks, AnEncryptedWorkbookIsDecryptedAsItIsRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("encrypted.xls"));
+    writeBytes(path, encryptedWorkbook());
+    const qint64 fileMb = QFileInfo(path).size() >> 20;
+    ASSERT_GT(fileMb, 55);
+    const ResourceUse use = measureInChild([&] {
+        Worksheet sheet;
+        QString detail;
+        if (readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail, kColumnsAToC) != SheetError::None) {
+            std::cerr << detail.toStdString() << '\n';
+            return false;
+        }
+        expectRows(sheet.cells, {{"12.5", "管段", "0.9"}, {"80", "5000", "0.6"}});
+        return !::testing::Test::HasFailure();
+    });
+    expectQuickAndSmall(use, "an encrypted workbook of 60 MB");
+    // A copy of the stream would take as much again as the file.
+    EXPECT_LT(use.peakGrowthMb, (fileMb + 25) * kSanitizerMemoryGrowth);
 }
 
 // A few thousand files made from the fixtures by changing bytes (to random values and to the edges of

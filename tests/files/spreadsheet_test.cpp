@@ -1,3 +1,4 @@
+#include "biff_records.h"
 #include "files/spreadsheet.h"
 #include "files/zip_package.h"
 #include "support/file_size_limit.h"
@@ -328,6 +329,42 @@ TEST_F(Spreadsheet, ALegacyWorkbookIsReadWithoutATemporaryFile) {
     }
     const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(file("missing")));
     EXPECT_EQ(read(fixture("segments_second_sheet.xls")).cells.at(1, 1), num(12.5));
+}
+
+// A text that many cells take from the shared strings is kept once, whatever its length and however
+// many cells show it: every cell's text is the one text of the table, in .xlsx and in .xls alike.
+TEST_F(Spreadsheet, ATextManyCellsShareIsKeptOnce) {
+    const QString shared(32767, QChar(u'管'));
+    const QString xlsx = file("shared.xlsx");
+    lxw_workbook* wb = workbook_new(QFile::encodeName(xlsx).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(wb, "Sheet1");
+    for (int row = 0; row < 100; ++row)
+        for (int column = 0; column < 3; ++column)
+            worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), shared.toUtf8().constData(), nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+
+    // The table's record holds 4,106 of the characters; the rest go on in continuations.
+    const qsizetype inFirst = (8224 - 11) / 2;
+    QByteArray table = biff::record(0x00FC, biff::u32(300) + biff::u32(1) + biff::u16(32767) + biff::u8(1) +
+                                                biff::characters(shared.left(inFirst), true));
+    for (qsizetype at = inFirst; at < shared.size(); at += 4000)
+        table += biff::continuation(biff::u8(1) + biff::characters(shared.mid(at, 4000), true));
+    QByteArray cells;
+    for (quint16 row = 0; row < 100; ++row)
+        for (quint16 column = 0; column < 3; ++column)
+            cells += biff::labelSst(row, column, 0);
+    const QString xls = file("shared.xls");
+    writeBytes(xls, biff::compoundFile(biff::workbook({{QStringLiteral("Sheet1"), cells}}, table).leftJustified(4096, '\0')));
+
+    for (const QString& path : {xlsx, xls}) {
+        SCOPED_TRACE(path.toStdString());
+        const Worksheet back = read(path);
+        ASSERT_EQ(back.cells.all().size(), 300u);
+        const Cell& first = back.cells.at(1, 1);
+        ASSERT_TRUE(first == Cell::textCell(shared));
+        for (const auto& [at, cell] : back.cells.all())
+            EXPECT_EQ(cell.text.constData(), first.text.constData()) << at.first << ", " << at.second;
+    }
 }
 
 TEST(ColumnName, CountsLettersLikeTheSpreadsheet) {

@@ -57,12 +57,24 @@ void expectCells(const Cells& cells, const std::vector<std::pair<std::pair<int, 
 Cell num(double v) { return Cell::numberCell(v); }
 Cell txt(const QString& t) { return Cell::textCell(t); }
 
+// A chart named `name`, listed as one, before the worksheet 管段: the chart's substream opens with a BOF
+// of a chart (0x0020).
+QByteArray chartThenWorksheet(const QString& name) {
+    const QByteArray chartRecords = bof(0x0600, 0x0020) + record(0x1002, QByteArray(16, '\0')) + eof();
+    const QByteArray worksheet = bof(0x0600, 0x0010) + number(0, 0, 2) + eof();
+    const qsizetype start = bof(0x0600, 5).size() + boundSheet8(0, name).size() + boundSheet8(0, QStringLiteral("管段")).size() +
+                            eof().size();
+    return bof(0x0600, 5) + boundSheet8(quint32(start), name, 2) +
+           boundSheet8(quint32(start + chartRecords.size()), QStringLiteral("管段")) + eof() + chartRecords + worksheet;
+}
+
 } // namespace
 
 // Texts as the format lays them out: shared strings going on in continuations whose first byte says the
 // width of the characters from there on, a string's header at a continuation's start, formatting runs
 // and phonetic data skipped (into the next continuation too), an empty text; a cell's own text and a
-// formula's text result through continuations too.
+// formula's text result through continuations too. The same encrypted under the default password, its
+// records decrypted as they are read, across the blocks of the encryption.
 TEST(WorkbookRecords, TextsGoOnThroughTheirContinuations) {
     const QString longText(8300, QChar(u'a'));
     const QString threeRecords(9000, QChar(u'管'));
@@ -88,19 +100,24 @@ TEST(WorkbookRecords, TextsGoOnThroughTheirContinuations) {
              // A text result of four characters, one byte each here and two each in the continuation.
              formula(1, 1, special(0, 0)) + stringResult(text(QStringLiteral("abcd"), false).left(5)) +
              continuation(u8(1) + characters(QStringLiteral("段甲"), true));
-    const Read r = readStream(workbook({{QStringLiteral("Sheet1"), cells}}, table));
-    ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
     QString lastPart;
     for (const QChar c : threeRecords.mid(8000))
         lastPart += QChar(c.unicode() & 0xFF);
-    expectCells(r.sheet.cells, {{{1, 1}, txt(QStringLiteral("段"))},
-                                {{2, 1}, txt(longText)},
-                                {{3, 1}, txt(QStringLiteral("管段abc"))},
-                                {{4, 1}, txt(QStringLiteral("雨水"))},
-                                {{6, 1}, txt(QStringLiteral("甲"))},
-                                {{7, 1}, txt(threeRecords.left(8000) + lastPart)},
-                                {{1, 2}, txt(QStringLiteral("雨水口"))},
-                                {{2, 2}, txt(QStringLiteral("ab段甲"))}});
+    const QByteArray inClear = workbook({{QStringLiteral("Sheet1"), cells}}, table);
+    const QByteArray encrypted = rc4::encrypted(workbook({{QStringLiteral("Sheet1"), cells}}, rc4::filePass() + table));
+    ASSERT_GT(encrypted.size(), 8 * 1024);
+    for (const QByteArray& stream : {inClear, encrypted}) {
+        const Read r = readStream(stream);
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectCells(r.sheet.cells, {{{1, 1}, txt(QStringLiteral("段"))},
+                                    {{2, 1}, txt(longText)},
+                                    {{3, 1}, txt(QStringLiteral("管段abc"))},
+                                    {{4, 1}, txt(QStringLiteral("雨水"))},
+                                    {{6, 1}, txt(QStringLiteral("甲"))},
+                                    {{7, 1}, txt(threeRecords.left(8000) + lastPart)},
+                                    {{1, 2}, txt(QStringLiteral("雨水口"))},
+                                    {{2, 2}, txt(QStringLiteral("ab段甲"))}});
+    }
 }
 
 // Formula, boolean, error and number cells: a formula's stored result (a number, a text, a boolean, an
@@ -280,9 +297,7 @@ TEST(WorkbookRecords, TheSheetsListedAreReadAsTheProgramsPairThem) {
     r = readStream(withHidden, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
     EXPECT_EQ(r.error, SheetError::NoSuchWorksheet);
     EXPECT_EQ(r.names, (QStringList{QStringLiteral("说明"), QStringLiteral("管段")}));
-    QByteArray withChart = hidden;
-    withChart[bof(0x0600, 5).size() + 9] = 2; // the first SHEET record's kind: a chart
-    r = readStream(withChart, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
+    r = readStream(chartThenWorksheet(QStringLiteral("说明")), QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
     ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
     EXPECT_EQ(r.sheet.name, "管段");
     // A sheet whose records are not found still counts: "管段" is not the only sheet.
@@ -300,6 +315,44 @@ TEST(WorkbookRecords, TheSheetsListedAreReadAsTheProgramsPairThem) {
     r = readStream(bof(0x0600, 5) + eof());
     EXPECT_EQ(r.error, SheetError::NoWorksheet);
     EXPECT_EQ(r.detail, QStringLiteral("工作簿的记录中没有列出工作表的 SHEET 记录。"));
+}
+
+// What a sheet is, the spreadsheet programs take from its substream: Sheet1 listed as a chart, a macro
+// sheet or a module, whose substream is a worksheet's, is read with its own cells (where its SHEET record
+// points, or paired in order where it points at no BOF), never Sheet2 in its place; Sheet1 that is a
+// chart is refused naming it, by whatever lookup, and does not count as the only worksheet.
+TEST(WorkbookRecords, Sheet1IsReadWhereItsSubstreamIsAWorksheetWhateverItsKind) {
+    const QByteArray sheets = workbook({{QStringLiteral("Sheet1"), number(0, 0, 1) + number(0, 2, 0.25)},
+                                        {QStringLiteral("Sheet2"), number(0, 0, 2) + number(0, 2, 0.5)}});
+    const qsizetype kindAt = bof(0x0600, 5).size() + 9; // Sheet1's SHEET record: its kind
+    const qsizetype offsetAt = bof(0x0600, 5).size() + 4;
+    for (const quint8 kind : {1, 2, 6}) {
+        for (const bool offByOne : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (offByOne ? ", its offset off by one" : ""));
+            QByteArray stream = sheets;
+            stream[kindAt] = char(kind);
+            if (offByOne)
+                qToLittleEndian<quint32>(qFromLittleEndian<quint32>(stream.constData() + offsetAt) + 1, stream.data() + offsetAt);
+            for (const SheetLookup lookup : {SheetLookup::NamedOnly, SheetLookup::NamedOrOnly, SheetLookup::NamedOrFirst}) {
+                const Read r = readStream(stream, QStringLiteral("Sheet1"), lookup);
+                ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+                EXPECT_EQ(r.sheet.name, "Sheet1");
+                expectCells(r.sheet.cells, {{{1, 1}, num(1)}, {{1, 3}, num(0.25)}});
+            }
+        }
+    }
+    const QString chart = QStringLiteral("工作簿中的“Sheet1”是图表，不是工作表，其中没有可以读取的单元格。");
+    for (const SheetLookup lookup : {SheetLookup::NamedOnly, SheetLookup::NamedOrOnly, SheetLookup::NamedOrFirst}) {
+        const Read r = readStream(chartThenWorksheet(QStringLiteral("Sheet1")), QStringLiteral("sheet1"), lookup);
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+        EXPECT_EQ(r.detail, chart);
+    }
+    // A chart sheet read as a worksheet's name: the chart's substream holds no cells, however listed.
+    QByteArray listedAsWorksheet = chartThenWorksheet(QStringLiteral("Sheet1"));
+    listedAsWorksheet[kindAt] = 0;
+    const Read r = readStream(listedAsWorksheet, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
+    EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+    EXPECT_TRUE(r.detail.startsWith(QStringLiteral("工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的"))) << r.detail.toStdString();
 }
 
 // BIFF5 keeps texts of one byte a character (two for a Chinese one) in the code page its CODEPAGE record
@@ -321,6 +374,87 @@ TEST(WorkbookRecords, Biff5TextsAreReadInTheWorkbooksCodePage) {
     r = readStream(workbook({{QStringLiteral("Sheet1"), record(0x0204, cell(0, 0) + u16(6) + western)}}, {}, true));
     ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
     expectCells(r.sheet.cells, {{{1, 1}, txt(QStringLiteral("café €"))}});
+}
+
+// Texts of one byte a character (BIFF5 and the one-worksheet files of Excel 3 and 4) keep to a cell's
+// 32,767 characters as BIFF8's do: in a LABEL or RSTRING record, or as a formula's text result, a
+// longer one is refused naming its cell; the limit counts characters, not bytes (two a character in
+// GBK). Excel 2's counts of one byte cannot go past it.
+TEST(WorkbookRecords, TextsOfOneByteACharacterKeepToTheCellsLimit) {
+    const auto narrow = [](quint16 type, const QByteArray& bytes) {
+        return record(type, cell(0, 0) + u16(quint16(bytes.size())) + bytes);
+    };
+    const auto withResult = [](quint16 formulaType, const QByteArray& bytes) {
+        return record(formulaType, cell(0, 0) + special(0, 0) + u16(0) + (formulaType == 0x0006 ? u32(0) : QByteArray()) + u16(0)) +
+               record(0x0207, u16(quint16(bytes.size())) + bytes);
+    };
+    const auto biff5 = [](const QByteArray& cells) {
+        return workbook({{QStringLiteral("Sheet1"), cells}}, codePage(936), true);
+    };
+    const auto bare = [](quint16 bof, const QByteArray& cells) {
+        return record(bof, u16(quint16((bof >> 8) * 0x0100)) + u16(0x0010) + u16(0)) + codePage(936) + cells + eof();
+    };
+    const QByteArray most(32767, 'y');
+    const QByteArray over(32768, 'y');
+    const QByteArray chinese = QStringEncoder("GB18030").encode(QString(20000, QChar(u'管')));
+    const QString tooLong = QStringLiteral("工作表“%1”中单元格A1的文字过长（超过 32767 个字符）。");
+    const struct {
+        const char* what;
+        QByteArray stream;
+        QString read; // empty: refused as too long
+        const char* sheet = "Sheet1";
+    } cases[] = {
+        {"BIFF5 LABEL of 32,767", biff5(narrow(0x0204, most)), QString(most)},
+        {"BIFF5 LABEL of 32,768", biff5(narrow(0x0204, over)), {}},
+        {"BIFF5 RSTRING of 32,768", biff5(narrow(0x00D6, over)), {}},
+        {"BIFF5 text result of 32,768", biff5(withResult(0x0006, over)), {}},
+        {"BIFF5 GBK text of 20,000 characters in 40,000 bytes", biff5(narrow(0x0204, chinese)), QString(20000, QChar(u'管'))},
+        {"Excel 4 LABEL of 32,767", bare(0x0409, narrow(0x0204, most)), QString(most), "file"},
+        {"Excel 4 LABEL of 32,768", bare(0x0409, narrow(0x0204, over)), {}, "file"},
+        {"Excel 4 text result of 32,768", bare(0x0409, withResult(0x0406, over)), {}, "file"},
+        {"Excel 3 LABEL of 32,768", bare(0x0209, narrow(0x0204, over)), {}, "file"},
+        {"Excel 3 text result of 32,768", bare(0x0209, withResult(0x0206, over)), {}, "file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read r = readStream(c.stream);
+        if (c.read.isEmpty()) {
+            EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+            EXPECT_EQ(r.detail, tooLong.arg(QString::fromUtf8(c.sheet)));
+        } else {
+            ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+            expectCells(r.sheet.cells, {{{1, 1}, txt(c.read)}});
+        }
+    }
+}
+
+// A BOF record of number 0x0809 opens a workbook of Excel 5 to 2003, whatever version it gives: 0x0600
+// and later versions are BIFF8's, any other BIFF5's (texts of one byte a character), as LibreOffice reads
+// them (Gnumeric reads 0x0580 as BIFF8 and loses the text). The version of a sheet's BOF is not read.
+TEST(WorkbookRecords, TheBofVersionTellsBiff5FromBiff8) {
+    QStringEncoder gbk("GB18030");
+    const QByteArray value = gbk.encode(QStringLiteral("雨水口"));
+    const QByteArray biff5Cells = number(0, 0, 12.5) + record(0x0204, cell(0, 1) + u16(quint16(value.size())) + value);
+    const QByteArray biff8Cells = number(0, 0, 12.5) + label(0, 1, text(QStringLiteral("雨水口"), true));
+    const struct {
+        quint16 version;
+        bool biff8;
+    } cases[] = {{0x0580, false}, {0x0500, false}, {0x0000, false}, {0x0501, false}, {0x0600, true}, {0x0680, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version 0x" << std::hex << c.version);
+        QByteArray stream = c.biff8 ? workbook({{QStringLiteral("Sheet1"), biff8Cells}})
+                                    : workbook({{QStringLiteral("Sheet1"), biff5Cells}}, codePage(936), true);
+        for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2))
+            if (qFromLittleEndian<quint16>(stream.constData() + at) == 0x0809)
+                qToLittleEndian<quint16>(c.version, stream.data() + at + 4);
+        const Read r = readStream(stream);
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectCells(r.sheet.cells, {{{1, 1}, num(12.5)}, {{1, 2}, txt(QStringLiteral("雨水口"))}});
+    }
+    // A BOF too short to give a version says so.
+    const Read r = readStream(record(0x0809, u16(0x0580)) + eof());
+    EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+    EXPECT_EQ(r.detail, QStringLiteral("工作簿已损坏（第 0 字节处的 BOF 记录（0x0809）过短，没有版本和子数据流的类型）。"));
 }
 
 // A FILEPASS record among the workbook's own records: the records after it are encrypted. One inside
