@@ -331,7 +331,8 @@ assert [float(shown[0][0]), shown[0][1:], float(shown[1][0]), shown[1][1], float
 
 # Booleans whose values are no 0 or 1, in column A, each row's number in column B. LibreOffice reads the
 # number a value starts with (after blanks; "INF" after a sign, "NaN"), TRUE unless it is 0, and FALSE
-# for a value that starts with no number ("true" among them): so does the reader. Gnumeric reads every
+# for a value that starts with no number ("true" among them): so does the reader, but for the word
+# "true", XML Schema's form of the value, which it reads as TRUE as Gnumeric does. Gnumeric reads every
 # value as TRUE but those starting with "0" (checked below): the two disagree on the values marked.
 BOOLEANS = [("2e308", "TRUE"), ("INF", "TRUE"), ("-INF", "TRUE"), ("+INF", "TRUE"), ("INFINITY", "TRUE"),
             ("NaN", "TRUE"), ("1e", "TRUE"), ("1,5", "TRUE"), ("1e309", "TRUE"), ("-1e309", "TRUE"), ("+1", "TRUE"),

@@ -169,15 +169,18 @@ std::optional<double> isoDateSerial(QStringView text, bool date1904) {
 }
 
 // A boolean's value as LibreOffice reads it: the number its text starts with (after blanks), TRUE
-// unless that is 0, and FALSE where it starts with no number ("true" among them; Gnumeric, which reads
-// every text but those starting with "0" as TRUE, shows otherwise). A number past the largest double
-// ("2e308"), "INF" after its sign and "NaN" are TRUE; one below the smallest ("1e-400") is 0; "1e" and
-// "1,5" are read as far as they are a number, 1.
+// unless that is 0, and FALSE where it starts with no number (Gnumeric, which reads every text but
+// those starting with "0" as TRUE, shows otherwise). A number past the largest double ("2e308"), "INF"
+// after its sign and "NaN" are TRUE; one below the smallest ("1e-400") is 0; "1e" and "1,5" are read as
+// far as they are a number, 1. The word "true", XML Schema's own form of the value, is TRUE, as Gnumeric
+// shows it (LibreOffice shows FALSE).
 bool booleanValue(QStringView value) {
     qsizetype i = 0;
     while (i < value.size() && (value[i] == u' ' || value[i] == u'\t' || value[i] == u'\n' || value[i] == u'\r'))
         ++i;
     const QStringView rest = value.mid(i);
+    if (rest.trimmed().compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
     if (rest.startsWith(u"NaN"))
         return true;
     const QStringView unsigned_ = rest.startsWith(u'+') || rest.startsWith(u'-') ? rest.mid(1) : rest;

@@ -172,14 +172,15 @@ TEST_F(ForeignWorkbooks, NumbersThatAreNoneAreRefusedAndAnEmptyTextResultIsRead)
 // Booleans whose values are no 0 or 1 read as LibreOffice shows them (scripts/make_foreign_workbooks.py
 // checks the fixture against it): TRUE where the value starts with a number other than 0 (after blanks;
 // one past the largest double too), with "INF" after its sign, or is "NaN"; FALSE where it starts with 0
-// (one below the smallest double too) or with no number, "true" among them. Gnumeric, which shows TRUE
-// for every value but those starting with "0", disagrees on many.
+// (one below the smallest double too) or with no number. Gnumeric, which shows TRUE for every value but
+// those starting with "0", disagrees on many; of those, the word "true" (XML Schema's form of the value)
+// reads TRUE as Gnumeric shows it.
 TEST_F(ForeignWorkbooks, BooleansReadAsLibreOfficeShowsThem) {
     const std::vector<std::pair<const char*, bool>> booleans = {
         {"2e308", true}, {"INF", true}, {"-INF", true}, {"+INF", true}, {"INFINITY", true}, {"NaN", true}, {"1e", true},
         {"1,5", true}, {"1e309", true}, {"-1e309", true}, {"+1", true}, {".5", true}, {"5.", true}, {" 1 ", true},
         {"\t1", true}, {"1.5e", true}, {"1 2", true}, {"0.5abc", true}, {"4.9e-324", true}, {"2.5e-324", true},
-        {"-0.5", true}, {"2", true}, {"true", false}, {"TRUE", false}, {"false", false}, {"abc", false}, {"t", false},
+        {"-0.5", true}, {"2", true}, {"true", true}, {"TRUE", true}, {"false", false}, {"abc", false}, {"t", false},
         {"Infinity", false}, {"inf", false}, {"-NaN", false}, {"NAN", false}, {"0x1", false}, {"0.0", false}, {"-0", false},
         {"-.0", false}, {"0e5", false}, {" 0 ", false}, {"0,5", false}, {"1e-400", false}, {"1e-324", false}, {"e5", false},
         {"-", false}, {".", false}, {"+-1", false}, {".e1", false}, {"abc1", false}, {"１", false}, {"0", false}};
