@@ -28,12 +28,6 @@ using save_ways::Way;
 
 namespace {
 
-QStringList entries(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 // The helper saving in a loop, its lines read as they come.
 class SaveLoop {
 public:
@@ -108,11 +102,11 @@ protected:
 
     // Nothing of a save is left: beside the target, in the folder for libraries, in the journal.
     void expectNothingLeft(const QStringList& names, const std::string& what) {
-        EXPECT_EQ(entries(folder_.path()), names) << what;
-        EXPECT_TRUE(entries(runtime_.path()).filter(QStringLiteral("quillmere-save")).isEmpty())
-            << what << ": " << entries(runtime_.path()).join(u' ').toStdString();
-        EXPECT_TRUE(entries(qm::saveJournalFolder()).isEmpty())
-            << what << ": " << entries(qm::saveJournalFolder()).join(u' ').toStdString();
+        EXPECT_EQ(save_ways::entries(folder_.path()), names) << what;
+        EXPECT_TRUE(save_ways::entries(runtime_.path()).filter(QStringLiteral("quillmere-save")).isEmpty())
+            << what << ": " << save_ways::entries(runtime_.path()).join(u' ').toStdString();
+        EXPECT_TRUE(save_ways::entries(qm::saveJournalFolder()).isEmpty())
+            << what << ": " << save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString();
     }
 
     QTemporaryDir runtime_;

@@ -18,12 +18,6 @@ using save_ways::Way;
 
 namespace {
 
-QStringList entries(const QString& folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 struct MountKind {
     const char* what;
     // The command that mounts `source` (a folder, or the image file) on `folder`.
@@ -91,7 +85,7 @@ TEST(SaveOnFileSystemsWithoutOwners, EveryWayOfSavingWorksAndLeavesNothingBeside
                         continue; // the file system keeps one name a file (FAT)
                     expected << QFileInfo(second).fileName();
                 }
-                const QStringList before = entries(folder);
+                const QStringList before = save_ways::entries(folder);
                 QString reason;
                 EXPECT_TRUE(way.save(path, &reason, {})) << way.what << ", round " << round << ": " << reason.toStdString();
                 EXPECT_TRUE(way.wrote(path)) << way.what << ", round " << round;
@@ -101,7 +95,7 @@ TEST(SaveOnFileSystemsWithoutOwners, EveryWayOfSavingWorksAndLeavesNothingBeside
                     EXPECT_TRUE(way.wrote(source + QStringLiteral("/second%1.xlsx").arg(serial)))
                         << way.what << ": the second name sees the new content";
                 }
-                QStringList now = entries(folder);
+                QStringList now = save_ways::entries(folder);
                 for (const QString& e : expected)
                     if (!before.contains(e))
                         now.removeAll(e);

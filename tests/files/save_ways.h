@@ -18,7 +18,9 @@
 #include "storm/storm_override.h"
 #include "support/file_bytes.h"
 
+#include <QDir>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -29,6 +31,13 @@
 #include <vector>
 
 namespace save_ways {
+
+// Every name in a folder, hidden ones too, sorted.
+inline QStringList entries(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
 
 using qm::sheet::Cell;
 using qm::sheet::SheetError;
