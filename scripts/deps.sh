@@ -17,8 +17,10 @@ packages=(
   fcitx5 fcitx5-frontend-qt6 fcitx5-rime rime-data-pinyin-simp
   ibus ibus-libpinyin dconf-gsettings-backend libglib2.0-bin
   dbus-daemon dbus-bin dbus-x11 xdotool
-  # The window-placement tests on an X server whose window manager frames windows with a title bar.
-  twm
+  # The window-placement tests on an X server whose window manager frames windows with a title bar: twm,
+  # and openbox, which takes a desktop's panels (a dock window of the tests', built against libxcb) out
+  # of the free area it publishes, read with xprop; the X server read by the tests through libxcb.
+  twm openbox x11-utils libxcb1-dev
 )
 
 missing=()
