@@ -21,6 +21,8 @@ packages=(
   # and openbox, which takes a desktop's panels (a dock window of the tests', built against libxcb) out
   # of the free area it publishes, read with xprop; the X server read by the tests through libxcb.
   twm openbox x11-utils libxcb1-dev
+  # The middle-button paste test: another program holding the primary selection.
+  xclip
 )
 
 missing=()
