@@ -202,6 +202,12 @@ QRect deviceRect(const FreeArea& area) {
     return QRect(QPoint(across.low, down.low), QPoint(across.high - 1, down.high - 1));
 }
 
+// The free area of the screen `frame` lies on.
+FreeArea freeAreaNear(const QRect& frame) {
+    const QScreen* screen = screenNearest(frame);
+    return screen ? FreeArea{screen->availableGeometry(), scaleOf(screen)} : FreeArea{QRect(0, 0, 1024, 768), {}};
+}
+
 // Whether `frame` lies wholly on the free areas of the screens, in logical pixels and on the device.
 bool onFreeArea(const Frame& frame) {
     QRegion free;
@@ -233,11 +239,30 @@ public:
     }
 
     void setCorner(Qt::Corner corner) { corner_ = corner; }
-    void setFrameWanted(const QPoint& topLeft) { frameWanted_ = topLeft; }
     // Where the frame goes, while the window is hidden or not framed yet.
     std::optional<QPoint> frameWanted() const { return frameWanted_; }
     // What the window manager put around the window when it last framed it.
     QMargins lastMargins() const { return lastMargins_; }
+
+    // Puts the frame's top left corner at `place` in the way that holds for what the toolkit knows of
+    // the frame. Framed now (or hidden with the frame it had), the toolkit adds the frame to the client's
+    // place itself. A window the window manager framed before, which took the frame away on hiding: the
+    // client goes where the frame it had puts it. One never framed: the frame's corner is given to the
+    // window manager, which places a frame by it, so that the frame goes there whatever frame it gets.
+    void moveFrame(const QPoint& place) {
+        if (!framedMargins(window_).isNull()) {
+            window_->move(place);
+            return;
+        }
+        frameWanted_ = place;
+        if (!window_->testAttribute(Qt::WA_WState_Created)) {
+            window_->move(place); // taken as the frame's place until the window manager frames it
+        } else if (!lastMargins_.isNull()) {
+            window_->setGeometry(QRect(place + QPoint(lastMargins_.left(), lastMargins_.top()), window_->size()));
+        } else if (QWindow* handle = window_->windowHandle()) {
+            handle->setFramePosition(place);
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -249,6 +274,7 @@ protected:
                 watchNativeWindow();
                 break;
             case QEvent::Hide:
+                shownAs_.reset();
                 // Where it was left, before the window manager takes the frame away.
                 if (noteFrame())
                     frameWanted_ = window_->frameGeometry().topLeft();
@@ -310,14 +336,13 @@ private:
         return window_->testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog*>(window_) || frameWanted_;
     }
 
-    // By the frame it will get. The frame's corner is given to the window manager (which places a frame
-    // by it), so that the frame goes exactly there whatever frame the window gets, also when the window
-    // is shown again and the toolkit no longer knows the frame it had.
+    // By the frame it will get.
     void placeBeforeShowing() {
-        const QPoint place = placedInSight(frameOf(window_), freeAreaOf(window_), corner_);
-        frameWanted_ = place;
-        if (QWindow* handle = window_->windowHandle())
-            handle->setFramePosition(place);
+        Frame frame = frameOf(window_);
+        const QPoint place = placedInSight(frame, freeAreaOf(window_), corner_);
+        frame.topLeft = place;
+        shownAs_ = frame;
+        moveFrame(place);
     }
 
     // Once the event that told of the frame is through.
@@ -330,21 +355,26 @@ private:
     void keepInSight(bool framed) {
         if (!window_->isVisible())
             return;
-        const Frame frame = frameOf(window_);
-        const QPoint place = placedInSight(frame, freeAreaOf(window_), corner_);
+        // Framed, a window placed before it was shown is where it was put, with the frame it got: the
+        // toolkit's own idea of where it is may lag behind, or pass through another place, while the
+        // window manager frames it.
+        Frame frame = frameOf(window_);
+        if (framed && shownAs_)
+            frame.topLeft = shownAs_->topLeft;
+        if (framed)
+            shownAs_.reset();
+        const QPoint place = placedInSight(frame, freeAreaNear(frame.rect()), corner_);
         if (framed)
             corner_.reset();
-        if (place == frame.topLeft)
-            return;
-        if (!noteFrame())
-            frameWanted_ = place;
-        window_->move(place);
+        if (place != frame.topLeft)
+            moveFrame(place);
     }
 
     QWidget* window_;
     QPointer<QWindow> nativeWindow_;
     std::optional<Qt::Corner> corner_;
     std::optional<QPoint> frameWanted_;
+    std::optional<Frame> shownAs_; // as placed before this showing, until framed
     QMargins lastMargins_;
     bool framing_ = false; // shown, and not framed yet
     bool exposed_ = false; // exposed since it was shown
@@ -405,9 +435,10 @@ QRect windowFrame(const QWidget* window) {
 }
 
 void placeFrameAt(QWidget* window, const QPoint& topLeft) {
-    if (window->isWindow() && placedByTheUser(window) && framedMargins(window).isNull())
-        frameKeeper(window)->setFrameWanted(topLeft);
-    window->move(topLeft);
+    if (window->isWindow() && placedByTheUser(window))
+        frameKeeper(window)->moveFrame(topLeft);
+    else
+        window->move(topLeft);
 }
 
 Frame frameOf(const QWidget* window) {

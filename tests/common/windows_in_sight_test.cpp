@@ -146,6 +146,16 @@ public:
         return Showing{*found->second.first, found->second.now, top != client};
     }
 
+    // Whether the window manager has let the window `client` go: back under the root, unmapped (as
+    // it hands a window back once the program hides it).
+    bool withdrawn(xcb_window_t client) {
+        if (parentOf(client) != root_)
+            return false;
+        update();
+        const auto found = tops_.find(client);
+        return found != tops_.end() && !found->second.mapped;
+    }
+
 private:
     struct Free {
         void operator()(void* p) const { std::free(p); }
@@ -289,6 +299,17 @@ bool framed(const QWidget* window) {
     return frameOf(window) != window->geometry();
 }
 
+// Whether a frame in logical pixels stands for one in the device's: each edge within the roundings of
+// a position and a margin.
+bool standsFor(const QRect& logical, const QRect& device) {
+    const qreal scale = displayScale();
+    const int near = qCeil(scale) + 1;
+    const auto close = [&](int l, int d) { return std::abs(qRound(l * scale) - d) <= near; };
+    return close(logical.left(), device.left()) && close(logical.top(), device.top()) &&
+           close(logical.left() + logical.width(), device.left() + device.width()) &&
+           close(logical.top() + logical.height(), device.top() + device.height());
+}
+
 // A window as it is judged: headless, its frame as the toolkit has it against the free area the program
 // takes for its screen (a headless screen tells nothing else); on an X server, its window manager's
 // frame as the X server shows it, where it first showed and where it is now, against the free area the
@@ -308,8 +329,11 @@ Judged judged(QWidget* window) {
     if (onXWithWindowManager()) {
         XScreen& x = *xScreen();
         const std::optional<XScreen::Showing> showing = x.showing(xcb_window_t(window->winId()));
-        // Framed by the window manager, and by the toolkit's reckoning too (the program places windows by it).
-        j.shown = showing && showing->framed && framed(window);
+        // Framed by the window manager, and the program has taken in that it is exposed and where: its
+        // own frame, in logical pixels, stands for the one the X server shows (as a user sees the window
+        // only once the program has drawn it where it is).
+        j.shown = showing && showing->framed && window->windowHandle()->isExposed() && framed(window) &&
+                  standsFor(frameOf(window), showing->now);
         if (showing) {
             j.first = showing->first;
             j.now = showing->now;
@@ -362,13 +386,14 @@ Judged settled(QWidget* window, const std::function<bool(const Judged&)>& placed
     return judged(window);
 }
 
-// Waits until the hidden window is off the screen: on an X server, once the window manager has taken
-// its frame away, so that what is seen next is its next showing.
+// Waits until the hidden window is off the screen: on an X server, once the window manager has let it
+// go (taken its frame away and handed it back), so that what is seen next is its next showing, as a
+// user's next click would come.
 void expectOffScreen(QWidget* window) {
     ASSERT_FALSE(window->isVisible());
     if (onXWithWindowManager()) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !xScreen()->showing(xcb_window_t(window->winId())); }, kStateWaitMs))
-            << window->objectName().toStdString() << " stays on the screen hidden";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return xScreen()->withdrawn(xcb_window_t(window->winId())); }, kStateWaitMs))
+            << window->objectName().toStdString() << " stays with the window manager hidden";
     }
 }
 
