@@ -78,12 +78,12 @@ void FormBase::setClientSizeTwips(int width, int height) {
 void FormBase::placeAt(const QPoint& topLeft) {
     placed_ = true;
     adjustSize();
-    move(topLeft);
+    qm::placeFrameAt(this, topLeft);
 }
 
 void FormBase::placeInCorner(Qt::Corner corner) {
     adjustSize();
-    placeAt(qm::placedInSight(qm::windowFrame(this), qm::availableScreenArea(this), corner));
+    placeAt(qm::placedInCorner(corner, qm::frameOf(this), qm::freeAreaOf(this)));
     qm::keepFrameInCorner(this, corner);
 }
 
@@ -94,13 +94,15 @@ void FormBase::Show() {
         // The window manager frames the window once it is shown, from the place of the frame given here.
         if (!placed_)
             adjustSize();
-        QRect frame = qm::windowFrame(this);
-        const QRect area = qm::availableScreenArea(this);
+        qm::Frame frame = qm::frameOf(this);
+        const qm::FreeArea area = qm::freeAreaOf(this);
         if (placed_) {
-            move(qm::placedInSight(frame, area));
+            qm::placeFrameAt(this, qm::placedInSight(frame, area));
         } else {
-            frame.moveCenter(area.center());
-            move(qm::placedInside(frame.topLeft(), frame.size(), area));
+            QRect centred = frame.rect();
+            centred.moveCenter(area.rect.center());
+            frame.topLeft = centred.topLeft();
+            qm::placeFrameAt(this, qm::placedInside(frame, area));
         }
         placed_ = true;
     }

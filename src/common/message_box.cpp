@@ -66,13 +66,7 @@ QPixmap messageIcon(const QWidget* box, QMessageBox::Icon icon) {
     return box->style()->standardIcon(kind, nullptr, box).pixmap(size, size);
 }
 
-// The room the window manager's title bar and border will take around `box`, across and down.
-QSize frameRoom(const QWidget* box) {
-    const QMargins frame = windowFrameMargins(box);
-    return {frame.left() + frame.right(), frame.top() + frame.bottom()};
-}
-
-std::unique_ptr<QDialog> scrollingBox(QWidget* parent, const MessageRequest& request, const QRect& area) {
+std::unique_ptr<QDialog> scrollingBox(QWidget* parent, const MessageRequest& request, const FreeArea& area) {
     auto box = std::make_unique<QDialog>(parent);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setWindowTitle(request.title);
@@ -107,22 +101,23 @@ std::unique_ptr<QDialog> scrollingBox(QWidget* parent, const MessageRequest& req
             chosen->setDefault(true);
     }
     // The box with its frame fills the area's height, centred in it.
-    const QSize room = frameRoom(box.get());
+    const QMargins margins = windowFrameMargins(box.get());
+    const QSize room = clientRoom(margins, area);
     const int width = qMin(text->sizeHint().width() + scroller->verticalScrollBar()->sizeHint().width() + 60,
-                           area.width() - room.width());
-    box->resize(width, area.height() - room.height());
-    QRect frame(QPoint(0, 0), box->size() + room);
-    frame.moveCenter(area.center());
-    box->move(placedInside(frame.topLeft(), frame.size(), area));
+                           room.width());
+    box->resize(width, room.height());
+    QRect centred(QPoint(0, 0), box->size().grownBy(margins));
+    centred.moveCenter(area.rect.center());
+    box->move(placedInside({centred.topLeft(), box->size(), margins}, area));
     return box;
 }
 
 } // namespace
 
 std::unique_ptr<QDialog> makeMessageBox(QWidget* parent, const MessageRequest& request) {
-    const QRect area = availableScreenArea(parent);
+    const FreeArea area = freeAreaOf(parent);
     auto box = std::make_unique<QMessageBox>(request.icon, request.title, request.text, request.buttons, parent);
-    if (plainBoxHeight(box.get(), area) + frameRoom(box.get()).height() > area.height())
+    if (plainBoxHeight(box.get(), area.rect) > clientRoom(windowFrameMargins(box.get()), area).height())
         return scrollingBox(parent, request, area);
     box->setObjectName(QStringLiteral("MessageBox"));
     if (request.defaultButton != QMessageBox::NoButton)
