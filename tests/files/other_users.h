@@ -44,6 +44,16 @@ struct Outcome {
     QString reason;
 };
 
+// All a pipe's reader gets until every writer has closed it; closes the reader.
+inline QByteArray readToEnd(int reader) {
+    QByteArray all;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+        all.append(buffer, got);
+    ::close(reader);
+    return all;
+}
+
 // Runs `work` in a child process: first `prepare` as root (a mount namespace of its own, say; false
 // ends the child with `ran` false), then `work` as `uid`.
 inline Outcome runAs(uid_t uid, const std::function<bool(QString* reason)>& work,
@@ -63,11 +73,7 @@ inline Outcome runAs(uid_t uid, const std::function<bool(QString* reason)>& work
         ::_exit(sent ? (ok ? 0 : 1) : 3);
     }
     ::close(report[1]);
-    QByteArray bytes;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    ::close(report[0]);
+    const QByteArray bytes = readToEnd(report[0]);
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return {};

@@ -44,11 +44,7 @@ int saveAtOnce(int instances, int saves, const std::function<void(int instance)>
         children.push_back(child);
     }
     ::close(report[1]);
-    QByteArray all;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        all.append(buffer, got);
-    ::close(report[0]);
+    const QByteArray all = readToEnd(report[0]);
     for (const pid_t child : children)
         ::waitpid(child, nullptr, 0);
     int saved = 0;
