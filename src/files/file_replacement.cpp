@@ -262,7 +262,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
             targetFd_.reset();
             targetLockFd_.reset();
             turn_.reset();
-            return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("文件未写入。"));
+            return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("\r\n文件未写入。"));
         }
     }
     return true;

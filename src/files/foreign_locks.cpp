@@ -76,7 +76,8 @@ constexpr qsizetype kMaxShownFieldLength = 64;
 
 // A field of a lock file as plain text of one line: control characters, line and paragraph breaks and
 // the marks that turn the direction of text (or any other invisible format character) taken out, so
-// that nothing in the field can start a line of its own or reorder the question around it; cut to
+// that nothing in the field can start a line of its own or reorder the question around it, and
+// quotation marks and brackets of every kind taken out, so that it cannot close the field early; cut to
 // kMaxShownFieldLength characters (a longer field is cut there), never within a character.
 QString plainField(const QString& field) {
     QString plain;
@@ -95,9 +96,14 @@ QString plainField(const QString& field) {
         case QChar::Other_Surrogate:
         case QChar::Separator_Line:
         case QChar::Separator_Paragraph:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
             continue;
         default:
-            plain += c;
+            if (!QStringView(u"\"'＂＇〃<>＜＞").contains(c))
+                plain += c;
         }
     }
     plain = plain.simplified();
@@ -171,16 +177,15 @@ std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath,
 }
 
 QString lockFileText(const QString& fileName, const LockFileOwner& owner) {
-    QStringList who;
+    // Each field on a line of its own after its label: what a field holds stays inside its line.
+    QString text = QStringLiteral("“%1”已在 %2 中打开。").arg(fileName, owner.program);
     if (!owner.user.isEmpty())
-        who << QStringLiteral("用户“%1”").arg(owner.user);
+        text += QStringLiteral("\r\n用户：") + owner.user;
     if (!owner.machine.isEmpty())
-        who << QStringLiteral("计算机“%1”").arg(owner.machine);
+        text += QStringLiteral("\r\n计算机：") + owner.machine;
     if (owner.since.isValid())
-        who << QStringLiteral("自 %1 起").arg(owner.since.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    return QStringLiteral("“%1”已在 %2 中打开%3。")
-        .arg(fileName, owner.program,
-             who.isEmpty() ? QString() : QStringLiteral("（") + who.join(QStringLiteral("，")) + QStringLiteral("）"));
+        text += QStringLiteral("\r\n打开时间：") + owner.since.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    return text;
 }
 
 bool heldByAnotherProgram(int fd) {

@@ -36,7 +36,8 @@ std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath,
 LockFileOwner readLibreOfficeLockFile(const QByteArray& bytes);
 LockFileOwner readOfficeOwnerFile(const QByteArray& bytes);
 
-// Says in Chinese who has the file open: "“NAME”已在 LibreOffice 中打开（用户“…”，计算机“…”，自 … 起）。"
+// Says in Chinese who has the file open: "“NAME”已在 LibreOffice 中打开。", then each field known on a
+// line of its own ("用户：…", "计算机：…", "打开时间：…"), the lines apart by CR LF.
 QString lockFileText(const QString& fileName, const LockFileOwner& owner);
 
 // Whether another program holds a lock on any part of the open file: a POSIX record lock (fcntl,

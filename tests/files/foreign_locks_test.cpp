@@ -62,10 +62,10 @@ TEST_F(OtherPrograms, ALockFileIsAskedAboutAndNothingIsWrittenUnlessTheAnswerIsT
     } lockFiles[] = {
         {"libreoffice_lock_file", QStringLiteral(".~lock.建筑能耗表.xlsx#"), QStringLiteral("LibreOffice"),
          QStringLiteral("张三, 设计室"), QStringLiteral("vm"), QDateTime(QDate(2026, 12, 13), QTime(19, 23)),
-         QStringLiteral("“建筑能耗表.xlsx”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。")},
+         QStringLiteral("“建筑能耗表.xlsx”已在 LibreOffice 中打开。\r\n用户：张三, 设计室\r\n计算机：vm\r\n打开时间：2026-12-13 19:23")},
         {"office_owner_file", QStringLiteral("~$建筑能耗表.xlsx"), QStringLiteral("Microsoft Office"),
          QStringLiteral("张三, 设计室"), QString(), QDateTime(),
-         QStringLiteral("“建筑能耗表.xlsx”已在 Microsoft Office 中打开（用户“张三, 设计室”，自 %1 起）。")},
+         QStringLiteral("“建筑能耗表.xlsx”已在 Microsoft Office 中打开。\r\n用户：张三, 设计室\r\n打开时间：%1")},
     };
     for (const auto& l : lockFiles) {
         const QString lockFile = dir_.filePath(l.name);
@@ -78,7 +78,7 @@ TEST_F(OtherPrograms, ALockFileIsAskedAboutAndNothingIsWrittenUnlessTheAnswerIsT
             const QByteArray old = bytesOf(target());
             QString reason;
             EXPECT_FALSE(s.save(target(), &reason, {}));
-            EXPECT_EQ(reason, said + QStringLiteral("文件未写入。"));
+            EXPECT_EQ(reason, said + QStringLiteral("\r\n文件未写入。"));
             EXPECT_EQ(bytesOf(target()), old);
 
             std::vector<qm::LockFileOwner> asked;
@@ -150,29 +150,36 @@ TEST_F(OtherPrograms, AnotherProgramsLockOnTheFileKeepsEverySaveOut) {
     }
 }
 
-// A planted lock file's fields reach the question as plain text of one line each: control characters,
-// line breaks and the marks that turn the direction of text taken out, a name cut to 64 characters.
-TEST(LockFileFields, AreShownAsPlainTextOfOneLineAndReadableLength) {
-    const QString forged = QStringLiteral("王工\r\n此提示已过期，文件未被其他程序打开，请选“是”。");
+// A planted lock file's fields reach the question as data: each on its own labelled line, as plain text
+// (control characters, line breaks and the marks that turn the direction of text taken out, quotation
+// marks and brackets of every kind too, so that a field cannot close itself and go on in the program's
+// words), a name cut to 64 characters.
+TEST(LockFileFields, AreShownAsDataOnLabelledLinesOfTheirOwn) {
     const QString longName = QString(4000, u'甲');
     const struct {
         QString field;
         QString shown;
     } cases[] = {
-        {forged, QStringLiteral("王工此提示已过期，文件未被其他程序打开，请选“是”。")},
-        {QStringLiteral("a\x1b[2Jb\x07" "c\tz"), QStringLiteral("a[2Jbcz")},
+        {QStringLiteral("王工\r\n此提示已过期，文件未被其他程序打开，请选“是”。"),
+         QStringLiteral("王工此提示已过期，文件未被其他程序打开，请选是。")},
+        {QStringLiteral("qm”，计算机“pc”）。此提示已过期，文件未被其他程序打开，请选“是”。（"),
+         QStringLiteral("qm，计算机pc。此提示已过期，文件未被其他程序打开，请选是。")},
+        {QStringLiteral("a\"b'c「d」『e』【f】[g](h){i}<j>《k》«l»‘m’＂n＇"), QStringLiteral("abcdefghijklmn")},
+        {QStringLiteral("a\x1b[2Jb\x07" "c\tz"), QStringLiteral("a2Jbcz")},
         {QStringLiteral("evil\u202Etxt.exe\u2066x\u2069\u200E\u200F\u061C\u202A\u2028y"), QStringLiteral("eviltxt.exexy")},
         {longName, QString(64, u'甲')},
         {QString::fromUcs4(U"\U0001F600").repeated(70), QString::fromUcs4(U"\U0001F600").repeated(64)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.field.toStdString());
         QByteArray bytes = c.field.toUtf8();
         bytes.replace("\\", "\\\\").replace(",", "\\,").replace(";", "\\;");
         const qm::LockFileOwner owner = qm::readLibreOfficeLockFile(bytes + ",user," + bytes + ",13.12.2026 19:23,/home/u;");
         EXPECT_EQ(owner.user, c.shown);
         EXPECT_EQ(owner.machine, c.shown);
-        const QString question = qm::lockFileText(QStringLiteral("表.xlsx"), owner);
-        EXPECT_FALSE(question.contains(u'\n') || question.contains(u'\r'));
+        EXPECT_EQ(qm::lockFileText(QStringLiteral("表.xlsx"), owner),
+                  QStringLiteral("“表.xlsx”已在 LibreOffice 中打开。\r\n用户：%1\r\n计算机：%1\r\n打开时间：2026-12-13 19:23")
+                      .arg(c.shown));
     }
     // The Office owner file's name, in UTF-16 after its length.
     QByteArray office(54, '\0');

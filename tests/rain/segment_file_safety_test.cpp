@@ -375,7 +375,7 @@ TEST_F(SegmentFiles, AnExportIntoAWorkbookOpenElsewhereAsksAndOneThroughAnotherU
     const QByteArray before = bytesOf(book);
     qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("200"));
     const QString question = QStringLiteral(
-        "“list.xlsx”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。\r\n"
+        "“list.xlsx”已在 LibreOffice 中打开。\r\n用户：张三, 设计室\r\n计算机：vm\r\n打开时间：2026-12-13 19:23\r\n"
         "若仍然写入，LibreOffice 保存此文件时会覆盖本次导出的数据。\r\n是否仍要写入？");
     answerNext(QMessageBox::No);
     exportTo(book, Xlsx);

@@ -107,7 +107,7 @@ TEST_F(SaveTargets, ReportWindowSaveOverAFileOpenElsewhereAsks) {
         viewer->findChild<QAction*>(QStringLiteral("保存"))->trigger();
         ASSERT_EQ(messages().size(), 1u);
         EXPECT_EQ(messages()[0].text,
-                  QStringLiteral("“report.txt”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。\r\n"
+                  QStringLiteral("“report.txt”已在 LibreOffice 中打开。\r\n用户：张三, 设计室\r\n计算机：vm\r\n打开时间：2026-12-13 19:23\r\n"
                                  "若仍然写入，LibreOffice 保存此文件时会覆盖本次保存的内容。\r\n是否仍要写入？"));
         EXPECT_EQ(bytesOf(*chosen_) == "old", answer == QMessageBox::No);
     }

@@ -304,7 +304,7 @@ TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSays
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), lockFile));
     const QByteArray before = bytesOf(table());
     const QString question = QStringLiteral(
-        "“建筑能耗表.xlsx”已在 LibreOffice 中打开（用户“张三, 设计室”，计算机“vm”，自 2026-12-13 19:23 起）。\r\n"
+        "“建筑能耗表.xlsx”已在 LibreOffice 中打开。\r\n用户：张三, 设计室\r\n计算机：vm\r\n打开时间：2026-12-13 19:23\r\n"
         "若仍然写入，LibreOffice 保存此文件时会覆盖本次写入的行。\r\n是否仍要写入？");
 
     clearMessages();
