@@ -355,6 +355,48 @@ TEST(WorkbookRecords, Sheet1IsReadWhereItsSubstreamIsAWorksheetWhateverItsKind) 
     EXPECT_TRUE(r.detail.startsWith(QStringLiteral("工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的"))) << r.detail.toStdString();
 }
 
+// Every byte after FILEPASS is decrypted with the key of the 1024-byte block it stands in, whichever
+// byte of its record, its continuation or its block it is: a workbook's records moved along the stream
+// a byte at a time, so that each (a SHEET record with the four bytes left in clear, the shared strings
+// with a continuation, numbers, texts, a formula and its text result) starts at every place around the
+// edges of the first and the third block, its data on a block's last byte among them.
+TEST(WorkbookRecords, EncryptedRecordsAreReadAtEveryPlaceAroundABlocksEdge) {
+    const QString longText(40, QChar(u'管'));
+    const QByteArray table = sst(2, text(QStringLiteral("管段"), true) + u16(40) + u8(1) + characters(longText.left(10), true)) +
+                             continuation(u8(1) + characters(longText.mid(10), true));
+    const QByteArray cells = number(0, 0, 12.5) + label(0, 1, text(QStringLiteral("abc"), false)) + labelSst(0, 2, 0) +
+                             rkInteger(1, 0, 5000) + label(1, 1, text(QStringLiteral("雨水口"), true)) + labelSst(1, 2, 1) +
+                             formula(2, 0, special(0, 0)) + stringResult(text(QStringLiteral("ab"), false)) +
+                             boolErr(2, 1, 1, false) + number(2, 2, 0.6);
+    const std::vector<std::pair<std::pair<int, int>, Cell>> expected = {
+        {{1, 1}, num(12.5)}, {{1, 2}, txt("abc")}, {{1, 3}, txt(QStringLiteral("管段"))}, {{2, 1}, num(5000)},
+        {{2, 2}, txt(QStringLiteral("雨水口"))}, {{2, 3}, txt(longText)}, {{3, 1}, txt("ab")}, {{3, 2}, txt("TRUE")}, {{3, 3}, num(0.6)}};
+    // A record of no meaning here (type 0x00EF), of `n` bytes, to move what follows it.
+    const auto filler = [](qsizetype n) { return record(0x00EF, QByteArray(n, 'f')); };
+    // Moved in the globals (the shared strings, then the SHEET record, across the edge), or in the sheet
+    // (its cells across the edge): what is moved starts `shift` bytes past 250 before the edge.
+    const auto inGlobals = [&](qsizetype n) { return workbook({{QStringLiteral("Sheet1"), cells}}, rc4::filePass() + filler(n) + table); };
+    const auto inSheet = [&](qsizetype n) { return workbook({{QStringLiteral("Sheet1"), filler(n) + cells}}, rc4::filePass() + table); };
+    const qsizetype tableAt = inGlobals(0).indexOf(table);
+    const qsizetype cellsAt = inSheet(0).indexOf(cells);
+    ASSERT_LT(table.size() + boundSheet8(0, QStringLiteral("Sheet1")).size(), 250);
+    ASSERT_LT(cells.size(), 250);
+    int read = 0;
+    for (const qsizetype edge : {1024, 3072}) {
+        for (qsizetype shift = 0; shift < 300; ++shift) {
+            for (const QByteArray& plain : {inGlobals(edge - 250 + shift - tableAt), inSheet(edge - 250 + shift - cellsAt)}) {
+                const Read r = readStream(rc4::encrypted(plain));
+                ASSERT_EQ(r.error, SheetError::None) << "edge " << edge << ", moved by " << shift << ": " << r.detail.toStdString();
+                expectCells(r.sheet.cells, expected);
+                if (testing::Test::HasFailure())
+                    FAIL() << "edge " << edge << ", moved by " << shift;
+                ++read;
+            }
+        }
+    }
+    EXPECT_EQ(read, 1200);
+}
+
 // BIFF5 keeps texts of one byte a character (two for a Chinese one) in the code page its CODEPAGE record
 // gives: 936 is GBK; without the record, 1252.
 TEST(WorkbookRecords, Biff5TextsAreReadInTheWorkbooksCodePage) {
