@@ -369,4 +369,55 @@ for shown in (views.libreoffice_sheets(out("inline_string_formulas.xlsx")), view
 rewritten(plain, out("shared_strings_cut.xlsx"),
           lambda name, data: data[:data.index(b"</t>")] if name == "xl/sharedStrings.xml" else data)
 
+
+# Dates of type "d" as ISO 8601 texts, each read as LibreOffice reads it (its values to 15 digits, as it
+# shows them): whole seconds whatever digits of a fraction follow them, a zone of whole hours taking the
+# time to UTC, 24:00:00 the next day's start. Gnumeric reads no such date.
+ISO_DATES = [("2014-01-16T15:59:59.99999979045242400", "41655.6666550926"),
+             ("2014-01-16T15:59:59.999999790", "41655.6666550926"), ("2023-03-15T06:00:00.500", "45000.25"),
+             ("2023-03-15T06:00:00,5", "45000.25"), ("2023-03-15T06:00:59.9999999999", "45000.2506828704"),
+             ("2023-03-15t06:00:00z", "45000.25"), ("2023-03-15T24:00:00", "45001"), ("2023-03-15T24:00:00.000", "45001"),
+             ("2023-03-15T06:00:00+08:00", "44999.9166666667"), ("2023-03-15T23:00:00.25-12:00", "45001.4583333333"),
+             ("2023-03-15+08:00", "44999.6666666667"), ("2023-03-15T24:00:00+08:00", "45000.6666666667"),
+             (" 2023-03-15T06:00:00Z ", "45000.25"), ("1899-12-30T00:00:00", "0")]
+iso_rows = "".join('<row r="%d"><c r="A%d" t="d"><v>%s</v></c><c r="B%d"><v>%d</v></c></row>' % (
+    i + 1, i + 1, value, i + 1, i + 1) for i, (value, _) in enumerate(ISO_DATES))
+rewritten(plain, out("iso_dates.xlsx"),
+          lambda name, data: data[:data.index(b"<sheetData>") + 11] + iso_rows.encode() + data[data.index(b"</sheetData>"):]
+          if name == "xl/worksheets/sheet1.xml" else data)
+shown = views.libreoffice_sheets(out("iso_dates.xlsx"), False)["Sheet1"]
+assert [row[0] for row in shown] == [serial for _, serial in ISO_DATES], shown
+
+# A strict workbook in the 1904 date system whose extensions hold an <x14:workbookPr/> without the
+# attribute, as the spreadsheet program on Windows writes it: LibreOffice counts its dates from 1904
+# (15 June 2009 is day 38,517), the fraction of a second of the second left out. Gnumeric opens no
+# strict workbook.
+STRICT = [(b"http://schemas.openxmlformats.org/spreadsheetml/2006/main", b"http://purl.oclc.org/ooxml/spreadsheetml/main"),
+          (b"http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+           b"http://purl.oclc.org/ooxml/officeDocument/relationships")]
+EXTENSIONS = (b'<extLst><ext uri="{140A7094-0E35-4892-8432-C4D2E57EDEB5}" '
+              b'xmlns:x15="http://schemas.microsoft.com/office/spreadsheetml/2010/11/main"><x15:workbookPr chartTrackingRefBase="1"/>'
+              b'</ext><ext uri="{B58B0392-4F1F-4190-BB64-5DF3571DCE5F}" '
+              b'xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main"><x14:workbookPr/></ext></extLst>')
+strict_rows = (b'<row r="1"><c r="A1" t="d"><v>2009-06-15</v></c><c r="B1" t="d"><v>2014-01-16T15:59:59.99999979045242400</v></c>'
+               b'<c r="C1"><v>12.5</v></c></row>')
+
+
+def strict_1904(name, data):
+    if name == "xl/worksheets/sheet1.xml":
+        data = data[:data.index(b"<sheetData>") + 11] + strict_rows + data[data.index(b"</sheetData>"):]
+    if name == "xl/workbook.xml":
+        data = data.replace(b'<workbookPr defaultThemeVersion="124226"/>', b'<workbookPr date1904="1"/>')
+        data = data.replace(b"<workbook ", b'<workbook conformance="strict" ').replace(b"</workbook>", EXTENSIONS + b"</workbook>")
+        assert b'date1904="1"' in data and b"<x14:workbookPr/>" in data, data
+    if name != "[Content_Types].xml":
+        for transitional, strict in STRICT:
+            data = data.replace(transitional, strict)
+    return data
+
+
+rewritten(plain, out("strict_dates_1904.xlsx"), strict_1904)
+shown = views.libreoffice_sheets(out("strict_dates_1904.xlsx"), False)["Sheet1"]
+assert shown == [["38517", "40193.6666550926", "12.5"]], shown
+
 shutil.rmtree(work)

@@ -687,4 +687,73 @@ for shown in (libreoffice_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"
               gnumeric_sheets(path_of("xls_unknown_error_code.xls"))["Sheet1"]):
     assert shown[1][1].startswith(("#", "Err:")), shown
 
+
+# --- Records the import does not need, the kinds the BOF records give, texts of Excel 97 under Excel 5's version --
+
+SEGMENT_ROW = [["12.5", "300", "0.9"]]
+OTHER_ROW = [["1", "2", "3"]]
+
+
+def segments_and_other(second):
+    return xlwt_book([("Sheet1", [(12.5, 300, 0.9)]), (second, [(1, 2, 3)])])
+
+
+# Encrypted under the default password: the SHEET record of the second sheet, 说明, two bytes (a
+# character) short of its name; a shared-strings table that no cell uses cut short. Both programs show
+# Sheet1's cells; LibreOffice names the sheet as far as its record goes ("说"), Gnumeric by its place.
+recs = segments_and_other("说明")
+[rec for rec in recs if rec[0] == SHEET][1][1] = [rec for rec in recs if rec[0] == SHEET][1][1][:-2]
+save_stream("xls_default_password_sheet_name_cut.xls",
+            encrypted(recs, rc4_method("VelvetSweatshop", bytes(range(200, 216)))).ljust(4096, b"\0"))
+assert libreoffice_sheets(path_of("xls_default_password_sheet_name_cut.xls")) == {"Sheet1": SEGMENT_ROW, "说": OTHER_ROW}
+assert gnumeric_sheets(path_of("xls_default_password_sheet_name_cut.xls")) == {"Sheet1": SEGMENT_ROW, "Sheet2": OTHER_ROW}
+
+recs = xlwt_book([("Sheet1", [(12.5, 300, 0.9)])])
+table = next(rec for rec in recs if rec[0] == SST)
+assert table[1] == struct.pack("<II", 0, 0), table
+table[1] = struct.pack("<IIHB", 2, 2, 1, 0) + b"a" + struct.pack("<HB", 50, 0) + b"abc"
+save_stream("xls_default_password_unused_table_cut.xls",
+            encrypted(recs, rc4_method("VelvetSweatshop", bytes(range(220, 236)))).ljust(4096, b"\0"))
+for shown in (libreoffice_sheets(path_of("xls_default_password_unused_table_cut.xls")),
+              gnumeric_sheets(path_of("xls_default_password_unused_table_cut.xls"))):
+    assert shown == {"Sheet1": SEGMENT_ROW}, shown
+
+
+def with_bof_kind(recs, which, kind):
+    bofs = [rec for rec in recs if rec[0] == BOF]
+    bofs[which][1] = bofs[which][1][:2] + struct.pack("<H", kind) + bofs[which][1][4:]
+    return recs
+
+
+# The globals' BOF giving a macro sheet (0x0040): LibreOffice passes over it and reads the first
+# worksheet as Sheet1 (the name it gives a sheet of its own), Gnumeric as "Worksheet"; the reader reads
+# the globals' records, Sheet1 and Sheet2 by their names.
+save_stream("xls_globals_bof_of_macro_sheet.xls", stream_of(with_bof_kind(segments_and_other("Sheet2"), 0, 0x0040)).ljust(4096, b"\0"))
+assert libreoffice_sheets(path_of("xls_globals_bof_of_macro_sheet.xls")) == {"Sheet1": SEGMENT_ROW}
+assert gnumeric_sheets(path_of("xls_globals_bof_of_macro_sheet.xls")) == {"Worksheet": SEGMENT_ROW}
+
+# Sheet1 listed as a worksheet, its substream's BOF giving a macro sheet: LibreOffice shows its cells (a
+# macro sheet's, as a worksheet's), Gnumeric none.
+save_stream("xls_sheet1_bof_of_macro_sheet.xls", stream_of(with_bof_kind(segments_and_other("Sheet2"), 1, 0x0040)).ljust(4096, b"\0"))
+assert libreoffice_sheets(path_of("xls_sheet1_bof_of_macro_sheet.xls")) == {"Sheet1": SEGMENT_ROW, "Sheet2": OTHER_ROW}
+assert gnumeric_sheets(path_of("xls_sheet1_bof_of_macro_sheet.xls")) == {"Sheet1": [], "Sheet2": OTHER_ROW}
+
+# A workbook of Excel 97's records whose BOF records give version 0x0000, which reads as Excel 5's: "abc"
+# in B1 (a LABEL record) read in Excel 5's form is "\0ab", which both programs show as an empty cell,
+# and "管段" in C1 LibreOffice shows garbled ("\x01¡"), Gnumeric empty. The reader refuses the workbook, naming the BOF record and the
+# first text of Excel 97's form, Sheet1's SHEET record (at byte 907).
+recs = xlwt_book([("Sheet1", [(12.5, "abc", "管段")])])
+texts = iter([b"\x03\x00\x00abc", b"\x02\x00\x01" + "管段".encode("utf-16-le")])
+recs = [[0x0204, d[:6] + next(texts)] if k == 0x00FD else [k, d] for k, d in recs]
+recs = [[k, struct.pack("<H", 0) + d[2:]] if k == BOF else [k, d] for k, d in recs]
+stream = stream_of(recs)
+places = [0]
+for kind, data in recs:
+    places.append(places[-1] + 4 + len(data))
+assert [at for at, (kind, _) in zip(places, recs) if kind == SHEET] == [907] and [k for k, _ in recs].count(0x0204) == 2
+save_stream("xls_biff8_bof_version_0000.xls", stream.ljust(4096, b"\0"))
+for shown in (libreoffice_sheets(path_of("xls_biff8_bof_version_0000.xls")), gnumeric_sheets(path_of("xls_biff8_bof_version_0000.xls"))):
+    row = (list(shown.values())[0][0] + ["", ""])[:3]
+    assert row[0] == "12.5" and row[1] == "" and row[2] != "管段", shown
+
 shutil.rmtree(WORK)

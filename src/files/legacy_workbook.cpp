@@ -53,7 +53,10 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
     const std::optional<biff::StreamStart> start = biff::streamStart(stream);
     if (start && start->version <= biff::Version::Biff4 && start->kind != biff::kWorksheetSubstream)
         return failWith(SheetError::NotAWorkbook, detail, olderVersion(start->version));
-    if (start && start->version >= biff::Version::Biff5 && start->kind != biff::kGlobalsSubstream)
+    // The first BOF opens the globals; one that gives a module, a chart or a macro sheet there, the
+    // spreadsheet programs pass over (LibreOffice then reads Sheet1), and the globals' records are read.
+    const auto opensGlobals = [](quint16 kind) { return kind == 0x0005 || kind == 0x0006 || kind == 0x0020 || kind == 0x0040; };
+    if (start && start->version >= biff::Version::Biff5 && !opensGlobals(start->kind))
         return failWith(SheetError::NotAWorkbook, detail,
                         QStringLiteral("工作簿已损坏（工作簿数据流开头的 BOF 记录不是工作簿的，而是子数据流类型 0x%1 的）。")
                             .arg(QString::number(start->kind, 16).toUpper().rightJustified(4, u'0')));
@@ -64,7 +67,11 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
     // is the default one.
     std::optional<biff::StreamCipher> cipher;
     if (globals->filePass) {
-        cipher = biff::StreamCipher::withDefaultPassword(stream, *globals->filePass);
+        QString damage;
+        cipher = biff::StreamCipher::withDefaultPassword(stream, *globals->filePass, globals->version == biff::Version::Biff8,
+                                                         &damage);
+        if (!damage.isEmpty())
+            return failWith(SheetError::NotAWorkbook, detail, biff::damagedWorkbook(biff::recordAt(0x002F, *globals->filePass) + damage));
         if (!cipher)
             return failWith(SheetError::PasswordProtected, detail, {});
         globals = biff::readGlobals(stream, &fault, &*cipher);

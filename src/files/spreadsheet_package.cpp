@@ -162,13 +162,27 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
 
     QXmlStreamReader reader(*xml);
     int sheets = 0;
+    int depth = 0; // of the element the reader is in: the workbook is 1
+    // The workbook's own properties are children of the workbook; elements of the same name inside its
+    // extensions (the spreadsheet program writes an <x14:workbookPr/> there) are others' and set nothing,
+    // and a property not written keeps its value.
+    const auto property = [&](QStringView element, QLatin1String attribute, bool* value) {
+        if (depth != 2 || reader.name() != element)
+            return;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.hasAttribute(attribute))
+            *value = isTrue(attributes.value(attribute));
+    };
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"calcPr")
-            layout.fullCalcOnLoad = isTrue(reader.attributes().value(QLatin1String("fullCalcOnLoad")));
-        if (reader.isStartElement() && reader.name() == u"workbookPr")
-            layout.date1904 = isTrue(reader.attributes().value(QLatin1String("date1904")));
-        if (!reader.isStartElement() || reader.name() != u"sheet")
+        if (reader.isEndElement())
+            --depth;
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
+        property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
+        if (reader.name() != u"sheet")
             continue;
         if (++sheets > kMaxWorksheets)
             return refuse(tooManyWorksheets());

@@ -138,34 +138,48 @@ std::optional<double> xmlNumber(const QString& value) {
 }
 
 // An ISO 8601 date, date and time, or time ("2023-03-15", "2023-03-15T06:00:00.000Z", "18:00") as the
-// spreadsheet's serial number: days from the date system's day 0, a time as the fraction of its day. A
-// zone is left as written, as the spreadsheet programs leave it. Nothing for any other text.
+// spreadsheet's serial number: days from the date system's day 0, a time as the fraction of its day, as
+// LibreOffice reads it. Its seconds count whole, whatever digits of a fraction follow them
+// ("15:59:59.99999979045242400" is 15:59:59); a date's zone takes it to UTC ("06:00:00+08:00" is 22:00
+// of the day before); 24:00:00 is the next day's start. Nothing for any other text.
 std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     static const QRegularExpression iso(QStringLiteral(
-        R"(^(?:(\d{4})-(\d{2})-(\d{2}))?(?:([T ]?)(\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+        R"(^(?:(\d{4})-(\d{2})-(\d{2}))?(?:([Tt ]?)(\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(?:[Zz]|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
     const QRegularExpressionMatch m = iso.match(text.trimmed().toString());
     const bool hasDate = m.hasCaptured(1);
     const bool hasTime = m.hasCaptured(5);
     if (!m.hasMatch() || (!hasDate && !hasTime) || (hasDate && hasTime && m.capturedView(4).isEmpty()))
         return std::nullopt;
-    double serial = 0;
-    if (hasDate) {
-        const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
-        if (!date.isValid())
+    int hours = m.capturedView(5).toInt();
+    int minutes = m.capturedView(6).toInt();
+    const int seconds = m.capturedView(7).toInt();
+    const QStringView fraction = m.capturedView(8);
+    const bool wholeSecond = std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+    const bool nextDay = hasDate && hours == 24 && minutes == 0 && seconds == 0 && wholeSecond;
+    if ((hours > 23 && !nextDay) || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    if (!hasDate)
+        return (hours * 3600 + minutes * 60 + seconds) / 86400.0;
+    const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    const QDate dayZero = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    qint64 days = dayZero.daysTo(date);
+    if (m.hasCaptured(9)) {
+        const int zoneHours = m.capturedView(10).toInt();
+        const int zoneMinutes = m.capturedView(11).toInt();
+        if (zoneHours > 14 || zoneMinutes > 59 || (zoneHours == 14 && zoneMinutes > 0))
             return std::nullopt;
-        const QDate dayZero = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
-        serial = double(dayZero.daysTo(date));
+        const int sign = m.capturedView(9) == u"-" ? -1 : 1;
+        int inDay = hours * 60 + minutes - sign * (zoneHours * 60 + zoneMinutes);
+        const int shift = inDay < 0 ? -1 : inDay >= 24 * 60 ? 1 : 0;
+        days += shift;
+        inDay -= shift * 24 * 60;
+        hours = inDay / 60;
+        minutes = inDay % 60;
     }
-    if (hasTime) {
-        const int hours = m.capturedView(5).toInt();
-        const int minutes = m.capturedView(6).toInt();
-        const int seconds = m.capturedView(7).toInt();
-        const double fraction = m.hasCaptured(8) ? (QStringLiteral("0.") + m.captured(8)).toDouble() : 0;
-        if (hours > 23 || minutes > 59 || seconds > 59)
-            return std::nullopt;
-        serial += (hours * 3600 + minutes * 60 + seconds + fraction) / 86400;
-    }
-    return serial;
+    // Summed as LibreOffice sums it, to the last bit.
+    return double(days) + hours / 24.0 + minutes / 1440.0 + seconds / 86400.0;
 }
 
 // A boolean's value as LibreOffice reads it: the number its text starts with (after blanks), TRUE

@@ -82,9 +82,9 @@ bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArra
 // the verifier, 16 bytes each. The key: the MD5 of the password in UTF-16, cut to 40 bits, sixteen
 // times with the salt after it, hashed and cut again; each block's key the MD5 of that and the block's
 // number.
+constexpr qsizetype kRc4Info = 4 + 3 * 16;
+
 std::optional<BlockKey> rc4Key(const QByteArray& info) {
-    if (info.size() < 4 + 3 * 16)
-        return std::nullopt;
     const QByteArray salt = info.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(utf16le(kDefaultPassword), QCryptographicHash::Md5).left(5);
     const QByteArray stretched = QCryptographicHash::hash((password + salt).repeated(16), QCryptographicHash::Md5).left(5);
@@ -102,19 +102,25 @@ std::optional<BlockKey> rc4Key(const QByteArray& info) {
 // verifier, the size of its hash, 20, and the encrypted SHA-1 of the verifier). The key: the SHA-1 of
 // the salt and the password in UTF-16; each block's key the SHA-1 of that and the block's number, cut
 // to the key's size (a key of 40 bits padded with zeros to 128).
+constexpr qsizetype kVerifierSize = 4 + 16 + 16 + 4 + 20;
+
+// Whether the data holds the header of the size it gives and a verifier after it.
+bool holdsCryptoApiInfo(const QByteArray& info) {
+    const quint32 headerSize = little32(info, 8);
+    return info.size() >= 12 && headerSize >= 32 && quint64(12) + headerSize + kVerifierSize <= quint64(info.size());
+}
+
 std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
     constexpr quint32 kRc4 = 0x6801;
     constexpr quint32 kSha1 = 0x8004;
     const quint32 headerSize = little32(info, 8);
-    if (headerSize < 32 || headerSize > quint32(info.size()))
-        return std::nullopt;
     const QByteArray header = info.mid(12, headerSize);
     const QByteArray verifier = info.mid(12 + qsizetype(headerSize));
     quint32 keyBits = little32(header, 16);
     if (keyBits == 0)
         keyBits = 40;
-    if (header.size() < 32 || little32(header, 8) != kRc4 || little32(header, 12) != kSha1 || keyBits < 40 || keyBits > 128 ||
-        keyBits % 8 != 0 || verifier.size() < 4 + 16 + 16 + 4 + 20 || little32(verifier, 0) != 16 || little32(verifier, 36) != 20)
+    if (little32(header, 8) != kRc4 || little32(header, 12) != kSha1 || keyBits < 40 || keyBits > 128 || keyBits % 8 != 0 ||
+        little32(verifier, 0) != 16 || little32(verifier, 36) != 20)
         return std::nullopt;
     const QByteArray salt = verifier.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(salt + utf16le(kDefaultPassword), QCryptographicHash::Sha1);
@@ -129,23 +135,52 @@ std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
 
 } // namespace
 
-std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& stream, qsizetype filePass) {
+std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& stream, qsizetype filePass, bool rc4Known,
+                                                             QString* damage) {
     const qsizetype size = little16(stream, filePass + 2);
-    if (filePass + 4 + size > stream.size())
-        return std::nullopt;
-    // The encryption's own data: 1 for RC4 (0 is XOR obfuscation), then its version, which tells RC4
-    // from CryptoAPI RC4.
     const QByteArray data = stream.mid(filePass + 4, size);
-    if (little16(data, 0) != 1)
+    const QString tooShort = QStringLiteral("过短，没有给出其加密所需的全部数据");
+    // Before Excel 97, XOR obfuscation alone: a key and the password's hash, two bytes each.
+    if (!rc4Known) {
+        if (data.size() < 4)
+            *damage = tooShort;
+        return std::nullopt;
+    }
+    // The encryption's own data: 0 for XOR obfuscation (its key and hash after it), 1 for RC4, then its
+    // version, which tells RC4 from CryptoAPI RC4.
+    if (data.size() < 2) {
+        *damage = QStringLiteral("过短，没有给出加密的方式");
+        return std::nullopt;
+    }
+    const quint16 method = little16(data, 0);
+    if (method > 1) {
+        *damage = QStringLiteral("给出的加密方式 %1 不是已知的").arg(method);
+        return std::nullopt;
+    }
+    // XOR obfuscation's key and hash, RC4's version: two bytes and two.
+    if (data.size() < 6) {
+        *damage = tooShort;
+        return std::nullopt;
+    }
+    if (method == 0)
         return std::nullopt;
     const QByteArray info = data.mid(2);
     const quint16 major = little16(info, 0);
     const quint16 minor = little16(info, 2);
     std::optional<BlockKey> key;
-    if (major == 1 && minor == 1)
+    if (major == 1 && minor == 1) {
+        if (info.size() < kRc4Info) {
+            *damage = tooShort;
+            return std::nullopt;
+        }
         key = rc4Key(info);
-    else if (major >= 2 && major <= 4 && minor == 2)
+    } else if (major >= 2 && major <= 4 && minor == 2) {
+        if (!holdsCryptoApiInfo(info)) {
+            *damage = tooShort;
+            return std::nullopt;
+        }
         key = cryptoApiKey(info);
+    }
     if (!key)
         return std::nullopt;
     return StreamCipher(std::move(*key), filePass + 4 + size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -17,8 +18,11 @@ namespace qm::biff {
 class StreamCipher {
 public:
     // The cipher of the stream whose FILEPASS record stands at `filePass`; nothing for another password,
-    // XOR obfuscation or an encryption this reader does not know.
-    static std::optional<StreamCipher> withDefaultPassword(const QByteArray& stream, qsizetype filePass);
+    // XOR obfuscation (the only encryption before Excel 97: `rc4Known` false) or an encryption this
+    // reader does not know, or for a record too short for the encryption it gives or giving none the
+    // format knows, `damage` then saying so in a clause ("过短，没有给出加密的方式").
+    static std::optional<StreamCipher> withDefaultPassword(const QByteArray& stream, qsizetype filePass, bool rc4Known,
+                                                           QString* damage);
 
     // Where the encrypted records start: just past the FILEPASS record.
     qsizetype start() const { return start_; }

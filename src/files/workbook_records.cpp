@@ -57,9 +57,13 @@ enum RecordType : quint16 {
     Bof = 0x0809, // BIFF5 and BIFF8
 };
 
+} // namespace
+
 QString damagedWorkbook(const QString& what) {
     return QStringLiteral("工作簿已损坏（%1）。").arg(what);
 }
+
+namespace {
 
 // A record as the messages name it: its name in the format's documentation, where one is known, and its
 // type in hexadecimal.
@@ -95,10 +99,13 @@ QString recordName(quint16 type) {
     return name ? QStringLiteral(" %1 记录（%2）").arg(QLatin1String(name), hex) : QStringLiteral("记录（类型 %1）").arg(hex);
 }
 
-// "第 68 字节处的 NUMBER 记录（0x0203）": a record and where it starts in the workbook stream.
+} // namespace
+
 QString recordAt(quint16 type, qsizetype offset) {
     return QStringLiteral("第 %1 字节处的%2").arg(offset).arg(recordName(type));
 }
+
+namespace {
 
 // A record at `offset` that the end of the stream cuts off: its header, or its data.
 QString cutRecord(const QByteArray& stream, qsizetype offset) {
@@ -210,6 +217,31 @@ public:
         return true;
     }
 
+    // Whether what is left of the record (no continuation following it) is a text of `count` characters
+    // in Excel 97's form, where one of one byte a character would leave bytes over: an option byte that
+    // gives one byte or two a character, then the characters, and nothing after them.
+    bool holdsExcel97Text(quint32 count) const {
+        const qsizetype left = end_ - pos_;
+        if (left == 0 || left == qsizetype(count) || (end_ + 4 <= s_.size() && header(end_) == Continue))
+            return false;
+        char flags = 0;
+        copy(&flags, 1);
+        return (quint8(flags) & ~0x01) == 0 && left == 1 + qsizetype(count) * ((flags & 0x01) ? 2 : 1);
+    }
+
+    // Up to `count` bytes, as many as the record and its continuations hold.
+    QByteArray bytesUpTo(qsizetype count) {
+        QByteArray out;
+        while (out.size() < count && !atEnd()) {
+            const qsizetype before = out.size();
+            const qsizetype take = std::min(count - before, end_ - pos_);
+            out.resize(before + take);
+            copy(out.data() + before, take);
+            pos_ += take;
+        }
+        return out;
+    }
+
     // A BIFF8 text whose count of characters has been read: its option flags, the counts of its
     // formatting runs and extra data where the flags announce them, its characters, then the runs and
     // the extra data, skipped.
@@ -301,6 +333,12 @@ private:
 
 bool isBof(quint16 type) {
     return type == Bof || type == Bof2 || type == Bof3 || type == Bof4;
+}
+
+// "第 0 字节处的 BOF 记录（0x0809）给出的版本 0x0000 是 Excel 5 或 95 的": the version a BIFF5 workbook's BOF record gives, for the messages.
+QString biff5Version(quint16 versionField) {
+    return recordAt(Bof, 0) + QStringLiteral("给出的版本 0x%1 是 Excel 5 或 95 的")
+                                  .arg(QString::number(versionField, 16).toUpper().rightJustified(4, u'0'));
 }
 
 // The name of the encoding of a Windows code page: 936 is GBK, which GB18030 extends; 1252 for the
@@ -605,25 +643,35 @@ private:
         const std::optional<At> at = cell(r, attributes, &fault);
         if (!at)
             return fault;
-        bool tooLong = false;
-        const std::optional<QString> text = cellText(r, countBytes, &tooLong);
+        Unread why = Unread::PastRecords;
+        const std::optional<QString> text = cellText(r, countBytes, &why);
         if (!text)
-            return unreadText(*at, tooLong);
+            return unreadText(*at, why, r);
         return keep(*at, {textCell(*text), {}});
     }
 
-    // Why a cell's text is not read: longer than a cell holds, or running past its records.
-    QString unreadText(const At& at, bool tooLong) const {
-        if (tooLong)
+    // Why a cell's text is not read: running past its records, longer than a cell holds, or in Excel 97's
+    // form in a workbook whose BOF gives Excel 5 or 95, which it would be read as something else in (the
+    // record `r`'s).
+    enum class Unread { PastRecords, TooLong, Excel97Form };
+    QString unreadText(const At& at, Unread why, const Records& r) const {
+        switch (why) {
+        case Unread::TooLong:
             return sheet::detail::textTooLong(name_, cellName(at));
+        case Unread::Excel97Form:
+            return damagedWorkbook(biff5Version(globals_.versionField) + QStringLiteral("，而") + recordAt(r.type(), r.offset()) +
+                                   QStringLiteral("中单元格%1的文字是 Excel 97 至 2003 的格式").arg(cellName(at)));
+        case Unread::PastRecords:
+            break;
+        }
         return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(at)));
     }
 
     // A cell's text: one byte a character in the code page, its count in one byte or two; or, for
-    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes. Nothing when it runs
-    // past its records, or is longer than a cell holds (`tooLong` then says so; the characters of a
-    // BIFF8 text so long are not read).
-    std::optional<QString> cellText(Records& r, int countBytes, bool* tooLong) {
+    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes. Nothing when it cannot
+    // be read, `why` then saying why (the characters of a BIFF8 text longer than a cell holds are not
+    // read).
+    std::optional<QString> cellText(Records& r, int countBytes, Unread* why) {
         std::optional<quint32> count;
         if (countBytes == 1) {
             if (const std::optional<quint8> c = r.u8())
@@ -633,19 +681,26 @@ private:
         }
         if (!count)
             return std::nullopt;
+        if (countBytes == 2 && version() == Version::Biff5 && r.holdsExcel97Text(*count)) {
+            *why = Unread::Excel97Form;
+            return std::nullopt;
+        }
         std::optional<QString> text;
         if (countBytes != 0) {
             text = narrowText(r, qsizetype(*count), codePage_);
         } else if (*count > quint32(kMaxCellTextLength)) {
-            *tooLong = true;
+            *why = Unread::TooLong;
             return std::nullopt;
         } else {
             text.emplace();
             if (*count > 0 && !r.unicodeText(*count, &*text))
                 return std::nullopt;
         }
-        *tooLong = text && text->size() > kMaxCellTextLength;
-        return *tooLong ? std::nullopt : text;
+        if (text && text->size() > kMaxCellTextLength) {
+            *why = Unread::TooLong;
+            return std::nullopt;
+        }
+        return text;
     }
 
     std::optional<QString> labelSst(Records& r) {
@@ -726,17 +781,19 @@ private:
     // BIFF8 text with its count in two), then the characters.
     std::optional<QString> stringResult(Records& r, int countBytes) {
         const Pending pending = *std::exchange(pending_, std::nullopt);
-        bool tooLong = false;
-        const std::optional<QString> text = cellText(r, countBytes, &tooLong);
+        Unread why = Unread::PastRecords;
+        const std::optional<QString> text = cellText(r, countBytes, &why);
         if (!text)
-            return unreadText(pending.at, tooLong);
+            return unreadText(pending.at, why, r);
         return keep(pending.at, {textCell(*text), {}}, pending.result);
     }
 
     void missing(const At& at) { formulas_[at] = FormulaResult::Missing; }
 
-    // The texts of the cells that take theirs from the shared-strings table. The whole table is read,
-    // and a damaged one refused, whichever of its texts the cells use.
+    // The texts of the cells that take theirs from the shared-strings table. The table is read as far as
+    // the last text a cell uses, and refused where it is damaged before that text's end; what comes
+    // after it, as a table no cell uses, is not looked at (the spreadsheet programs read the cells of a
+    // workbook whose table is cut short after them).
     std::optional<QString> sharedTexts() {
         std::set<quint32> used;
         for (const auto& [at, kept] : kept_)
@@ -744,7 +801,7 @@ private:
                 used.insert(*kept.sharedText);
         std::map<quint32, QString> texts;
         std::set<quint32> tooLong;
-        if (globals_.sharedStrings) {
+        if (globals_.sharedStrings && !used.empty()) {
             if (auto fault = readSharedStrings(*globals_.sharedStrings, used, &texts, &tooLong))
                 return damagedWorkbook(*fault);
         }
@@ -752,7 +809,7 @@ private:
             if (!it->second.sharedText)
                 continue;
             if (tooLong.count(*it->second.sharedText))
-                return unreadText(it->first, true);
+                return sheet::detail::textTooLong(name_, cellName(it->first));
             const auto text = texts.find(*it->second.sharedText);
             if (text == texts.end())
                 return damaged(QStringLiteral("单元格%1的共享文字（第 %2 条）不存在").arg(cellName(it->first)).arg(qint64(*it->second.sharedText) + 1));
@@ -761,10 +818,10 @@ private:
         return std::nullopt;
     }
 
-    // The shared-strings table: its count of texts, then each text, going on through its continuations;
-    // a table that ends before that count is read as far as it goes. The texts `used` are kept (those
-    // longer than a cell holds only told in `tooLong`); the others are passed over. Why the table cannot
-    // be read, where it cannot.
+    // The shared-strings table: its count of texts, then each text, going on through its continuations,
+    // as far as the last of the texts `used`; a table that ends before that count is read as far as it
+    // goes. The texts used are kept (those longer than a cell holds only told in `tooLong`); the others
+    // are passed over. Why the table cannot be read, where it cannot.
     std::optional<QString> readSharedStrings(qsizetype offset, const std::set<quint32>& used,
                                              std::map<quint32, QString>* texts, std::set<quint32>* tooLong) {
         Records r(stream_, cipher_);
@@ -774,7 +831,8 @@ private:
         const std::optional<quint32> count = r.u32();
         if (!count)
             return table + QStringLiteral("过短");
-        for (quint32 i = 0; i < *count && !r.atEnd(); ++i) {
+        const quint32 last = *used.rbegin();
+        for (quint32 i = 0; i < *count && i <= last && !r.atEnd(); ++i) {
             const std::optional<quint16> length = r.u16();
             const bool wanted = used.count(i) > 0 && length && *length <= kMaxCellTextLength;
             if (used.count(i) > 0 && !wanted)
@@ -815,17 +873,28 @@ std::optional<StreamStart> streamStart(const QByteArray& stream) {
     if (!version || !kind)
         return std::nullopt;
     switch (r.type()) {
-    case Bof2: return StreamStart{Version::Biff2, *kind};
-    case Bof3: return StreamStart{Version::Biff3, *kind};
-    case Bof4: return StreamStart{Version::Biff4, *kind};
+    case Bof2: return StreamStart{Version::Biff2, *kind, *version};
+    case Bof3: return StreamStart{Version::Biff3, *kind, *version};
+    case Bof4: return StreamStart{Version::Biff4, *kind, *version};
     default: break;
     }
     // The record number says BIFF5 or BIFF8; the version field tells them apart (0x0600 is BIFF8, a BIFF5
     // writer gives 0x0500 or another value below it, as LibreOffice reads them).
-    return StreamStart{*version >= 0x0600 ? Version::Biff8 : Version::Biff5, *kind};
+    return StreamStart{*version >= 0x0600 ? Version::Biff8 : Version::Biff5, *kind, *version};
 }
 
 namespace {
+
+constexpr quint16 kChartSubstream = 0x0020;
+constexpr quint16 kModuleSubstream = 0x0006;
+
+// Whether a sheet whose substream opens with a BOF of this kind holds cells, read as a worksheet's:
+// all but a chart, a VB module and the workbook's globals, as LibreOffice reads them (a macro sheet's
+// cells, and those of a kind the format does not know, which the spreadsheet program takes for a
+// worksheet).
+bool holdsCells(quint16 kind) {
+    return kind != kChartSubstream && kind != kModuleSubstream && kind != kGlobalsSubstream;
+}
 
 // The kind of substream that the BOF at `offset` opens; nothing where no BOF stands there.
 std::optional<quint16> substreamAt(const QByteArray& stream, qsizetype offset, const StreamCipher* cipher) {
@@ -835,21 +904,10 @@ std::optional<quint16> substreamAt(const QByteArray& stream, qsizetype offset, c
     return at.u16();
 }
 
-// What a sheet that holds no cells is, for the messages: by the kind of its substream where that is
-// known (a BOF's), else by its SHEET record's (`listedKind`).
-QString otherSheetKind(std::optional<quint16> substream, quint8 listedKind) {
-    switch (substream.value_or(0)) {
-    case 0x0020: return QStringLiteral("图表");
-    case 0x0040: return QStringLiteral("宏表");
-    case 0x0006: return QStringLiteral("VB 模块");
-    default: break;
-    }
-    switch (listedKind) {
-    case 1: return QStringLiteral("宏表");
-    case 2: return QStringLiteral("图表");
-    case 6: return QStringLiteral("VB 模块");
-    default: return QStringLiteral("不是工作表的工作表");
-    }
+// What a sheet that holds no cells is, for the messages, by the kind of its substream: a chart or a VB
+// module.
+QString kindWithoutCells(quint16 substream) {
+    return substream == kModuleSubstream ? QStringLiteral("VB 模块") : QStringLiteral("图表");
 }
 
 // The substreams after the globals, each a BOF at the top level (those inside them, a chart's, left
@@ -888,13 +946,14 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
     }
     Globals globals;
     globals.version = start->version;
+    globals.versionField = start->versionField;
     const bool oneSheet = start->version <= Version::Biff4;
     if (oneSheet)
         globals.sheets.push_back({QString(), 0, {}, {}});
     // A listed sheet: where its records start, whether it is a worksheet, its name as stored, and where
     // its SHEET record stands.
     struct Listed {
-        quint32 offset;
+        std::optional<quint32> offset; // none where the record is too short to give it
         quint8 kind;
         QByteArray narrowName;
         QString name;
@@ -928,26 +987,23 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
             }
             // Where its BOF is, its visibility and kind, its name: a count of characters in a byte, then
             // the characters (BIFF8: after their option flags, read as the spreadsheet programs read them).
+            // A record cut short gives what it holds, as LibreOffice reads it: its name as far as it goes,
+            // a kind it does not hold 0, and where its sheet starts only where it holds those four bytes.
             Listed sheet{};
             sheet.record = r.offset();
-            const std::optional<quint32> offset = r.u32();
-            const std::optional<quint8> visibility = r.u8();
-            const std::optional<quint8> kind = r.u8();
-            const std::optional<quint8> length = r.u8();
-            bool named = offset && visibility && kind && length;
-            if (named && globals.version == Version::Biff8) {
-                named = r.unicodeText(*length, &sheet.name);
-            } else if (named) {
-                const std::optional<QByteArray> bytes = r.bytes(*length);
-                named = bytes.has_value();
-                sheet.narrowName = bytes.value_or(QByteArray());
-            }
-            if (!named) {
-                *fault = damagedWorkbook(recordAt(BoundSheet, r.offset()) + QStringLiteral("中工作表的名称超出其记录"));
+            sheet.offset = r.u32();
+            r.skip(1); // visibility
+            sheet.kind = r.u8().value_or(0);
+            const quint8 length = r.u8().value_or(0);
+            if (globals.version == Version::Biff5 && r.holdsExcel97Text(length)) {
+                *fault = damagedWorkbook(biff5Version(globals.versionField) + QStringLiteral("，而") +
+                                         recordAt(BoundSheet, r.offset()) + QStringLiteral("中工作表的名称是 Excel 97 至 2003 的格式"));
                 return std::nullopt;
             }
-            sheet.offset = *offset;
-            sheet.kind = *kind;
+            if (globals.version == Version::Biff8)
+                r.unicodeText(length, &sheet.name);
+            else
+                sheet.narrowName = r.bytesUpTo(length);
             listed.push_back(std::move(sheet));
             break;
         }
@@ -959,54 +1015,65 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
         *fault = cutRecord(stream, r.offset());
         return std::nullopt;
     }
-    // A worksheet's records are where its SHEET record says, at a worksheet's BOF that no other SHEET
-    // record gives too (of two records giving one place, neither can be told to be right). Where they are
-    // not, the spreadsheet programs take the substreams in the order they come, one for each SHEET
-    // record: so are they taken here, as long as that pairing leaves no doubt (as many substreams as
-    // SHEET records). What a sheet is, the programs take from its substream's BOF, whatever kind its
-    // SHEET record gives: a sheet listed as a chart, a macro sheet or a module whose substream is a
-    // worksheet's is a worksheet, read as one.
+    // Where the globals end: no sheet's records start before.
+    const qsizetype globalsEnd = step == Records::Step::Record ? r.offset() : stream.size();
+    // A sheet's records are where its SHEET record says, at a BOF that no other SHEET record gives too
+    // (of two records giving one place, neither can be told to be right). Where they are not, the
+    // spreadsheet programs take the substreams in the order they come, one for each SHEET record: so
+    // are they taken here, as long as that pairing leaves no doubt (as many substreams as SHEET
+    // records). What a sheet is, the programs take from its substream's BOF, whatever kind its SHEET
+    // record gives: a sheet listed as a chart or a module whose substream holds cells is read as a
+    // worksheet, and one listed as a worksheet whose BOF gives a chart is a chart.
     std::map<quint32, int> claims;
     for (const Listed& sheet : listed)
-        ++claims[sheet.offset];
+        if (sheet.offset)
+            ++claims[*sheet.offset];
     std::optional<std::vector<std::pair<qsizetype, quint16>>> inOrder;
     auto pairedInOrder = [&]() -> const std::vector<std::pair<qsizetype, quint16>>& {
         if (!inOrder)
-            inOrder = substreams(stream, step == Records::Step::Record ? r.offset() : stream.size(), cipher);
+            inOrder = substreams(stream, globalsEnd, cipher);
         return *inOrder;
     };
     for (std::size_t i = 0; i < listed.size(); ++i) {
         const Listed& sheet = listed[i];
         SheetEntry entry{globals.version == Version::Biff8 ? sheet.name : codePageText(sheet.narrowName, globals.codePage),
-                         qsizetype(sheet.offset), {}, {}};
-        const std::optional<quint16> there = claims[sheet.offset] == 1 ? substreamAt(stream, entry.offset, cipher) : std::nullopt;
-        if (there == kWorksheetSubstream) {
+                         qsizetype(sheet.offset.value_or(0)), {}, {}};
+        if (!sheet.offset) {
+            // LibreOffice shows such a sheet without cells: none of another is read in its place.
+            entry.fault = recordAt(BoundSheet, sheet.record) + QStringLiteral("过短，没有给出其工作表的开头");
             globals.sheets.push_back(std::move(entry));
             continue;
         }
-        if (sheet.kind != 0) {
-            // Listed as another kind of sheet: a worksheet only where its substream is one.
-            std::optional<quint16> substream = there;
-            if (!there && pairedInOrder().size() == listed.size())
-                substream = (*inOrder)[i].second;
-            if (substream == kWorksheetSubstream)
-                entry.offset = (*inOrder)[i].first;
+        const quint32 offset = *sheet.offset;
+        const std::optional<quint16> there = claims[offset] == 1 && qsizetype(offset) >= globalsEnd
+                                                 ? substreamAt(stream, entry.offset, cipher)
+                                                 : std::nullopt;
+        // A BOF there (but the globals' own kind, which opens no sheet) says what the sheet is.
+        if (there && *there != kGlobalsSubstream) {
+            if (!holdsCells(*there))
+                entry.otherKind = kindWithoutCells(*there);
+            globals.sheets.push_back(std::move(entry));
+            continue;
+        }
+        const std::pair<qsizetype, quint16>* paired = pairedInOrder().size() == listed.size() ? &(*inOrder)[i] : nullptr;
+        if (paired && holdsCells(paired->second)) {
+            entry.offset = paired->first;
+        } else if (sheet.kind == 2 || sheet.kind == 6) {
+            // Listed as a chart or a module, its records not found or none of cells.
+            const quint16 listedKind = sheet.kind == 2 ? kChartSubstream : kModuleSubstream;
+            entry.otherKind = kindWithoutCells(paired && !holdsCells(paired->second) && paired->second != kGlobalsSubstream
+                                                   ? paired->second
+                                                   : listedKind);
+        } else {
+            const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(offset) +
+                                  (claims[offset] > 1 ? QStringLiteral("也是另一个 SHEET 记录所指之处")
+                                                      : QStringLiteral("不是工作表的开头"));
+            if (!paired)
+                entry.fault = where + QStringLiteral("，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
+                                          .arg(listed.size()).arg(inOrder->size());
             else
-                entry.otherKind = otherSheetKind(substream, sheet.kind);
-            globals.sheets.push_back(std::move(entry));
-            continue;
+                entry.fault = where + QStringLiteral("，按顺序与之对应的第 %1 字节处的子数据流也不是工作表").arg(paired->first);
         }
-        const QString where = recordAt(BoundSheet, sheet.record) + QStringLiteral("所指的第 %1 字节处").arg(sheet.offset) +
-                              (claims[sheet.offset] > 1 ? QStringLiteral("也是另一个 SHEET 记录所指之处")
-                                                        : QStringLiteral("不是工作表的开头"));
-        if (pairedInOrder().size() != listed.size())
-            entry.fault = where + QStringLiteral("，而工作簿的 %1 个 SHEET 记录与其后的 %2 个子数据流无法一一对应")
-                                      .arg(listed.size()).arg(inOrder->size());
-        else if ((*inOrder)[i].second != kWorksheetSubstream)
-            entry.fault = where + QStringLiteral("，按顺序与之对应的第 %1 字节处的子数据流也不是工作表")
-                                      .arg((*inOrder)[i].first);
-        else
-            entry.offset = (*inOrder)[i].first;
         globals.sheets.push_back(std::move(entry));
     }
     return globals;

@@ -25,11 +25,13 @@ inline constexpr quint16 kGlobalsSubstream = 0x0005;
 inline constexpr quint16 kWorksheetSubstream = 0x0010;
 
 // What a stream's first record says: its version and the kind of substream it opens (0x0005 the
-// workbook's globals, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet, 0x0100 an Excel 4
-// workbook). Nothing when the stream does not start with a BOF record.
+// workbook's globals, 0x0006 a VB module, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet,
+// 0x0100 an Excel 4 workbook), and the version as the record gives it. Nothing when the stream does
+// not start with a BOF record.
 struct StreamStart {
     Version version = Version::Biff8;
     quint16 kind = 0;
+    quint16 versionField = 0;
 };
 std::optional<StreamStart> streamStart(const QByteArray& stream);
 
@@ -47,6 +49,8 @@ struct SheetEntry {
 // What the workbook's own records say.
 struct Globals {
     Version version = Version::Biff8;
+    // The version as the first BOF record gives it (0x0600 for Excel 97 to 2003), for the messages.
+    quint16 versionField = 0;
     // Where the FILEPASS record stands: every record after it is encrypted, and reading stopped there.
     std::optional<qsizetype> filePass;
     // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
@@ -62,10 +66,13 @@ struct Globals {
 // Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
 // records of a BIFF2 to BIFF4 worksheet. A sheet's SHEET record gives where its records start; where it
 // points at no BOF, the sheets are paired with the substreams in the order they come, as the
-// spreadsheet programs pair them, when there are as many of each. A sheet is a worksheet when its
-// substream is one, whatever kind its SHEET record gives. Reading stops at a FILEPASS record unless
-// `cipher` decrypts the records after it. Nothing when the records are damaged, `fault` then saying why
-// in a sentence that names the record and where it stands.
+// spreadsheet programs pair them, when there are as many of each. What a sheet is, its substream's BOF
+// says, whatever kind its SHEET record gives: its cells are read as a worksheet's unless the BOF gives
+// a chart or a VB module, as LibreOffice reads them (a macro sheet's and one of a kind the format does
+// not know included). A SHEET record cut short gives its sheet the name as far as it goes, as
+// LibreOffice shows it. Reading stops at a FILEPASS record unless `cipher` decrypts the records after
+// it. Nothing when the records are damaged, `fault` then saying why in a sentence that names the record
+// and where it stands.
 std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher = nullptr);
 
 // Reads the cells inside `wanted` of the worksheet `sheetIndex` of `globals` into `sheet`, whose name
@@ -77,5 +84,11 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
 bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
                         const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault,
                         const StreamCipher* cipher = nullptr);
+
+// "工作簿已损坏（…）。": the sentence of a damaged workbook, around a clause naming what.
+QString damagedWorkbook(const QString& what);
+
+// "第 20 字节处的 FILEPASS 记录（0x002F）": a record and where it starts in the workbook stream.
+QString recordAt(quint16 type, qsizetype offset);
 
 } // namespace qm::biff

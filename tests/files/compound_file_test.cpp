@@ -33,10 +33,12 @@ constexpr qsizetype kFat = 9 * 512;
 constexpr qsizetype kDirectory = 10 * 512;
 constexpr qsizetype kWorkbookEntry = kDirectory + 128;
 
-// segments_mini_stream.xls: the mini stream in sectors 0 to 3, its table in sector 4, the directory in
-// sector 5, the allocation table in sector 6; the 1747-byte workbook stream in mini sectors 0 to 27.
+// segments_mini_stream.xls: the mini stream in sectors 0 to 3 (the root entry's 1792 bytes), its table
+// in sector 4, the directory in sector 5, the allocation table in sector 6; the 1747-byte workbook
+// stream in mini sectors 0 to 27.
 constexpr qsizetype kMiniFat = 5 * 512;
 constexpr qsizetype kMiniDirectory = 6 * 512;
+constexpr qsizetype kMiniAllocationTable = 7 * 512;
 
 struct Damage {
     const char* what;
@@ -106,8 +108,8 @@ const Damage kDamages[] = {
 // The shapes workbooks are written in, and what the import need not read: a header counting more
 // allocation-table sectors than the file needs, or holding something else than a free sector in its
 // list of them past their count; a workbook stream's chain running on past the sectors its size takes
-// (into a sector of another chain, into itself, out of the file), in the file and in the mini stream;
-// a last sector cut short after the workbook stream's end, a summary stream whose chain runs out of the
+// (into a sector of another chain, into itself, out of the file), in the file and in the mini stream,
+// and so the mini stream's own chain past the root entry's size; a last sector cut short after the workbook stream's end, a summary stream whose chain runs out of the
 // file. The workbook stream read is the one the sound file holds.
 TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
     const auto changed = [](const char* name, const std::function<void(QByteArray&)>& change) {
@@ -138,6 +140,14 @@ TEST(CompoundFile, AcceptsTheShapesWorkbooksAreWrittenIn) {
          "no_sheet1.xls"},
         {"the mini chain running one link past the size",
          changed("segments_mini_stream.xls", [](QByteArray& b) { put32(b, kMiniFat + 27 * 4, 0); }), "segments_mini_stream.xls"},
+        // The mini stream's own chain, the root entry's, past the four sectors its size takes.
+        {"the mini stream's chain running on into the directory",
+         changed("segments_mini_stream.xls", [](QByteArray& b) { put32(b, kMiniAllocationTable + 3 * 4, 5); }), "segments_mini_stream.xls"},
+        {"the mini stream's chain running on into its start",
+         changed("segments_mini_stream.xls", [](QByteArray& b) { put32(b, kMiniAllocationTable + 3 * 4, 0); }), "segments_mini_stream.xls"},
+        {"the mini stream's chain running on out of the file",
+         changed("segments_mini_stream.xls", [](QByteArray& b) { put32(b, kMiniAllocationTable + 3 * 4, 0x7FFF); }),
+         "segments_mini_stream.xls"},
         {"the last sector cut short", fixture("xls_last_sector_unpadded.xls"), "xls_last_sector_unpadded.xls"},
         {"a summary's chain out of the file", fixture("xls_summary_chain_broken.xls"), "xls_summary_chain_broken.xls"},
     };

@@ -155,6 +155,123 @@ TEST_F(ForeignWorkbooks, DateCellsGiveTheirSerialNumber) {
     }
 }
 
+// ISO 8601 dates read as LibreOffice reads them (scripts/make_foreign_workbooks.py checks the fixture
+// against its CSV conversion, which shows each to 15 digits): the seconds whole, whatever digits of a
+// fraction follow them; a zone of whole hours taking the time to UTC; 24:00:00 the next day's start.
+// Each worked by hand as days + hours / 24 + minutes / 1440 + seconds / 86400 (16 January 2014 is day
+// 41,655 from 30 December 1899, 15 March 2023 day 45,000).
+TEST_F(ForeignWorkbooks, IsoDatesReadAsLibreOfficeReadsThem) {
+    const double quarter = 6 / 24.0;
+    const struct {
+        double serial;
+        const char* shown; // by LibreOffice
+    } dates[] = {
+        {41655 + 15 / 24.0 + 59 / 1440.0 + 59 / 86400.0, "41655.6666550926"}, // 15:59:59.99999979045242400
+        {41655 + 15 / 24.0 + 59 / 1440.0 + 59 / 86400.0, "41655.6666550926"}, // 15:59:59.999999790
+        {45000 + quarter, "45000.25"},                                       // 06:00:00.500
+        {45000 + quarter, "45000.25"},                                       // 06:00:00,5
+        {45000 + quarter + 59 / 86400.0, "45000.2506828704"},                // 06:00:59.9999999999
+        {45000 + quarter, "45000.25"},                                       // t06:00:00z
+        {45001, "45001"},                                                    // 24:00:00
+        {45001, "45001"},                                                    // 24:00:00.000
+        {44999 + 22 / 24.0, "44999.9166666667"},                             // 06:00:00+08:00
+        {45001 + 11 / 24.0, "45001.4583333333"},                             // 23:00:00.25-12:00
+        {44999 + 16 / 24.0, "44999.6666666667"},                             // 2023-03-15+08:00
+        {45000 + 16 / 24.0, "45000.6666666667"},                             // 24:00:00+08:00
+        {45000 + quarter, "45000.25"},                                       // " …06:00:00Z "
+        {0, "0"},                                                            // 1899-12-30T00:00:00
+    };
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("iso_dates.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    for (std::size_t i = 0; i < std::size(dates); ++i) {
+        const int row = int(i) + 1;
+        const Cell& got = sheet.cells.at(row, 1);
+        ASSERT_EQ(got.kind, CellKind::Number) << "A" << row;
+        EXPECT_DOUBLE_EQ(got.number, dates[i].serial) << "A" << row;
+        EXPECT_EQ(QString::number(got.number, 'g', 15), QString::fromUtf8(dates[i].shown)) << "A" << row;
+        EXPECT_TRUE(sheet.cells.at(row, 2) == num(row)) << "B" << row;
+    }
+}
+
+// A workbook in the 1904 date system keeps it whatever its extensions hold: an <x14:workbookPr/>
+// without the attribute, as the spreadsheet program writes it into a strict workbook (the fixture, which
+// LibreOffice reads with 15 June 2009 on day 38,517: day 39,979 in the 1900 system, 1,462 days fewer),
+// or one giving another date system, sets nothing; nor does a property element without it.
+TEST_F(ForeignWorkbooks, TheDateSystemIsTheWorkbooksOwnProperty) {
+    const double fromMidnight = 15 / 24.0 + 59 / 1440.0 + 59 / 86400.0;
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("strict_dates_1904.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    ASSERT_EQ(sheet.cells.at(1, 2).kind, CellKind::Number);
+    EXPECT_TRUE(sheet.cells.at(1, 1) == num(39979 - 1462)) << describe(sheet.cells.at(1, 1));
+    EXPECT_DOUBLE_EQ(sheet.cells.at(1, 2).number, 41655 - 1462 + fromMidnight);
+    EXPECT_TRUE(sheet.cells.at(1, 3) == num(12.5));
+
+    const auto workbook = [&](const QByteArray& properties, const QByteArray& extensions) {
+        return hostile::workbookWith(
+            dir_.filePath(QStringLiteral("dates.xlsx")),
+            {{hostile::kWorkbookPart,
+              QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + hostile::kMainNamespace +
+                  R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)" + properties +
+                  R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets><extLst><ext uri="{B58B0392-4F1F-4190-BB64-5DF3571DCE5F}" )"
+                  R"(xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main">)" + extensions + "</ext></extLst></workbook>"},
+             {hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="A1" t="d"><v>2009-06-15</v></c></row></sheetData></worksheet>)"}});
+    };
+    const struct {
+        const char* properties;
+        const char* extensions;
+        double serial;
+    } cases[] = {
+        {R"(<workbookPr date1904="1"/>)", "<x14:workbookPr/>", 39979 - 1462},
+        {R"(<workbookPr date1904="true"/>)", R"(<x14:workbookPr date1904="0"/>)", 39979 - 1462},
+        {"<workbookPr/>", R"(<x14:workbookPr date1904="1"/>)", 39979},
+        {"", R"(<x14:workbookPr date1904="1"/>)", 39979},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.properties);
+        ASSERT_EQ(read(workbook(c.properties, c.extensions), &sheet, &detail), SheetError::None) << detail.toStdString();
+        EXPECT_TRUE(sheet.cells.at(1, 1) == num(c.serial)) << describe(sheet.cells.at(1, 1));
+    }
+}
+
+// Dates LibreOffice does not read as dates (it shows their texts) are refused naming the cell: a time
+// past 24:00:00, a zone of more than 14 hours, a day the calendar does not have, a 60th second. A zone
+// of hours and minutes takes the time to UTC as ISO 8601 counts it (LibreOffice leaves such a zone's
+// minutes out where it is ahead of UTC and counts them twice where behind).
+TEST_F(ForeignWorkbooks, DatesThatAreNoneAreRefusedAndZonesCountTheirMinutes) {
+    const auto workbook = [&](const char* value) {
+        return hostile::workbookWith(
+            dir_.filePath(QStringLiteral("dates.xlsx")),
+            {{hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="A1"><v>1</v></c><c r="B1" t="d"><v>)" + value +
+                                       "</v></c></row></sheetData></worksheet>"}});
+    };
+    Worksheet sheet;
+    QString detail;
+    for (const char* none : {"2023-03-15T24:00:00.5", "2023-03-15T24:01:00", "2023-03-15T06:00:00+15:00", "2023-03-15T06:00:00+08:60",
+                             "2023-02-29", "2023-03-15T06:00:60", "2023-03-15T06:00:00."}) {
+        EXPECT_EQ(read(workbook(none), &sheet, &detail), SheetError::NotAWorkbook) << none;
+        EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（单元格“B1”应为日期，却是“%1”）。").arg(QString::fromUtf8(none)));
+    }
+    const struct {
+        const char* value;
+        double serial;
+    } zones[] = {
+        {"2023-03-15T06:00:00+05:30", 45000 + 30 / 1440.0},
+        {"2023-03-15T06:00:00-05:30", 45000 + 11 / 24.0 + 30 / 1440.0},
+        {"2023-03-15T06:10:00+00:20", 45000 + 5 / 24.0 + 50 / 1440.0},
+        {"2023-03-15T23:50:00-00:20", 45001 + 10 / 1440.0},
+        {"2023-03-15+05:30", 44999 + 18 / 24.0 + 30 / 1440.0},
+    };
+    for (const auto& z : zones) {
+        ASSERT_EQ(read(workbook(z.value), &sheet, &detail), SheetError::None) << z.value << ": " << detail.toStdString();
+        ASSERT_EQ(sheet.cells.at(1, 2).kind, CellKind::Number) << z.value;
+        EXPECT_DOUBLE_EQ(sheet.cells.at(1, 2).number, z.serial) << z.value;
+    }
+}
+
 // ExcelJS writes a number that is none as "NaN" and "Infinity": refused, naming the cell. Its text
 // formula whose result is empty (t="str", <v></v>) is an empty text with its result stored.
 TEST_F(ForeignWorkbooks, NumbersThatAreNoneAreRefusedAndAnEmptyTextResultIsRead) {

@@ -89,7 +89,11 @@ const Expected kSheet1 = {{"12.5", "1200", "0.9"}, {"80", "5000", "0.6"}};
 // beside a workbook in clear; Sheet1 listed as a chart, a macro sheet or a module whose substream is a
 // worksheet (its own cells, not Sheet2's); a BIFF5 workbook whose BOF records give version 0x0580; a
 // garbage value in the header's list of allocation-table sectors past its count, and the workbook
-// stream's chain running one link past its size; and workbooks once refused.
+// stream's chain running one link past its size; workbooks encrypted under the default password with
+// a SHEET record shorter than its name (the sheet named as far as it goes, as LibreOffice names it) or
+// a shared-strings table no cell uses cut short; the globals' BOF giving a macro sheet, and Sheet1's
+// substream opening with a macro sheet's BOF (read as LibreOffice reads them); and workbooks once
+// refused.
 TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
     const struct {
         const char* file;
@@ -123,6 +127,10 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
         {"xls_biff5_bof_version_0580.xls", kSegments},
         {"xls_header_slot_garbage.xls", kSheet1},
         {"xls_chain_past_size.xls", kSheet1},
+        {"xls_default_password_sheet_name_cut.xls", {{"12.5", "300", "0.9"}}},
+        {"xls_default_password_unused_table_cut.xls", {{"12.5", "300", "0.9"}}},
+        {"xls_globals_bof_of_macro_sheet.xls", {{"12.5", "300", "0.9"}}},
+        {"xls_sheet1_bof_of_macro_sheet.xls", {{"12.5", "300", "0.9"}}},
         {"damaged_dimensions.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
         {"damaged_number_format.xls", {{"12.5", "管段", "0.9"}, {"80", "雨水", "0.6"}}},
     };
@@ -144,6 +152,15 @@ TEST(LegacyWorkbooks, ReadAsTheSpreadsheetProgramsShowThem) {
     const Read second = read(fixture(QStringLiteral("xls_sheets_sharing_an_offset.xls")), QStringLiteral("Sheet2"), SheetLookup::NamedOnly);
     ASSERT_EQ(second.error, SheetError::None) << second.detail.toStdString();
     expectRows(second.sheet.cells, {{"999", "999", "999"}});
+    // The sheets after Sheet1: one whose SHEET record is cut short by its name as far as it goes, one after
+    // globals whose BOF gives a macro sheet by its own.
+    for (const auto& [file, name] : {std::pair{"xls_default_password_sheet_name_cut.xls", "说"},
+                                     std::pair{"xls_globals_bof_of_macro_sheet.xls", "Sheet2"},
+                                     std::pair{"xls_sheet1_bof_of_macro_sheet.xls", "Sheet2"}}) {
+        const Read other = read(fixture(QString::fromUtf8(file)), QString::fromUtf8(name), SheetLookup::NamedOnly);
+        ASSERT_EQ(other.error, SheetError::None) << file << ": " << other.detail.toStdString();
+        expectRows(other.sheet.cells, {{"1", "2", "3"}});
+    }
     // Under another password, it stays unread.
     EXPECT_EQ(read(fixture(QStringLiteral("xls_other_password_cryptoapi.xls"))).error, SheetError::PasswordProtected);
     // A text of 8300 characters through three records of the shared strings; dates as their numbers.
@@ -193,7 +210,9 @@ TEST(LegacyWorkbooks, VersionsBeforeExcel5) {
 }
 
 // Damaged workbooks, and texts longer than a cell holds (which LibreOffice reads whole): in BIFF8's shared
-// strings, in a BIFF5 workbook's LABEL record and in an Excel 4 worksheet's.
+// strings, in a BIFF5 workbook's LABEL record and in an Excel 4 worksheet's; and a workbook of Excel 97's
+// records whose BOF records give Excel 5's version 0x0000, whose texts LibreOffice and Gnumeric show
+// empty or garbled.
 TEST(LegacyWorkbooks, DamagedOnesAreRefusedNamingTheCell) {
     const struct {
         const char* file;
@@ -205,6 +224,8 @@ TEST(LegacyWorkbooks, DamagedOnesAreRefusedNamingTheCell) {
         {"xls_text_past_record.xls", "工作表“Sheet1”已损坏（单元格B1的文字超出其记录）。"},
         {"damaged_shared_strings.xls", "工作簿已损坏（第 925 字节处的 SST 记录（0x00FC）中第 1 条共享文字超出其记录）。"},
         {"xls_text_past_cell_limit.xls", "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
+        {"xls_biff8_bof_version_0000.xls", "工作簿已损坏（第 0 字节处的 BOF 记录（0x0809）给出的版本 0x0000 是 Excel 5 或 95 的，"
+                                           "而第 907 字节处的 SHEET 记录（0x0085）中工作表的名称是 Excel 97 至 2003 的格式）。"},
     };
     for (const auto& c : cases) {
         const Read r = read(fixture(QString::fromUtf8(c.file)));

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 
 #include <cmath>
+#include <functional>
 
 using namespace qm::sheet;
 using namespace biff;
@@ -202,7 +203,7 @@ TEST(WorkbookRecords, DamageIsRefusedNamingTheCellOrTheRecord) {
         {"a shared string's phonetic data of 0xFFFFFFF0 bytes",
          sheet1(labelSst(0, 0, 0), sst(2, text("a", false, u32(0xFFFFFFF0), 0x04) + QByteArray(14, '\0'))),
          "工作簿已损坏（第 20 字节处的 SST 记录（0x00FC）中第 1 条共享文字超出其记录）。"},
-        {"a shared-strings header cut off", sheet1(labelSst(0, 0, 0), sst(2, text("a", false) + u8(3))),
+        {"a shared-strings header cut off", sheet1(labelSst(0, 0, 1), sst(2, text("a", false) + u8(3))),
          "工作簿已损坏（第 20 字节处的 SST 记录（0x00FC）中第 2 条共享文字超出其记录）。"},
         {"a cell's text longer than its record", sheet1(label(0, 0, u16(500) + u8(0) + "abc")),
          "工作表“Sheet1”已损坏（单元格A1的文字超出其记录）。"},
@@ -227,8 +228,10 @@ TEST(WorkbookRecords, DamageIsRefusedNamingTheCellOrTheRecord) {
          "工作簿已损坏（第 86 字节处的 NUMBER 记录（0x0203）超出工作簿数据流的末尾）。"},
         {"a record's header cut off by the stream's end", whole.left(whole.size() - 20),
          "工作簿已损坏（第 86 字节处的记录头超出工作簿数据流的末尾）。"},
-        {"a sheet's name longer than its record", bof(0x0600, 5) + record(0x0085, u32(0) + u16(0) + u8(40) + u8(0) + "Sheet1"),
-         "工作簿已损坏（第 20 字节处的 SHEET 记录（0x0085）中工作表的名称超出其记录）。"},
+        {"a SHEET record pointing at the globals, its name cut short",
+         bof(0x0600, 5) + record(0x0085, u32(0) + u16(0) + u8(40) + u8(0) + "Sheet1") + eof(),
+         "工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的第 0 字节处不是工作表的开头，"
+         "而工作簿的 1 个 SHEET 记录与其后的 0 个子数据流无法一一对应）。"},
         {"1,025 sheets", sheet1({}, manySheets), "工作簿的工作表过多（超过 1024 个）。"},
         {"a stream that does not start with a workbook's BOF", number(0, 0, 1) + whole,
          "工作簿已损坏（工作簿数据流不以 BOF 记录开头，开头是第 0 字节处的 NUMBER 记录（0x0203））。"},
@@ -347,12 +350,204 @@ TEST(WorkbookRecords, Sheet1IsReadWhereItsSubstreamIsAWorksheetWhateverItsKind) 
         EXPECT_EQ(r.error, SheetError::NotAWorkbook);
         EXPECT_EQ(r.detail, chart);
     }
-    // A chart sheet read as a worksheet's name: the chart's substream holds no cells, however listed.
-    QByteArray listedAsWorksheet = chartThenWorksheet(QStringLiteral("Sheet1"));
-    listedAsWorksheet[kindAt] = 0;
-    const Read r = readStream(listedAsWorksheet, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
+    // A chart listed as a worksheet, or as a kind the format does not know, is the chart its BOF gives.
+    for (const quint8 kind : {0, 3}) {
+        QByteArray listedOtherwise = chartThenWorksheet(QStringLiteral("Sheet1"));
+        listedOtherwise[kindAt] = char(kind);
+        const Read r = readStream(listedOtherwise, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly);
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+        EXPECT_EQ(r.detail, chart) << "listed as kind " << int(kind);
+    }
+}
+
+// What a sheet is, its substream's BOF says, as LibreOffice reads it: a macro sheet's cells, and those of
+// a kind the format does not know, are read as a worksheet's, whatever kind the SHEET record gives (a
+// worksheet, a macro sheet, or a kind of its own), where the record points or paired in order; a
+// chart's or a VB module's substream is refused naming what it is. A sheet of a kind of its own whose
+// records are not found is refused naming its SHEET record.
+TEST(WorkbookRecords, TheSubstreamsBofSaysWhetherASheetHoldsCells) {
+    const QByteArray sheets = workbook({{QStringLiteral("Sheet1"), number(0, 0, 1) + number(0, 2, 0.25)},
+                                        {QStringLiteral("Sheet2"), number(0, 0, 2) + number(0, 2, 0.5)}});
+    const qsizetype kindAt = bof(0x0600, 5).size() + 9; // Sheet1's SHEET record: its kind
+    const qsizetype offsetAt = bof(0x0600, 5).size() + 4;
+    const qsizetype sheet1Bof = qFromLittleEndian<quint32>(sheets.constData() + offsetAt);
+    const struct {
+        quint8 listed;
+        quint16 substream;
+        const char* refused; // empty: Sheet1 read with its own cells
+    } cases[] = {
+        {0, 0x0040, ""}, {1, 0x0040, ""}, {0, 0x0100, ""}, {0, 0x1234, ""}, {3, 0x0010, ""}, {255, 0x0040, ""},
+        {0, 0x0006, "VB 模块"}, {6, 0x0006, "VB 模块"}, {5, 0x0020, "图表"},
+    };
+    for (const auto& c : cases) {
+        for (const bool offByOne : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "listed as " << int(c.listed) << ", substream 0x" << std::hex << c.substream
+                                            << (offByOne ? ", its offset off by one" : ""));
+            QByteArray stream = sheets;
+            stream[kindAt] = char(c.listed);
+            qToLittleEndian<quint16>(c.substream, stream.data() + sheet1Bof + 6);
+            if (offByOne)
+                qToLittleEndian<quint32>(quint32(sheet1Bof + 1), stream.data() + offsetAt);
+            const Read r = readStream(stream, QStringLiteral("Sheet1"), SheetLookup::NamedOnly);
+            if (*c.refused == '\0') {
+                ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+                expectCells(r.sheet.cells, {{{1, 1}, num(1)}, {{1, 3}, num(0.25)}});
+            } else {
+                // Paired in order, a sheet listed as one of cells whose substream is none is damage.
+                EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+                if (!offByOne || c.listed == 6)
+                    EXPECT_EQ(r.detail, QStringLiteral("工作簿中的“Sheet1”是%1，不是工作表，其中没有可以读取的单元格。")
+                                            .arg(QString::fromUtf8(c.refused)));
+                else
+                    EXPECT_TRUE(r.detail.contains(QStringLiteral("按顺序与之对应的第 %1 字节处的子数据流也不是工作表").arg(sheet1Bof)))
+                        << r.detail.toStdString();
+            }
+        }
+    }
+    const Read r = readStream(bof(0x0600, 5) + boundSheet8(0x10000, QStringLiteral("Sheet1"), 3) + eof());
     EXPECT_EQ(r.error, SheetError::NotAWorkbook);
-    EXPECT_TRUE(r.detail.startsWith(QStringLiteral("工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的"))) << r.detail.toStdString();
+    EXPECT_EQ(r.detail, QStringLiteral("工作表“Sheet1”已损坏（第 20 字节处的 SHEET 记录（0x0085）所指的第 65536 字节处不是工作表的开头，"
+                                       "而工作簿的 1 个 SHEET 记录与其后的 0 个子数据流无法一一对应）。"));
+}
+
+// The workbook stream's first BOF opens its globals, whatever kind it gives: one of a macro sheet, a
+// module or a chart there, LibreOffice passes over and reads Sheet1; each sheet is read by its name as
+// its SHEET record lists it. A first BOF of a worksheet or an Excel 4 workbook, which LibreOffice shows
+// as an empty sheet, is refused naming its kind.
+TEST(WorkbookRecords, TheFirstBofOpensTheGlobalsWhateverKindOfSheetItGives) {
+    const QByteArray sheets = workbook({{QStringLiteral("说明"), number(0, 0, 1)}, {QStringLiteral("Sheet1"), number(0, 0, 2) + number(0, 2, 0.5)}});
+    for (const quint16 kind : {0x0040, 0x0006, 0x0020}) {
+        SCOPED_TRACE(kind);
+        QByteArray stream = sheets;
+        qToLittleEndian<quint16>(kind, stream.data() + 6);
+        Read r = readStream(stream, QStringLiteral("Sheet1"), SheetLookup::NamedOnly);
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectCells(r.sheet.cells, {{{1, 1}, num(2)}, {{1, 3}, num(0.5)}});
+        r = readStream(stream, QStringLiteral("说明"), SheetLookup::NamedOnly);
+        ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+        expectCells(r.sheet.cells, {{{1, 1}, num(1)}});
+    }
+    for (const quint16 kind : {0x0010, 0x0100}) {
+        QByteArray stream = sheets;
+        qToLittleEndian<quint16>(kind, stream.data() + 6);
+        const Read r = readStream(stream);
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+        EXPECT_EQ(r.detail, QStringLiteral("工作簿已损坏（工作簿数据流开头的 BOF 记录不是工作簿的，而是子数据流类型 0x%1 的）。")
+                                .arg(kind, 4, 16, QChar(u'0')));
+    }
+}
+
+// A record the import does not need refuses nothing, in clear or encrypted under the default password,
+// as LibreOffice and Gnumeric read such workbooks: a SHEET record shorter than its name (the sheet named
+// as far as the record goes, as LibreOffice shows it, its cells read), one too short to say where its
+// sheet starts (paired in order), a shared-strings table cut short that no cell uses, or cut after the
+// last text a cell uses.
+TEST(WorkbookRecords, ARecordTheImportDoesNotNeedRefusesNothing) {
+    const QByteArray segments = number(0, 0, 12.5) + rkInteger(0, 1, 300) + number(0, 2, 0.9);
+    // A workbook of Sheet1 and 说明, each SHEET record as `listed` gives it, the globals holding `extra`.
+    const auto twoSheets = [&](const std::function<QByteArray(quint32, const QString&)>& listed, const QByteArray& extra,
+                               const QByteArray& cells) {
+        const QByteArray head = bof(0x0600, 5) + extra;
+        const qsizetype start = head.size() + listed(0, QStringLiteral("Sheet1")).size() + listed(0, QStringLiteral("说明")).size() +
+                                eof().size();
+        const QByteArray first = bof(0x0600, 0x0010) + cells + eof();
+        return head + listed(quint32(start), QStringLiteral("Sheet1")) + listed(quint32(start + first.size()), QStringLiteral("说明")) +
+               eof() + first + bof(0x0600, 0x0010) + number(0, 0, 99) + eof();
+    };
+    const auto cutBy = [](const QString& which, int bytes) {
+        return [which, bytes](quint32 offset, const QString& name) {
+            const QByteArray whole = boundSheet8(offset, name);
+            return name == which ? record(0x0085, whole.mid(4, whole.size() - 4 - bytes)) : whole;
+        };
+    };
+    const QByteArray cutTable = sst(2, text(QStringLiteral("ab"), false) + u16(50) + u8(0) + "abc");
+    const auto whole = [](quint32 offset, const QString& name) { return boundSheet8(offset, name); };
+    const struct {
+        const char* what;
+        std::function<QByteArray(const QByteArray& globals)> stream;
+        QString sheet1; // the name Sheet1 is read by
+        std::vector<std::pair<std::pair<int, int>, Cell>> cells;
+        QStringList names;
+    } cases[] = {
+        {"Sheet1's SHEET record two characters short", [&](const QByteArray& g) { return twoSheets(cutBy("Sheet1", 4), g, segments); },
+         QStringLiteral("Shee"), {{{1, 1}, num(12.5)}, {{1, 2}, num(300)}, {{1, 3}, num(0.9)}}, {"Shee", "说明"}},
+        {"the other's SHEET record a character short", [&](const QByteArray& g) { return twoSheets(cutBy("说明", 2), g, segments); },
+         QStringLiteral("Sheet1"), {{{1, 1}, num(12.5)}, {{1, 2}, num(300)}, {{1, 3}, num(0.9)}}, {"Sheet1", "说"}},
+        {"Sheet1's SHEET record of two bytes, the other read",
+         [&](const QByteArray& g) {
+             return twoSheets([](quint32 offset, const QString& name) {
+                 return name == QStringLiteral("Sheet1") ? record(0x0085, u16(quint16(offset))) : boundSheet8(offset, name);
+             }, g, segments);
+         },
+         QStringLiteral("说明"), {{{1, 1}, num(99)}}, {"", "说明"}},
+        {"a shared-strings table no cell uses, cut short",
+         [&](const QByteArray& g) { return twoSheets(whole, g + cutTable, segments); }, QStringLiteral("Sheet1"),
+         {{{1, 1}, num(12.5)}, {{1, 2}, num(300)}, {{1, 3}, num(0.9)}}, {"Sheet1", "说明"}},
+        {"a shared-strings table cut after the text used",
+         [&](const QByteArray& g) { return twoSheets(whole, g + cutTable, segments + labelSst(1, 0, 0)); },
+         QStringLiteral("Sheet1"), {{{1, 1}, num(12.5)}, {{1, 2}, num(300)}, {{1, 3}, num(0.9)}, {{2, 1}, txt("ab")}},
+         {"Sheet1", "说明"}},
+    };
+    for (const auto& c : cases) {
+        for (const bool encrypted : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.what << (encrypted ? ", encrypted" : ""));
+            const QByteArray stream = encrypted ? rc4::encrypted(c.stream(rc4::filePass())) : c.stream({});
+            Read r = readStream(stream, c.sheet1, SheetLookup::NamedOnly);
+            ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
+            expectCells(r.sheet.cells, c.cells);
+            r = readStream(stream, QStringLiteral("其它"), SheetLookup::NamedOrOnly);
+            EXPECT_EQ(r.error, SheetError::NoSuchWorksheet);
+            EXPECT_EQ(r.names, c.names);
+        }
+    }
+    // A SHEET record too short to say where its sheet starts leaves that sheet unread, as LibreOffice
+    // shows it without cells: no other's cells are read in its place.
+    const QByteArray unplaced = bof(0x0600, 5) + record(0x0085, u16(0)) + eof() + bof(0x0600, 0x0010) + segments + eof();
+    const Read r = readStream(unplaced, QString(), SheetLookup::NamedOrOnly);
+    EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+    EXPECT_EQ(r.detail, QStringLiteral("工作表“”已损坏（第 20 字节处的 SHEET 记录（0x0085）过短，没有给出其工作表的开头）。"));
+}
+
+// Every byte after FILEPASS is decrypted with the key of the 1024-byte block it stands in, whichever
+// byte of its record, its continuation or its block it is: a workbook's records moved along the stream
+// a byte at a time, so that each (a SHEET record with the four bytes left in clear, the shared strings
+// with a continuation, numbers, texts, a formula and its text result) starts at every place around the
+// edges of the first and the third block, its data on a block's last byte among them.
+TEST(WorkbookRecords, EncryptedRecordsAreReadAtEveryPlaceAroundABlocksEdge) {
+    const QString longText(40, QChar(u'管'));
+    const QByteArray table = sst(2, text(QStringLiteral("管段"), true) + u16(40) + u8(1) + characters(longText.left(10), true)) +
+                             continuation(u8(1) + characters(longText.mid(10), true));
+    const QByteArray cells = number(0, 0, 12.5) + label(0, 1, text(QStringLiteral("abc"), false)) + labelSst(0, 2, 0) +
+                             rkInteger(1, 0, 5000) + label(1, 1, text(QStringLiteral("雨水口"), true)) + labelSst(1, 2, 1) +
+                             formula(2, 0, special(0, 0)) + stringResult(text(QStringLiteral("ab"), false)) +
+                             boolErr(2, 1, 1, false) + number(2, 2, 0.6);
+    const std::vector<std::pair<std::pair<int, int>, Cell>> expected = {
+        {{1, 1}, num(12.5)}, {{1, 2}, txt("abc")}, {{1, 3}, txt(QStringLiteral("管段"))}, {{2, 1}, num(5000)},
+        {{2, 2}, txt(QStringLiteral("雨水口"))}, {{2, 3}, txt(longText)}, {{3, 1}, txt("ab")}, {{3, 2}, txt("TRUE")}, {{3, 3}, num(0.6)}};
+    // A record of no meaning here (type 0x00EF), of `n` bytes, to move what follows it.
+    const auto filler = [](qsizetype n) { return record(0x00EF, QByteArray(n, 'f')); };
+    // Moved in the globals (the shared strings, then the SHEET record, across the edge), or in the sheet
+    // (its cells across the edge): what is moved starts `shift` bytes past 250 before the edge.
+    const auto inGlobals = [&](qsizetype n) { return workbook({{QStringLiteral("Sheet1"), cells}}, rc4::filePass() + filler(n) + table); };
+    const auto inSheet = [&](qsizetype n) { return workbook({{QStringLiteral("Sheet1"), filler(n) + cells}}, rc4::filePass() + table); };
+    const qsizetype tableAt = inGlobals(0).indexOf(table);
+    const qsizetype cellsAt = inSheet(0).indexOf(cells);
+    ASSERT_LT(table.size() + boundSheet8(0, QStringLiteral("Sheet1")).size(), 250);
+    ASSERT_LT(cells.size(), 250);
+    int read = 0;
+    for (const qsizetype edge : {1024, 3072}) {
+        for (qsizetype shift = 0; shift < 300; ++shift) {
+            for (const QByteArray& plain : {inGlobals(edge - 250 + shift - tableAt), inSheet(edge - 250 + shift - cellsAt)}) {
+                const Read r = readStream(rc4::encrypted(plain));
+                ASSERT_EQ(r.error, SheetError::None) << "edge " << edge << ", moved by " << shift << ": " << r.detail.toStdString();
+                expectCells(r.sheet.cells, expected);
+                if (testing::Test::HasFailure())
+                    FAIL() << "edge " << edge << ", moved by " << shift;
+                ++read;
+            }
+        }
+    }
+    EXPECT_EQ(read, 1200);
 }
 
 // BIFF5 keeps texts of one byte a character (two for a Chinese one) in the code page its CODEPAGE record
@@ -431,25 +626,75 @@ TEST(WorkbookRecords, TextsOfOneByteACharacterKeepToTheCellsLimit) {
 // A BOF record of number 0x0809 opens a workbook of Excel 5 to 2003, whatever version it gives: 0x0600
 // and later versions are BIFF8's, any other BIFF5's (texts of one byte a character), as LibreOffice reads
 // them (Gnumeric reads 0x0580 as BIFF8 and loses the text). The version of a sheet's BOF is not read.
+// Where a version of BIFF5 stands over records of BIFF8's form, a text read as BIFF5's would be another
+// text ("abc" read as "\0ab", which LibreOffice and Gnumeric show as an empty cell, "管段" as garbage):
+// such a sheet name, cell text or formula text result is refused naming the BOF and the text's record.
 TEST(WorkbookRecords, TheBofVersionTellsBiff5FromBiff8) {
     QStringEncoder gbk("GB18030");
     const QByteArray value = gbk.encode(QStringLiteral("雨水口"));
     const QByteArray biff5Cells = number(0, 0, 12.5) + record(0x0204, cell(0, 1) + u16(quint16(value.size())) + value);
     const QByteArray biff8Cells = number(0, 0, 12.5) + label(0, 1, text(QStringLiteral("雨水口"), true));
+    const auto withVersion = [](QByteArray stream, quint16 version) {
+        for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2))
+            if (qFromLittleEndian<quint16>(stream.constData() + at) == 0x0809)
+                qToLittleEndian<quint16>(version, stream.data() + at + 4);
+        return stream;
+    };
     const struct {
         quint16 version;
         bool biff8;
     } cases[] = {{0x0580, false}, {0x0500, false}, {0x0000, false}, {0x0501, false}, {0x0600, true}, {0x0680, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "version 0x" << std::hex << c.version);
-        QByteArray stream = c.biff8 ? workbook({{QStringLiteral("Sheet1"), biff8Cells}})
-                                    : workbook({{QStringLiteral("Sheet1"), biff5Cells}}, codePage(936), true);
-        for (qsizetype at = 0; at + 4 <= stream.size(); at += 4 + qFromLittleEndian<quint16>(stream.constData() + at + 2))
-            if (qFromLittleEndian<quint16>(stream.constData() + at) == 0x0809)
-                qToLittleEndian<quint16>(c.version, stream.data() + at + 4);
+        const QByteArray stream = withVersion(c.biff8 ? workbook({{QStringLiteral("Sheet1"), biff8Cells}})
+                                                      : workbook({{QStringLiteral("Sheet1"), biff5Cells}}, codePage(936), true),
+                                              c.version);
         const Read r = readStream(stream);
         ASSERT_EQ(r.error, SheetError::None) << r.detail.toStdString();
         expectCells(r.sheet.cells, {{{1, 1}, num(12.5)}, {{1, 2}, txt(QStringLiteral("雨水口"))}});
+    }
+    // A BIFF8 workbook whose BOF records give a version of BIFF5: its SHEET record names its sheet in
+    // BIFF8's form (after an option byte), which is refused.
+    for (const quint16 version : {0x0000, 0x0400, 0x0480, 0x0500, 0x0580, 0x05FF}) {
+        const Read r = readStream(withVersion(workbook({{QStringLiteral("Sheet1"), biff8Cells}}), version));
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+        EXPECT_EQ(r.detail, QStringLiteral("工作簿已损坏（第 0 字节处的 BOF 记录（0x0809）给出的版本 0x%1 是 Excel 5 或 95 的，"
+                                           "而第 20 字节处的 SHEET 记录（0x0085）中工作表的名称是 Excel 97 至 2003 的格式）。")
+                                .arg(QString::number(version, 16).toUpper().rightJustified(4, u'0')));
+    }
+    // A BIFF5 workbook whose cells' texts are in BIFF8's form: a cell's own text (of one byte or two a
+    // character, or none) and a formula's text result, each refused naming its record and cell; a
+    // text of BIFF5's form beside them reads.
+    const struct {
+        const char* what;
+        QByteArray cells;
+        quint16 type;
+        const char* cell;
+    } texts[] = {
+        {"LABEL of one byte a character", label(0, 1, text(QStringLiteral("abc"), false)), 0x0204, "B1"},
+        {"LABEL of two bytes a character", label(0, 1, text(QStringLiteral("管段"), true)), 0x0204, "B1"},
+        {"LABEL of no character", label(0, 1, text(QString(), false)), 0x0204, "B1"},
+        {"text result", formula(0, 1, special(0, 0)) + stringResult(text(QStringLiteral("ab"), false)), 0x0207, "B1"},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.what);
+        const QByteArray cells = number(0, 0, 12.5) + record(0x0204, cell(1, 0) + u16(3) + "abc") + t.cells;
+        const QByteArray stream = withVersion(workbook({{QStringLiteral("Sheet1"), cells}}, {}, true), 0x0000);
+        qsizetype at = stream.indexOf(t.cells);
+        if (t.type == 0x0207)
+            at += formula(0, 1, special(0, 0)).size();
+        const Read r = readStream(stream);
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook);
+        EXPECT_EQ(r.detail, QStringLiteral("工作簿已损坏（第 0 字节处的 BOF 记录（0x0809）给出的版本 0x0000 是 Excel 5 或 95 的，"
+                                           "而第 %1 字节处的 %2 记录（0x%3）中单元格%4的文字是 Excel 97 至 2003 的格式）。")
+                                .arg(at)
+                                .arg(t.type == 0x0204 ? "LABEL" : "STRING")
+                                .arg(t.type, 4, 16, QChar(u'0'))
+                                .arg(QString::fromUtf8(t.cell)));
+        const Read beside = readStream(withVersion(workbook({{QStringLiteral("Sheet1"), cells}}, {}, true), 0x0000),
+                                       QStringLiteral("Sheet1"), SheetLookup::NamedOnly, CellRange{1, 1, 2, 1});
+        ASSERT_EQ(beside.error, SheetError::None) << beside.detail.toStdString();
+        expectCells(beside.sheet.cells, {{{1, 1}, num(12.5)}, {{2, 1}, txt("abc")}});
     }
     // A BOF too short to give a version says so.
     const Read r = readStream(record(0x0809, u16(0x0580)) + eof());
@@ -458,11 +703,47 @@ TEST(WorkbookRecords, TheBofVersionTellsBiff5FromBiff8) {
 }
 
 // A FILEPASS record among the workbook's own records: the records after it are encrypted. One inside
-// a worksheet is none of the workbook's.
+// a worksheet is none of the workbook's. A FILEPASS record too short for the encryption it gives, or
+// giving none the format has, is damage, named with its place; an encryption of a known form under
+// another password, or of a version this reader does not know, is a password.
 TEST(WorkbookRecords, APasswordIsFoundInTheWorkbookRecordsOnly) {
-    EXPECT_EQ(readStream(workbook({{QStringLiteral("Sheet1"), {}}}, filePass())).error, SheetError::PasswordProtected);
-    // XOR obfuscation: a key and a hash of the password, which is no default one.
-    EXPECT_EQ(readStream(workbook({{QStringLiteral("Sheet1"), {}}}, record(0x002F, u16(0) + u16(0x1234) + u16(0xCC3D)))).error,
-              SheetError::PasswordProtected);
+    const auto sheet1 = [](const QByteArray& filePassRecord, bool biff5 = false) {
+        return workbook({{QStringLiteral("Sheet1"), number(0, 0, 1)}}, filePassRecord, biff5);
+    };
+    EXPECT_EQ(readStream(sheet1(filePass())).error, SheetError::PasswordProtected);
+    // XOR obfuscation: a key and a hash of the password, which is no default one; before Excel 97 the
+    // record holds those alone.
+    EXPECT_EQ(readStream(sheet1(record(0x002F, u16(0) + u16(0x1234) + u16(0xCC3D)))).error, SheetError::PasswordProtected);
+    EXPECT_EQ(readStream(sheet1(record(0x002F, u16(1) + u16(0xCC3D)), true)).error, SheetError::PasswordProtected);
     EXPECT_EQ(readStream(workbook({{QStringLiteral("Sheet1"), filePass()}})).error, SheetError::None);
+
+    const QByteArray rc4 = rc4::filePass();
+    const QByteArray cryptoApiHeader = u32(0x04) + u32(0) + u32(0x6801) + u32(0x8004) + u32(128) + u32(1) + u32(0) + u32(0);
+    const QByteArray cryptoApi = u16(1) + u16(4) + u16(2) + u32(0x04) + u32(quint32(cryptoApiHeader.size())) + cryptoApiHeader +
+                                 u32(16) + QByteArray(32, 'v') + u32(20);
+    const struct {
+        const char* what;
+        QByteArray stream;
+        const char* damage; // after "第 20 字节处的 FILEPASS 记录（0x002F）"
+    } damaged[] = {
+        {"no data", sheet1(record(0x002F, {})), "过短，没有给出加密的方式"},
+        {"one byte", sheet1(record(0x002F, u8(1))), "过短，没有给出加密的方式"},
+        {"an encryption of no known kind", sheet1(record(0x002F, u16(2) + QByteArray(52, '\0'))), "给出的加密方式 2 不是已知的"},
+        {"XOR obfuscation without its hash", sheet1(record(0x002F, u16(0) + u16(0x1234))), "过短，没有给出其加密所需的全部数据"},
+        {"RC4 without its version", sheet1(record(0x002F, u16(1) + u16(1))), "过短，没有给出其加密所需的全部数据"},
+        {"RC4 cut in its verifier", sheet1(record(0x002F, rc4.mid(4, rc4.size() - 4 - 10))), "过短，没有给出其加密所需的全部数据"},
+        {"CryptoAPI RC4 cut in its verifier's hash", sheet1(record(0x002F, cryptoApi + QByteArray(19, 'h'))),
+         "过短，没有给出其加密所需的全部数据"},
+        {"CryptoAPI RC4 whose header runs past the record",
+         sheet1(record(0x002F, u16(1) + u16(4) + u16(2) + u32(0x04) + u32(4000) + cryptoApiHeader)), "过短，没有给出其加密所需的全部数据"},
+        {"before Excel 97, no hash", sheet1(record(0x002F, u16(0x1234)), true), "过短，没有给出其加密所需的全部数据"},
+    };
+    for (const auto& d : damaged) {
+        const Read r = readStream(d.stream);
+        EXPECT_EQ(r.error, SheetError::NotAWorkbook) << d.what;
+        EXPECT_EQ(r.detail, QStringLiteral("工作簿已损坏（第 20 字节处的 FILEPASS 记录（0x002F）%1）。").arg(QString::fromUtf8(d.damage)))
+            << d.what;
+    }
+    // Whole, under another password: its verifier does not verify.
+    EXPECT_EQ(readStream(sheet1(record(0x002F, cryptoApi + QByteArray(20, 'h')))).error, SheetError::PasswordProtected);
 }
