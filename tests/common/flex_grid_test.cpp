@@ -1,5 +1,6 @@
 #include "common/flex_grid.h"
 #include "common/grid_cell_editor.h"
+#include "support/grid_sight.h"
 #include "support/window_test.h"
 
 #include <QApplication>
@@ -246,13 +247,17 @@ TEST_P(GridWindow, KeepsItsHeadingsAndRowLabelsWhenScrolled) {
 }
 
 // Row labels longer than the numbering column was made for (a segment id of a list of 65,536 rows)
-// widen it rather than being cut; a column whose labels fit keeps the width the window gave it.
-TEST_P(GridWindow, RowLabelsAreShownWhole) {
+// widen it rather than being cut; a column whose labels fit keeps the width the window gave it. Every
+// column stays in sight, at load as with 65,536 rows: no horizontal scroll bar, no heading cut, and the
+// last row reached at the end.
+TEST_P(GridWindow, RowLabelsAreShownWholeAndEveryColumnStaysInSight) {
     FormBase* window = open(QLatin1String(GetParam()));
     ASSERT_NE(window, nullptr);
     auto* grid = control<qm::FlexGrid>(window, QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
     activate(window);
+    settle();
+    EXPECT_EQ(gridSightFaults(grid), QStringList()) << "at load";
     const int given = grid->columnWidth(0);
     qm::setTextMatrix(grid, 1, 0, QStringLiteral("1"));
     EXPECT_EQ(grid->columnWidth(0), given) << "a label that fits changes nothing";
@@ -272,9 +277,13 @@ TEST_P(GridWindow, RowLabelsAreShownWhole) {
     QTableView* left = frozen(grid, "frozenCols");
     ASSERT_NE(left, nullptr);
     EXPECT_GE(left->columnWidth(0), needed) << "the fixed column drawn over the grid is as wide";
+    settle();
+    saveLayoutShot(window, QStringLiteral("65536rows"));
+    EXPECT_EQ(gridSightFaults(grid), QStringList()) << "with 65,536 rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scrolling, GridWindow, ::testing::Values("Form13c", "Form13d", "Form20", "Form23b"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
