@@ -19,8 +19,8 @@ namespace {
 constexpr int kShowProgressAfterMs = 300;
 constexpr int kProgressUpdateMs = 50;
 
-std::function<void()>& workHook() {
-    static std::function<void()> hook;
+std::function<void(double)>& progressHook() {
+    static std::function<void(double)> hook;
     return hook;
 }
 
@@ -28,20 +28,19 @@ std::function<void()>& workHook() {
 
 void WorkProgress::report(double share) {
     permille_.store(share < 0 ? -1 : int(std::min(share, 1.0) * 1000));
+    if (const std::function<void(double)>& hook = progressHook())
+        hook(share);
 }
 
-void setBackgroundWorkHook(std::function<void()> hook) {
-    workHook() = std::move(hook);
+void setWorkProgressHook(std::function<void(double share)> hook) {
+    progressHook() = std::move(hook);
 }
 
 bool runWithProgress(QWidget* window, const QString& label, const std::function<void(WorkProgress&)>& work) {
     WorkProgress progress;
     std::atomic<bool> done{false};
     QEventLoop loop;
-    const std::function<void()> hook = workHook();
     std::thread worker([&] {
-        if (hook)
-            hook();
         if (!progress.stopped())
             work(progress);
         done.store(true);

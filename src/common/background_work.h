@@ -35,7 +35,8 @@ private:
 // once the worker has ended, so that what `work` writes may be read as soon as it returns true.
 bool runWithProgress(QWidget* window, const QString& label, const std::function<void(WorkProgress&)>& work);
 
-// Tests stand in for a slow file: while set, the hook runs on the worker thread before each work starts.
-void setBackgroundWorkHook(std::function<void()> hook);
+// Tests stand in for a slow file: while set, the hook runs on the worker thread each time the work
+// reports how far it has come (inside the work, a read under way), with the share reported.
+void setWorkProgressHook(std::function<void(double share)> hook);
 
 } // namespace qm

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QFontMetrics>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -373,11 +374,15 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), cells_(new FlexGridMod
             });
 }
 
+int FlexGrid::cellMargins() const {
+    // Text margins as the item views draw them, on each side, and the grid line.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+}
+
 void FlexGrid::fitRowLabels(int top, int bottom) {
     top = std::max(top, cells_->fixedRows());
     bottom = std::min(bottom, cells_->rowCount() - 1);
-    // Text margins as the item views draw them, on each side, and the grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const int margins = cellMargins();
     const QFontMetrics metrics(font());
     for (int col = 0; col < std::min(cells_->fixedCols(), cells_->columnCount()); ++col) {
         // The widest label is among the longest ones; of those (row labels of one pattern, whose digits
@@ -396,9 +401,117 @@ void FlexGrid::fitRowLabels(int top, int bottom) {
             widest = std::max(widest, metrics.horizontalAdvance(text));
             ++measured;
         }
-        if (widest + margins > columnWidth(col))
+        if (widest + margins > columnWidth(col)) {
+            labelGrowth_ += widest + margins - columnWidth(col);
             setColumnWidth(col, widest + margins);
+        }
     }
+}
+
+void FlexGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    keepColumnsInSight();
+}
+
+void FlexGrid::keepColumnsInSight() {
+    // Judged only once the grid is laid out on the screen, beside its scroll bar as it now shows.
+    if (!isVisible())
+        return;
+    const int room = viewport()->width();
+    int total = 0;
+    for (int col = 0; col < columnCount(); ++col)
+        total += columnWidth(col);
+    // Columns the window laid out wider than the grid scroll, as it meant them to.
+    if (total <= room || total - labelGrowth_ + givenUp_ > width() - 2 * frameWidth())
+        return;
+    const int fixedCols = std::min(cells_->fixedCols(), columnCount());
+    std::vector<int> spare(std::size_t(columnCount()), 0);
+    int spareTotal = 0;
+    for (int col = fixedCols; col < columnCount(); ++col) {
+        spare[std::size_t(col)] = std::max(columnWidth(col) - std::max(headingNeed(col), cellsNeed(col)), 0);
+        spareTotal += spare[std::size_t(col)];
+    }
+    const int excess = std::min(total - room, spareTotal);
+    if (excess <= 0)
+        return;
+    // In proportion to each column's spare width, the rounding taken from the columns left to right.
+    int taken = 0;
+    std::vector<int> share(spare.size(), 0);
+    for (int col = fixedCols; col < columnCount(); ++col) {
+        share[std::size_t(col)] = int(qint64(excess) * spare[std::size_t(col)] / spareTotal);
+        taken += share[std::size_t(col)];
+    }
+    for (int col = fixedCols; col < columnCount() && taken < excess; ++col) {
+        if (share[std::size_t(col)] < spare[std::size_t(col)]) {
+            ++share[std::size_t(col)];
+            ++taken;
+        }
+    }
+    for (int col = fixedCols; col < columnCount(); ++col) {
+        if (share[std::size_t(col)] > 0)
+            setColumnWidth(col, columnWidth(col) - share[std::size_t(col)]);
+    }
+    givenUp_ += taken;
+}
+
+int FlexGrid::cellsNeed(int col) const {
+    // As for the row labels: the widest text is among the longest ones, of which a few are measured.
+    const int top = cells_->fixedRows();
+    const int bottom = rowCount() - 1;
+    qsizetype longest = 0;
+    for (int row = top; row <= bottom; ++row)
+        longest = std::max(longest, cells_->text(row, col).size());
+    if (longest == 0)
+        return 0;
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    int measured = 0;
+    for (int row = bottom; row >= top && measured < 16; --row) {
+        const QString text = cells_->text(row, col);
+        if (text.size() != longest)
+            continue;
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+        ++measured;
+    }
+    return widest + cellMargins();
+}
+
+int FlexGrid::headingNeed(int col) const {
+    const int margins = cellMargins();
+    const QFontMetrics metrics(font());
+    int need = 0;
+    for (int row = 0; row < std::min(cells_->fixedRows(), rowCount()); ++row) {
+        const QString text = cells_->text(row, col);
+        if (text.isEmpty())
+            continue;
+        const int oneLine = metrics.horizontalAdvance(text) + margins;
+        const int lines = std::max(1, (rowHeight(row) - 2) / std::max(metrics.lineSpacing(), 1));
+        if (!wordWrap() || lines == 1) {
+            need = std::max(need, oneLine);
+            continue;
+        }
+        // Wrapped as the item views wrap a cell's text: at word boundaries, or anywhere in a word
+        // longer than the line; the narrowest width, down from the present one, that keeps its lines.
+        const auto linesAt = [&](int width) {
+            QTextLayout layout(text, font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int count = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width - margins);
+                ++count;
+            }
+            layout.endLayout();
+            return count;
+        };
+        int width = std::min(columnWidth(col), oneLine);
+        while (width > margins + 1 && linesAt(width - 1) <= lines)
+            --width;
+        need = std::max(need, width);
+    }
+    return need;
 }
 
 int FlexGrid::currentRow() const {

@@ -100,12 +100,32 @@ signals:
     void cellPressed(int row, int col);
     void currentCellChanged(int row, int col, int previousRow, int previousCol);
 
+protected:
+    // Each time the grid lays itself out: keepColumnsInSight.
+    void updateGeometries() override;
+
 private:
     // Widens a fixed column whose row labels in `top` to `bottom` no longer fit it (a segment id such
     // as "65528-65529"), so that no label is cut; a column is never narrowed.
     void fitRowLabels(int top, int bottom);
+    // A grid whose columns, at the widths the window gave them, fit its width keeps every column in
+    // sight at any list length: when the row labels widen a fixed column, or the vertical scroll bar
+    // comes, the body columns give up the width that takes, each in proportion to what it has beyond
+    // the need of its headings and texts, so that none is cut and no horizontal scroll bar comes (one
+    // comes where they have too little to give).
+    void keepColumnsInSight();
+    // The width column `col` needs to show the texts of its body cells on one line (judged by the
+    // widest of their longest texts).
+    int cellsNeed(int col) const;
+    // The width column `col` needs to show its headings (the texts of the fixed rows in it) whole, in
+    // the lines their rows hold where the grid wraps words.
+    int headingNeed(int col) const;
+    // The room a cell's text leaves: text margins on each side and the grid line.
+    int cellMargins() const;
 
     FlexGridModel* cells_;
+    int labelGrowth_ = 0; // the width fitRowLabels added to the fixed columns
+    int givenUp_ = 0;     // the width the body columns gave up to keep every column in sight
 };
 
 // Many cells of the grid written in one go: the grid is drawn again once, at the end of the scope.

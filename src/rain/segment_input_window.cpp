@@ -351,8 +351,13 @@ void Form13c::ImportSegments() {
         bool cutShort = false;
         std::optional<QStringList> lines;
         // Read off the window's thread; an import stopped by the user leaves the list as it was.
-        if (!runWithProgress(this, kImporting,
-                             [&](WorkProgress&) { lines = rain::readSegmentTextFile(path, &error, &cutShort); }))
+        const auto readText = [&](WorkProgress& progress) {
+            lines = rain::readSegmentTextFile(path, &error, &cutShort, [&progress](double share) {
+                progress.report(share);
+                return !progress.stopped();
+            });
+        };
+        if (!runWithProgress(this, kImporting, readText))
             return;
         if (!lines) {
             showReadFailure(path, error);

@@ -35,7 +35,10 @@ bool writeSegmentTextFile(const QString& path, const std::vector<SegmentRowTexts
     return writeFileWhole(path, segmentListText(rows).toUtf8(), error);
 }
 
-QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutShort, qsizetype* overlongLine) {
+QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutShort, qsizetype* overlongLine,
+                             const SegmentReadProgress& progress) {
+    // Lines between two questions to the follower: a stop comes within moments, and costs nothing.
+    constexpr qsizetype kLinesPerQuestion = 4096;
     QStringList lines;
     qsizetype start = 0;
     const qsizetype size = text.size();
@@ -44,6 +47,8 @@ QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutS
     if (overlongLine)
         *overlongLine = 0;
     while (start < size) {
+        if (progress && lines.size() % kLinesPerQuestion == 0 && !progress(double(start) / double(size)))
+            return {};
         if (lines.size() == maxLines) {
             if (cutShort)
                 *cutShort = true;
@@ -65,12 +70,24 @@ QStringList segmentTextLines(const QString& text, qsizetype maxLines, bool* cutS
     return lines;
 }
 
-std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error, bool* cutShort) {
+std::optional<QStringList> readSegmentTextFile(const QString& path, QString* error, bool* cutShort,
+                                               const SegmentReadProgress& progress) {
     const std::optional<QString> text = readTextFile(path, error);
     if (!text)
         return std::nullopt;
     qsizetype overlong = 0;
-    QStringList lines = segmentTextLines(*text, 3 * qsizetype(kSegmentListMaxRows), cutShort, &overlong);
+    bool stopped = false;
+    const auto followed = [&](double share) {
+        stopped = !progress(share);
+        return !stopped;
+    };
+    QStringList lines = segmentTextLines(*text, 3 * qsizetype(kSegmentListMaxRows), cutShort, &overlong,
+                                         progress ? SegmentReadProgress(followed) : SegmentReadProgress());
+    if (stopped) {
+        if (error)
+            error->clear();
+        return std::nullopt;
+    }
     if (overlong > 0) {
         if (error)
             *error = QStringLiteral("第%1行过长（超过 %2 个字符，超出工作表单元格的限制），没有导入任何管段，数据列表未改变。")

@@ -1,5 +1,6 @@
 #include "common/flex_grid.h"
 #include "common/grid_cell_editor.h"
+#include "support/grid_sight.h"
 #include "support/window_test.h"
 
 #include <QApplication>
@@ -188,22 +189,60 @@ TEST_F(FlexGrid, GridWithoutFixedColumnKeepsOnlyItsHeadingRow) {
     EXPECT_EQ(frozen(grid_, "frozenRows")->height(), grid_->rowHeight(0));
 }
 
-// Many cells written at once (an import of 65,536 rows) are drawn once, at the end; rows taken away
-// and made again come back empty and uncoloured; cells outside the grid read empty and take nothing.
-TEST_F(FlexGrid, ABatchOfWritesIsDrawnOnceAndRowsMadeAgainComeBackEmpty) {
-    int told = 0;
-    QObject::connect(grid_->model(), &QAbstractItemModel::dataChanged, [&told] { ++told; });
+// What the screen shows of `widget` now, as the window system was last given it (headless, the
+// window's backing store), in the widget's own coordinates.
+QImage onScreen(QWidget* widget) {
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Lets the window be drawn again where it was told to be: the views lay out the rows they were told of
+// (on a timer due at once), ask for the parts that changed to be drawn, and the window draws them.
+void drawAgain() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// Cells written, a batch of them at once (an import of 65,536 rows) or one by one, show on the screen
+// as the grid draws them once the window has been drawn again; rows taken away and made again come back
+// empty and uncoloured; cells outside the grid read empty and take nothing.
+TEST_F(FlexGrid, WrittenCellsShowOnTheScreenAndRowsMadeAgainComeBackEmpty) {
+    const auto expectScreenShowsTheCells = [&](const QImage& before, const char* what) {
+        drawAgain();
+        const QImage shown = onScreen(grid_);
+        EXPECT_TRUE(shown != before) << what << ": the screen shows the grid as it was";
+        EXPECT_TRUE(shown == grid_->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << what << ": the screen does not show the grid's cells as it draws them now";
+    };
+    // Into rows made before, as an import into a list that has them, and into rows the batch makes.
+    qm::setRows(grid_, 65537);
+    drawAgain();
+    QImage before = onScreen(grid_);
+    {
+        const qm::GridBatch batch(grid_);
+        for (int row = 1; row < 65537; ++row)
+            qm::setTextMatrix(grid_, row, 1, QString::number(row));
+    }
+    expectScreenShowsTheCells(before, "a batch");
+    qm::setRows(grid_, 30);
+    drawAgain();
+    before = onScreen(grid_);
     {
         const qm::GridBatch batch(grid_);
         qm::setRows(grid_, 65537);
         for (int row = 1; row < 65537; ++row)
-            qm::setTextMatrix(grid_, row, 1, QString::number(row));
-        EXPECT_EQ(told, 0);
+            qm::setTextMatrix(grid_, row, 1, QString::number(-row));
     }
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(qm::TextMatrix(grid_, 65536, 1), "65536");
+    expectScreenShowsTheCells(before, "a batch making rows");
+    EXPECT_EQ(qm::TextMatrix(grid_, 65536, 1), "-65536");
+    EXPECT_EQ(qm::TextMatrix(grid_, 29, 1), "-29");
+    before = onScreen(grid_);
     qm::setTextMatrix(grid_, 2, 2, QStringLiteral("x"));
-    EXPECT_EQ(told, 2) << "a single write is drawn at once";
+    expectScreenShowsTheCells(before, "one cell");
 
     qm::setCellColours(grid_, 65536, 1, QColor(0, 0, 255), QColor(255, 255, 255));
     qm::setRows(grid_, 30);
@@ -218,6 +257,69 @@ TEST_F(FlexGrid, ABatchOfWritesIsDrawnOnceAndRowsMadeAgainComeBackEmpty) {
     EXPECT_EQ(qm::TextMatrix(grid_, 65537, 1), "");
     EXPECT_EQ(qm::Rows(grid_), 65537);
     EXPECT_EQ(qm::Cols(grid_), 9);
+}
+
+// The colours a cell shows on the screen: its ground (the colour of its middle row's left end, inside
+// the text margin) and its ink (the pixel farthest from the ground), and whether the ink lies more
+// than halfway from the ground towards `fore` (the glyphs' edges are blended with the ground).
+struct CellColours {
+    QColor ground;
+    QColor ink;
+    bool inkTowards(const QColor& fore) const {
+        const double dr = fore.red() - ground.red(), dg = fore.green() - ground.green(), db = fore.blue() - ground.blue();
+        const double along = ((ink.red() - ground.red()) * dr + (ink.green() - ground.green()) * dg +
+                              (ink.blue() - ground.blue()) * db) / (dr * dr + dg * dg + db * db);
+        return along > 0.5;
+    }
+};
+
+CellColours shownColours(qm::FlexGrid* grid, int row, int col) {
+    const QRect cell = grid->cellRect(row, col).adjusted(1, 1, -1, -1);
+    const QImage screen = onScreen(grid->viewport());
+    CellColours c;
+    c.ground = screen.pixelColor(cell.left() + 1, cell.center().y());
+    int farthest = -1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor p = screen.pixelColor(x, y);
+            const int d = std::abs(p.red() - c.ground.red()) + std::abs(p.green() - c.ground.green()) +
+                          std::abs(p.blue() - c.ground.blue());
+            if (d > farthest) {
+                farthest = d;
+                c.ink = p;
+            }
+        }
+    }
+    return c;
+}
+
+// The current cell shows its text white on blue on the screen, and a cell left shows it black on
+// white again; the fixed cells are grey with black text.
+TEST_F(FlexGrid, CellsShowTheirColoursOnTheScreen) {
+    qm::setTextMatrix(grid_, 2, 3, QStringLiteral("88.8"));
+    qm::setTextMatrix(grid_, 3, 3, QStringLiteral("88.8"));
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->cellRect(2, 3).center());
+    drawAgain();
+    ASSERT_EQ(grid_->currentRow(), 2);
+    CellColours current = shownColours(grid_, 2, 3);
+    EXPECT_EQ(current.ground, qm::GridCellEditor::editingBackColor()) << current.ground.name().toStdString();
+    EXPECT_TRUE(current.inkTowards(qm::GridCellEditor::editingForeColor()))
+        << "the current cell's text is drawn " << current.ink.name().toStdString() << " on "
+        << current.ground.name().toStdString();
+
+    QTest::mouseClick(grid_->viewport(), Qt::LeftButton, {}, grid_->cellRect(3, 3).center());
+    drawAgain();
+    ASSERT_EQ(grid_->currentRow(), 3);
+    const CellColours left = shownColours(grid_, 2, 3);
+    EXPECT_EQ(left.ground, QColor(Qt::white)) << left.ground.name().toStdString();
+    EXPECT_TRUE(left.inkTowards(Qt::black)) << "the cell left shows its text " << left.ink.name().toStdString();
+    current = shownColours(grid_, 3, 3);
+    EXPECT_EQ(current.ground, qm::GridCellEditor::editingBackColor()) << current.ground.name().toStdString();
+    EXPECT_TRUE(current.inkTowards(qm::GridCellEditor::editingForeColor())) << current.ink.name().toStdString();
+
+    const CellColours fixed = shownColours(grid_, 3, 0);
+    EXPECT_EQ(fixed.ground, grid_->palette().color(QPalette::Button)) << fixed.ground.name().toStdString();
+    EXPECT_TRUE(fixed.inkTowards(Qt::black)) << "the row label shows " << fixed.ink.name().toStdString();
 }
 
 // The windows whose grids outgrow their frame: scrolled to the bottom right, headings and row labels
@@ -246,13 +348,17 @@ TEST_P(GridWindow, KeepsItsHeadingsAndRowLabelsWhenScrolled) {
 }
 
 // Row labels longer than the numbering column was made for (a segment id of a list of 65,536 rows)
-// widen it rather than being cut; a column whose labels fit keeps the width the window gave it.
-TEST_P(GridWindow, RowLabelsAreShownWhole) {
+// widen it rather than being cut; a column whose labels fit keeps the width the window gave it. Every
+// column stays in sight, at load as with 65,536 rows: no horizontal scroll bar, no heading cut, and the
+// last row reached at the end.
+TEST_P(GridWindow, RowLabelsAreShownWholeAndEveryColumnStaysInSight) {
     FormBase* window = open(QLatin1String(GetParam()));
     ASSERT_NE(window, nullptr);
     auto* grid = control<qm::FlexGrid>(window, QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
     activate(window);
+    settle();
+    EXPECT_EQ(gridSightFaults(grid), QStringList()) << "at load";
     const int given = grid->columnWidth(0);
     qm::setTextMatrix(grid, 1, 0, QStringLiteral("1"));
     EXPECT_EQ(grid->columnWidth(0), given) << "a label that fits changes nothing";
@@ -272,9 +378,13 @@ TEST_P(GridWindow, RowLabelsAreShownWhole) {
     QTableView* left = frozen(grid, "frozenCols");
     ASSERT_NE(left, nullptr);
     EXPECT_GE(left->columnWidth(0), needed) << "the fixed column drawn over the grid is as wide";
+    settle();
+    saveLayoutShot(window, QStringLiteral("65536rows"));
+    EXPECT_EQ(gridSightFaults(grid), QStringList()) << "with 65,536 rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scrolling, GridWindow, ::testing::Values("Form13c", "Form13d", "Form20", "Form23b"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+

@@ -137,7 +137,8 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
-    // What `read` gives once it gives `expected`, or once the wait has given up on it.
+    // What `read` gives once it gives `expected`, or once the wait has given up on it (kStateWaitMs): the
+    // callers assert on it, so that a test that fails ends at its first such wait.
     template <class Read>
     static QString once(Read read, const QString& expected) {
         static_cast<void>(QTest::qWaitFor([&] { return read() == expected; }, kStateWaitMs));
@@ -175,11 +176,11 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     focusOn(length);
     length->selectAll();
     typeKeys(QStringLiteral("1a289"));
-    EXPECT_EQ(once([&] { return length->text(); }, QStringLiteral("1289")), QStringLiteral("1289"));
+    ASSERT_EQ(once([&] { return length->text(); }, QStringLiteral("1289")), QStringLiteral("1289"));
     // A letter, then Tab: the focus moves on.
     typeKeys(QStringLiteral("x"));
     pressKey(QStringLiteral("Tab"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !length->hasFocus(); }, kStateWaitMs)) << "Tab was eaten";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !length->hasFocus(); }, kStateWaitMs)) << "Tab was eaten";
     EXPECT_EQ(length->text(), QStringLiteral("1289"));
 
     // Full-width forms on in the report window: a digit comes as "３".
@@ -193,16 +194,16 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     focusOn(flow);
     flow->selectAll();
     typeKeys(QStringLiteral("2.5"));
-    EXPECT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
+    ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
     // Letters as without an input method; Backspace takes them back; Return runs 计算.
     typeKeys(QStringLiteral("shi"));
-    EXPECT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5shi")), QStringLiteral("2.5shi"));
+    ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5shi")), QStringLiteral("2.5shi"));
     for (int i = 0; i < 3; ++i)
         pressKey(QStringLiteral("BackSpace"));
-    EXPECT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
+    ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
     pressKey(QStringLiteral("Return"));
     // 2.5 L/s is 9 T/h.
-    EXPECT_EQ(once([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"));
+    ASSERT_EQ(once([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"));
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
 
     // A cell of the segment grid, entered with a click: digits as ASCII, letters as keys; the cell left
@@ -222,13 +223,13 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     const auto cell = [&](int row, int col) { return qm::TextMatrix(segments->Grid1, row, col); };
     clickCell(1, 1);
     typeKeys(QStringLiteral("60"));
-    EXPECT_EQ(once([&] { return cell(1, 1); }, QStringLiteral("60")), QStringLiteral("60"));
+    ASSERT_EQ(once([&] { return cell(1, 1); }, QStringLiteral("60")), QStringLiteral("60"));
     clickCell(1, 2);
     typeKeys(QStringLiteral("5a0"));
-    EXPECT_EQ(once([&] { return cell(1, 2); }, QStringLiteral("5a0")), QStringLiteral("5a0"));
+    ASSERT_EQ(once([&] { return cell(1, 2); }, QStringLiteral("5a0")), QStringLiteral("5a0"));
     clickCell(2, 1);
     typeKeys(QStringLiteral("30"));
-    EXPECT_EQ(once([&] { return cell(2, 1); }, QStringLiteral("30")), QStringLiteral("30"));
+    ASSERT_EQ(once([&] { return cell(2, 1); }, QStringLiteral("30")), QStringLiteral("30"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("60"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("5a0"));
 
@@ -236,7 +237,7 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     focusOn(report->Text1);
     report->Text1->moveCursor(QTextCursor::End);
     typeKeys(QStringLiteral("4"));
-    EXPECT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３４")), QStringLiteral("是３４"));
+    ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３４")), QStringLiteral("是３４"));
 
     // Esc after a letter in a number box closes the window, as its 返  回 button does.
     focusOn(flow);

@@ -115,12 +115,14 @@ TEST_F(PrimarySelection, MiddleClickPastesAsTheKeysWouldTypeAndCtrlZTakesItBack)
         const QPoint end = onDevice(line, QPoint(line->width() - 3, line->height() / 2));
         run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x()),
                                          QString::number(end.y()), QStringLiteral("click"), QStringLiteral("2")});
-        (void)QTest::qWaitFor([&] { return line->text() != QStringLiteral("3"); }, kStateWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() != QStringLiteral("3"); }, kStateWaitMs))
+            << "the middle click pasted nothing within " << kStateWaitMs / 1000 << " s";
         EXPECT_EQ(line->text(), QString::fromUtf8(c.shown));
 
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+z")});
-        (void)QTest::qWaitFor([&] { return line->text() == QStringLiteral("3"); }, kStateWaitMs);
-        EXPECT_EQ(line->text(), QStringLiteral("3")) << "Ctrl+Z takes the whole paste back";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == QStringLiteral("3"); }, kStateWaitMs))
+            << "Ctrl+Z did not take the whole paste back within " << kStateWaitMs / 1000 << " s: the box holds "
+            << line->text().toStdString();
         window->Unload();
         settle();
     }

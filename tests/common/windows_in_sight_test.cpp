@@ -5,14 +5,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QScreen>
 #include <QWindow>
 #include <QtMath>
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -146,6 +150,31 @@ public:
         return Showing{*found->second.first, found->second.now, top != client};
     }
 
+    // Returns once the window manager has handled every request the X server took before this call, or
+    // false when it has not within kStateWaitMs: a window of the test's own under the root, never mapped,
+    // is resized, and the window manager, which is given every such request of a top-level window,
+    // passes it on in its turn.
+    bool throughWindowManager() {
+        if (probe_ == XCB_WINDOW_NONE) {
+            probe_ = xcb_generate_id(x_);
+            xcb_create_window(x_, XCB_COPY_FROM_PARENT, probe_, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                              XCB_COPY_FROM_PARENT, 0, nullptr);
+        }
+        const uint32_t width = tops_[probe_].now.width() == 1 ? 2 : 1;
+        xcb_configure_window(x_, probe_, XCB_CONFIG_WINDOW_WIDTH, &width);
+        xcb_flush(x_);
+        const QDeadlineTimer deadline(kStateWaitMs);
+        for (;;) {
+            update();
+            if (tops_[probe_].now.width() == int(width))
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            pollfd wait{xcb_get_file_descriptor(x_), POLLIN, 0};
+            ::poll(&wait, 1, int(std::min<qint64>(deadline.remainingTime(), 100)));
+        }
+    }
+
     // Whether the window manager has let the window `client` go: back under the root, unmapped (as
     // it hands a window back once the program hides it).
     bool withdrawn(xcb_window_t client) {
@@ -273,6 +302,7 @@ private:
 
     xcb_connection_t* x_;
     xcb_window_t root_ = XCB_WINDOW_NONE;
+    xcb_window_t probe_ = XCB_WINDOW_NONE;
     QRect rootRect_;
     std::map<xcb_window_t, Top> tops_;
 };
@@ -350,10 +380,6 @@ Judged judged(QWidget* window) {
     return j;
 }
 
-bool firstAndNowInSight(const Judged& j) {
-    return j.shown && inSight(j.first, j.area, j.slack) && inSight(j.now, j.area, j.slack);
-}
-
 void expectInSight(const Judged& j, const char* moment) {
     EXPECT_TRUE(j.shown) << j.name << " " << moment << ": not framed on the screen";
     EXPECT_TRUE(inSight(j.first, j.area, j.slack))
@@ -363,27 +389,79 @@ void expectInSight(const Judged& j, const char* moment) {
         << j.name << " " << moment << ": frame " << describe(j.now) << ", free area " << describe(j.area);
 }
 
-// Waits until every shown window is framed and in sight, at its first showing and now (at once headless;
-// on an X server, once the window manager has framed the windows and they have been put in place), then
-// says which are not.
-void expectShownWindowsInSight(const char* moment) {
-    const auto allInSight = [] {
-        for (QWidget* w : shownWindows())
-            if (!firstAndNowInSight(judged(w)))
-                return false;
+// Lets everything that places the windows run its course: the program takes in what the window system
+// told it and does what that leads to; on an X server, the server takes the program's requests and the
+// window manager handles them (false when it does not answer).
+bool syncWithTheScreen() {
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    if (!onXWithWindowManager())
         return true;
-    };
-    QCoreApplication::processEvents();
-    (void)QTest::qWaitFor(allInSight, kStateWaitMs); // the wall time only bounds a hang
-    for (QWidget* w : shownWindows())
-        expectInSight(judged(w), moment);
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* program = x11->connection();
+        std::free(xcb_get_input_focus_reply(program, xcb_get_input_focus(program), nullptr));
+    }
+    return xScreen()->throughWindowManager();
 }
 
-// Waits until the window is framed and its frame, at its first showing and now, is where `placed` says
-// (it may move once the window manager has framed it), and gives it as judged.
-Judged settled(QWidget* window, const std::function<bool(const Judged&)>& placed) {
-    (void)QTest::qWaitFor([&] { const Judged j = judged(window); return j.shown && placed(j); }, kStateWaitMs);
-    return judged(window);
+// A window as judged together with the frame the program has for it, to tell when it has stopped moving.
+struct Look {
+    Judged judged;
+    QRect programFrame;
+
+    bool operator==(const Look& o) const {
+        return judged.name == o.judged.name && judged.shown == o.judged.shown && judged.first == o.judged.first && judged.now == o.judged.now &&
+               judged.area == o.judged.area && programFrame == o.programFrame;
+    }
+};
+
+// The windows `windows` gives as judged once each is on the screen (framed, and as the program has it)
+// and nothing moves them any more: the same windows the same in two looks with a round of
+// syncWithTheScreen between them (headless at once; on an X server once the window manager has framed
+// them and the program has done placing them). A failure names the windows that did not get there
+// within kStateWaitMs.
+std::vector<Judged> settled(const std::function<QList<QWidget*>()>& windows) {
+    const auto looks = [&] {
+        std::vector<Look> all;
+        for (QWidget* w : windows())
+            all.push_back({judged(w), frameOf(w)});
+        return all;
+    };
+    std::vector<Look> last;
+    bool windowManagerAnswers = true;
+    const bool still = QTest::qWaitFor(
+        [&] {
+            windowManagerAnswers = syncWithTheScreen();
+            std::vector<Look> now = looks();
+            const bool same = now == last;
+            last = std::move(now);
+            return same && std::all_of(last.begin(), last.end(), [](const Look& l) { return l.judged.shown; });
+        },
+        kStateWaitMs);
+    std::vector<Judged> result;
+    std::string unsettled;
+    for (const Look& l : last) {
+        result.push_back(l.judged);
+        if (!l.judged.shown)
+            unsettled += " " + l.judged.name + " (not framed on the screen)";
+    }
+    EXPECT_TRUE(windowManagerAnswers) << "the window manager did not answer within " << kStateWaitMs / 1000 << " s";
+    EXPECT_TRUE(still) << "the windows did not settle on the screen within " << kStateWaitMs / 1000 << " s:"
+                       << (unsettled.empty() ? std::string(" they kept moving") : unsettled);
+    return result;
+}
+
+Judged settled(QWidget* window) {
+    return settled([window] { return QList<QWidget*>{window}; }).front();
+}
+
+// Once the shown windows have settled on the screen (a window that hides itself meanwhile, as the
+// splash does, drops out), each is in sight at its first showing and now.
+void expectShownWindowsInSight(const char* moment) {
+    for (const Judged& j : settled(shownWindows))
+        expectInSight(j, moment);
 }
 
 // Waits until the hidden window is off the screen: on an X server, once the window manager has let it
@@ -397,9 +475,9 @@ void expectOffScreen(QWidget* window) {
     }
 }
 
-// The logical frame, once settled as `placed` says, for the tests of two headless screens.
-QRect settledFrame(QWidget* window, const std::function<bool(const QRect&)>& placed) {
-    return settled(window, [&](const Judged& j) { return placed(j.now); }).now;
+// The logical frame once settled, for the tests of two headless screens.
+QRect settledFrame(QWidget* window) {
+    return settled(window).now;
 }
 
 // The screen a frame lies on: the one holding its centre.
@@ -452,15 +530,12 @@ TEST_F(CornerAndDialogsInSight, ElevationCalculatorInTheBottomRightCornerAtEachO
     // Opened from the menu of the main window on the screen, as a user opens it: the frame the window
     // manager gave the main window tells the program the frame the calculator will get.
     FormBase* main = startProgram();
-    ASSERT_TRUE(settled(main, firstAndNowInSight).shown);
+    ASSERT_TRUE(settled(main).shown);
     main->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
     FormBase* window = qm::forms().find(QStringLiteral("Form24"));
     ASSERT_NE(window, nullptr);
-    const auto inCorner = [](const Judged& j) {
-        return inBottomRightCorner(j.first, j.area, j.slack) && inBottomRightCorner(j.now, j.area, j.slack);
-    };
     const auto expectInCorner = [&](const char* moment) {
-        const Judged j = settled(window, inCorner);
+        const Judged j = settled(window);
         EXPECT_TRUE(j.shown) << moment << ": not framed on the screen";
         EXPECT_TRUE(inBottomRightCorner(j.first, j.area, j.slack))
             << moment << ": first shown with its frame " << describe(j.first) << ", free area " << describe(j.area);
@@ -511,7 +586,7 @@ TEST_F(CornerAndDialogsInSight, AWindowLargerThanTheAreaAtItsTopLeft) {
     startProgram();
     FormBase large(QStringLiteral("LargeWindow"), QStringLiteral("大窗口"), 30000, 20000); // 2000 × 1333 px
     large.Show();
-    const Judged opened = settled(&large, firstAndNowInSight);
+    const Judged opened = settled(&large);
     ASSERT_GT(opened.now.width(), opened.area.width());
     ASSERT_GT(opened.now.height(), opened.area.height());
     expectInSight(opened, "opened");
@@ -525,7 +600,7 @@ TEST_F(CornerAndDialogsInSight, AWindowLargerThanTheAreaAtItsTopLeft) {
     large.Hide();
     expectOffScreen(&large);
     large.Show();
-    expectInSight(settled(&large, firstAndNowInSight), "shown again");
+    expectInSight(settled(&large), "shown again");
 }
 
 // Where a frame goes: inside the area as near the wanted place as it can, at the area's top left along a
@@ -620,7 +695,7 @@ TEST_F(TwoScreens, NewWindowsOpenOnTheActiveWindowsScreen) {
         main->findChild<QAction*>(QStringLiteral("压力流量计算器"))->trigger();
         FormBase* centred = qm::forms().find(QStringLiteral("Form21"));
         ASSERT_NE(centred, nullptr);
-        const QRect frame = settledFrame(centred, [&](const QRect& f) { return area.contains(f); });
+        const QRect frame = settledFrame(centred);
         EXPECT_TRUE(area.contains(frame)) << describe(frame) << " in " << describe(area);
         EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << describe(frame);
 
@@ -628,7 +703,7 @@ TEST_F(TwoScreens, NewWindowsOpenOnTheActiveWindowsScreen) {
         FormBase* corner = qm::forms().find(QStringLiteral("Form24"));
         ASSERT_NE(corner, nullptr);
         const QRect cornerFrame =
-            settledFrame(corner, [&](const QRect& f) { return f.bottomRight() == area.bottomRight(); });
+            settledFrame(corner);
         EXPECT_EQ(cornerFrame.bottomRight(), area.bottomRight()) << describe(cornerFrame);
         qm::forms().destroyAll();
         settle();
@@ -647,7 +722,7 @@ TEST_F(TwoScreens, AWindowShownAgainKeepsItsPlaceWhileInSight) {
         window->Hide();
         settle();
         window->Show();
-        return settledFrame(window, [](const QRect&) { return true; });
+        return settledFrame(window);
     };
     const QPoint across(right.left() - window->frameGeometry().width() / 2, 100);
     QRect frame = showAgainAt(across);

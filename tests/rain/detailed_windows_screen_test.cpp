@@ -44,13 +44,15 @@ protected:
             QImage::Format_RGB32);
     }
 
-    // The share of the pixels of `widget` that the screen shows as the widget draws itself, once the
-    // screen shows nearly all of them (the X server draws a moment after the program), or once the wait
-    // gives up.
-    static double shownShare(QWidget* widget) {
+    // Whether the screen shows nearly all the pixels of `widget` as the widget draws itself (the X
+    // server draws a moment after the program): waited for, and when it does not come, the share it
+    // showed last.
+    static ::testing::AssertionResult shownWhole(QWidget* widget) {
         double share = 0;
-        static_cast<void>(QTest::qWaitFor([&] { return (share = shownShareNow(widget)) > 0.98; }, kStateWaitMs));
-        return share;
+        if (QTest::qWaitFor([&] { return (share = shownShareNow(widget)) > 0.98; }, kStateWaitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << ": the screen showed "
+                                             << share * 100 << " % of it as drawn, waited " << kStateWaitMs / 1000 << " s";
     }
     static double shownShareNow(QWidget* widget) {
         const QImage drawn = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -87,12 +89,12 @@ TEST_F(DetailedOnScreen, FaceAndSegmentWindowSideBySide) {
     EXPECT_TRUE(screen.contains(b->frameGeometry())) << "face off the screen";
     EXPECT_TRUE(screen.contains(c->frameGeometry())) << "segment window off the screen";
     EXPECT_FALSE(b->frameGeometry().intersects(c->frameGeometry()));
-    EXPECT_GT(shownShare(b), 0.98);
-    EXPECT_GT(shownShare(c), 0.98);
+    ASSERT_TRUE(shownWhole(b));
+    ASSERT_TRUE(shownWhole(c));
 
     b->Command3->click();
-    EXPECT_GT(shownShare(c->Grid1), 0.98);
-    EXPECT_GT(shownShare(b->Command1), 0.98) << "计 算 covered";
+    ASSERT_TRUE(shownWhole(c->Grid1));
+    ASSERT_TRUE(shownWhole(b->Command1)) << "计 算 covered";
 }
 
 // A press on a size cell of the table opens the override dialog: the screen shows its lists and
@@ -122,11 +124,11 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
         ASSERT_NE(e, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(e, kStateWaitMs));
 
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !uniform(screenAt(e->geometry())); }, kStateWaitMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !uniform(screenAt(e->geometry())); }, kStateWaitMs))
             << "the dialog's area shows one colour";
-        EXPECT_GT(shownShare(e), 0.98);
-        EXPECT_GT(shownShare(e->Combo1), 0.98);
-        EXPECT_GT(shownShare(e->Command1), 0.98);
+        ASSERT_TRUE(shownWhole(e));
+        ASSERT_TRUE(shownWhole(e->Combo1));
+        ASSERT_TRUE(shownWhole(e->Command1));
 
         const QRect pressed(viewport->mapToGlobal(cell.topLeft()), cell.size());
         const QRect lastRow = d->Grid1->cellRect(6, 0);

@@ -8,6 +8,9 @@
 #include "rain/segment_input_window.h"
 #include "rain/segment_override_window.h"
 #include "storm/storm_service_window.h"
+#include "files/spreadsheet.h"
+#include "support/grid_sight.h"
+#include "support/layout_check.h"
 #include "support/window_test.h"
 #include "storm_sewer_golden.h"
 
@@ -482,4 +485,44 @@ TEST_F(DetailedWorkflow, FullWidthSegmentCellsComputeAsTheirDigits) {
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
     for (int r = 1; r <= 2; ++r)
         EXPECT_EQ(row(d->Grid1, r), typed[r - 1]) << "row " << r;
+}
+
+// A list of 65,536 segments, imported and computed: both windows keep every column in sight, as with
+// a few rows (no horizontal scroll bar, no heading or segment id cut, the last row reached), and read
+// right as windows.
+TEST_F(DetailedWorkflow, ALongListKeepsEveryColumnOfBothWindowsInSight) {
+    const Faces faces = detailedFaceWithSegments(0);
+    ASSERT_TRUE(faces.b && faces.c);
+    constexpr int kSegments = 65536;
+    qm::sheet::Cells cells;
+    for (int r = 1; r <= kSegments; ++r) {
+        cells.set(r, 1, qm::sheet::Cell::numberCell(50));
+        cells.set(r, 2, qm::sheet::Cell::numberCell(1));
+        cells.set(r, 3, qm::sheet::Cell::numberCell(0.6));
+    }
+    const QString book = dir_.filePath(QStringLiteral("long.xlsx"));
+    ASSERT_EQ(qm::sheet::writeWorkbook(book, {QStringLiteral("Sheet1"), cells}), qm::sheet::SheetError::None);
+    Form13c* c = faces.c;
+    activate(c);
+    chosen_ = qm::ChosenFile(book);
+    action(c, QStringLiteral("导入"))->trigger();
+    ASSERT_EQ(qm::TextMatrix(c->Grid1, kSegments, 0), "65535-65536");
+    settle();
+    saveLayoutShot(c, QStringLiteral("65536segments"));
+    EXPECT_EQ(gridSightFaults(c->Grid1), QStringList());
+    EXPECT_EQ(layoutFaults(c->client()), QStringList());
+
+    action(c, QStringLiteral("返回"))->trigger();
+    Form13b* b = faces.b;
+    activate(b);
+    clearMessages();
+    click(b->Command1);
+    Form13d* d = loaded<Form13d>("Form13d");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(qm::TextMatrix(d->Grid1, kSegments, 0), "65535-65536") << lastMessage().toStdString();
+    activate(d);
+    settle();
+    saveLayoutShot(d, QStringLiteral("65536segments"));
+    EXPECT_EQ(gridSightFaults(d->Grid1), QStringList());
+    EXPECT_EQ(layoutFaults(d->client()), QStringList());
 }

@@ -12,12 +12,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
 #include <semaphore>
 
@@ -88,29 +91,60 @@ protected:
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
         return path;
     }
-    // Imports `path` with its reading held back until `act` has been done to the progress dialog the
-    // import shows meanwhile; false when no dialog showed.
-    bool importWhileHeld(const QString& path, const std::function<void(QProgressDialog*)>& act) {
-        std::binary_semaphore reading(0);
-        qm::setBackgroundWorkHook([&reading] { reading.acquire(); });
+    // Imports `path` with its read held at its second report of how far it has come (a read under way)
+    // until `act` has been done to the progress dialog the import shows meanwhile, and, where `act`
+    // stops the import, until the dialog has gone (the read is then let go only once it was told to
+    // stop). Fails, saying what did not come, when the read ended or no dialog showed; `reportsAfter`
+    // gets the reports the read made once it was let go.
+    ::testing::AssertionResult importHeldInsideTheRead(const QString& path,
+                                                       const std::function<void(QProgressDialog*)>& act,
+                                                       bool stops = false, int* reportsAfter = nullptr) {
+        std::binary_semaphore letGo(0);
+        std::atomic<int> reports{0};
+        std::atomic<bool> held{false};
+        std::atomic<bool> released{false};
+        std::atomic<int> after{0};
+        qm::setWorkProgressHook([&](double) {
+            if (released.load()) {
+                ++after;
+            } else if (++reports == 2) {
+                held.store(true);
+                letGo.acquire();
+            }
+        });
         bool shown = false;
+        bool acted = false;
         const QDeadlineTimer deadline(kStateWaitMs);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* dialog = c_->findChild<QProgressDialog*>(QStringLiteral("ProgressDialog"));
-            shown = dialog && dialog->isVisible();
-            if (!shown && !deadline.hasExpired())
+            const bool showing = dialog && dialog->isVisible();
+            if (!acted && held.load() && showing) {
+                shown = acted = true;
+                act(dialog);
+                if (stops)
+                    return;
+            }
+            if (!deadline.hasExpired() && (!acted || (stops && showing)))
                 return;
             poll.stop();
-            if (shown)
-                act(dialog);
-            reading.release();
+            released.store(true);
+            if (held.load())
+                letGo.release();
         });
         poll.start(5);
         importFrom(path);
         poll.stop();
-        qm::setBackgroundWorkHook({});
-        return shown;
+        qm::setWorkProgressHook({});
+        if (reportsAfter)
+            *reportsAfter = after.load();
+        if (!held.load())
+            return ::testing::AssertionFailure() << "the read of " << path.toStdString()
+                                                 << " ended before its second report of how far it had come";
+        if (!shown)
+            return ::testing::AssertionFailure() << "no progress dialog showed within " << kStateWaitMs / 1000
+                                                 << " s while the read was held";
+        return ::testing::AssertionSuccess();
     }
     // Every row of the grid: id, length, area, Ψ.
     QStringList wholeList() const {
@@ -884,8 +918,9 @@ TEST_F(SegmentList, SheetFailuresSayWhichAndChangeNothing) {
 // ---- Long lists ----------------------------------------------------------------------------------------
 
 // While a long list is read the window answers: a progress dialog shows, and Esc or 取消 stops the
-// import; the list stays as it was, rows, ids and texts, also after the answer to empty it (the list is
-// emptied only as the rows read are put in). Workbooks and text files alike.
+// read under way, which goes no further; the list stays as it was, rows, ids and texts, also after the
+// answer to empty it (the list is emptied only as the rows read are put in). Workbooks and text files
+// alike.
 TEST_F(SegmentList, AStoppedImportLeavesTheListAsItWas) {
     for (int r = 1; r <= 12; ++r)
         add(QString::number(r), QString::number(100 * r), "0.5");
@@ -909,7 +944,8 @@ TEST_F(SegmentList, AStoppedImportLeavesTheListAsItWas) {
         SCOPED_TRACE(t.what);
         clearMessages();
         answerNext(t.answer);
-        const bool shown = importWhileHeld(t.path, [&](QProgressDialog* dialog) {
+        int reportsAfter = -1;
+        const auto stop = [&](QProgressDialog* dialog) {
             // The window's thread runs this while the file is being read.
             EXPECT_EQ(dialog->labelText(), "正在导入…");
             EXPECT_EQ(dialog->windowTitle(), "Quillmere");
@@ -921,13 +957,50 @@ TEST_F(SegmentList, AStoppedImportLeavesTheListAsItWas) {
                 QTest::keyClick(dialog, Qt::Key_Escape);
             else
                 QTest::mouseClick(cancel, Qt::LeftButton);
-        });
-        EXPECT_TRUE(shown);
+        };
+        ASSERT_TRUE(importHeldInsideTheRead(t.path, stop, true, &reportsAfter));
+        EXPECT_EQ(reportsAfter, 0) << "the read went on after it was stopped";
         EXPECT_EQ(c_->findChild<QProgressDialog*>(), nullptr) << "the dialog is gone";
         EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"});
         EXPECT_EQ(wholeList(), before);
         EXPECT_EQ(c_->tongji->text(), "0");
     }
+}
+
+// A read that ends within a moment shows no progress dialog; a longer one shows it only after that
+// moment (300 ms), so that a quick import does not flash a dialog.
+TEST_F(SegmentList, TheProgressShowsOnlyForAnImportThatTakesMoreThanAMoment) {
+    struct DialogsShown : QObject {
+        QElapsedTimer since;
+        std::vector<qint64> at; // ms after `since`
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched))
+                at.push_back(since.elapsed());
+            return false;
+        }
+    } shown;
+    qApp->installEventFilter(&shown);
+    const auto unwatch = qScopeGuard([&shown] { qApp->removeEventFilter(&shown); });
+    add("1", "10", "0.5");
+    const QString book = dir_.filePath("short.xlsx");
+    const QString text = dir_.filePath("short.txt");
+    exportTo(book);
+    exportTo(text);
+    for (const QString& path : {book, text}) {
+        answerNext(QMessageBox::Yes);
+        shown.since.start();
+        importFrom(path);
+        EXPECT_EQ(cell(1, 2), "10") << path.toStdString();
+    }
+    EXPECT_TRUE(shown.at.empty()) << "a progress dialog showed " << shown.at.front() << " ms into a quick import";
+
+    shown.at.clear();
+    const QString longBook = longSheetList(65536);
+    answerNext(QMessageBox::Yes);
+    shown.since.start();
+    ASSERT_TRUE(importHeldInsideTheRead(longBook, [](QProgressDialog*) {}));
+    ASSERT_EQ(shown.at.size(), 1u);
+    EXPECT_GE(shown.at.front(), 250) << "the progress showed before the import had taken a moment";
 }
 
 // A list of 65,536 rows comes in whole, while the progress shows: from a workbook (the row limit of the
@@ -936,7 +1009,7 @@ TEST_F(SegmentList, AStoppedImportLeavesTheListAsItWas) {
 TEST_F(SegmentList, ALongListImportsEveryRowWithItsId) {
     add("1", "10", "0.1");
     answerNext(QMessageBox::No);
-    EXPECT_TRUE(importWhileHeld(longSheetList(65536), [](QProgressDialog*) {}));
+    ASSERT_TRUE(importHeldInsideTheRead(longSheetList(65536), [](QProgressDialog*) {}));
     EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"}) << "the list ends with the sheet";
     ASSERT_EQ(qm::Rows(grid()), 65537);
     EXPECT_EQ(row(1), "1|1.25|0.90");
@@ -949,7 +1022,7 @@ TEST_F(SegmentList, ALongListImportsEveryRowWithItsId) {
 
     clearMessages();
     answerNext(QMessageBox::No);
-    EXPECT_TRUE(importWhileHeld(longTextList(65536), [](QProgressDialog*) {}));
+    ASSERT_TRUE(importHeldInsideTheRead(longTextList(65536), [](QProgressDialog*) {}));
     EXPECT_EQ(messageTexts(), std::vector<QString>{"现有数据列表是否保留？"});
     EXPECT_EQ(c_->tongji->text(), "196608");
     ASSERT_EQ(qm::Rows(grid()), 65538);

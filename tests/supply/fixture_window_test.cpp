@@ -272,8 +272,9 @@ TEST_F(FixtureWindowTest, AccessKeysReachTheButtonsOutOfView) {
     f->Text8->setFocus();
     // An access key presses its button the way a click shows it, a moment later.
     QTest::keyClick(f->Text8, Qt::Key_C, Qt::AltModifier);
-    static_cast<void>(QTest::qWaitFor([&] { return f->Text5[0]->text() == QStringLiteral("0.00"); }, kStateWaitMs));
-    EXPECT_EQ(f->Text5[0]->text(), QStringLiteral("0.00"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->Text5[0]->text() == QStringLiteral("0.00"); }, kStateWaitMs))
+        << "Alt+C did not press 清零 within " << kStateWaitMs / 1000 << " s: the count reads "
+        << f->Text5[0]->text().toStdString();
     EXPECT_EQ(f->Text6[0]->text(), QStringLiteral("1.00"));
     f->Text5[0]->setText(QStringLiteral("3"));
     QTest::keyClick(f->Text8, Qt::Key_R, Qt::AltModifier);
