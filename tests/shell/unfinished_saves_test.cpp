@@ -49,6 +49,7 @@ TEST_F(UnfinishedSaves, TheStartPutsTheOldContentBackAndSaysSo) {
     ASSERT_EQ(bytesOf(report), QByteArray(50000, 'n') + QByteArray(50000, 'o'));
 
     qm::finishUnfinishedSavesAtStart();
+    qm::waitForUnfinishedSavesAtStart();
     settle();
     EXPECT_EQ(bytesOf(report), old);
     EXPECT_EQ(bytesOf(folder.filePath(QStringLiteral("副本.txt"))), old);
