@@ -81,12 +81,12 @@ bool nameMayBeRefused(int errnum) {
 }
 
 // Why the folder, which takes new files, does not take the name: the characters that FAT and exFAT
-// keep out of names, where the name has any.
+// keep out of names, where the name has any, each once in the order they come.
 QString nameRefusal(const QByteArray& name, const QString& folder) {
     const QString shown = QFile::decodeName(name);
     QString characters;
-    for (const QChar c : QStringLiteral("\"*:<>?\\|"))
-        if (shown.contains(c))
+    for (const QChar c : shown)
+        if (QStringLiteral("\"*:<>?\\|").contains(c) && !characters.contains(c))
             characters += QStringLiteral("“%1”").arg(c);
     if (!characters.isEmpty())
         return QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“%2”：字符%3不能用在这种文件系统（如 U 盘常用的 FAT、exFAT）"
