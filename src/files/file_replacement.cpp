@@ -647,6 +647,12 @@ bool FileReplacement::commit(QString* error) {
     // What is moved into place is the file written.
     if (!namesFile(newFileFolder(), newFileName(), file))
         return fail(error, kReplaced);
+    // The old file is let go before the new one takes its name: a file system that cannot replace a
+    // file open in it (a Windows share), or does it by first moving the open file aside (a FUSE or NFS
+    // mount, where the name would then lead nowhere for a moment), replaces it in one step. Its lock goes
+    // with it; a save that takes it meanwhile finds the file replaced at its own commit.
+    targetLockFd_.reset();
+    targetFd_.reset();
     if (beforeRename)
         beforeRename();
     if (!moveIntoPlace(old, error))
