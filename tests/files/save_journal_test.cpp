@@ -328,7 +328,11 @@ TEST(JournalSize, CopiesLargerThanMemoryAllowsAreComparedAndPutBackAPartAtATime)
         const rlimit bound{rlim_t(limit), rlim_t(limit)};
         if (::setrlimit(RLIMIT_AS, &bound) != 0)
             return false;
-        qm::finishUnfinishedSaves();
+        try {
+            qm::finishUnfinishedSaves();
+        } catch (...) {
+            return false; // out of memory
+        }
         return qm::takeSaveNotices() == QStringList{QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(target)};
     });
     EXPECT_TRUE(start.succeeded) << "the start failed within the bound, or said something else";

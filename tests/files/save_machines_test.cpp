@@ -152,10 +152,11 @@ TEST_F(TwoMachines, SavingOneFileAtOnceNeverLosesIt) {
         int succeeded[2] = {0, 0};
         for (int machine : {0, 1}) {
             for (const QByteArray& line : out[size_t(machine)].split('\n')) {
-                if (line == "+")
+                if (line == "+") {
                     ++succeeded[machine];
-                else if (!line.isEmpty())
-                    EXPECT_EQ(QString::fromUtf8(line.mid(1)), kReplaced) << "machine " << machine + 1;
+                } else if (!line.isEmpty()) {
+                    EXPECT_EQ(line.mid(1).toStdString(), kReplaced.toStdString()) << "machine " << machine + 1;
+                }
             }
             EXPECT_EQ(out[size_t(machine)].count('\n'), kSaves) << "machine " << machine + 1 << " did not run all its saves";
         }
