@@ -18,9 +18,10 @@ packages=(
   ibus ibus-libpinyin dconf-gsettings-backend libglib2.0-bin
   dbus-daemon dbus-bin dbus-x11 xdotool
   # The save tests: file systems that keep no owner and mode of their own, mounted through FUSE (bindfs
-  # forcing them, a FAT image made by mkfs.fat and mounted by fusefat), and folders with a default
-  # access control list (setfacl, getfacl).
-  fuse bindfs fusefat dosfstools acl
+  # forcing them, a FAT image made by mkfs.fat and mounted by fusefat, an exFAT image made by mkfs.exfat
+  # and mounted by exFAT's FUSE driver on a loop device), and folders with a default access control list
+  # (setfacl, getfacl).
+  fuse bindfs fusefat dosfstools exfat-fuse exfatprogs acl
   # The window-placement tests on an X server whose window manager frames windows with a title bar: twm,
   # and openbox, which takes a desktop's panels (a dock window of the tests', built against libxcb) out
   # of the free area it publishes, read with xprop; the X server read by the tests through libxcb.

@@ -42,6 +42,11 @@ inline constexpr int kMaxXmlAttributes = 256;
 // a cell past kMaxCellTextLength characters; what a file declares beyond (its dimensions, the count of
 // its shared strings) is never allocated.
 
+// A file of several names is written in place after a copy of its old content went into the user's
+// journal of saves: one larger than this (far beyond any file of the program's) is not copied, and not
+// written.
+inline constexpr qint64 kMaxWriteInPlaceBytes = 1024LL * 1024 * 1024;
+
 // The rows and columns of a worksheet (1,048,576 rows, columns A to XFD).
 inline constexpr int kMaxSheetRows = 1048576;
 inline constexpr int kMaxSheetColumns = 16384;

@@ -1,6 +1,7 @@
 #include "files/file_replacement.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 
 #include "files/save_leftovers.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -50,18 +52,6 @@ bool sameFile(int a, int b) {
     return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && qm::sameFile(first, second);
 }
 
-// Takes the lock that a save holds on what it made while it works: true when another holds it (a save
-// clearing what killed saves left has taken it first). A file system that keeps no such locks lets the
-// save go on without one.
-bool heldElsewhere(int fd) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return false;
-        if (errno != EINTR)
-            return errno == EWOULDBLOCK;
-    }
-}
-
 // The status of an open file as the file system has it now: a FUSE file system's status cached by the
 // system may not yet count a second name made a moment ago.
 bool freshStatus(int fd, struct stat* status) {
@@ -82,6 +72,28 @@ QString folderRefusal(int errnum, const QString& folder) {
     default:
         return QStringLiteral("不能在文件夹“%1”中新建文件：%2").arg(named, systemErrorText(errnum));
     }
+}
+
+// Whether a failure to make a name can be the file system refusing the name itself (FAT through fusefat
+// refuses all but a few characters with EPERM, exFAT's driver refuses ":" "?" "*" with ENOENT).
+bool nameMayBeRefused(int errnum) {
+    return errnum == EPERM || errnum == EACCES || errnum == ENOENT || errnum == EINVAL || errnum == EILSEQ;
+}
+
+// Why the folder, which takes new files, does not take the name: the characters that FAT and exFAT
+// keep out of names, where the name has any, each once in the order they come.
+QString nameRefusal(const QByteArray& name, const QString& folder) {
+    const QString shown = QFile::decodeName(name);
+    QString characters;
+    for (const QChar c : shown)
+        if (QStringLiteral("\"*:<>?\\|").contains(c) && !characters.contains(c))
+            characters += QStringLiteral("“%1”").arg(c);
+    if (!characters.isEmpty())
+        return QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“%2”：字符%3不能用在这种文件系统（如 U 盘常用的 FAT、exFAT）"
+                              "的文件名中，请换一个文件名。")
+            .arg(QDir::toNativeSeparators(folder), shown, characters);
+    return QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“%2”，请换一个文件名（有的文件系统只接受英文字母、数字等少数字符）。")
+        .arg(QDir::toNativeSeparators(folder), shown);
 }
 
 // Whether a rename of that kind is one the file system does not know (FUSE and some network file
@@ -127,11 +139,15 @@ FileDescriptor openTurnFolder() {
     QStringList bases;
     const QString runtime = QStringLiteral("/run/user/%1").arg(uid);
     struct stat status {};
-    if (::lstat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-        status.st_uid == uid && (status.st_mode & 077) == 0 && keptFromOthers(runtime))
-        bases << runtime;
     const QString home = homeOfUser();
-    if (!home.isEmpty() && keptFromOthers(home)) {
+    if (!FileReplacement::turnFolderBase.isEmpty()) {
+        if (keptFromOthers(FileReplacement::turnFolderBase))
+            bases << FileReplacement::turnFolderBase;
+    } else if (::lstat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+               status.st_uid == uid && (status.st_mode & 077) == 0 && keptFromOthers(runtime)) {
+        bases << runtime;
+    }
+    if (FileReplacement::turnFolderBase.isEmpty() && !home.isEmpty() && keptFromOthers(home)) {
         const QString cache = home + QStringLiteral("/.cache");
         ::mkdir(QFile::encodeName(cache).constData(), 0700);
         if (keptFromOthers(cache))
@@ -151,22 +167,44 @@ FileDescriptor openTurnFolder() {
 // Takes this user's turn at saving the file `name` in the open folder `folder`, so that saves of this
 // program into one file take turns, also while the file is not there yet, waiting for it at most
 // `waitMilliseconds`: an exclusive lock on a lock file for that folder and name (the folder by its
-// device and node, the name by its hash) in the user's turn folder, held while the descriptor is open.
-// Where the user has no turn folder, the turn is a lock on the target's folder itself. `held` is false
-// when another save holds the turn still.
-FileDescriptor takeSaveTurn(int folder, const QByteArray& name, int waitMilliseconds, bool* held) {
+// device and node, the name by its hash) in the user's turn folder, held while the descriptor is open
+// (`turns` and `lockName` then say where it is, for the save to remove it as it lets go). Where the
+// user has no turn folder, the turn is a lock on the target's folder itself. `held` is false when
+// another save holds the turn still.
+FileDescriptor takeSaveTurn(int folder, const QByteArray& name, int waitMilliseconds, bool* held, FileDescriptor* turns,
+                            QByteArray* lockName) {
     *held = true;
     struct stat status {};
     if (::fstat(folder, &status) != 0)
         return {};
-    const QByteArray lockName = QByteArray::number(quint64(status.st_dev), 16) + '-' +
+    const QByteArray lockFile = QByteArray::number(quint64(status.st_dev), 16) + '-' +
                                 QByteArray::number(quint64(status.st_ino), 16) + '-' +
                                 QCryptographicHash::hash(name, QCryptographicHash::Sha1).toHex();
-    FileDescriptor lock;
-    if (const FileDescriptor turns = openTurnFolder(); turns.isOpen())
-        lock.reset(::openat(turns.get(), lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
-    if (!lock.isOpen())
-        lock.reset(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (FileDescriptor turnFolder = openTurnFolder(); turnFolder.isOpen()) {
+        const QDeadlineTimer deadline(waitMilliseconds);
+        for (;;) {
+            FileDescriptor lock(::openat(turnFolder.get(), lockFile.constData(),
+                                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+            if (!lock.isOpen())
+                break;
+            if (lockExclusive(lock.get(), int(std::max<qint64>(0, deadline.remainingTime()))) == LockTaken::HeldByAnother) {
+                *held = false;
+                return {};
+            }
+            // The save that held the turn before removes its lock file as it lets go: the lock is the
+            // turn only while the name still leads to it.
+            if (namesFile(turnFolder.get(), lockFile.constData(), lock.get())) {
+                *turns = std::move(turnFolder);
+                *lockName = lockFile;
+                return lock;
+            }
+            if (deadline.hasExpired()) {
+                *held = false;
+                return {};
+            }
+        }
+    }
+    FileDescriptor lock(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!lock.isOpen())
         return {};
     *held = lockExclusive(lock.get(), waitMilliseconds) != LockTaken::HeldByAnother;
@@ -204,10 +242,6 @@ void syncFolder(int folder) {
 
 } // namespace
 
-QStringList saveLibraryFolderBases() {
-    return privateFolderBases();
-}
-
 FileReplacement::FileReplacement(const QString& target, LockFileQuestion ask) : target_(target), ask_(std::move(ask)) {}
 
 FileReplacement::~FileReplacement() {
@@ -231,6 +265,17 @@ FileReplacement::~FileReplacement() {
         if (namesFile(location_.folder.get(), folderName_.constData(), folderFd_.get()))
             ::unlinkat(location_.folder.get(), folderName_.constData(), AT_REMOVEDIR);
     }
+    releaseTurn();
+}
+
+void FileReplacement::releaseTurn() {
+    // The lock file goes while the turn is still held, so that a save that waited for it finds it gone
+    // and takes a new one: nothing is left in the turn folder.
+    if (turn_.isOpen() && turnFolder_.isOpen() && namesFile(turnFolder_.get(), turnName_.constData(), turn_.get()))
+        ::unlinkat(turnFolder_.get(), turnName_.constData(), 0);
+    turn_.reset();
+    turnFolder_.reset();
+    turnName_.clear();
 }
 
 bool FileReplacement::openTarget(QString* error, LockWait wait) {
@@ -261,7 +306,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
             located_ = false;
             targetFd_.reset();
             targetLockFd_.reset();
-            turn_.reset();
+            releaseTurn();
             return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("\r\n文件未写入。"));
         }
     }
@@ -278,8 +323,8 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     // each of them puts a new file in the target's place.
     if (wait == LockWait::WaitForTurn) {
         bool held = false;
-        turn_.reset();
-        turn_ = takeSaveTurn(folder, location_.name, kTurnWaitMilliseconds, &held);
+        releaseTurn();
+        turn_ = takeSaveTurn(folder, location_.name, kTurnWaitMilliseconds, &held, &turnFolder_, &turnName_);
         if (!held)
             return fail(error, kSaveInProgress);
     }
@@ -390,13 +435,25 @@ bool FileReplacement::makeNewFile(QString* error) {
     // the commit; a new file is made as any program makes one, open to all as far as the user's
     // file-creation mask or the folder's default access control list allows, and keeps that.
     const mode_t mode = exists_ ? 0600 : 0666;
+    bool shortForm = false;
     // The private folder is opened once, without following a link: where another user has put something
     // else in its place before it could be opened, that is left to them and another folder made.
     for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-        const QByteArray name = saveWorkName(location_.name);
+        const QByteArray name = saveWorkName(location_.name, shortForm);
+        // Each folder and file the save makes is recorded in the journal before it is made, and once
+        // made before anything goes into it, so that what a killed save left is known as its own, and
+        // nothing else is ever swept.
+        journal_.recordIntent(name, true);
         if (::mkdirat(folder, name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
+            // A file system that does not take the target's name in another is tried with a name of
+            // the program's own before the folder is said to take nothing new.
+            if (!shortForm && nameMayBeRefused(errno)) {
+                shortForm = true;
+                --attempt;
+                continue;
+            }
             return fail(error, folderRefusal(errno, location_.folderPath));
         }
         FileDescriptor made(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -417,17 +474,20 @@ bool FileReplacement::makeNewFile(QString* error) {
             // the new file is made beside the target instead.
             if (namesFile(folder, name.constData(), made.get()))
                 ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-            return makeFileBeside(mode, error);
+            return makeFileBeside(mode, shortForm, error);
         }
-        // Held while the save works, so that no other save takes the folder for a killed one's.
-        if (heldElsewhere(made.get()) || !namesFile(folder, name.constData(), made.get()))
+        if (!namesFile(folder, name.constData(), made.get()))
             continue;
+        journal_.recordMade(name, made.get());
+        journal_.recordIntent(name + '/' + kNewFile, false);
         fileFd_.reset(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fileFd_.isOpen()) {
             const int cause = errno;
             ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
             return fail(error, systemErrorText(cause));
         }
+        journal_.recordMade(name + '/' + kNewFile, fileFd_.get());
+        journal_.sync();
         folderName_ = name;
         folderFd_ = std::move(made);
         return true;
@@ -435,20 +495,26 @@ bool FileReplacement::makeNewFile(QString* error) {
     return fail(error, kReplaced);
 }
 
-bool FileReplacement::makeFileBeside(mode_t mode, QString* error) {
+bool FileReplacement::makeFileBeside(mode_t mode, bool shortForm, QString* error) {
     const int folder = location_.folder.get();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = saveWorkName(location_.name);
+        const QByteArray name = saveWorkName(location_.name, shortForm);
+        journal_.recordIntent(name, false);
         FileDescriptor made(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
         if (!made.isOpen()) {
             if (errno == EEXIST)
                 continue;
+            if (!shortForm && nameMayBeRefused(errno)) {
+                shortForm = true;
+                continue;
+            }
             return fail(error, folderRefusal(errno, location_.folderPath));
         }
-        // Held while the save works; where another save has taken it for a killed one's meanwhile, it
-        // is gone, and another is made.
-        if (heldElsewhere(made.get()) || !namesFile(folder, name.constData(), made.get()))
+        // Where another has put a file of theirs in its name meanwhile, that is left to them.
+        if (!namesFile(folder, name.constData(), made.get()))
             continue;
+        journal_.recordMade(name, made.get());
+        journal_.sync();
         besideName_ = name;
         fileFd_ = std::move(made);
         return true;
@@ -464,27 +530,34 @@ QString FileReplacement::path(QString* error) {
     if (libraryFileFd_.isOpen())
         return libraryFolder_ + u'/' + QLatin1String(kNewFile);
     for (const QString& canonical : privateFolderBases()) {
-        sweepLibraryFolders(canonical);
         for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-            QByteArray name = QFile::encodeName(canonical + QStringLiteral("/quillmere-save.XXXXXX"));
-            if (!::mkdtemp(name.data()))
+            // Recorded in the journal as the folder beside the target is, before it is made, and once made
+            // before anything goes into it.
+            const QByteArray folderName = uniqueName("quillmere-save.");
+            const QByteArray name = QFile::encodeName(canonical) + '/' + folderName;
+            journal_.recordIntent(folderName, true, canonical);
+            if (::mkdir(name.constData(), 0700) != 0) {
+                if (errno == EEXIST)
+                    continue;
                 break;
+            }
             FileDescriptor made(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat status {};
             if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || status.st_uid != ::geteuid() ||
                 (status.st_mode & 077) != 0)
                 break;
-            // Held while the save works, so that no other save takes it for a killed one's.
-            if (heldElsewhere(made.get()))
-                continue;
             struct stat named {};
             if (::lstat(name.constData(), &named) != 0 || !qm::sameFile(named, status))
                 continue;
+            journal_.recordMade(folderName, made.get(), canonical);
+            journal_.recordIntent(folderName + '/' + kNewFile, false, canonical);
             FileDescriptor file(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!file.isOpen()) {
                 ::rmdir(name.constData());
                 break;
             }
+            journal_.recordMade(folderName + '/' + kNewFile, file.get(), canonical);
+            journal_.sync();
             libraryFolder_ = QFile::decodeName(name);
             libraryFolderFd_ = std::move(made);
             libraryFileFd_ = std::move(file);
@@ -574,6 +647,12 @@ bool FileReplacement::commit(QString* error) {
     // What is moved into place is the file written.
     if (!namesFile(newFileFolder(), newFileName(), file))
         return fail(error, kReplaced);
+    // The old file is let go before the new one takes its name: a file system that cannot replace a
+    // file open in it (a Windows share), or does it by first moving the open file aside (a FUSE or NFS
+    // mount, where the name would then lead nowhere for a moment), replaces it in one step. Its lock goes
+    // with it; a save that takes it meanwhile finds the file replaced at its own commit.
+    targetLockFd_.reset();
+    targetFd_.reset();
     if (beforeRename)
         beforeRename();
     if (!moveIntoPlace(old, error))
@@ -590,20 +669,32 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
     const char* name = location_.name.constData();
     const int file = fileFd_.get();
     auto refused = [&](int errnum) {
+        // A new name refused in a folder that took the save's own file is a name the file system does
+        // not take.
+        if (!exists_ && nameMayBeRefused(errnum) && namesFile(from, fromName, file))
+            return fail(error, nameRefusal(location_.name, location_.folderPath));
         return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
                                                                : systemErrorText(errnum));
     };
     // Whether the target's name now leads to the file written.
     auto placed = [&] { return namesFile(to, name, file); };
-    // Where something else went into the target's name in place of the file written (a link put in the
-    // new file's name just before the move), it is taken out of the name again.
+    // Where a link went into the target's name in place of the file written (put in the new file's name
+    // just before the move), it is taken out of the name again. A regular file there is left: another
+    // save (from another machine, whose locks this one does not see) has put its file in the name since.
     auto takeBack = [&] {
         struct stat there {};
-        if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && !(exists_ && qm::sameFile(there, old)))
+        if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
             ::unlinkat(to, name, 0);
         return fail(error, kReplaced);
     };
     if (exists_) {
+        // The old file comes out into the new file's name, to be removed there: it is recorded as the
+        // save's own first, so that a save killed before it is removed leaves nothing.
+        if (const FileDescriptor oldFile(::openat(to, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)); oldFile.isOpen()) {
+            struct stat status {};
+            if (::fstat(oldFile.get(), &status) == 0 && qm::sameFile(status, old))
+                journal_.recordExchanged(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, oldFile.get());
+        }
         // The old file is exchanged with the new one and put back unless what came out is the file
         // found and what went in the file written: a file put in the target's name since the checks is
         // never replaced.
@@ -666,6 +757,10 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         return fail(error, kReplaced);
     if (::fsync(fileFd_.get()) != 0)
         return fail(error, systemErrorText(errno));
+    if (opened.st_size > kMaxWriteInPlaceBytes)
+        return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入；写入前要先把原来的内容复制一份备用，"
+                                          "而此文件超过 %1 MB，未写入。")
+                               .arg(kMaxWriteInPlaceBytes / (1024 * 1024)));
 
     // Copies of the old content and of the new, with the record of the file they belong to, go on the
     // disk in the journal before the old content is overwritten: if the save is killed in the middle,

@@ -23,12 +23,14 @@ namespace qm {
 // (a file system that keeps none of its own for each file: FAT, exFAT, NTFS through FUSE, a Windows
 // share, a mount that forces them), the new file is made beside the target instead, under a new name of
 // its own, created exclusively without following a link; the move into place then checks what it
-// moved. Without a commit what the save made is removed and the target stays as it was; what a killed
-// save left is removed by the next save into the folder (see save_leftovers.h). The target keeps its
-// owner and group (as far as the system lets this user give them: the group at least where the user
-// belongs to it), its permissions, its access control list, its user attributes and its links: a file of
-// more than one name is written in place, so that every name sees the new content, after copies of its
-// old and new content went into the user's journal. A new file gets the permissions and access control
+// moved. Each folder and file the save makes is recorded in the user's journal before anything goes
+// into it. Without a commit what the save made is removed and the target stays as it was; what a killed
+// save left is removed by the next save into the folder or the next start, through the journal and only
+// while it is still the node recorded (see save_leftovers.h). The target keeps its owner and group (as
+// far as the system lets this user give them: the group at least where the user belongs to it), its
+// permissions, its access control list, its user attributes and its links: a file of more than one name
+// is written in place, so that every name sees the new content, after copies of its old and new content
+// went into the user's journal (a file of more than kMaxWriteInPlaceBytes is not written). A new file gets the permissions and access control
 // list any program's new file gets in that folder. Other programs' locks are honoured (see openTarget).
 // Every `error` is in Chinese.
 class FileReplacement {
@@ -49,9 +51,9 @@ public:
     // to) and takes an exclusive lock on it (flock), held until the replacement is done, so that saves
     // take turns; with WaitForTurn the save first waits for its turn at the target's name (a lock of
     // this user's for that file in the user's own turn folder, the same for every instance whatever its
-    // environment, which holds while the file is not there yet; where the user has none, a lock on the
-    // target's folder), and looks for the target once it has it, failing with kSaveInProgress when
-    // another save held the turn all the ten seconds. Before the target is opened, what killed saves
+    // environment, which holds while the file is not there yet and is removed as the save lets go;
+    // where the user has none, a lock on the target's folder), and looks for the target once it has
+    // it, failing with kSaveInProgress when another save held the turn all the ten seconds. Before the target is opened, what killed saves
     // left in its folder is cleared away. Fails when the target is no regular file (a pipe, a device, a
     // folder), while another program holds a lock on it (flock, fcntl or open-file-description lock:
     // kLockedByAnother), and while a lock file says it is open in another program, unless `ask`
@@ -91,12 +93,17 @@ public:
     // that moment); empty otherwise.
     static inline std::function<void()> beforeRename;
     static inline std::function<void()> beforeWriteInPlace;
+    // The folder in which the user's turn folder is made, in place of the runtime or the cache folder
+    // (tests keep theirs in a temporary folder of their own); empty otherwise.
+    static inline QString turnFolderBase;
 
 private:
     bool lockTarget(LockWait wait, bool* again, QString* error);
     // Makes the new file with `mode`: in a private folder, else beside the target.
     bool makeNewFile(QString* error);
-    bool makeFileBeside(mode_t mode, QString* error);
+    bool makeFileBeside(mode_t mode, bool shortForm, QString* error);
+    // Lets go of the turn, removing its lock file.
+    void releaseTurn();
     // The folder and the name of the new file.
     int newFileFolder() const;
     const char* newFileName() const;
@@ -119,6 +126,8 @@ private:
     int targetErrno_ = 0;
     FileDescriptor targetLockFd_; // the target opened for writing, where only such a descriptor holds its lock
     FileDescriptor turn_;         // this save's turn (LockWait::WaitForTurn)
+    FileDescriptor turnFolder_;   // ... the turn folder holding its lock file, and the file's name there
+    QByteArray turnName_;
     QByteArray folderName_;       // the private folder's name in the target's folder
     FileDescriptor folderFd_;     // ... and as opened, which is what every later step goes through
     QByteArray besideName_;       // the new file's name beside the target, where it is made there
@@ -128,8 +137,5 @@ private:
     FileDescriptor libraryFileFd_;
     SaveJournalEntry journal_;    // this save's entry in the user's journal
 };
-
-// The folders where saves make their folders for a library that writes by name.
-QStringList saveLibraryFolderBases();
 
 } // namespace qm

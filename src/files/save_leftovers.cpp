@@ -1,6 +1,6 @@
 #include "files/save_leftovers.h"
 
-#include "files/file_limits.h"
+#include "files/foreign_locks.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +9,10 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace qm {
@@ -26,15 +29,38 @@ namespace {
 
 constexpr char kMarker[] = "quillmere-";
 constexpr int kUniqueLetters = 6;
-// The files of a journal entry: the folder the save writes into; for a write in place, the copies of
-// the old and the new content and the record of the file they belong to (written last, under a
-// temporary name first); and the mark of an entry whose target had changed since, left for the user.
+// An entry the start could not make sense of is set aside under this prefix, and left to the user.
+constexpr char kDamaged[] = "damaged-";
+// The files of a journal entry: the folder the save writes into; what the save made; for a write in
+// place, the copies of the old and the new content and the record of the file they belong to (written
+// last); and the mark of an entry whose old content the user was told about. Each is written under its
+// name and ".part" first, and renamed into its name once it is on the disk.
 constexpr char kPlaceFile[] = "place";
+constexpr char kMadeFile[] = "made";
 constexpr char kOldCopy[] = "old";
 constexpr char kNewCopy[] = "new";
 constexpr char kRecord[] = "record";
-constexpr char kRecordPart[] = "record.part";
 constexpr char kReported[] = "reported";
+constexpr char kPart[] = ".part";
+// The most a record of an entry takes (a few lines).
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
+// How much of each file a comparison or a copy holds at once.
+constexpr size_t kChunkBytes = 1024 * 1024;
+
+// In the order an entry is removed: whatever part of it a kill leaves is an entry still, the record going
+// before the copies it stands for, and what was made before the place it was made in.
+const char* const kEntryFiles[] = {kReported, kRecord, kOldCopy, kNewCopy, kMadeFile, kPlaceFile};
+
+// Takes an exclusive lock (flock) on the open file without waiting: false while another holds it, and
+// where the file system keeps no such locks (nothing then tells that no save is using it).
+bool lockIfUnused(int fd) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
 
 QByteArray uniqueLetters() {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -44,10 +70,11 @@ QByteArray uniqueLetters() {
     return ending;
 }
 
-bool endsWithUniqueLetters(const QByteArray& name, qsizetype markerEnd) {
-    if (name.size() != markerEnd + kUniqueLetters)
+bool isEntryName(const QByteArray& name) {
+    const qsizetype start = qsizetype(sizeof kMarker - 1);
+    if (!name.startsWith(kMarker) || name.size() != start + kUniqueLetters)
         return false;
-    for (qsizetype i = markerEnd; i < name.size(); ++i) {
+    for (qsizetype i = start; i < name.size(); ++i) {
         const char c = name.at(i);
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
@@ -55,145 +82,418 @@ bool endsWithUniqueLetters(const QByteArray& name, qsizetype markerEnd) {
     return true;
 }
 
-// The names in an open folder (read from a descriptor of its own, so that `folder` stays as it is).
-std::vector<QByteArray> namesIn(int folder) {
-    std::vector<QByteArray> names;
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return names;
-    DIR* dir = ::fdopendir(listing);
-    if (!dir) {
-        ::close(listing);
-        return names;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QByteArray name(entry->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
-// Opens the entry `name` of the folder without following a link, as a folder or a regular file as
-// `status` (its status by name) says, when it is still that node and no save holds it: locked then.
-FileDescriptor openUnused(int folder, const QByteArray& name, const struct stat& status) {
-    const int flags = S_ISDIR(status.st_mode) ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK | O_NOCTTY;
-    FileDescriptor opened(::openat(folder, name.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
-    struct stat now {};
-    if (!opened.isOpen() || ::fstat(opened.get(), &now) != 0 || !sameFile(now, status) || !lockIfUnused(opened.get()) ||
-        !namesFile(folder, name.constData(), opened.get()))
-        return {};
-    return opened;
-}
-
-// Removes the folder `name` (opened and locked as `opened`) and the files in it; a folder inside, which
-// no save makes, keeps it there.
-void removeFolder(int parent, const QByteArray& name, int opened) {
-    for (const QByteArray& inside : namesIn(opened)) {
-        struct stat status {};
-        if (::fstatat(opened, inside.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(status.st_mode))
-            continue;
-        ::unlinkat(opened, inside.constData(), 0);
-    }
-    if (namesFile(parent, name.constData(), opened))
-        ::unlinkat(parent, name.constData(), AT_REMOVEDIR);
-}
-
-// The owner a folder this user makes in `folder` shows: this user where the file system keeps owners,
-// another where it shows one owner for all (forced by a mount).
-uid_t ownerShownOfNew(int folder) {
-    const QByteArray name = saveWorkName("probe");
-    if (::mkdirat(folder, name.constData(), 0700) != 0)
-        return ::geteuid();
-    const FileDescriptor made(::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    const bool shown = made.isOpen() && ::fstat(made.get(), &status) == 0;
-    if (made.isOpen() && namesFile(folder, name.constData(), made.get()))
-        ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-    return shown ? status.st_uid : ::geteuid();
-}
-
-// Removes the work folders and files of saves in `folder` that belong to this user (or show the owner
-// all this user's files show there) and that no save holds.
-void removeWorkLeftovers(int folder) {
-    std::optional<uid_t> shownOwner;
-    for (const QByteArray& name : namesIn(folder)) {
-        if (!isSaveWorkName(name))
-            continue;
-        struct stat status {};
-        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !(S_ISDIR(status.st_mode) || S_ISREG(status.st_mode)))
-            continue;
-        if (status.st_uid != ::geteuid()) {
-            if (!shownOwner)
-                shownOwner = ownerShownOfNew(folder);
-            if (*shownOwner == ::geteuid() || status.st_uid != *shownOwner)
-                continue;
-        }
-        const FileDescriptor opened = openUnused(folder, name, status);
-        if (!opened.isOpen())
-            continue;
-        if (S_ISDIR(status.st_mode))
-            removeFolder(folder, name, opened.get());
-        else
-            ::unlinkat(folder, name.constData(), 0);
-    }
-}
-
-// A small file of "key=value" lines of an open folder, at most 64 KB.
-QMap<QByteArray, QByteArray> readFields(int folder, const char* name) {
-    QMap<QByteArray, QByteArray> fields;
-    const FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen())
-        return fields;
-    const std::optional<QByteArray> bytes = readOpenedFile(file.get(), 64 * 1024);
-    if (!bytes)
-        return fields;
-    for (const QByteArray& line : bytes->split('\n')) {
-        const qsizetype at = line.indexOf('=');
-        if (at > 0)
-            fields.insert(line.left(at), line.mid(at + 1));
-    }
-    return fields;
-}
-
-// Writes a file of "key=value" lines into the open folder, made anew and synced.
-bool writeFields(int folder, const char* name, const QList<QPair<QByteArray, QByteArray>>& fields) {
-    QByteArray bytes;
-    for (const auto& [key, value] : fields)
-        bytes += key + '=' + value + '\n';
-    ::unlinkat(folder, name, 0);
-    const FileDescriptor file(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.isOpen())
-        return false;
-    return ::pwrite(file.get(), bytes.constData(), size_t(bytes.size()), 0) == bytes.size() && ::fsync(file.get()) == 0;
+bool isEntryFile(const QByteArray& name) {
+    for (const char* known : kEntryFiles)
+        if (name == known || name == QByteArray(known) + kPart)
+            return true;
+    return false;
 }
 
 QByteArray number(quint64 value) {
     return QByteArray::number(value);
 }
 
-// Reads a whole open file of at most `maxBytes`; nothing when it is larger or cannot be read.
-std::optional<QByteArray> readAll(int fd, qint64 maxBytes) {
-    return readOpenedFile(fd, maxBytes);
+// A decimal number written by this program, and nothing else.
+std::optional<quint64> parseNumber(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 20)
+        return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
 }
 
-// Whether `now` is what a write in place of `fresh` over `old` leaves when it stops part-way: the new
-// bytes from the start up to some point, the old ones after it (the file as long as the old one, or as
-// far as the new bytes reached beyond it).
-bool isPartWritten(const QByteArray& now, const QByteArray& old, const QByteArray& fresh) {
-    qsizetype same = 0; // how far `now` begins as the new content does
-    while (same < now.size() && same < fresh.size() && now.at(same) == fresh.at(same))
-        ++same;
-    if (now.size() > old.size())
-        return same == now.size();
-    if (now.size() != old.size())
+// Bytes written as hexadecimal digits by this program, and nothing else.
+std::optional<QByteArray> parseHex(const QByteArray& text) {
+    if (text.size() % 2 != 0)
+        return std::nullopt;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    return QByteArray::fromHex(text);
+}
+
+// Whether a name recorded for a file made is one name, or a folder's name and one name in it.
+bool isRecordedName(const QByteArray& name) {
+    const QList<QByteArray> parts = name.split('/');
+    if (parts.size() > 2)
         return false;
-    qsizetype from = now.size(); // from where `now` ends as the old content does
-    while (from > 0 && now.at(from - 1) == old.at(from - 1))
-        --from;
-    return from <= same;
+    for (const QByteArray& part : parts)
+        if (part.isEmpty() || part == "." || part == ".." || part.contains('\0'))
+            return false;
+    return true;
+}
+
+// The names in an open folder (read from a descriptor of its own, so that `folder` stays as it is);
+// nothing when it cannot be read.
+std::optional<std::vector<QByteArray>> namesIn(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return std::nullopt;
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return std::nullopt;
+    }
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    const bool whole = errno == 0;
+    ::closedir(dir);
+    return whole ? std::optional(std::move(names)) : std::nullopt;
+}
+
+// What tells an open folder or regular file from every other: its kind, device and node, and its
+// birth time where the file system keeps one (so that a node number used again for a file made later
+// is not taken for it). Empty for anything else.
+QByteArray identityOf(int fd) {
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0 ||
+        !(status.stx_mask & STATX_TYPE) || !(status.stx_mask & STATX_INO))
+        return {};
+    const char kind = S_ISDIR(status.stx_mode) ? 'd' : S_ISREG(status.stx_mode) ? 'f' : 0;
+    if (kind == 0)
+        return {};
+    const QByteArray born = (status.stx_mask & STATX_BTIME)
+                                ? QByteArray::number(qint64(status.stx_btime.tv_sec)) + '.' + number(status.stx_btime.tv_nsec)
+                                : QByteArray("-");
+    return QByteArray(1, kind) + ' ' + number(makedev(status.stx_dev_major, status.stx_dev_minor)) + ' ' +
+           number(status.stx_ino) + ' ' + born;
+}
+
+// What a save records before it makes a folder or a file, in place of its identity until it is made:
+// the kind and the time ("d ? ? SECONDS.NANOSECONDS").
+QByteArray intentOf(bool folder) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + number(quint64(now.tv_nsec));
+}
+
+bool isIntent(const QByteArray& identity) {
+    return identity.mid(1, 5) == " ? ? ";
+}
+
+bool isTime(const QByteArray& text) {
+    const QList<QByteArray> parts = text.split('.');
+    return parts.size() == 2 && parseNumber(parts[0]) && parseNumber(parts[1]) && parts[1].size() <= 9;
+}
+
+bool isIdentity(const QByteArray& text) {
+    const QList<QByteArray> fields = text.split(' ');
+    if (fields.size() != 4 || (fields[0] != "d" && fields[0] != "f"))
+        return false;
+    if (fields[1] == "?" && fields[2] == "?")
+        return isTime(fields[3]);
+    return parseNumber(fields[1]) && parseNumber(fields[2]) && (fields[3] == "-" || isTime(fields[3]));
+}
+
+bool writeAll(int fd, const char* bytes, size_t size, off_t at) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, bytes + done, size - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Reads `size` bytes at `at`; false when the file ends before (errno 0) or a read fails.
+bool readAll(int fd, char* into, size_t size, off_t at) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, into + done, size - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = 0;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool syncFolder(int folder) {
+    const FileDescriptor synced(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return synced.isOpen() && ::fsync(synced.get()) == 0;
+}
+
+// Writes a small file of the open folder whole: under a name of its own first, then renamed into its
+// name, so that the name holds either the old bytes or the new ones; with `sync`, the file and the
+// folder on the disk (a killed process's writes are kept by the system without it, a lost power's not).
+bool writeWhole(int folder, const char* name, const QByteArray& bytes, bool sync = true) {
+    const QByteArray part = QByteArray(name) + kPart;
+    ::unlinkat(folder, part.constData(), 0);
+    const FileDescriptor file(::openat(folder, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isOpen() || !writeAll(file.get(), bytes.constData(), size_t(bytes.size()), 0) || (sync && ::fsync(file.get()) != 0) ||
+        ::renameat(folder, part.constData(), folder, name) != 0)
+        return false;
+    return !sync || syncFolder(folder);
+}
+
+QByteArray fieldsText(const QList<QPair<QByteArray, QByteArray>>& fields) {
+    QByteArray bytes;
+    for (const auto& [key, value] : fields)
+        bytes += key + '=' + value + '\n';
+    return bytes;
+}
+
+// A small file of "key=value" lines holding exactly `keys`; nothing when it is anything else.
+std::optional<QMap<QByteArray, QByteArray>> parseFields(const QByteArray& bytes, const QList<QByteArray>& keys) {
+    if (!bytes.endsWith('\n'))
+        return std::nullopt;
+    QMap<QByteArray, QByteArray> fields;
+    const QList<QByteArray> lines = bytes.left(bytes.size() - 1).split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype at = line.indexOf('=');
+        if (at <= 0 || !keys.contains(line.left(at)) || fields.contains(line.left(at)))
+            return std::nullopt;
+        fields.insert(line.left(at), line.mid(at + 1));
+    }
+    if (fields.size() != keys.size())
+        return std::nullopt;
+    return fields;
+}
+
+enum class Read { Absent, Read, Unreadable };
+
+// A small file of an entry, read whole from one opening that follows no link.
+Read readSmall(int entry, const char* name, QByteArray* bytes) {
+    const FileDescriptor file(::openat(entry, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno == ENOENT ? Read::Absent : Read::Unreadable;
+    std::optional<QByteArray> read = readOpenedFile(file.get(), kMaxRecordBytes);
+    if (!read)
+        return Read::Unreadable;
+    *bytes = std::move(*read);
+    return Read::Read;
+}
+
+// What a save recorded making: `name` in the target's folder (`base` empty) or in the folder `base`.
+struct MadeItem {
+    QString base;
+    QByteArray name;
+    QByteArray identity;
+};
+
+// An entry of the journal as read.
+struct EntryContent {
+    bool hasPlace = false;
+    QString placePath;
+    quint64 placeDev = 0, placeIno = 0;
+    std::vector<MadeItem> made;
+    bool hasRecord = false;
+    QByteArray targetName;
+    quint64 targetDev = 0, targetIno = 0;
+    qint64 oldSize = 0, newSize = 0;
+    bool reported = false;
+};
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// What a damaged entry was about, as far as it could be read: the file, else its folder, else nothing.
+struct About {
+    QString path;
+    bool isFile = false;
+};
+
+// Reads the open entry; nothing when it is damaged (`about` then says what it was about).
+std::optional<EntryContent> readEntry(int entry, About* about) {
+    EntryContent content;
+    const std::optional<std::vector<QByteArray>> names = namesIn(entry);
+    if (!names)
+        return std::nullopt;
+    bool damaged = false;
+    for (const QByteArray& name : *names)
+        damaged = damaged || !isEntryFile(name);
+
+    QByteArray bytes;
+    switch (readSmall(entry, kPlaceFile, &bytes)) {
+    case Read::Absent:
+        break;
+    case Read::Unreadable:
+        return std::nullopt;
+    case Read::Read: {
+        const auto fields = parseFields(bytes, {"path", "dev", "ino"});
+        const std::optional<QByteArray> path = fields ? parseHex(fields->value("path")) : std::nullopt;
+        const std::optional<quint64> dev = fields ? parseNumber(fields->value("dev")) : std::nullopt;
+        const std::optional<quint64> ino = fields ? parseNumber(fields->value("ino")) : std::nullopt;
+        if (!path || !dev || !ino || !path->startsWith('/'))
+            return std::nullopt;
+        content.hasPlace = true;
+        content.placePath = QString::fromUtf8(*path);
+        content.placeDev = *dev;
+        content.placeIno = *ino;
+        *about = {native(content.placePath), false};
+        break;
+    }
+    }
+
+    bytes.clear();
+    switch (readSmall(entry, kRecord, &bytes)) {
+    case Read::Absent:
+        break;
+    case Read::Unreadable:
+        return std::nullopt;
+    case Read::Read: {
+        const auto fields = parseFields(bytes, {"name", "dev", "ino", "old", "new"});
+        const std::optional<QByteArray> name = fields ? parseHex(fields->value("name")) : std::nullopt;
+        const std::optional<quint64> dev = fields ? parseNumber(fields->value("dev")) : std::nullopt;
+        const std::optional<quint64> ino = fields ? parseNumber(fields->value("ino")) : std::nullopt;
+        const std::optional<quint64> oldSize = fields ? parseNumber(fields->value("old")) : std::nullopt;
+        const std::optional<quint64> newSize = fields ? parseNumber(fields->value("new")) : std::nullopt;
+        if (!name || !dev || !ino || !oldSize || !newSize || !content.hasPlace || name->isEmpty() || name->contains('/') ||
+            name->contains('\0') || *name == "." || *name == ".." || *oldSize > quint64(LLONG_MAX) ||
+            *newSize > quint64(LLONG_MAX))
+            return std::nullopt;
+        content.hasRecord = true;
+        content.targetName = *name;
+        content.targetDev = *dev;
+        content.targetIno = *ino;
+        content.oldSize = qint64(*oldSize);
+        content.newSize = qint64(*newSize);
+        *about = {native(content.placePath + u'/' + QFile::decodeName(*name)), true};
+        // The record is written after the copies were on the disk: they are there, whole.
+        for (const auto& [copy, size] : {std::pair{kOldCopy, content.oldSize}, std::pair{kNewCopy, content.newSize}}) {
+            struct stat status {};
+            if (::fstatat(entry, copy, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) || status.st_size != size)
+                return std::nullopt;
+        }
+        break;
+    }
+    }
+
+    bytes.clear();
+    switch (readSmall(entry, kMadeFile, &bytes)) {
+    case Read::Absent:
+        break;
+    case Read::Unreadable:
+        return std::nullopt;
+    case Read::Read: {
+        if (!content.hasPlace || !bytes.endsWith('\n'))
+            return std::nullopt;
+        for (const QByteArray& line : bytes.left(bytes.size() - 1).split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() != 6)
+                return std::nullopt;
+            const QByteArray identity = fields.mid(0, 4).join(' ');
+            const std::optional<QByteArray> name = parseHex(fields[4]);
+            const std::optional<QByteArray> base = fields[5] == "-" ? std::optional<QByteArray>(QByteArray()) : parseHex(fields[5]);
+            if (!isIdentity(identity) || !name || !isRecordedName(*name) || !base ||
+                (!base->isEmpty() && !base->startsWith('/')))
+                return std::nullopt;
+            content.made.push_back({QFile::decodeName(*base), *name, identity});
+        }
+        break;
+    }
+    }
+
+    // (A mark without a record is what a removal stopped part-way leaves: nothing to tell.)
+    struct stat reported {};
+    content.reported = content.hasRecord && ::fstatat(entry, kReported, &reported, AT_SYMLINK_NOFOLLOW) == 0;
+    if (damaged)
+        return std::nullopt;
+    return content;
+}
+
+// How much earlier than a save's clock a file system may date what the save made (its clock's coarse
+// steps).
+constexpr qint64 kClockSlackSeconds = 2;
+
+// Whether the open node is what a save that recorded `intent` and was killed before it could record
+// what it made may have left: of that kind, made no earlier than the intent, and empty (a file of one
+// name and no byte, a folder is removed only while nothing is in it). Nothing went into it yet.
+bool isIntended(int fd, const QByteArray& intent) {
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_NLINK | STATX_CTIME | STATX_BTIME,
+                &status) != 0)
+        return false;
+    const qint64 since = intent.mid(6).split('.').value(0).toLongLong() - kClockSlackSeconds;
+    const bool folder = intent.startsWith('d');
+    if (folder ? !S_ISDIR(status.stx_mode) : !(S_ISREG(status.stx_mode) && status.stx_size == 0 && status.stx_nlink == 1))
+        return false;
+    if (!(status.stx_mask & STATX_CTIME) || status.stx_ctime.tv_sec < since)
+        return false;
+    return !(status.stx_mask & STATX_BTIME) || status.stx_btime.tv_sec >= since;
+}
+
+// Opens `name` of the folder without following a link when it is still the node recorded (or, where
+// only the intent to make it was recorded, what the save may have left of it).
+FileDescriptor openRecorded(int folder, const QByteArray& name, const QByteArray& identity) {
+    const int flags = identity.startsWith('d') ? O_PATH | O_DIRECTORY : O_PATH;
+    FileDescriptor opened(::openat(folder, name.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.isOpen() || (isIntent(identity) ? !isIntended(opened.get(), identity) : identityOf(opened.get()) != identity))
+        return {};
+    return opened;
+}
+
+// Removes what an entry recorded making, where it still is and each name only while the node there,
+// opened without following a link, is the node recorded: a file in a folder made first, then the folder
+// (only once nothing else is in it). `place` is the target's folder, not open where it is not the
+// folder recorded (moved, or not mounted now): what was made there is then left.
+void removeMade(const std::vector<MadeItem>& made, int place) {
+    auto folderOf = [&](const QString& base) -> FileDescriptor {
+        if (base.isEmpty())
+            return FileDescriptor(place < 0 ? -1 : ::fcntl(place, F_DUPFD_CLOEXEC, 0));
+        // A folder of the user's own that nobody else may change on the way.
+        if (!keptFromOthers(base))
+            return {};
+        return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    };
+    auto recordedFolder = [&](const QString& base, const QByteArray& name) -> const MadeItem* {
+        for (const MadeItem& item : made)
+            if (item.base == base && item.name == name && item.identity.startsWith('d'))
+                return &item;
+        return nullptr;
+    };
+    // Files inside folders made first, then what was made directly in a base.
+    for (const bool inside : {true, false}) {
+        for (const MadeItem& item : made) {
+            if (item.name.contains('/') != inside)
+                continue;
+            const FileDescriptor base = folderOf(item.base);
+            if (!base.isOpen())
+                continue;
+            if (inside) {
+                const QList<QByteArray> parts = item.name.split('/');
+                const MadeItem* parent = recordedFolder(item.base, parts[0]);
+                if (!parent)
+                    continue;
+                const FileDescriptor folder = openRecorded(base.get(), parts[0], parent->identity);
+                const FileDescriptor file = folder.isOpen() ? openRecorded(folder.get(), parts[1], item.identity) : FileDescriptor();
+                if (file.isOpen() && namesFile(folder.get(), parts[1].constData(), file.get()))
+                    ::unlinkat(folder.get(), parts[1].constData(), item.identity.startsWith('d') ? AT_REMOVEDIR : 0);
+                continue;
+            }
+            const FileDescriptor node = openRecorded(base.get(), item.name, item.identity);
+            if (node.isOpen() && namesFile(base.get(), item.name.constData(), node.get()))
+                ::unlinkat(base.get(), item.name.constData(), item.identity.startsWith('d') ? AT_REMOVEDIR : 0);
+        }
+    }
+}
+
+// Removes an entry of the journal (opened as `entry`): the record first, without which what is left is
+// no longer a write to be undone, then its other files and the entry itself.
+void removeEntry(int journal, const QByteArray& name, int entry) {
+    for (const char* file : kEntryFiles) {
+        ::unlinkat(entry, file, 0);
+        ::unlinkat(entry, (QByteArray(file) + kPart).constData(), 0);
+    }
+    if (namesFile(journal, name.constData(), entry))
+        ::unlinkat(journal, name.constData(), AT_REMOVEDIR);
 }
 
 struct Notices {
@@ -220,52 +520,208 @@ void say(const QString& text) {
         handler(text);
 }
 
-// What an entry of the journal that no save holds asks for, the target's folder opened as `folder`:
-// the old content put back where a write in place stopped part-way. True when the entry may go.
-bool finishEntry(int entry, const QString& entryPath, int folder, const QString& folderPath) {
-    struct stat reported {};
-    if (::fstatat(entry, kReported, &reported, AT_SYMLINK_NOFOLLOW) == 0)
-        return false; // left for the user, who was told where the old content is
-    const QMap<QByteArray, QByteArray> record = readFields(entry, kRecord);
-    if (record.isEmpty())
-        return true; // the target was not touched yet
-    const QByteArray name = QByteArray::fromHex(record.value("name"));
-    const QString path = QDir::toNativeSeparators(folderPath + u'/' + QFile::decodeName(name));
-    if (name.isEmpty() || name.contains('/'))
-        return true;
-    FileDescriptor target(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+// Where the open file next holds data from `at` on (beyond, a hole); `at` itself where the file system
+// cannot tell.
+qint64 dataFrom(int fd, qint64 at) {
+    const off_t found = ::lseek(fd, off_t(at), SEEK_DATA);
+    if (found >= 0)
+        return found;
+    return errno == ENXIO ? LLONG_MAX : at;
+}
+
+// Copies the whole of `from` into the new, empty file `to`, and syncs it: the stretches that hold data,
+// a part at a time; its holes are left holes.
+bool copyIntoNewFile(int from, int to) {
     struct stat status {};
-    if (!target.isOpen() || ::fstat(target.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        quint64(status.st_dev) != record.value("dev").toULongLong() ||
-        quint64(status.st_ino) != record.value("ino").toULongLong())
-        return true; // gone, or another file in its name since: nothing of this save's is there
-    // Another save of the file holds it: the entry waits for a later run.
-    if (::flock(target.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    if (::fstat(from, &status) != 0)
         return false;
+    std::vector<char> buffer(kChunkBytes);
+    for (qint64 at = 0; at < status.st_size;) {
+        at = std::min<qint64>(dataFrom(from, at), status.st_size);
+        const off_t hole = ::lseek(from, off_t(at), SEEK_HOLE);
+        const qint64 end = std::min<qint64>(hole > at ? hole : status.st_size, status.st_size);
+        for (; at < end;) {
+            const size_t n = size_t(std::min<qint64>(qint64(kChunkBytes), end - at));
+            if (!readAll(from, buffer.data(), n, at)) {
+                if (errno == 0)
+                    errno = EIO;
+                return false;
+            }
+            if (!writeAll(to, buffer.data(), n, at))
+                return false;
+            at += qint64(n);
+        }
+    }
+    return ::ftruncate(to, status.st_size) == 0 && ::fsync(to) == 0;
+}
+
+// How the content of a target written in place compares with the copies kept before.
+struct Comparison {
+    enum Kind { Old, New, PartWritten, Changed, Stopped, Failed } kind = Changed;
+    off_t restoreEnd = 0; // the old content differs from the file only before this offset
+    int error = 0;        // for Failed
+};
+
+bool stopped(const std::atomic<bool>* stop) {
+    return stop && stop->load();
+}
+
+// Compares the file `now` with the old content and the new, a part at a time: the file is the old
+// content, or the new, or what a write in place of the new over the old leaves when it stops part-way
+// (the new bytes from the start up to some point and the old ones after it, the file as long as the
+// old one, or as far as the new bytes reached beyond it), or something else.
+Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64 newSize, const std::atomic<bool>* stop) {
+    struct stat status {};
+    if (::fstat(now, &status) != 0)
+        return {Comparison::Failed, 0, errno};
+    const qint64 nowSize = status.st_size;
+    const qint64 inAll = std::min({nowSize, oldSize, newSize});
+    std::vector<char> a(kChunkBytes), b(kChunkBytes), c(kChunkBytes);
+    qint64 same = -1;     // where `now` first differs from the new content
+    qint64 lastDiff = -1; // where `now` last differs from the old content, within both
+    for (qint64 at = 0; at < nowSize;) {
+        if (stopped(stop))
+            return {Comparison::Stopped};
+        // A stretch where all three are holes reads as zeros in each, and differs nowhere.
+        if (const qint64 holeEnd = std::min(inAll, std::min({dataFrom(now, at), dataFrom(old, at), dataFrom(fresh, at)}));
+            holeEnd > at) {
+            at = holeEnd;
+            continue;
+        }
+        const size_t n = size_t(std::min<qint64>(qint64(kChunkBytes), nowSize - at));
+        if (!readAll(now, a.data(), n, at))
+            return errno == 0 ? Comparison{Comparison::Changed} : Comparison{Comparison::Failed, 0, errno};
+        const size_t oldN = size_t(std::clamp<qint64>(oldSize - at, 0, qint64(n)));
+        const size_t freshN = size_t(std::clamp<qint64>(newSize - at, 0, qint64(n)));
+        if (!readAll(old, b.data(), oldN, at) || !readAll(fresh, c.data(), freshN, at))
+            return {Comparison::Failed, 0, errno == 0 ? EIO : errno};
+        if (same < 0 && (freshN < n || std::memcmp(a.data(), c.data(), n) != 0)) {
+            size_t i = 0;
+            while (i < freshN && a[i] == c[i])
+                ++i;
+            same = at + qint64(i);
+        }
+        if (oldN > 0 && std::memcmp(a.data(), b.data(), oldN) != 0) {
+            size_t i = oldN;
+            while (a[i - 1] == b[i - 1])
+                --i;
+            lastDiff = at + qint64(i) - 1;
+        }
+        at += qint64(n);
+    }
+    if (same < 0)
+        same = nowSize;
+    if (nowSize == oldSize && lastDiff < 0)
+        return {Comparison::Old};
+    if (nowSize == newSize && same == nowSize)
+        return {Comparison::New};
+    bool part = false;
+    if (nowSize > oldSize)
+        part = same == nowSize;
+    else if (nowSize == oldSize)
+        part = lastDiff + 1 <= same;
+    return {part ? Comparison::PartWritten : Comparison::Changed, off_t(lastDiff + 1)};
+}
+
+// Copies the bytes from `begin` to `end` of `from` over those of `to`, a part at a time.
+bool copyRange(int from, int to, off_t begin, off_t end) {
+    std::vector<char> buffer(kChunkBytes);
+    for (off_t at = begin; at < end;) {
+        const size_t n = size_t(std::min<off_t>(off_t(kChunkBytes), end - at));
+        if (!readAll(from, buffer.data(), n, at)) {
+            if (errno == 0)
+                errno = EIO;
+            return false;
+        }
+        if (!writeAll(to, buffer.data(), n, at))
+            return false;
+        at += off_t(n);
+    }
+    return true;
+}
+
+// Puts the old content back over a file a write in place left part-written, writing only where they
+// differ (before `restoreEnd`, and past where the file ends), then cutting it to the old length.
+bool restoreOld(int old, qint64 oldSize, int target, off_t restoreEnd) {
+    struct stat status {};
+    if (::fstat(target, &status) != 0)
+        return false;
+    const off_t ends = std::min<off_t>(status.st_size, off_t(oldSize));
+    return copyRange(old, target, 0, std::min<off_t>(restoreEnd, off_t(oldSize))) && copyRange(old, target, ends, off_t(oldSize)) &&
+           cutAt(target, off_t(oldSize)) && ::fsync(target) == 0;
+}
+
+enum class Outcome {
+    Done,  // nothing more to do: the entry goes
+    Stays, // the entry stays: its old content, the user told where, or its write in place for a later run
+};
+
+// Marks an entry whose old content the user was told about, so that it is said once, and lets go of
+// what it recorded making, which has been removed where it could be.
+void markReported(int entry) {
+    writeWhole(entry, kReported, {});
+    ::unlinkat(entry, kMadeFile, 0);
+}
+
+// What a write in place whose save was killed asks for: the old content put back where the file was
+// left part-written; where that cannot be done, the user is told where the old content is.
+Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryContent& content, int folder,
+                           const QString& folderPath, const std::atomic<bool>* stop) {
+    const QString path = native(folderPath + u'/' + QFile::decodeName(content.targetName));
+    const QString copy = native(entryPath + u'/' + QLatin1String(kOldCopy));
+    auto kept = [&](const QString& text) {
+        say(text);
+        markReported(entry);
+        return Outcome::Stays;
+    };
+    auto notRestored = [&](int errnum) {
+        return kept(QStringLiteral("上次保存“%1”时未能完成，保存前的内容未能恢复（%2），保存在“%3”中。")
+                        .arg(path, systemErrorText(errnum), copy));
+    };
+    // The file named is the file the save wrote: opened without following a link and checked by its
+    // device and node. Where the name now leads elsewhere, nothing is written through it.
+    FileDescriptor target(::openat(folder, content.targetName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    int writeRefused = 0;
+    if (!target.isOpen() && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+        writeRefused = errno;
+        target.reset(::openat(folder, content.targetName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    }
+    struct stat status {};
+    if (!target.isOpen() && errno != ENOENT && errno != ELOOP && errno != ENOTDIR && errno != ENXIO)
+        return notRestored(errno);
+    if (!target.isOpen() || ::fstat(target.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        quint64(status.st_dev) != content.targetDev || quint64(status.st_ino) != content.targetIno)
+        return kept(QStringLiteral("上次保存“%1”时未能完成；此后这个名称已被改名、删除或换成了别的文件，未作恢复，"
+                                   "此文件的其他名称（硬链接）下可能仍是写到一半的内容。保存前的内容保存在“%2”中。")
+                        .arg(path, copy));
+    // Another save of the file, or another program, holds it: the entry waits for a later run.
+    if ((::flock(target.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) || heldByAnotherProgram(target.get()))
+        return Outcome::Stays;
     const FileDescriptor oldFile(::openat(entry, kOldCopy, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     const FileDescriptor newFile(::openat(entry, kNewCopy, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    const qint64 oldSize = record.value("old").toLongLong(), newSize = record.value("new").toLongLong();
-    const qint64 most = std::max(oldSize, newSize);
-    const std::optional<QByteArray> old = oldFile.isOpen() ? readAll(oldFile.get(), most) : std::nullopt;
-    const std::optional<QByteArray> fresh = newFile.isOpen() ? readAll(newFile.get(), most) : std::nullopt;
-    if (!old || !fresh || old->size() != oldSize || fresh->size() != newSize)
-        return true; // the copies did not reach the disk whole: the record came after them, so this is no record of ours
-    const std::optional<QByteArray> now = readAll(target.get(), most);
-    if (now && (*now == *old || *now == *fresh))
-        return true;
-    if (now && isPartWritten(*now, *old, *fresh)) {
-        if (copyFileContent(oldFile.get(), target.get())) {
-            say(QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(path));
-            return true;
-        }
-        say(QStringLiteral("上次保存“%1”时未能完成，保存前的内容未能恢复（%2），保存在“%3”中。")
-                .arg(path, systemErrorText(errno), QDir::toNativeSeparators(entryPath + u'/' + QLatin1String(kOldCopy))));
-    } else {
-        say(QStringLiteral("上次保存“%1”时未能完成；此文件此后已被修改，未作恢复。保存前的内容保存在“%2”中。")
-                .arg(path, QDir::toNativeSeparators(entryPath + u'/' + QLatin1String(kOldCopy))));
+    if (!oldFile.isOpen() || !newFile.isOpen())
+        return notRestored(errno);
+    const Comparison compared =
+        compareWithCopies(target.get(), oldFile.get(), content.oldSize, newFile.get(), content.newSize, stop);
+    switch (compared.kind) {
+    case Comparison::Old:
+    case Comparison::New:
+        return Outcome::Done;
+    case Comparison::Stopped:
+        return Outcome::Stays;
+    case Comparison::Failed:
+        return notRestored(compared.error);
+    case Comparison::Changed:
+        return kept(QStringLiteral("上次保存“%1”时未能完成；此文件此后已被修改，未作恢复。保存前的内容保存在“%2”中。").arg(path, copy));
+    case Comparison::PartWritten:
+        break;
     }
-    writeFields(entry, kReported, {});
-    return false;
+    if (writeRefused != 0)
+        return notRestored(writeRefused);
+    if (!restoreOld(oldFile.get(), content.oldSize, target.get(), compared.restoreEnd))
+        return notRestored(errno);
+    say(QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(path));
+    return Outcome::Done;
 }
 
 // The journal opened, or not open where it cannot be had.
@@ -280,58 +736,122 @@ FileDescriptor openJournal(QString* path) {
     return journal;
 }
 
-// Goes through the journal's entries that no save holds, each with the folder its place names (given
-// its fields: "path", "dev", "ino"); `finish` says whether the entry may go.
-void forEachUnusedEntry(const std::function<bool(int entry, const QString& entryPath,
-                                                 const QMap<QByteArray, QByteArray>& place)>& finish) {
+// Sets a damaged entry aside in the journal under a name of its own, and says so once, naming where it
+// lies now and, as far as it could be read, which file or folder it was about.
+void setAside(int journal, const QString& journalPath, const QByteArray& name, const About& about) {
+    QByteArray aside = kDamaged + name;
+    bool moved = false;
+    for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+        moved = ::renameat2(journal, name.constData(), journal, aside.constData(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno != EEXIST)
+            break;
+        if (!moved)
+            aside = kDamaged + name + '-' + uniqueLetters();
+    }
+    const QString where = native(journalPath + u'/' + QFile::decodeName(moved ? aside : name));
+    if (about.path.isEmpty())
+        say(QStringLiteral("数据文件夹中有一条未完成保存的记录已损坏，无法判断它属于哪个文件，未作恢复或清理，"
+                           "原样保留在“%1”中，请查看后自行删除。")
+                .arg(where));
+    else if (about.isFile)
+        say(QStringLiteral("上次保存“%1”时留下的记录已损坏，未作恢复或清理，原样保留在“%2”中，请查看后自行删除。").arg(about.path, where));
+    else
+        say(QStringLiteral("上次保存到文件夹“%1”时留下的记录已损坏，无法判断它属于哪个文件，未作恢复或清理，"
+                           "原样保留在“%2”中，请查看后自行删除。")
+                .arg(about.path, where));
+}
+
+// Goes through the journal's entries that no save holds, each opened and locked, and read: `finish`
+// says whether the entry may go. With `setAsideDamaged`, a damaged entry (or anything else in the
+// journal) is set aside and said; without it, left for the start.
+void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
+                        const std::function<Outcome(int entry, const QString& entryPath, const EntryContent& content)>& finish) {
     QString journalPath;
     const FileDescriptor journal = openJournal(&journalPath);
     if (!journal.isOpen())
         return;
-    for (const QByteArray& name : namesIn(journal.get())) {
+    const std::optional<std::vector<QByteArray>> names = namesIn(journal.get());
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        if (stopped(stop))
+            return;
+        if (name.startsWith(kDamaged))
+            continue; // set aside before, and said
         struct stat status {};
-        if (!name.startsWith(kMarker) || ::fstatat(journal.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        if (::fstatat(journal.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        const FileDescriptor entry = openUnused(journal.get(), name, status);
-        if (!entry.isOpen())
+        if (!isEntryName(name) || !S_ISDIR(status.st_mode)) {
+            if (setAsideDamaged)
+                setAside(journal.get(), journalPath, name, {});
             continue;
-        if (finish(entry.get(), journalPath + u'/' + QFile::decodeName(name), readFields(entry.get(), kPlaceFile)))
-            removeFolder(journal.get(), name, entry.get());
+        }
+        const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.isOpen()) {
+            if (errno != ENOENT && setAsideDamaged)
+                setAside(journal.get(), journalPath, name, {});
+            continue;
+        }
+        // An entry a save holds is at work; one that is no longer the entry listed has gone meanwhile.
+        struct stat opened {};
+        if (::fstat(entry.get(), &opened) != 0 || !sameFile(opened, status) || !lockIfUnused(entry.get()) ||
+            !namesFile(journal.get(), name.constData(), entry.get()))
+            continue;
+        About about;
+        const std::optional<EntryContent> content = readEntry(entry.get(), &about);
+        if (!content) {
+            if (setAsideDamaged)
+                setAside(journal.get(), journalPath, name, about);
+            continue;
+        }
+        const QString entryPath = journalPath + u'/' + QFile::decodeName(name);
+        switch (finish(entry.get(), entryPath, *content)) {
+        case Outcome::Done:
+            removeEntry(journal.get(), name, entry.get());
+            break;
+        case Outcome::Stays:
+            break;
+        }
     }
 }
 
-bool placeIs(const QMap<QByteArray, QByteArray>& place, const struct stat& folder) {
-    return place.value("dev").toULongLong() == quint64(folder.st_dev) && place.value("ino").toULongLong() == quint64(folder.st_ino);
+bool placeIs(const EntryContent& content, const struct stat& folder) {
+    return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
+}
+
+// Finishes an entry whose target's folder is open as `folder` (not open: not to be found): what it
+// made goes, and a write in place is finished.
+Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
+                    const std::atomic<bool>* stop) {
+    removeMade(content.made, folder);
+    if (!content.hasRecord)
+        return Outcome::Done;
+    if (content.reported)
+        return Outcome::Stays;
+    if (folder < 0) {
+        say(QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。")
+                .arg(native(content.placePath + u'/' + QFile::decodeName(content.targetName)),
+                     native(entryPath + u'/' + QLatin1String(kOldCopy))));
+        markReported(entry);
+        return Outcome::Stays;
+    }
+    const Outcome outcome = finishWriteInPlace(entry, entryPath, content, folder, folderPath, stop);
+    if (outcome == Outcome::Stays)
+        ::unlinkat(entry, kMadeFile, 0); // removed above where it could be; the record stays
+    return outcome;
 }
 
 } // namespace
 
-QByteArray saveWorkName(const QByteArray& name) {
+QByteArray uniqueName(const QByteArray& prefix) {
+    return prefix + uniqueLetters();
+}
+
+QByteArray saveWorkName(const QByteArray& name, bool shortForm) {
     QByteArray start = '.' + name + '.' + kMarker;
-    if (start.size() + kUniqueLetters > NAME_MAX)
+    if (shortForm || start.size() + kUniqueLetters > NAME_MAX)
         start = QByteArray(".") + kMarker;
     return start + uniqueLetters();
-}
-
-bool isSaveWorkName(const QByteArray& name) {
-    const QByteArray marker(kMarker);
-    if (!name.startsWith('.') || name.size() < 1 + marker.size() + kUniqueLetters)
-        return false;
-    const qsizetype markerAt = name.size() - kUniqueLetters - marker.size();
-    if (name.mid(markerAt, marker.size()) != marker)
-        return false;
-    // ".quillmere-XXXXXX", or ".NAME.quillmere-XXXXXX"
-    return endsWithUniqueLetters(name, markerAt + marker.size()) && (markerAt == 1 || (markerAt > 2 && name.at(markerAt - 1) == '.'));
-}
-
-bool lockIfUnused(int fd) {
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
 }
 
 SaveJournalEntry::~SaveJournalEntry() {
@@ -370,13 +890,17 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
             return false;
         }
         FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        // Held while the save works (a home on a file system that keeps no such locks goes without).
-        if (!entry.isOpen() || (!lockIfUnused(entry.get()) && errno == EWOULDBLOCK) ||
-            !namesFile(journal.get(), name.constData(), entry.get()))
-            continue;
-        if (!writeFields(entry.get(), kPlaceFile,
-                         {{"path", folderPath.toUtf8().toHex()}, {"dev", number(place.st_dev)}, {"ino", number(place.st_ino)}})) {
-            removeFolder(journal.get(), name, entry.get());
+        // Held while the save works. Where the journal's file system keeps no such locks, no entry can
+        // be told from a killed save's, and none is ever swept.
+        if (!entry.isOpen() || !lockIfUnused(entry.get()) || !namesFile(journal.get(), name.constData(), entry.get())) {
+            if (entry.isOpen() && namesFile(journal.get(), name.constData(), entry.get()))
+                ::unlinkat(journal.get(), name.constData(), AT_REMOVEDIR);
+            return false;
+        }
+        if (!writeWhole(entry.get(), kPlaceFile,
+                        fieldsText({{"path", folderPath.toUtf8().toHex()}, {"dev", number(place.st_dev)}, {"ino", number(place.st_ino)}}),
+                        false)) {
+            removeEntry(journal.get(), name, entry.get());
             return false;
         }
         entry_ = std::move(entry);
@@ -387,27 +911,68 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
     return false;
 }
 
+bool SaveJournalEntry::record(const QByteArray& name, const QByteArray& identity, const QString& base, bool another) {
+    if (!entry_.isOpen() || identity.isEmpty() || !isRecordedName(name))
+        return false;
+    const std::vector<Made> before = made_;
+    const auto same = std::find_if(made_.begin(), made_.end(), [&](const Made& m) { return m.base == base && m.name == name; });
+    if (same != made_.end() && !another)
+        same->identity = identity;
+    else
+        made_.push_back({base, name, identity});
+    QByteArray bytes;
+    for (const Made& m : made_)
+        bytes += m.identity + ' ' + m.name.toHex() + ' ' + (m.base.isEmpty() ? QByteArray("-") : QFile::encodeName(m.base).toHex()) + '\n';
+    if (writeWhole(entry_.get(), kMadeFile, bytes, false))
+        return true;
+    made_ = before;
+    return false;
+}
+
+bool SaveJournalEntry::recordIntent(const QByteArray& name, bool folder, const QString& base) {
+    return record(name, intentOf(folder), base, false);
+}
+
+bool SaveJournalEntry::recordMade(const QByteArray& name, int made, const QString& base) {
+    return record(name, identityOf(made), base, false);
+}
+
+bool SaveJournalEntry::recordExchanged(const QByteArray& name, int file) {
+    return record(name, identityOf(file), {}, true);
+}
+
+bool SaveJournalEntry::sync() {
+    if (!entry_.isOpen())
+        return false;
+    for (const char* name : {kPlaceFile, kMadeFile}) {
+        const FileDescriptor file(::openat(entry_.get(), name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.isOpen() || ::fsync(file.get()) != 0)
+            return false;
+    }
+    return syncFolder(entry_.get());
+}
+
 bool SaveJournalEntry::keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error) {
     auto fail = [&](int errnum) {
         if (error)
-            *error = systemErrorText(errnum);
+            *error = QStringLiteral("保存前的内容的副本未能存入“%1”：%2").arg(native(path_), systemErrorText(errnum));
         return false;
     };
     struct stat status {}, fresh {};
     if (!entry_.isOpen() || ::fstat(target, &status) != 0 || ::fstat(newFile, &fresh) != 0)
         return fail(entry_.isOpen() ? errno : ENOENT);
     for (const auto& [copy, from] : {std::pair{kOldCopy, target}, std::pair{kNewCopy, newFile}}) {
+        ::unlinkat(entry_.get(), copy, 0);
         const FileDescriptor file(::openat(entry_.get(), copy, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!file.isOpen() || !copyFileContent(from, file.get()))
+        if (!file.isOpen() || !copyIntoNewFile(from, file.get()))
             return fail(errno);
     }
-    if (!writeFields(entry_.get(), kRecordPart,
-                     {{"name", name.toHex()},
-                      {"dev", number(status.st_dev)},
-                      {"ino", number(status.st_ino)},
-                      {"old", number(status.st_size)},
-                      {"new", number(fresh.st_size)}}) ||
-        ::renameat(entry_.get(), kRecordPart, entry_.get(), kRecord) != 0 || ::fsync(entry_.get()) != 0)
+    if (!writeWhole(entry_.get(), kRecord,
+                    fieldsText({{"name", name.toHex()},
+                                {"dev", number(status.st_dev)},
+                                {"ino", number(status.st_ino)},
+                                {"old", number(status.st_size)},
+                                {"new", number(fresh.st_size)}})))
         return fail(errno);
     return true;
 }
@@ -419,12 +984,11 @@ QString SaveJournalEntry::oldCopyPath() const {
 void SaveJournalEntry::remove() {
     if (!entry_.isOpen())
         return;
-    // The record goes first: without it, what is left is no longer a write to be undone.
     ::unlinkat(entry_.get(), kRecord, 0);
     QString journalPath;
     const FileDescriptor journal = openJournal(&journalPath);
     if (journal.isOpen())
-        removeFolder(journal.get(), name_, entry_.get());
+        removeEntry(journal.get(), name_, entry_.get());
     entry_.reset();
 }
 
@@ -432,49 +996,26 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
     struct stat place {};
     if (::fstat(folder, &place) != 0)
         return;
-    forEachUnusedEntry([&](int entry, const QString& entryPath, const QMap<QByteArray, QByteArray>& fields) {
-        if (fields.isEmpty())
-            return true; // killed before it named its folder: nothing of it is anywhere else
-        if (!placeIs(fields, place))
-            return false;
-        return finishEntry(entry, entryPath, folder, folderPath);
+    forEachUnusedEntry(false, nullptr, [&](int entry, const QString& entryPath, const EntryContent& content) {
+        if (!content.hasPlace)
+            return Outcome::Done; // killed before it named its folder: nothing of it is anywhere
+        if (!placeIs(content, place) || content.reported)
+            return Outcome::Stays; // another folder's, or left for the user
+        return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
     });
-    removeWorkLeftovers(folder);
 }
 
-void sweepLibraryFolders(const QString& base) {
-    const FileDescriptor folder(::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!folder.isOpen())
-        return;
-    for (const QByteArray& name : namesIn(folder.get())) {
-        struct stat status {};
-        if (!name.startsWith("quillmere-save.") || ::fstatat(folder.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
-            continue;
-        const FileDescriptor opened = openUnused(folder.get(), name, status);
-        if (opened.isOpen())
-            removeFolder(folder.get(), name, opened.get());
-    }
-}
-
-void finishUnfinishedSaves(const QStringList& libraryBases) {
-    forEachUnusedEntry([](int entry, const QString& entryPath, const QMap<QByteArray, QByteArray>& fields) {
-        const QString folderPath = QString::fromUtf8(QByteArray::fromHex(fields.value("path")));
-        struct stat record {};
-        const bool hasRecord = ::fstatat(entry, kRecord, &record, AT_SYMLINK_NOFOLLOW) == 0;
-        if (folderPath.isEmpty())
-            return !hasRecord;
+void finishUnfinishedSaves(const std::atomic<bool>* stop) {
+    forEachUnusedEntry(true, stop, [stop](int entry, const QString& entryPath, const EntryContent& content) {
+        if (!content.hasPlace)
+            return Outcome::Done;
         // The folder is found as a save finds it, and must be the folder the save wrote into.
-        const std::optional<SaveLocation> location = locateForSave(folderPath + QStringLiteral("/.quillmere-place"));
+        const std::optional<SaveLocation> location = locateForSave(content.placePath + QStringLiteral("/.quillmere-place"));
         struct stat status {};
-        if (!location || ::fstat(location->folder.get(), &status) != 0 || !placeIs(fields, status))
-            return !hasRecord;
-        const bool done = finishEntry(entry, entryPath, location->folder.get(), location->folderPath);
-        removeWorkLeftovers(location->folder.get());
-        return done;
+        const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);
+        return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,
+                           found ? location->folderPath : content.placePath, stop);
     });
-    for (const QString& base : libraryBases)
-        sweepLibraryFolders(base);
 }
 
 void setSaveNoticeHandler(std::function<void(const QString&)> handler) {

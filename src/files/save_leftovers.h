@@ -6,28 +6,32 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <vector>
 
 // What a save leaves while it works, and what a save that was killed left: the hidden work folder or
 // file beside its target, its folder for a library that writes by name, and its entry in the user's
-// journal of saves at work, which names the target's folder and, for a target written in place, keeps
-// copies of its old and its new content with a record of the file they belong to. Each save holds a lock
-// (flock) on what it made while it works; whatever no save holds any longer is what a killed save left,
-// and is removed by the next save into that folder, or at the program's next start, after a target
-// written in place has had its old content put back.
+// journal of saves at work. The entry names the target's folder and records each folder and file the
+// save makes (its name, device, node and, where the file system keeps one, its birth time) before
+// anything goes into it; for a target written in place it keeps copies of the old and the new content
+// with a record of the file they belong to. Each save holds a lock (flock) on its entry while it works.
+// An entry no save holds any longer is a killed save's: the next save into its folder, or the program's
+// next start, puts the old content of a target left half written back, and removes what the entry
+// records, each name only while the node there, opened without following a link, is still the one
+// recorded. Nothing is removed by the form of its name or by its owner, so what another user, another
+// machine or another program made is never touched; where no journal can be had, nothing is swept.
 namespace qm {
 
 // The name of a save's work folder or file beside the target `name`: ".NAME.quillmere-XXXXXX" (or
-// ".quillmere-XXXXXX" where that would be too long), the X a random letter or digit.
-QByteArray saveWorkName(const QByteArray& name);
-// Whether a name is of that form.
-bool isSaveWorkName(const QByteArray& name);
-// Takes an exclusive lock (flock) on the open file without waiting: false while another holds it, and
-// where the file system keeps no such locks (nothing then tells that no save is using it).
-bool lockIfUnused(int fd);
+// ".quillmere-XXXXXX" where that would be too long, or where `shortForm` asks for it because the file
+// system does not take the target's name in another), the X a random letter or digit.
+QByteArray saveWorkName(const QByteArray& name, bool shortForm = false);
+// `prefix` and six random letters or digits.
+QByteArray uniqueName(const QByteArray& prefix);
 
 // A save's entry in the journal: a folder of this user's own under saveJournalFolder(), locked while the
-// save works, naming the folder the save writes into.
+// save works, naming the folder the save writes into and what the save made.
 class SaveJournalEntry {
 public:
     SaveJournalEntry() = default;
@@ -39,6 +43,21 @@ public:
     // journal cannot be had (no folder of this user's own for it).
     bool open(int folder, const QString& folderPath);
     bool isOpen() const { return entry_.isOpen(); }
+    // Records what the save is about to make, before it is made: `name` in the target's folder, or
+    // (with `base`) in the folder `base` of the user's own, a folder or a file; a name of the form
+    // "FOLDER/NAME" is a file in a folder made before. Then, once it is made (opened as `made`) and
+    // before anything is put into it, what it is. A killed save that recorded only the intent leaves
+    // at most an empty folder or file, made after the intent: that alone is removed in its place. False
+    // when it could not be recorded.
+    bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
+    bool recordMade(const QByteArray& name, int made, const QString& base = {});
+    // Records that the file `file` (the target, as an exchange brings it out) is about to go into the
+    // name `name` of the save's own, in the target's folder: a save killed before it removed it there
+    // leaves it to be removed as what the save made.
+    bool recordExchanged(const QByteArray& name, int file);
+    // Puts what was recorded on the disk (a killed process's records are kept without it; this keeps
+    // them across a loss of power).
+    bool sync();
     // Before the file `name` of the folder (opened as `target`) is written in place: copies of its old
     // content and of the new content (`newFile`), then the record of the file they belong to, all on
     // the disk. `error` says why not.
@@ -51,9 +70,17 @@ public:
     void keep() { kept_ = true; }
 
 private:
+    bool record(const QByteArray& name, const QByteArray& identity, const QString& base, bool another);
+
+    struct Made {
+        QString base;
+        QByteArray name;
+        QByteArray identity;
+    };
     FileDescriptor entry_;
     QByteArray name_;
     QString path_;
+    std::vector<Made> made_;
     bool kept_ = false;
 };
 
@@ -61,20 +88,22 @@ private:
 // folder that only this user may change can be had there.
 QString saveJournalFolder();
 
-// Clears the open folder `folder` (its path `folderPath`) of what killed saves left: a target written in
-// place that a save left half written gets its old content back (and a notice says so), then every
-// journal entry for the folder that no save holds goes, and so does every work folder or file of a save
-// in the folder that belongs to this user and that no save holds.
+// Clears the open folder `folder` (its path `folderPath`) of what killed saves left there: for each
+// journal entry naming the folder that no save holds, a target written in place that its save left
+// half written gets its old content back (and a notice says so), what the entry records goes, and so
+// does the entry (one whose old content could not be put back stays, and a notice says where it is).
 void sweepSaveFolder(int folder, const QString& folderPath);
-// Clears `base`, where saves make their folders for a library that writes by name
-// ("quillmere-save.XXXXXX"), of those no save holds.
-void sweepLibraryFolders(const QString& base);
-// At the program's start: every folder that a save the journal names was writing into is cleared as
-// above, and so are the folders for libraries.
-void finishUnfinishedSaves(const QStringList& libraryBases);
+// At the program's start: every journal entry no save holds is finished as above, wherever its folder
+// is. An entry whose target cannot be put back (renamed, replaced, changed, or its folder gone) keeps
+// its copy of the old content, and a notice names where it lies; a damaged entry is set aside in the
+// journal under the name "damaged-…" and a notice names it. Each notice is given once. Copies and
+// comparisons go through the files a part at a time, whatever their size; `stop`, when set, ends the
+// work early (between comparisons, never in the middle of putting old content back), the rest left
+// for the next start.
+void finishUnfinishedSaves(const std::atomic<bool>* stop = nullptr);
 
-// Notices of old content put back, in Chinese: given to the handler when one is set (the program shows
-// each in a message box), kept until taken otherwise.
+// Notices of what the journal asks the user to know, in Chinese: given to the handler when one is set
+// (the program shows each in a message box), kept until taken otherwise.
 void setSaveNoticeHandler(std::function<void(const QString&)> handler);
 QStringList takeSaveNotices();
 

@@ -1,11 +1,20 @@
 #pragma once
 
+#include <functional>
+
 namespace qm {
 
 // At the program's start: the old content of a file that a killed save left half written is put back,
-// and what killed saves left beside their targets and in the user's folders is removed (see
-// files/save_leftovers.h). Each notice of old content put back, now or by a later save, is shown in a
-// message box once the program is back in its event loop.
+// and what killed saves recorded making is removed (see files/save_leftovers.h). The work goes on a
+// thread of its own, so that the windows show at once whatever the journal holds; it is asked to stop,
+// and waited for, as the program ends. Each notice, now or by a later save, is shown in a message box
+// once the program is back in its event loop.
 void finishUnfinishedSavesAtStart();
+
+// Waits until the start's work through the journal is over.
+void waitForUnfinishedSavesAtStart();
+
+// Tests see where the start's work runs: while set, the hook runs first in that work.
+void setUnfinishedSavesHook(std::function<void()> hook);
 
 } // namespace qm

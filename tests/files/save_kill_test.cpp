@@ -41,7 +41,9 @@ public:
             ::close(out[0]);
             ::close(out[1]);
             const QByteArray path = QFile::encodeName(target);
-            ::execl(SAVE_LOOP, SAVE_LOOP, way.constData(), path.constData(), static_cast<char*>(nullptr));
+            // The helper takes its turns in the test's own turn folder.
+            const QByteArray turns = QFile::encodeName(qm::FileReplacement::turnFolderBase);
+            ::execl(SAVE_LOOP, SAVE_LOOP, way.constData(), path.constData(), turns.constData(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -152,13 +154,10 @@ TEST_F(KilledSave, TheNextRunLeavesNothingBehindAndTheTargetWhole) {
                 ++killed;
             }
             if (atStart) {
-                qm::finishUnfinishedSaves(qm::saveLibraryFolderBases());
-                // The start clears what the journal names; the runtime folder is the libraries'.
-                qm::sweepLibraryFolders(runtime_.path());
+                qm::finishUnfinishedSaves();
             } else {
                 QString reason;
                 EXPECT_TRUE(way.save(target(), &reason, {})) << what << ": " << reason.toStdString();
-                qm::sweepLibraryFolders(runtime_.path());
             }
             expectNothingLeft(names, what);
             EXPECT_TRUE(isWhole(way, seeded, target())) << what;
@@ -192,9 +191,10 @@ TEST_F(KilledSave, AFileWrittenInPlaceAndKilledHalfWayGetsItsOldContentBackWithA
             loop.kill();
         }
         const QByteArray killedAt = bytesOf(target());
+        ASSERT_FALSE(killedAt.isEmpty()) << "round " << round << ": the kill left the target empty";
         const bool whole = killedAt == old || (killedAt.size() == 8 * 1024 * 1024 && killedAt.count(killedAt.at(0)) == killedAt.size());
         if (round % 2 == 0) {
-            qm::finishUnfinishedSaves({});
+            qm::finishUnfinishedSaves();
         } else {
             // The next save into the folder, of another file there.
             ASSERT_TRUE(qm::writeFileWhole(folder_.filePath(QStringLiteral("other.txt")), "x"));

@@ -1,8 +1,9 @@
 // Saves one file over and over until it is killed, for the tests that kill saves for real: a line
 // "saved" after each save that ended, and "in place" when a save begins to overwrite a file of two
 // names, each written at once.
-//   save_loop WAY TARGET   saves the way of that number of save_ways::ways()
-//   save_loop big TARGET   writes a text of 8 MB (a file of two names is then written in place)
+//   save_loop WAY TARGET TURNS   saves the way of that number of save_ways::ways()
+//   save_loop big TARGET TURNS   writes a text of 8 MB (a file of two names is then written in place)
+// TURNS is the folder where the saves take their turns (the test's own).
 #include "files/file_replacement.h"
 #include "save_ways.h"
 
@@ -12,9 +13,10 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    if (argc != 3)
+    if (argc != 4)
         return 2;
     const QString target = QFile::decodeName(argv[2]);
+    qm::FileReplacement::turnFolderBase = QFile::decodeName(argv[3]);
     // The journal where the test looks for it (under the test's home, as the test's own saves keep it).
     QStandardPaths::setTestModeEnabled(true);
     qm::FileReplacement::beforeWriteInPlace = [] {

@@ -163,9 +163,13 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
                         victimNow.st_ctim.tv_nsec == victimBefore.st_ctim.tv_nsec)
                 << what << ", run " << run << ": the private file's status was changed";
         }
-        // The colleague took names over. A save whose place the colleague took gives up and says so:
-        // only those that got through are written.
-        EXPECT_GT(colleague.stop(), 0) << what;
+        // The loop ended by its aim, never by the bound against a hang: saves got through, and the
+        // colleague took names over. A save whose place the colleague took gives up and says so: only
+        // those that got through are written.
+        const int swaps = swapsSoFar->load();
+        EXPECT_GT(colleague.stop(), 0) << what << ": the colleague failed";
+        EXPECT_GE(succeeded, kSavesWanted) << what << ": " << succeeded << " of " << run << " saves got through";
+        EXPECT_GT(swaps, 0) << what << ": no save met the colleague";
         std::cout << what << ": " << succeeded << " of " << run << " saved\n";
         QDir(shared).removeRecursively();
         ASSERT_TRUE(QDir().mkdir(shared));

@@ -1,7 +1,10 @@
 // Saves that take turns at their file (the energy table's 输  出, RFInt.ini's 保  存): instances of one
 // user take turns wherever they were started from, with or without XDG_RUNTIME_DIR, so that saves at
-// once lose no record; a turn folder that is not the user's own is never used, and without one the
-// saves still take turns; a save that waited its ten seconds for another window's save says so.
+// once lose no record, and leave no lock file behind; a turn folder that is not the user's own is never
+// used, and without one the saves still take turns; a save that waited its ten seconds for another
+// window's save says so. The saves that look for the turn folder as the program does get a /run and a
+// home of their own (a mount namespace), so that the tests touch nothing of the machine's, nor the home
+// of the user running them.
 #include "files/file_checks.h"
 #include "files/file_replacement.h"
 #include "other_users.h"
@@ -10,8 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstring>
+
+#include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -62,92 +69,183 @@ qm::storm::OverrideRecord formula(int instance, int save) {
             QStringLiteral("10"), QStringLiteral("0.7")};
 }
 
-// Every record of every instance is in the file.
-void expectAllFormulas(const QString& path, int instances, int saves) {
+// The records of the instances missing from the file.
+QString missingFormulas(const QString& path, int instances, int saves) {
+    QString missing;
     for (int i = 0; i < instances; ++i)
         for (int n = 0; n < saves; ++n)
-            EXPECT_TRUE(qm::storm::readOverride(path, formula(i, n).name)) << formula(i, n).name.toStdString();
+            if (!qm::storm::readOverride(path, formula(i, n).name))
+                missing += formula(i, n).name + u' ';
+    return missing;
+}
+
+// The home folder the user database gives the user.
+QByteArray homeOf(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+// Runs `work` in a child process whose mount namespace is its own, with empty file systems of its own on
+// /run and on the home folder the user database gives `saver` (which the turn folder is looked for in,
+// whatever the environment says), after `prepare` has laid out /run there: the saves of the instances
+// `work` starts look for their turn folder as the program does, and nothing of the machine's is touched.
+// Not run (`ran` false) where the system refuses a mount namespace.
+Outcome inOwnRunAndHome(uid_t saver, const std::function<bool()>& prepare, const std::function<bool(QString* wrong)>& work) {
+    return runAs(0, work, [&] {
+        qm::FileReplacement::turnFolderBase.clear();
+        const QByteArray home = homeOf(saver);
+        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") == 0 && ::mkdir("/run/user", 0755) == 0 &&
+               (home.isEmpty() || ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") == 0) && prepare();
+    });
+}
+
+// Whether this system lets a child make a mount namespace of its own (and the reason when it does not).
+bool mountNamespacesAllowed(QString* why) {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : errno);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    *why = QString::fromLocal8Bit(::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : EINVAL));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
 
 // Three instances, one without XDG_RUNTIME_DIR and two with runtime folders of their own, save 20
-// formulas each into one RFInt.ini and 10 rows each into one energy table at once: every save is kept.
+// formulas each into one RFInt.ini and 10 rows each into one energy table at once: every save is kept,
+// whether the user's turn folder is in /run/user/UID or (where that is not there) in the cache folder of
+// the home the user database gives; and no lock file is left in it.
 TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
-    const QString table = dir.filePath(QStringLiteral("建筑能耗表.xlsx"));
-    auto environment = [&](int instance) {
-        if (instance == 0) {
-            ::unsetenv("XDG_RUNTIME_DIR");
-            return;
-        }
-        const QByteArray runtime = QFile::encodeName(dir.filePath(QStringLiteral("runtime%1").arg(instance)));
-        ::mkdir(runtime.constData(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
-    };
-    QString reasons;
-    EXPECT_EQ(saveAtOnce(3, 20, environment,
-                         [&](int i, int n, QString* reason) { return qm::storm::appendOverride(settings, formula(i, n), reason); },
-                         &reasons),
-              60)
-        << reasons.toStdString();
-    expectAllFormulas(settings, 3, 20);
-    EXPECT_EQ(saveAtOnce(3, 10, environment,
-                         [&](int, int n, QString* reason) {
-                             return save_ways::saveEnergyRow(table, QString::number(1000 + n), reason, {});
-                         },
-                         &reasons),
-              30)
-        << reasons.toStdString();
-    qm::sheet::Worksheet back;
-    ASSERT_EQ(qm::sheet::readWorksheet(table, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &back),
-              qm::sheet::SheetError::None);
-    for (int row = 3; row < 33; ++row)
-        EXPECT_FALSE(back.cells.at(row, 1).isEmpty()) << "row " << row;
-    EXPECT_TRUE(back.cells.at(33, 1).isEmpty());
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test gives the saves a /run and a home of their own, which only an administrator may";
+    QString why;
+    if (!mountNamespacesAllowed(&why))
+        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    for (const bool runtime : {true, false}) {
+        SCOPED_TRACE(runtime ? "in /run/user/0" : "in the cache folder of root's home");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
+        const QString table = dir.filePath(QStringLiteral("建筑能耗表.xlsx"));
+        auto environment = [&](int instance) {
+            if (instance == 0) {
+                ::unsetenv("XDG_RUNTIME_DIR");
+                return;
+            }
+            const QByteArray own = QFile::encodeName(dir.filePath(QStringLiteral("runtime%1").arg(instance)));
+            ::mkdir(own.constData(), 0700);
+            ::setenv("XDG_RUNTIME_DIR", own.constData(), 1);
+        };
+        const QString turns = runtime ? QStringLiteral("/run/user/0/quillmere-turns")
+                                      : QFile::decodeName(homeOf(0)) + QStringLiteral("/.cache/quillmere-turns");
+        const Outcome outcome = inOwnRunAndHome(
+            0, [&] { return !runtime || ::mkdir("/run/user/0", 0700) == 0; },
+            [&](QString* wrong) {
+                QString reasons;
+                const int formulas = saveAtOnce(
+                    3, 20, environment, [&](int i, int n, QString* reason) { return qm::storm::appendOverride(settings, formula(i, n), reason); },
+                    &reasons);
+                if (formulas != 60)
+                    *wrong += QStringLiteral("%1 of 60 formulas saved: %2\n").arg(formulas).arg(reasons);
+                if (const QString missing = missingFormulas(settings, 3, 20); !missing.isEmpty())
+                    *wrong += QStringLiteral("formulas missing: %1\n").arg(missing);
+                const int rows = saveAtOnce(
+                    3, 10, environment,
+                    [&](int, int n, QString* reason) { return save_ways::saveEnergyRow(table, QString::number(1000 + n), reason, {}); },
+                    &reasons);
+                if (rows != 30)
+                    *wrong += QStringLiteral("%1 of 30 rows saved: %2\n").arg(rows).arg(reasons);
+                qm::sheet::Worksheet back;
+                if (qm::sheet::readWorksheet(table, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &back) !=
+                    qm::sheet::SheetError::None)
+                    *wrong += QStringLiteral("the table cannot be read\n");
+                for (int row = 3; row < 33; ++row)
+                    if (back.cells.at(row, 1).isEmpty())
+                        *wrong += QStringLiteral("row %1 is empty\n").arg(row);
+                if (!back.cells.at(33, 1).isEmpty())
+                    *wrong += QStringLiteral("a row too many\n");
+                if (!QFileInfo(turns).isDir())
+                    *wrong += QStringLiteral("no turn folder in %1\n").arg(turns);
+                else if (!QDir(turns).isEmpty())
+                    *wrong += QStringLiteral("lock files left in the turn folder: %1\n").arg(save_ways::entries(turns).join(u' '));
+                return wrong->isEmpty();
+            });
+        ASSERT_TRUE(outcome.ran) << "the mount namespace could not be laid out";
+        EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
+    }
 }
 
 // The saver's runtime folder holds a turn folder another user made (open to all), or one of the
-// saver's own open to others: neither is used (nothing is made in it), and two instances saving at once
-// still take turns, on the target's folder.
+// saver's own open to others, or one another user made closed to all but them, which root would be let
+// into: none is used (nothing is made or removed in it), and two instances saving at once still take
+// turns (in another turn folder, or on the target's folder).
 TEST(SaveTurns, ATurnFolderThatIsNotTheUsersOwnIsNeverUsed) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
-    for (const uid_t plantedBy : {kColleague, kSaver}) {
-        SCOPED_TRACE(plantedBy == kColleague ? "made by a colleague" : "the saver's own, open to all");
+    QString why;
+    if (!mountNamespacesAllowed(&why))
+        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    const struct {
+        const char* what;
+        uid_t saver;
+        uid_t plantedBy;
+        mode_t mode;
+    } planted[] = {
+        {"made by a colleague, open to all", kSaver, kColleague, 0777},
+        {"the saver's own, open to all", kSaver, kSaver, 0777},
+        {"a colleague's, closed to others, met by root", 0, kColleague, 0700},
+    };
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.what);
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
         const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
-        const QByteArray runtime = QStringLiteral("/run/user/%1").arg(kSaver).toUtf8();
-        const QByteArray planted = runtime + "/quillmere-turns";
-        // The runtime folders on a file system of the children's own, so that nothing of the machine's
-        // is touched.
-        auto prepare = [&](int) {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || ::mkdir("/run/user", 0755) != 0 ||
-                ::mkdir(runtime.constData(), 0700) != 0 ||
-                ::chown(runtime.constData(), kSaver, kSaver) != 0 || ::mkdir(planted.constData(), 0777) != 0 ||
-                ::chmod(planted.constData(), 0777) != 0 || ::chown(planted.constData(), plantedBy, kGroup) != 0 || !become(kSaver))
-                ::_exit(3);
-            ::unsetenv("XDG_RUNTIME_DIR");
-        };
-        QString reasons;
-        EXPECT_EQ(saveAtOnce(2, 15, prepare,
-                             [&](int i, int n, QString* reason) {
-                                 const bool saved = qm::storm::appendOverride(settings, formula(i, n), reason);
-                                 if (!QDir(QFile::decodeName(planted)).isEmpty()) {
-                                     *reason = QStringLiteral("something was made in the planted turn folder");
-                                     return false;
-                                 }
-                                 return saved;
-                             },
-                             &reasons),
-                  30)
-            << reasons.toStdString();
-        expectAllFormulas(settings, 2, 15);
+        const QByteArray runtime = QStringLiteral("/run/user/%1").arg(p.saver).toUtf8();
+        const QByteArray turns = runtime + "/quillmere-turns";
+        struct stat laidOut {};
+        const Outcome outcome = inOwnRunAndHome(
+            p.saver,
+            [&] {
+                return ::mkdir(runtime.constData(), 0700) == 0 && ::chown(runtime.constData(), p.saver, p.saver) == 0 &&
+                       ::mkdir(turns.constData(), p.mode) == 0 && ::chmod(turns.constData(), p.mode) == 0 &&
+                       ::chown(turns.constData(), p.plantedBy, kGroup) == 0 && ::stat(turns.constData(), &laidOut) == 0;
+            },
+            [&](QString* wrong) {
+                QString reasons;
+                const int saved = saveAtOnce(
+                    2, 15,
+                    [&](int) {
+                        ::unsetenv("XDG_RUNTIME_DIR");
+                        if (!become(p.saver))
+                            ::_exit(3);
+                    },
+                    [&](int i, int n, QString* reason) {
+                        const bool ok = qm::storm::appendOverride(settings, formula(i, n), reason);
+                        // Anything made or removed in the folder changes its time of change.
+                        struct stat now {};
+                        if (::stat(turns.constData(), &now) != 0 || now.st_mtim.tv_sec != laidOut.st_mtim.tv_sec ||
+                            now.st_mtim.tv_nsec != laidOut.st_mtim.tv_nsec) {
+                            *reason = QStringLiteral("something was made in the planted turn folder");
+                            return false;
+                        }
+                        return ok;
+                    },
+                    &reasons);
+                if (saved != 30)
+                    *wrong += QStringLiteral("%1 of 30 saved: %2").arg(saved).arg(reasons);
+                if (const QString missing = missingFormulas(settings, 2, 15); !missing.isEmpty())
+                    *wrong += QStringLiteral("formulas missing: %1\n").arg(missing);
+                return wrong->isEmpty();
+            });
+        ASSERT_TRUE(outcome.ran) << "the mount namespace could not be laid out";
+        EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "common/application.h"
 #include "shell/register_windows.h"
 #include "support/gtest_exit.h"
+#include "support/own_turn_folder.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never touch the user's own settings files.
     QStandardPaths::setTestModeEnabled(true);
+    const OwnTurnFolder turns;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     qm::prepareApplication(app);
