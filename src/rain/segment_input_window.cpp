@@ -146,7 +146,10 @@ QString sheetFailure(qm::sheet::SheetError error, const QString& detail) {
         reason = QStringLiteral("导入已取消。");
         break;
     }
-    return detail.isEmpty() ? reason : reason + QStringLiteral("\r\n") + detail;
+    // A detail that starts with the reason itself says it once.
+    if (detail.isEmpty() || detail.startsWith(reason))
+        return detail.isEmpty() ? reason : detail;
+    return reason + QStringLiteral("\r\n") + detail;
 }
 
 // "r−1-r", made in one go: an import makes one for each of up to 65,536 rows.

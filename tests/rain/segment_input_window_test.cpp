@@ -910,6 +910,8 @@ TEST_F(SegmentList, SheetFailuresSayWhichAndChangeNothing) {
         EXPECT_EQ(messages()[0].icon, QMessageBox::Warning);
         EXPECT_TRUE(messages()[0].text.startsWith("文件未能保存：" + c.path + "\r\n" + c.reason))
             << messages()[0].text.toStdString();
+        // Each reason is said once.
+        EXPECT_EQ(messages()[0].text.count(QString::fromUtf8(c.reason)), 1) << messages()[0].text.toStdString();
         EXPECT_EQ(bytesOf(c.path), before);
     }
     EXPECT_FALSE(QFile::exists(dir_.filePath("no such folder")));
