@@ -1,4 +1,5 @@
 #include "support/gtest_exit.h"
+#include "support/own_home.h"
 #include "support/own_turn_folder.h"
 
 #include <QStandardPaths>
@@ -6,6 +7,7 @@
 // The main of the tests that open no window. Tests never touch the user's own files (the journal of
 // saves at work among them, and the folder where saves take their turns).
 int main(int argc, char** argv) {
+    const OwnHome home;
     QStandardPaths::setTestModeEnabled(true);
     const OwnTurnFolder turns;
     ::testing::InitGoogleTest(&argc, argv);

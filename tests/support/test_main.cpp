@@ -1,6 +1,7 @@
 #include "common/application.h"
 #include "shell/register_windows.h"
 #include "support/gtest_exit.h"
+#include "support/own_home.h"
 #include "support/own_turn_folder.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never touch the user's own settings files.
+    const OwnHome home;
     QStandardPaths::setTestModeEnabled(true);
     const OwnTurnFolder turns;
     QApplication app(argc, argv);
