@@ -383,25 +383,9 @@ void FlexGrid::fitRowLabels(int top, int bottom) {
     top = std::max(top, cells_->fixedRows());
     bottom = std::min(bottom, cells_->rowCount() - 1);
     const int margins = cellMargins();
-    const QFontMetrics metrics(font());
     for (int col = 0; col < std::min(cells_->fixedCols(), cells_->columnCount()); ++col) {
-        // The widest label is among the longest ones; of those (row labels of one pattern, whose digits
-        // are of one width) a few are measured, so that a batch of 65,536 rows costs little.
-        qsizetype longest = 0;
-        for (int row = top; row <= bottom; ++row)
-            longest = std::max(longest, cells_->text(row, col).size());
-        if (longest == 0)
-            continue;
-        int widest = 0;
-        int measured = 0;
-        for (int row = bottom; row >= top && measured < 64; --row) {
-            const QString text = cells_->text(row, col);
-            if (text.size() != longest)
-                continue;
-            widest = std::max(widest, metrics.horizontalAdvance(text));
-            ++measured;
-        }
-        if (widest + margins > columnWidth(col)) {
+        const int widest = widestOfLongest(col, top, bottom, 64);
+        if (widest > 0 && widest + margins > columnWidth(col)) {
             labelGrowth_ += widest + margins - columnWidth(col);
             setColumnWidth(col, widest + margins);
         }
@@ -454,10 +438,9 @@ void FlexGrid::keepColumnsInSight() {
     givenUp_ += taken;
 }
 
-int FlexGrid::cellsNeed(int col) const {
-    // As for the row labels: the widest text is among the longest ones, of which a few are measured.
-    const int top = cells_->fixedRows();
-    const int bottom = rowCount() - 1;
+int FlexGrid::widestOfLongest(int col, int top, int bottom, int samples) const {
+    // The widest text is among the longest ones; of those (texts of one pattern, whose digits are of one
+    // width) a few are measured, so that a column of 65,536 rows costs little.
     qsizetype longest = 0;
     for (int row = top; row <= bottom; ++row)
         longest = std::max(longest, cells_->text(row, col).size());
@@ -466,14 +449,19 @@ int FlexGrid::cellsNeed(int col) const {
     const QFontMetrics metrics(font());
     int widest = 0;
     int measured = 0;
-    for (int row = bottom; row >= top && measured < 16; --row) {
+    for (int row = bottom; row >= top && measured < samples; --row) {
         const QString text = cells_->text(row, col);
         if (text.size() != longest)
             continue;
         widest = std::max(widest, metrics.horizontalAdvance(text));
         ++measured;
     }
-    return widest + cellMargins();
+    return widest;
+}
+
+int FlexGrid::cellsNeed(int col) const {
+    const int widest = widestOfLongest(col, cells_->fixedRows(), rowCount() - 1, 16);
+    return widest == 0 ? 0 : widest + cellMargins();
 }
 
 int FlexGrid::headingNeed(int col) const {

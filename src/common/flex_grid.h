@@ -117,6 +117,9 @@ private:
     // The width column `col` needs to show the texts of its body cells on one line (judged by the
     // widest of their longest texts).
     int cellsNeed(int col) const;
+    // The widest of the longest texts of column `col` from row `top` to `bottom`, `samples` of them
+    // measured; 0 when all are empty.
+    int widestOfLongest(int col, int top, int bottom, int samples) const;
     // The width column `col` needs to show its headings (the texts of the fixed rows in it) whole, in
     // the lines their rows hold where the grid wraps words.
     int headingNeed(int col) const;

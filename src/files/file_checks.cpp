@@ -255,6 +255,21 @@ bool cutAt(int fd, off_t size) {
     return ::ftruncate(fd, size) == 0;
 }
 
+bool writeAll(int fd, const char* bytes, size_t size, off_t at) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd, bytes + done, size - done, at + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += size_t(n);
+    }
+    return true;
+}
+
 bool copyFileContent(int from, int to) {
     std::vector<char> buffer(64 * 1024);
     off_t at = 0;
@@ -266,17 +281,8 @@ bool copyFileContent(int from, int to) {
             return false;
         if (got == 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::pwrite(to, buffer.data() + done, size_t(got - done), at + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                if (n == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            done += n;
-        }
+        if (!writeAll(to, buffer.data(), size_t(got), at))
+            return false;
         at += got;
     }
     return cutAt(to, at) && ::fsync(to) == 0;

@@ -81,6 +81,9 @@ bool namesFile(int folder, const char* name, int file);
 bool keptFromOthers(const QString& path);
 // Makes the open file end at `size` (nothing to do where it does already). False (errno set) on failure.
 bool cutAt(int fd, off_t size);
+// Writes `size` bytes at `at` of the open file. False (errno set, ENOSPC where nothing more goes in)
+// when a write fails.
+bool writeAll(int fd, const char* bytes, size_t size, off_t at);
 // Copies the whole content of the open file `from` over that of `to`, which ends where the copy ends,
 // and syncs it to the disk. False (errno set) when a read or a write fails.
 bool copyFileContent(int from, int to);

@@ -571,16 +571,7 @@ QString FileReplacement::path(QString* error) {
 bool FileReplacement::write(const QByteArray& bytes, QString* error) {
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fileFd_.get(), bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(error, systemErrorText(n < 0 ? errno : ENOSPC));
-        done += n;
-    }
-    if (!cutAt(fileFd_.get(), off_t(bytes.size())))
+    if (!writeAll(fileFd_.get(), bytes.constData(), size_t(bytes.size()), 0) || !cutAt(fileFd_.get(), off_t(bytes.size())))
         return fail(error, systemErrorText(errno));
     return true;
 }

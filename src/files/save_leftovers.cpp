@@ -193,21 +193,6 @@ bool isIdentity(const QByteArray& text) {
     return parseNumber(fields[1]) && parseNumber(fields[2]) && (fields[3] == "-" || isTime(fields[3]));
 }
 
-bool writeAll(int fd, const char* bytes, size_t size, off_t at) {
-    for (size_t done = 0; done < size;) {
-        const ssize_t n = ::pwrite(fd, bytes + done, size - done, at + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += size_t(n);
-    }
-    return true;
-}
-
 // Reads `size` bytes at `at`; false when the file ends before (errno 0) or a read fails.
 bool readAll(int fd, char* into, size_t size, off_t at) {
     for (size_t done = 0; done < size;) {
@@ -529,28 +514,36 @@ qint64 dataFrom(int fd, qint64 at) {
     return errno == ENXIO ? LLONG_MAX : at;
 }
 
+// Copies the bytes from `begin` to `end` of `from` over those of `to`, a part at a time.
+bool copyRange(int from, int to, off_t begin, off_t end) {
+    std::vector<char> buffer(kChunkBytes);
+    for (off_t at = begin; at < end;) {
+        const size_t n = size_t(std::min<off_t>(off_t(kChunkBytes), end - at));
+        if (!readAll(from, buffer.data(), n, at)) {
+            if (errno == 0)
+                errno = EIO;
+            return false;
+        }
+        if (!writeAll(to, buffer.data(), n, at))
+            return false;
+        at += off_t(n);
+    }
+    return true;
+}
+
 // Copies the whole of `from` into the new, empty file `to`, and syncs it: the stretches that hold data,
 // a part at a time; its holes are left holes.
 bool copyIntoNewFile(int from, int to) {
     struct stat status {};
     if (::fstat(from, &status) != 0)
         return false;
-    std::vector<char> buffer(kChunkBytes);
     for (qint64 at = 0; at < status.st_size;) {
         at = std::min<qint64>(dataFrom(from, at), status.st_size);
         const off_t hole = ::lseek(from, off_t(at), SEEK_HOLE);
         const qint64 end = std::min<qint64>(hole > at ? hole : status.st_size, status.st_size);
-        for (; at < end;) {
-            const size_t n = size_t(std::min<qint64>(qint64(kChunkBytes), end - at));
-            if (!readAll(from, buffer.data(), n, at)) {
-                if (errno == 0)
-                    errno = EIO;
-                return false;
-            }
-            if (!writeAll(to, buffer.data(), n, at))
-                return false;
-            at += qint64(n);
-        }
+        if (!copyRange(from, to, off_t(at), off_t(end)))
+            return false;
+        at = end;
     }
     return ::ftruncate(to, status.st_size) == 0 && ::fsync(to) == 0;
 }
@@ -621,23 +614,6 @@ Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64
     else if (nowSize == oldSize)
         part = lastDiff + 1 <= same;
     return {part ? Comparison::PartWritten : Comparison::Changed, off_t(lastDiff + 1)};
-}
-
-// Copies the bytes from `begin` to `end` of `from` over those of `to`, a part at a time.
-bool copyRange(int from, int to, off_t begin, off_t end) {
-    std::vector<char> buffer(kChunkBytes);
-    for (off_t at = begin; at < end;) {
-        const size_t n = size_t(std::min<off_t>(off_t(kChunkBytes), end - at));
-        if (!readAll(from, buffer.data(), n, at)) {
-            if (errno == 0)
-                errno = EIO;
-            return false;
-        }
-        if (!writeAll(to, buffer.data(), n, at))
-            return false;
-        at += off_t(n);
-    }
-    return true;
 }
 
 // Puts the old content back over a file a write in place left part-written, writing only where they

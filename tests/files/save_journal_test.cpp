@@ -11,6 +11,7 @@
 #include "save_ways.h"
 #include "support/file_bytes.h"
 #include "support/resource_use.h"
+#include "support/stopped_save.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,7 @@ QString journal() {
 // its write in place passes 50,000 bytes (the size its process may write): the file is left half
 // written, with the save's entry in the journal. True when it went so.
 bool stopHalfWay(const QString& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        qm::FileReplacement::beforeWriteInPlace = [] {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{50000, 50000};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        };
-        qm::writeFileWhole(path, QByteArray(200000, 'n'));
-        ::_exit(0);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ && bytesOf(path) == kHalf;
+    return saveStoppedPartWay(path, QByteArray(200000, 'n'), 50000) && bytesOf(path) == kHalf;
 }
 
 // A folder "项目" holding "报告.txt" and its second name "副本.txt", left half written by a stopped save.

@@ -6,6 +6,7 @@
 #include "shell/unfinished_saves.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"
+#include "support/stopped_save.h"
 #include "support/window_test.h"
 
 #include <QDir>
@@ -36,19 +37,7 @@ TEST_F(UnfinishedSaves, TheStartPutsTheOldContentBackAndSaysSo) {
     ASSERT_EQ(::link(QFile::encodeName(report).constData(), QFile::encodeName(folder.filePath(QStringLiteral("副本.txt"))).constData()), 0);
     // A program killed in the middle of the write in place: by the system, as the file passes the size
     // its process may write.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        qm::FileReplacement::beforeWriteInPlace = [] {
-            std::signal(SIGXFSZ, SIG_DFL);
-            const rlimit limit{50000, 50000};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        };
-        qm::writeFileWhole(report, QByteArray(200000, 'n'));
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the save was not stopped half-way";
+    ASSERT_TRUE(saveStoppedPartWay(report, QByteArray(200000, 'n'), 50000)) << "the save was not stopped half-way";
     ASSERT_EQ(bytesOf(report), QByteArray(50000, 'n') + QByteArray(50000, 'o'));
 
     qm::finishUnfinishedSavesAtStart();
