@@ -190,6 +190,31 @@ TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
     }
 }
 
+// A killed save's folder beside its target is moved away, and a folder of the user's own, with files in
+// it (some of the names the save made in its own), is put in its name: the name is the one the journal recorded, the node is not, and the start leaves
+// both the folder moved away and the one now in its name as they are.
+TEST(SaveSweep, ARecordedNameNowHoldingAnotherFolderIsNotSwept) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("list.txt"));
+    writeBytes(target, "old");
+    ASSERT_TRUE(killAtTheCommit(save_ways::ways().front(), target));
+    QStringList made = save_ways::entries(dir.path());
+    made.removeAll(QStringLiteral("list.txt"));
+    ASSERT_EQ(made.size(), 1) << "the killed save left its folder beside";
+    const QString recorded = dir.filePath(made.front());
+    const QStringList inside = save_ways::entries(recorded);
+    ASSERT_FALSE(inside.isEmpty()) << "the killed save left its new file in its folder";
+    ASSERT_EQ(::rename(encoded(recorded).constData(), encoded(dir.filePath(QStringLiteral("moved"))).constData()), 0);
+    // The user's folder holds files of the names the save made in its own too.
+    makeFiles(recorded, 2, ::geteuid());
+    for (const QString& name : inside)
+        writeBytes(recorded + u'/' + name, "the user's");
+    const QString before = tree(dir.path());
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(tree(dir.path()).toStdString(), before.toStdString());
+}
+
 // A save at work (opened and written, not yet committed) in one window while another window saves into
 // the same folder and the program starts again: what the first save made stays, and its commit succeeds.
 TEST(SaveSweep, WhatASaveAtWorkHoldsIsNeverSwept) {
