@@ -11,6 +11,7 @@ with the system Python:
     /usr/bin/python3 scripts/make_foreign_workbooks.py
 The tests only read the files it wrote, so none of these programs is needed to build or test.
 """
+import atexit
 import io
 import os
 import shutil
@@ -25,6 +26,8 @@ from spreadsheet_views import SpreadsheetViews, same_sheets
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 work = tempfile.mkdtemp(prefix="quillmere-foreign-")
+# The work folder goes however the script ends, a failed check included.
+atexit.register(shutil.rmtree, work, ignore_errors=True)
 
 
 def out(name):
@@ -420,4 +423,3 @@ rewritten(plain, out("strict_dates_1904.xlsx"), strict_1904)
 shown = views.libreoffice_sheets(out("strict_dates_1904.xlsx"), False)["Sheet1"]
 assert shown == [["38517", "40193.6666550926", "12.5"]], shown
 
-shutil.rmtree(work)

@@ -7,6 +7,7 @@ libreoffice-calc-nogui python3-uno); run it with the system Python:
     /usr/bin/python3 scripts/make_sheet_fixtures.py
 The tests only read the files it wrote, so neither the script nor its modules are needed to build or test.
 """
+import atexit
 import datetime
 import html
 import os
@@ -211,6 +212,8 @@ def biff_record_types(path):
 
 
 work = tempfile.mkdtemp(prefix="quillmere-fixtures-")
+# The work folder goes however the script ends, a failed check included.
+atexit.register(shutil.rmtree, work, ignore_errors=True)
 profile = os.path.join(work, "profile")
 os.makedirs(os.path.join(profile, "user"))
 with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w") as f:
@@ -279,7 +282,6 @@ with office_desktop(SOFFICE, "quillmere-fixtures") as desktop:
 assert 0x002F in biff_record_types(os.path.join(HERE, "password.xls")), "FILEPASS"
 assert sorted(olefile.OleFileIO(os.path.join(HERE, "password.xlsx")).listdir()) == [
     ["EncryptedPackage"], ["EncryptionInfo"]]
-shutil.rmtree(work)
 
 # openpyxl keeps a formula without any result: B2 has none.
 book = openpyxl.Workbook()

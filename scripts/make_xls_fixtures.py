@@ -16,6 +16,7 @@ libspreadsheet-writeexcel-perl nodejs npm locales); run it with the system Pytho
     /usr/bin/python3 scripts/make_xls_fixtures.py
 The tests only read the files it wrote, so neither the script nor these programs are needed to build or test.
 """
+import atexit
 import hashlib
 import os
 import shutil
@@ -31,6 +32,8 @@ from spreadsheet_views import SpreadsheetViews, same_sheets
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "data")
 WORK = tempfile.mkdtemp(prefix="quillmere-xls-fixtures-")
+# The work folder goes however the script ends, a failed check included.
+atexit.register(shutil.rmtree, WORK, ignore_errors=True)
 
 FORMULA, BOOLERR, EOF_, CODEPAGE = 0x0006, 0x0205, 0x000A, 0x0042
 
@@ -756,4 +759,3 @@ for shown in (libreoffice_sheets(path_of("xls_biff8_bof_version_0000.xls")), gnu
     row = (list(shown.values())[0][0] + ["", ""])[:3]
     assert row[0] == "12.5" and row[1] == "" and row[2] != "管段", shown
 
-shutil.rmtree(WORK)
