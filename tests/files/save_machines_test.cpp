@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <atomic>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -102,21 +101,6 @@ std::vector<QByteArray> onBothAtOnce(const std::function<QByteArray(int machine)
     return out;
 }
 
-// Saves `path` the way `way` does in a child process, stopping it dead as it is about to put the new
-// file in place: what it made is left, recorded in its machine's journal.
-bool killAtTheCommit(const Way& way, const QString& path, const std::function<void()>& prepare) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        prepare();
-        qm::FileReplacement::beforeRename = [] { std::raise(SIGKILL); };
-        QString reason;
-        way.save(path, &reason, {});
-        ::_exit(0);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
 } // namespace
 
 // Each machine saves one file 20 times while the other does, through its own mount, as a text file and as
@@ -174,7 +158,7 @@ TEST_F(TwoMachines, OneMachinesSweepNeverRemovesTheOthersWork) {
     const Way& way = wayNamed("report 保存");
     const QString name = QStringLiteral("报告.txt");
     way.seed(share() + u'/' + name);
-    ASSERT_TRUE(killAtTheCommit(way, mountOf(1) + u'/' + name, [&] { become(1); }));
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(1) + u'/' + name, [&] { become(1); }));
     const QStringList left = save_ways::entries(share());
     ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside";
     const pid_t first = ::fork();

@@ -18,9 +18,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <csignal>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using save_ways::Way;
@@ -257,23 +255,10 @@ TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAK
     const ScopedEnvironment ownHome("HOME", QFile::encodeName(home));
     const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     ASSERT_FALSE(qm::saveJournalFolder().isEmpty()) << "no journal on the FAT stick";
-    const Way* workbook = nullptr;
-    for (const Way& way : save_ways::ways())
-        if (std::string(way.what) == "hydraulic table 保存数据 as a workbook")
-            workbook = &way;
-    ASSERT_NE(workbook, nullptr);
+    const Way& workbook = save_ways::way("hydraulic table 保存数据 as a workbook");
     const QString target = work + QStringLiteral("/table.xlsx");
-    workbook->seed(target);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        qm::FileReplacement::beforeRename = [] { std::raise(SIGKILL); };
-        QString reason;
-        workbook->save(target, &reason, {});
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the save was not killed";
+    workbook.seed(target);
+    ASSERT_TRUE(save_ways::killAtTheCommit(workbook, target)) << "the save was not killed";
     ASSERT_EQ(save_ways::entries(work).size(), 2) << "the killed save left nothing beside";
     ASSERT_EQ(save_ways::entries(runtime.path()).size(), 1) << "the killed save left no folder for the library";
     ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1);

@@ -19,10 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <csignal>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace others;
@@ -70,28 +68,6 @@ void makeFiles(const QString& folder, int count, uid_t owner) {
         ASSERT_EQ(::chown(encoded(file).constData(), owner, owner), 0);
     }
     ASSERT_EQ(::chown(encoded(folder).constData(), owner, owner), 0);
-}
-
-// Saves `path` the way `way` does in a child process, stopping it dead as it is about to put the new
-// file in place: what it made is left, recorded in the journal.
-bool killAtTheCommit(const Way& way, const QString& path) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        qm::FileReplacement::beforeRename = [] { std::raise(SIGKILL); };
-        qm::FileReplacement::beforeWriteInPlace = [] { std::raise(SIGKILL); };
-        QString reason;
-        way.save(path, &reason, {});
-        ::_exit(0);
-    }
-    int status = 0;
-    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-const Way& workbookWay() {
-    for (const Way& way : save_ways::ways())
-        if (std::string(way.what) == "hydraulic table 保存数据 as a workbook")
-            return way;
-    return save_ways::ways().front();
 }
 
 } // namespace
@@ -182,7 +158,7 @@ TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
             EXPECT_EQ(treeBeside(source, QStringLiteral("report.xlsx")).toStdString(), before.toStdString()) << way.what;
         }
         // A save of the saver's killed there: its file beside is the saver's, and the start removes it.
-        ASSERT_TRUE(killAtTheCommit(workbookWay(), target));
+        ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("hydraulic table 保存数据 as a workbook"), target));
         ASSERT_NE(treeBeside(source, QStringLiteral("report.xlsx")), before) << "the killed save left nothing to sweep";
         qm::finishUnfinishedSaves();
         EXPECT_EQ(treeBeside(source, QStringLiteral("report.xlsx")).toStdString(), before.toStdString());
@@ -198,7 +174,7 @@ TEST(SaveSweep, ARecordedNameNowHoldingAnotherFolderIsNotSwept) {
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("list.txt"));
     writeBytes(target, "old");
-    ASSERT_TRUE(killAtTheCommit(save_ways::ways().front(), target));
+    ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::ways().front(), target));
     QStringList made = save_ways::entries(dir.path());
     made.removeAll(QStringLiteral("list.txt"));
     ASSERT_EQ(made.size(), 1) << "the killed save left its folder beside";
@@ -246,7 +222,7 @@ TEST(SaveSweep, AFolderNamedAsTheLibrariesFoldersIsTheUsersOwn) {
     makeFiles(runtime.filePath(QStringLiteral("quillmere-save.Abc123")), 2, ::geteuid());
     const QString before = tree(runtime.path());
     QString reason;
-    EXPECT_TRUE(workbookWay().save(dir.filePath(QStringLiteral("table.xlsx")), &reason, {})) << reason.toStdString();
+    EXPECT_TRUE(save_ways::way("hydraulic table 保存数据 as a workbook").save(dir.filePath(QStringLiteral("table.xlsx")), &reason, {})) << reason.toStdString();
     qm::finishUnfinishedSaves();
     EXPECT_EQ(tree(runtime.path()).toStdString(), before.toStdString());
 }
@@ -261,7 +237,7 @@ TEST(SaveSweep, WithoutAJournalNothingIsSwept) {
     ASSERT_EQ(qm::saveJournalFolder(), QString()) << "a journal in a folder others may change";
     const QString target = dir.filePath(QStringLiteral("list.txt"));
     writeBytes(target, "old");
-    ASSERT_TRUE(killAtTheCommit(save_ways::ways().front(), target));
+    ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::ways().front(), target));
     const QStringList left = save_ways::entries(dir.path());
     ASSERT_EQ(left.size(), 2) << "the killed save left its folder beside";
     QString reason;

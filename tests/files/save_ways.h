@@ -7,6 +7,7 @@
 // this one table.
 
 #include "files/file_checks.h"
+#include "files/file_replacement.h"
 #include "files/foreign_locks.h"
 #include "files/spreadsheet.h"
 #include "files/text_file.h"
@@ -23,10 +24,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include <csignal>
 #include <functional>
 #include <vector>
 
@@ -189,6 +194,33 @@ inline const std::vector<Way>& ways() {
          true, true},
     };
     return all;
+}
+
+// The way of saving named `what`.
+inline const Way& way(const char* what) {
+    for (const Way& each : ways())
+        if (std::string(each.what) == what)
+            return each;
+    ADD_FAILURE() << "no way of saving named " << what;
+    return ways().front();
+}
+
+// Saves `path` the way `way` does in a child process (after `prepare`, when given), stopping it dead as
+// it is about to put the new file in place or write into the target: what it made is left, recorded in
+// the journal. True when the child was killed so.
+inline bool killAtTheCommit(const Way& way, const QString& path, const std::function<void()>& prepare = {}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (prepare)
+            prepare();
+        qm::FileReplacement::beforeRename = [] { std::raise(SIGKILL); };
+        qm::FileReplacement::beforeWriteInPlace = [] { std::raise(SIGKILL); };
+        QString reason;
+        way.save(path, &reason, {});
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 // The save tests keep the user's journal of saves at work (and the folders of the test mode of Qt's
