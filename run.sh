@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Quillmere.
+# Installs what building and running Quillmere needs where it is missing, builds it, and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
-scripts/build.sh
+scripts/deps.sh program
+scripts/build.sh program
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display found: run it under a virtual one with  xvfb-run -a ./build/quillmere"
+  echo "No display found: start it from a desktop session, or under a virtual display (the package xvfb):"
+  echo "  xvfb-run -a ./build/quillmere"
   exit 1
 fi
 exec ./build/quillmere "$@"

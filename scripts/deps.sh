@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Quillmere builds, tests and runs with, when any is missing.
+# Installs the Debian 12 packages that are missing, for building and running Quillmere (program) or for
+# that and every test (tests). Nothing is ever removed, replaced or downgraded (scripts/apt_install.sh).
+#
+#   scripts/deps.sh program|tests
+#   scripts/deps.sh --list program|tests        prints the packages, one a line
+#   scripts/deps.sh --admindir DIR program|tests checks the plan against the packages of DIR/status
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
+# What building and running the program needs.
+program_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libminizip-dev
   fonts-noto-cjk fonts-liberation
+)
+
+# What the tests and benchmarks need besides.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  # The files written again under a locale whose decimal point is a comma.
   locales
-  # The input-method tests (README): fcitx5 with its Qt 6 frontend and Rime's simplified pinyin (fcitx5's
-  # own pinyin needs Qt 5 WebEngine); ibus with libpinyin, its settings through dconf; a session bus
+  # The input-method tests: fcitx5 with its Qt 6 frontend and Rime's simplified pinyin (fcitx5's own
+  # pinyin needs Qt 5 WebEngine); ibus with libpinyin, its settings through dconf; a session bus
   # (dbus-x11 serves dconf as the session bus where dbus-user-session would bring systemd); keys typed
   # through the X server.
   fcitx5 fcitx5-frontend-qt6 fcitx5-rime rime-data-pinyin-simp
@@ -20,8 +32,9 @@ packages=(
   # The save tests: file systems that keep no owner and mode of their own, mounted through FUSE (bindfs
   # forcing them, a FAT image made by mkfs.fat and mounted by fusefat, an exFAT image made by mkfs.exfat
   # and mounted by exFAT's FUSE driver on a loop device), and folders with a default access control list
-  # (setfacl, getfacl).
-  fuse bindfs fusefat dosfstools exfat-fuse exfatprogs acl
+  # (setfacl, getfacl). The FUSE tools mount through fuse3, which a Debian 12 desktop has, and which
+  # provides FUSE 2's `fuse` (naming `fuse` itself would have apt remove fuse3 and what depends on it).
+  fuse3 bindfs fusefat dosfstools exfat-fuse exfatprogs acl
   # The window-placement tests on an X server whose window manager frames windows with a title bar: twm,
   # and openbox, which takes a desktop's panels (a dock window of the tests', built against libxcb) out
   # of the free area it publishes, read with xprop; the X server read by the tests through libxcb.
@@ -30,27 +43,49 @@ packages=(
   xclip
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-    missing+=("$p")
-  fi
+list=0
+admindir=()
+while (($#)); do
+  case "$1" in
+    --list) list=1; shift ;;
+    --admindir) admindir=(--admindir "$2"); shift 2 ;;
+    program|tests) what=$1; shift ;;
+    *) echo "usage: scripts/deps.sh [--list | --admindir DIR] program|tests" >&2; exit 2 ;;
+  esac
 done
+if [ -z "${what:-}" ]; then echo "usage: scripts/deps.sh [--list | --admindir DIR] program|tests" >&2; exit 2; fi
 
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  # Another apt-get may be running (a fresh machine often runs one at boot): wait for its locks. The
-  # option covers dpkg's lock only; the package lists' lock, which update takes, is waited for by trying
-  # again, for up to ten minutes as well.
-  wait_for_lock=(-o DPkg::Lock::Timeout=600)
-  for attempt in $(seq 120); do
-    "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -q && break
-    if [ "$attempt" -eq 120 ]; then exit 1; fi
-    echo "apt-get update failed (another apt-get may hold its lock); trying again in 5 s"
-    sleep 5
-  done
-  "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
+packages=("${program_packages[@]}")
+if [ "$what" = tests ]; then packages+=("${test_packages[@]}"); fi
+
+if ((list)); then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
+
+if ((${#admindir[@]})); then
+  exec ./apt_install.sh "${admindir[@]}" "${packages[@]}"
+fi
+
+# Installing ibus or fcitx5 can change which input method a desktop session starts where im-config
+# chooses one by itself: its automatic mode starts the first framework installed (fcitx5 first under a
+# Chinese locale, ibus first on GNOME). The user's effective choice is read before and after: an explicit
+# choice stays, an automatic one is what im-config would now pick.
+im_choice() {
+  command -v im-config >/dev/null || return 0
+  local modes system user automatic
+  modes=$(im-config -m 2>/dev/null) || return 0
+  system=$(sed -n 1p <<<"$modes"); user=$(sed -n 2p <<<"$modes"); automatic=$(sed -n 3p <<<"$modes")
+  case "$user" in default|missing|'') user=$system ;; esac
+  case "$user" in auto|cjkv) echo "$automatic" ;; *) echo "$user" ;; esac
+}
+im_before=$(im_choice)
+
+./apt_install.sh "${packages[@]}"
+
+im_after=$(im_choice)
+if [ -n "$im_before" ] && [ "$im_before" != "$im_after" ]; then
+  echo "Note: installing the test environment changed the input method im-config starts by itself in a new"
+  echo "desktop session, from $im_before to $im_after. To keep $im_before, run as your own user:"
+  echo "  im-config -n $im_before"
 fi
