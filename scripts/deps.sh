@@ -69,21 +69,35 @@ fi
 
 # Installing ibus or fcitx5 can change which input method a desktop session starts where im-config
 # chooses one by itself: its automatic mode starts the first framework installed (fcitx5 first under a
-# Chinese locale, ibus first on GNOME). The user's effective choice is read before and after: an explicit
+# Chinese locale, ibus first elsewhere and on GNOME). The user's effective choice is read before and after: an explicit
 # choice stays, an automatic one is what im-config would now pick.
 im_choice() {
   command -v im-config >/dev/null || return 0
   local modes system user automatic
-  modes=$(im-config -m 2>/dev/null) || return 0
+  # Under sudo, the choice of the user who ran it: im-config reads their ~/.xinputrc.
+  local home=$HOME
+  if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then home=$(getent passwd "$SUDO_USER" | cut -d: -f6); fi
+  modes=$(HOME=$home im-config -m 2>/dev/null) || return 0
   system=$(sed -n 1p <<<"$modes"); user=$(sed -n 2p <<<"$modes"); automatic=$(sed -n 3p <<<"$modes")
   case "$user" in default|missing|'') user=$system ;; esac
-  case "$user" in auto|cjkv) echo "$automatic" ;; *) echo "$user" ;; esac
+  # "default" is the mode /etc/default/im-config sets (auto unless changed there).
+  if [ "$user" = default ]; then
+    user=$(. /etc/default/im-config 2>/dev/null; echo "${IM_CONFIG_DEFAULT_MODE:-auto}")
+  fi
+  # cjkv starts the automatic choice under a Chinese, Japanese, Korean or Vietnamese locale, else none.
+  if [ "$user" = cjkv ]; then
+    local ctype
+    ctype=$(locale 2>/dev/null | sed -nr 's/LC_CTYPE="?([a-zA-Z_]*).*/\1/p')
+    case ":zh_TW:zh_HK:zh_SG:zh_CN:ja_JP:ko_KR:vi_VN:" in *":$ctype:"*) user=auto ;; *) user=none ;; esac
+  fi
+  case "$user" in auto) echo "$automatic" ;; *) echo "$user" ;; esac
 }
-im_before=$(im_choice)
+im_before=
+if [ "$what" = tests ]; then im_before=$(im_choice); fi
 
 ./apt_install.sh "${packages[@]}"
 
-im_after=$(im_choice)
+if [ -n "$im_before" ]; then im_after=$(im_choice); fi
 if [ -n "$im_before" ] && [ "$im_before" != "$im_after" ]; then
   echo "Note: installing the test environment changed the input method im-config starts by itself in a new"
   echo "desktop session, from $im_before to $im_after. To keep $im_before, run as your own user:"
