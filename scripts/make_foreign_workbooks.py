@@ -423,3 +423,53 @@ rewritten(plain, out("strict_dates_1904.xlsx"), strict_1904)
 shown = views.libreoffice_sheets(out("strict_dates_1904.xlsx"), False)["Sheet1"]
 assert shown == [["38517", "40193.6666550926", "12.5"]], shown
 
+
+
+# Shared strings and inline strings holding elements of other namespaces, as markup-compatibility
+# alternatives (mc:AlternateContent) and other programs' extensions put them there: only the <t> of an
+# item and those of its <r> runs, in the spreadsheet's namespace, make its text. The table also starts
+# with an item of another namespace (<o:si>), which is none. Each row holds a shared string in A, the
+# same item as an inline string in B, and the row's number in C. Both programs show the texts below but
+# for the rows marked, where Gnumeric leaves out a <t> of the strict namespace (it reads no strict
+# workbook), and takes a <t> of another namespace's run or of no namespace, and the text of an element
+# inside a <t>.
+OTHER = 'xmlns:o="urn:quillmere:other"'
+MCE = 'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"'
+FOREIGN_ITEMS = [
+    ('<mc:AlternateContent %s><mc:Choice Requires="x14"><t>ddd</t></mc:Choice><mc:Fallback><t>eee</t></mc:Fallback>'
+     '</mc:AlternateContent><t>abc</t>' % MCE, "abc", None),
+    ('<mc:AlternateContent %s><mc:Choice Requires="x12ac"><t>ddd</t></mc:Choice><mc:Fallback><t>eee</t></mc:Fallback>'
+     '</mc:AlternateContent><t>abc</t>' % MCE, "abc", None),
+    ('<mc:AlternateContent %s><mc:Fallback><t>eee</t></mc:Fallback></mc:AlternateContent><t>abc</t>' % MCE, "abc", None),
+    ('<o:ext %s><t>ddd</t></o:ext><t>abc</t>' % OTHER, "abc", None),
+    ('<o:t %s>ddd</o:t><t>abc</t>' % OTHER, "abc", None),
+    ('<r><o:ext %s><t>ddd</t></o:ext><t>ab</t></r><r><rPr><b/></rPr><t>c</t></r>' % OTHER, "abc", None),
+    ('<t>ab</t><rPh sb="0" eb="1"><t>ddd</t></rPh><t>c</t>', "abc", None),
+    ('<r><r><t>ddd</t></r><t>abc</t></r>', "abc", None),
+    ('<t>a</t><s:t xmlns:s="http://purl.oclc.org/ooxml/spreadsheetml/main">bc</s:t>', "abc", "a"),
+    ('<r xmlns="urn:quillmere:other"><t>ddd</t></r><t>abc</t>', "abc", "dddabc"),
+    ('<t xmlns="">ddd</t><t>abc</t>', "abc", "dddabc"),
+    ('<t>ab<o:ext %s>ddd</o:ext>c</t>' % OTHER, "abc", "abdddc"),
+]
+foreign_cells = "".join(
+    '<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="B%d" t="inlineStr"><is>%s</is></c><c r="C%d"><v>%d</v></c></row>'
+    % (i + 1, i + 1, i, i + 1, item, i + 1, i + 1) for i, (item, _, _) in enumerate(FOREIGN_ITEMS))
+foreign_table = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns="%s" %s count="%d" uniqueCount="%d">'
+                 '<o:si><t>ddd</t></o:si>' % (STRICT[0][0].decode(), OTHER, len(FOREIGN_ITEMS), len(FOREIGN_ITEMS))
+                 + "".join("<si>%s</si>" % item for item, _, _ in FOREIGN_ITEMS) + "</sst>")
+
+
+def foreign_strings(name, data):
+    if name == "xl/worksheets/sheet1.xml":
+        return data[:data.index(b"<sheetData>") + 11] + foreign_cells.encode() + data[data.index(b"</sheetData>"):]
+    if name == "xl/sharedStrings.xml":
+        return foreign_table.encode()
+    return data
+
+
+rewritten(plain, out("shared_strings_other_namespaces.xlsx"), foreign_strings)
+for program, shown in [("LibreOffice", views.libreoffice_sheets(out("shared_strings_other_namespaces.xlsx"))),
+                       ("Gnumeric", views.gnumeric_sheets(out("shared_strings_other_namespaces.xlsx")))]:
+    expected = [[text if program == "LibreOffice" or gnumeric is None else gnumeric] * 2 + [str(i + 1)]
+                for i, (_, text, gnumeric) in enumerate(FOREIGN_ITEMS)]
+    assert shown == {"Sheet1": expected}, (program, shown)

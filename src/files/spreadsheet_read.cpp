@@ -45,23 +45,37 @@ SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
     return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
 }
 
-// The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).
+// Whether an element is of the spreadsheet's own namespace, transitional or strict.
+bool isSpreadsheetElement(const QXmlStreamReader& reader) {
+    const QStringView uri = reader.namespaceUri();
+    return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
+// The character data of the <t> the reader stands at, read to its end; an element inside it (none
+// belongs there) is left out with what it holds, as LibreOffice shows it.
+QString textRun(QXmlStreamReader& reader) {
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+// The text of a string item (<si> or <is>), read to its end: its own <t> and those of its <r> runs, of
+// the spreadsheet's namespace. Phonetic readings (<rPh>), elements of other namespaces (markup-compatibility
+// alternatives among them) and whatever they hold are left out, as LibreOffice and Gnumeric show them.
 QString stringItem(QXmlStreamReader& reader) {
-    const QString end = reader.name().toString();
     QString text;
-    int phonetic = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (reader.name() == u"rPh")
-                ++phonetic;
-            else if (reader.name() == u"t" && phonetic == 0)
-                text += reader.readElementText();
-        } else if (reader.isEndElement()) {
-            if (reader.name() == u"rPh")
-                --phonetic;
-            else if (reader.name() == end)
-                break;
+    while (reader.readNextStartElement()) {
+        if (!isSpreadsheetElement(reader)) {
+            reader.skipCurrentElement();
+        } else if (reader.name() == u"t") {
+            text += textRun(reader);
+        } else if (reader.name() == u"r") {
+            while (reader.readNextStartElement()) {
+                if (isSpreadsheetElement(reader) && reader.name() == u"t")
+                    text += textRun(reader);
+                else
+                    reader.skipCurrentElement();
+            }
+        } else {
+            reader.skipCurrentElement();
         }
     }
     return decodeEscapes(text);
@@ -77,9 +91,13 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"si") {
+    // The items are the <si> of the table, in its namespace; what other elements hold is no item.
+    if (reader.readNextStartElement()) {
+        while (reader.readNextStartElement()) {
+            if (!isSpreadsheetElement(reader) || reader.name() != u"si") {
+                reader.skipCurrentElement();
+                continue;
+            }
             if (!readGoesOn())
                 return std::nullopt;
             if (qsizetype(strings.size()) == kMaxSharedStrings) {
@@ -89,6 +107,8 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
             strings.push_back(stringItem(reader));
         }
     }
+    while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
+        reader.readNext();
     if (reader.hasError()) {
         *fault = QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part));
         return std::nullopt;

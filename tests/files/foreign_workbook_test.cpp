@@ -324,6 +324,21 @@ TEST_F(ForeignWorkbooks, InlineStringFormulasGiveTheirStoredResult) {
                                                                             {{3, 2}, FormulaResult::Stored}}));
 }
 
+// Shared strings and inline strings whose items hold elements of other namespaces: markup-compatibility
+// alternatives (the choice and the fallback alike), other programs' extensions, a <t> of another
+// namespace or of none, runs of another namespace or inside a run, phonetic readings, and an element
+// inside a <t>; the table also starts with an item of another namespace. LibreOffice shows "abc" for
+// each (scripts/make_foreign_workbooks.py checks the fixture against it; Gnumeric differs on four).
+TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("shared_strings_other_namespaces.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    constexpr int kItems = 12;
+    for (int row = 1; row <= kItems; ++row)
+        expectCells(sheet.cells, {{row, 1, text("abc")}, {row, 2, text("abc")}, {row, 3, num(row)}});
+    EXPECT_EQ(sheet.cells.lastRow(), kItems);
+}
+
 // The cells outside the columns asked for are not read: a value there that is no number neither refuses
 // the import's columns nor is kept; one inside them is refused naming it.
 TEST_F(ForeignWorkbooks, OnlyTheCellsAskedForAreRead) {
