@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import zlib
 import zipfile
 
 import xlsxwriter
@@ -473,3 +474,41 @@ for program, shown in [("LibreOffice", views.libreoffice_sheets(out("shared_stri
     expected = [[text if program == "LibreOffice" or gnumeric is None else gnumeric] * 2 + [str(i + 1)]
                 for i, (_, text, gnumeric) in enumerate(FOREIGN_ITEMS)]
     assert shown == {"Sheet1": expected}, (program, shown)
+
+
+# Zip64 sizes given only in the extra field: each entry's sizes 0xFFFFFFFF in its local header and its
+# central-directory record, the real ones in its zip64 block (0x0001), and no zip64 end records; from
+# the second entry on, its local header's place too. A second package marks some fields of each record
+# only (its block then holds those alone, in the format's order: size, compressed size, place).
+def zip64_sizes_only(source, target, marks):
+    """`marks(i)` says which of the i-th record's size, compressed size and place stand in its block."""
+    body, central = bytearray(), bytearray()
+    with zipfile.ZipFile(source) as z:
+        infos = z.infolist()
+        for i, info in enumerate(infos):
+            data = z.read(info)
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+            packed = packer.compress(data) + packer.flush()
+            name = info.filename.encode()
+            crc = zlib.crc32(data)
+            offset = len(body)
+            local = struct.pack("<HHQQ", 1, 16, len(data), len(packed))
+            body += struct.pack("<4s5H3L2H", b"PK\x03\x04", 45, 0, 8, 0, 0x5821, crc, 0xFFFFFFFF, 0xFFFFFFFF,
+                                len(name), len(local)) + name + local + packed
+            values = [len(data), len(packed), offset]
+            marked = marks(i)
+            fields = [v for v, m in zip(values, marked) if m]
+            extra = struct.pack("<HH%dQ" % len(fields), 1, 8 * len(fields), *fields)
+            size, compressed, place = [0xFFFFFFFF if m else v for v, m in zip(values, marked)]
+            central += struct.pack("<4s6H3L5H2L", b"PK\x01\x02", 0x031E, 45, 0, 8, 0, 0x5821, crc, compressed, size,
+                                   len(name), len(extra), 0, 0, 0, 0o100644 << 16, place) + name + extra
+        end = struct.pack("<4s4H2LH", b"PK\x05\x06", 0, 0, len(infos), len(infos), len(central), len(body), 0)
+    with open(target, "wb") as f:
+        f.write(bytes(body + central + end))
+    subprocess.run(["unzip", "-tqq", target], check=True)
+    assert same_sheets(views.gnumeric_sheets(target), {"Sheet1": [[str(v) for v in row] for row in SEGMENTS]}, True)
+
+
+zip64_sizes_only(plain, out("zip64_sizes_in_extra_field.xlsx"), lambda i: (True, True, i > 0))
+SOME_FIELDS = [(False, False, True), (False, True, False), (True, False, True), (True, False, False), (False, True, True)]
+zip64_sizes_only(plain, out("zip64_some_fields_in_extra_field.xlsx"), lambda i: SOME_FIELDS[i % len(SOME_FIELDS)])

@@ -64,7 +64,8 @@ const std::vector<Expected> kSegments = {
 // larger than the input and the new worksheet.
 TEST_F(ForeignWorkbooks, ZipLayoutsOfOtherProgramsAreReadAndWrittenInto) {
     for (const char* name : {"gnumeric.xlsx", "zip_rezipped.xlsx", "zip_streamed.xlsx", "zip_streamed_stored.xlsx",
-                             "zipfile_extra_fields.xlsx"}) {
+                             "zipfile_extra_fields.xlsx", "zip64_sizes_in_extra_field.xlsx",
+                             "zip64_some_fields_in_extra_field.xlsx"}) {
         SCOPED_TRACE(name);
         Worksheet sheet;
         QString detail;
@@ -129,6 +130,49 @@ TEST_F(ForeignWorkbooks, PackagesWhoseEntriesShareBytesOrNamesAreRefusedBeforeAn
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QString::fromUtf8(c.name)});
         QFile::remove(path);
+    }
+}
+
+// Zip64 blocks too short for the fields their record marks 0xFFFFFFFF (the worksheet's record marks
+// its size, compressed size and place: 24 bytes), or giving a size past 4 GB: the package is damaged,
+// the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
+// changed within its length (what its extra field gives up becomes its comment).
+TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
+    const QByteArray original = bytesOf(fixture("zip64_sizes_in_extra_field.xlsx"));
+    const QByteArray entry = "xl/worksheets/sheet1.xml";
+    // Its name's last place is in its central-directory record, after every local header.
+    const qsizetype record = original.lastIndexOf(entry) - 46;
+    ASSERT_TRUE(original.mid(record, 4) == "PK\x01\x02");
+    ASSERT_EQ(original.mid(record + 46, entry.size()), entry);
+    const qsizetype block = record + 46 + entry.size();
+    ASSERT_EQ(qFromLittleEndian<quint16>(original.constData() + record + 30), 28); // the block, of three fields
+    const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 size) {
+        QByteArray bytes = original;
+        qToLittleEndian<quint16>(extraLength, bytes.data() + record + 30);
+        qToLittleEndian<quint16>(28 - extraLength, bytes.data() + record + 32);
+        qToLittleEndian<quint16>(blockLength, bytes.data() + block + 2);
+        qToLittleEndian<quint64>(size, bytes.data() + block + 4);
+        return bytes;
+    };
+    const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* fault;
+    } cases[] = {
+        {"no extra field", changed(0, 24, size), "的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段"},
+        {"a block of one field", changed(12, 8, size), "的 zip64 扩展字段过短（应有 24 字节，只有 8 字节）"},
+        {"a block past its extra field", changed(20, 24, size), "的 zip64 扩展字段过短（应有 24 字节，只有 16 字节）"},
+        {"a size past 4 GB", changed(28, 24, 0x100000000), "解压后为 4294967296 字节，超过 4 GB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(detail::readWorksheetBytes(c.bytes, QStringLiteral("zip64.xlsx"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly,
+                                             &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail, QStringLiteral("文件的压缩包结构已损坏（条目“xl/worksheets/sheet1.xml”%1）。").arg(QString::fromUtf8(c.fault)));
     }
 }
 
