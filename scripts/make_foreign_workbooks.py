@@ -512,3 +512,32 @@ def zip64_sizes_only(source, target, marks):
 zip64_sizes_only(plain, out("zip64_sizes_in_extra_field.xlsx"), lambda i: (True, True, i > 0))
 SOME_FIELDS = [(False, False, True), (False, True, False), (True, False, True), (True, False, False), (False, True, True)]
 zip64_sizes_only(plain, out("zip64_some_fields_in_extra_field.xlsx"), lambda i: SOME_FIELDS[i % len(SOME_FIELDS)])
+
+
+# The date system's property (<workbookPr date1904>) read as an XML Schema boolean once its blanks
+# collapse ("true" or "1", "false" or "0"), any other value as LibreOffice reads it: the date 15 June
+# 2009 shows as day 38,517 where the property is true (the 1904 system), as day 39,979 where false. No
+# workbook is kept: foreign_workbook_test makes each again with the same value. LibreOffice reads the
+# values marked otherwise, "true" among blanks as false.
+DATE1904 = [("1", True), (" 1 ", True), ("&#9;1&#10;", True), ("true", True), (" true ", True, False),
+            ("&#10;true&#13;", True, False), ("on", True), ("t", True), ("2", True), ("-1", True), ("1.5", True),
+            ("01", True), ("+1", True), ("1 2", True), ("1a", True), ("1e1", True), (" 2", True), ("&#9;2", True),
+            (" +2", True), ("2 ", True), ("2147483647", True), ("-2147483648", True),
+            ("false", False), ("0", False), (" 0 ", False), (" false ", False), ("yes", False), ("TRUE", False),
+            ("True", False), ("", False), ("f", False), ("off", False), ("0x1", False), ("no", False), ("&#xA0;1", False),
+            ("0.5", False), (" on", False), ("-0", False), ("00", False), ("&#x3000;1", False), ("truee", False),
+            ("T", False), ("2147483648", False), ("-2147483649", False), ("&#x2028;2", False), ("+-1", False)]
+for i, (value, date1904, *libreoffice) in enumerate(DATE1904):
+    def date_system(name, data, value=value):
+        if name == "xl/worksheets/sheet1.xml":
+            data = data[:data.index(b"<sheetData>") + 11] + b'<row r="1"><c r="A1" t="d"><v>2009-06-15</v></c></row>' + \
+                data[data.index(b"</sheetData>"):]
+        if name == "xl/workbook.xml":
+            data = data.replace(b'<workbookPr defaultThemeVersion="124226"/>', ('<workbookPr date1904="%s"/>' % value).encode())
+            assert ('date1904="%s"' % value).encode() in data, data
+        return data
+
+    path = os.path.join(work, "date1904_%d.xlsx" % i)
+    rewritten(plain, path, date_system)
+    shown = views.libreoffice_sheets(path, False)["Sheet1"]
+    assert shown == [["38517" if (libreoffice + [date1904])[0] else "39979"]], (value, shown)

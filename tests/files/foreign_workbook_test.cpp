@@ -280,6 +280,42 @@ TEST_F(ForeignWorkbooks, TheDateSystemIsTheWorkbooksOwnProperty) {
     }
 }
 
+// The date system's property is an XML Schema boolean once its blanks collapse ("true" or "1", "false"
+// or "0"); any other value reads as LibreOffice reads it ("t" and "on" true, "f" and "off" false, else
+// true where it starts with a whole number other than 0 within 32 bits). scripts/make_foreign_workbooks.py
+// checks each against LibreOffice, which reads "true" among blanks as false. 15 June 2009 is day
+// 39,979 of the 1900 system, 1,462 days fewer in the 1904 system.
+TEST_F(ForeignWorkbooks, TheDateSystemIsABoolean) {
+    const struct {
+        const char* value; // as the attribute is written
+        bool date1904;
+    } cases[] = {
+        {"1", true}, {" 1 ", true}, {"&#9;1&#10;", true}, {"true", true}, {" true ", true}, {"&#10;true&#13;", true},
+        {"on", true}, {"t", true}, {"2", true}, {"-1", true}, {"1.5", true}, {"01", true}, {"+1", true}, {"1 2", true},
+        {"1a", true}, {"1e1", true}, {" 2", true}, {"&#9;2", true}, {" +2", true}, {"2 ", true}, {"2147483647", true},
+        {"-2147483648", true},
+        {"false", false}, {"0", false}, {" 0 ", false}, {" false ", false}, {"yes", false}, {"TRUE", false}, {"True", false},
+        {"", false}, {"f", false}, {"off", false}, {"0x1", false}, {"no", false}, {"&#xA0;1", false}, {"0.5", false},
+        {" on", false}, {"-0", false}, {"00", false}, {"&#x3000;1", false}, {"truee", false}, {"T", false},
+        {"2147483648", false}, {"-2147483649", false}, {"&#x2028;2", false}, {"+-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString path = hostile::workbookWith(
+            dir_.filePath(QStringLiteral("date1904.xlsx")),
+            {{hostile::kWorkbookPart,
+              QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + hostile::kMainNamespace +
+                  R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904=")" + c.value +
+                  R"("/><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+             {hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="A1" t="d"><v>2009-06-15</v></c></row></sheetData></worksheet>)"}});
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, num(c.date1904 ? 39979 - 1462 : 39979)}});
+    }
+}
+
 // Dates LibreOffice does not read as dates (it shows their texts) are refused naming the cell: a time
 // past 24:00:00, a zone of more than 14 hours, a day the calendar does not have, a 60th second. A zone
 // of hours and minutes takes the time to UTC as ISO 8601 counts it (LibreOffice leaves such a zone's
