@@ -392,6 +392,42 @@ rewritten(plain, out("iso_dates.xlsx"),
 shown = views.libreoffice_sheets(out("iso_dates.xlsx"), False)["Sheet1"]
 assert [row[0] for row in shown] == [serial for _, serial in ISO_DATES], shown
 
+# Values of date cells as LibreOffice shows them: the serial number of what it reads as a date, the
+# text of anything else, without the blanks and controls at its ends nor the spaces U+2000 to U+200B,
+# U+2028 and U+2029: a time alone, a space for the "T", a zone without its colon or minutes, a time
+# without its seconds, a day the calendar does not have. A year of any digits makes a date, one before
+# the common era after a "-" ("-0001" is 2 BC). LibreOffice wraps a year past 32,767 round (32768 shows as
+# -32768), and counts many dates before the common era a day late (29 February of 5 BC, "-0004", a leap
+# year, as 1 March): the reader counts both as ISO 8601 does (the third value of their rows). Gnumeric
+# shows the number each value starts with, dates and texts alike.
+ISO_DATE_TEXTS = [
+    ("12:30:00", "12:30:00"), ("12:30", "12:30"), ("12:30:00Z", "12:30:00Z"), ("2023-03-15 06:00:00", "2023-03-15 06:00:00"),
+    ("2023-03-15T06:00:00+0800", "2023-03-15T06:00:00+0800"), ("2023-03-15T06:00:00+08", "2023-03-15T06:00:00+08"),
+    ("2023-03-15+0800", "2023-03-15+0800"), ("2023-03-15T06:00", "2023-03-15T06:00"), ("2023-03-15T", "2023-03-15T"),
+    ("2023-3-15", "2023-3-15"), ("+2023-03-15", "+2023-03-15"), ("0000-01-01", "0000-01-01"), ("2023-02-29", "2023-02-29"),
+    ("1900-02-29", "1900-02-29"), ("2100-02-29", "2100-02-29"), ("-0005-02-29", "-0005-02-29"),
+    ("2023-03-15T24:00:00.5", "2023-03-15T24:00:00.5"), ("2023-03-15T24:01:00", "2023-03-15T24:01:00"),
+    ("2023-03-15T24:00:00.000000001", "2023-03-15T24:00:00.000000001"),
+    ("2023-03-15T06:00:00+15:00", "2023-03-15T06:00:00+15:00"), ("2023-03-15T06:00:00+08:60", "2023-03-15T06:00:00+08:60"),
+    ("2023-03-15T06:00:00-14:01", "2023-03-15T06:00:00-14:01"), ("2023-03-15T06:00:60", "2023-03-15T06:00:60"),
+    ("2023-03-15T06:00:00.", "2023-03-15T06:00:00."), ("2023-03-15T06:00:00 Z", "2023-03-15T06:00:00 Z"), (" 12:30 ", "12:30"),
+    ("\t12:30\u2028", "12:30"), ("\u00a02023-03-15", "\u00a02023-03-15"), ("\uff12\uff10\uff12\uff13-03-15", "\uff12\uff10\uff12\uff13-03-15"),
+    ("_x0032_023-03-15", "_x0032_023-03-15"),
+    ("23-03-15", "-685485"), ("123-03-15", "-648961"), ("1-01-01", "-693593"), ("02023-03-15", "45000"),
+    ("-0001-01-01", "-694324"), ("-2023-03-15", "-1432771"), ("-0004-02-29", "-695360", "-695361"), ("1900-02-28", "60"), ("1900-03-01", "61"),
+    ("10000-01-01", "2958466"), ("32767-12-31", "11274306"), ("32768-01-01", "-12662224", "11274307"),
+    ("\u20002023-03-15\u200b", "45000"), ("2023-03-15T06:00:00\u2028", "45000.25"), ("2023-03-15T24:00:00.0000000001", "45001"),
+    ("2023-03-15T06:00:00-14:00", "45000.8333333333"), ("2023-03-15Z", "45000")]
+date_text_rows = "".join('<row r="%d"><c r="A%d" t="d"><v>%s</v></c><c r="B%d"><v>%d</v></c></row>' % (
+    i + 1, i + 1, value.replace("\t", "&#9;"), i + 1, i + 1) for i, (value, *_) in enumerate(ISO_DATE_TEXTS))
+rewritten(plain, out("iso_date_texts.xlsx"),
+          lambda name, data: data[:data.index(b"<sheetData>") + 11] + date_text_rows.encode() + data[data.index(b"</sheetData>"):]
+          if name == "xl/worksheets/sheet1.xml" else data)
+shown = views.libreoffice_sheets(out("iso_date_texts.xlsx"), False)["Sheet1"]
+assert [row[0] for row in shown] == [libreoffice for _, libreoffice, *_ in ISO_DATE_TEXTS], shown
+shown = views.gnumeric_sheets(out("iso_date_texts.xlsx"))["Sheet1"]
+assert [shown[0][0], shown[3][0], shown[30][0]] == ["12", "2023", "23"], shown
+
 # A strict workbook in the 1904 date system whose extensions hold an <x14:workbookPr/> without the
 # attribute, as the spreadsheet program on Windows writes it: LibreOffice counts its dates from 1904
 # (15 June 2009 is day 38,517), the fraction of a second of the second left out. Gnumeric opens no

@@ -316,11 +316,55 @@ TEST_F(ForeignWorkbooks, TheDateSystemIsABoolean) {
     }
 }
 
-// Dates LibreOffice does not read as dates (it shows their texts) are refused naming the cell: a time
-// past 24:00:00, a zone of more than 14 hours, a day the calendar does not have, a 60th second. A zone
-// of hours and minutes takes the time to UTC as ISO 8601 counts it (LibreOffice leaves such a zone's
-// minutes out where it is ahead of UTC and counts them twice where behind).
-TEST_F(ForeignWorkbooks, DatesThatAreNoneAreRefusedAndZonesCountTheirMinutes) {
+// Date cells read as LibreOffice shows them (scripts/make_foreign_workbooks.py checks the fixture against
+// it): the serial number of what it reads as a date, the text of anything else, trimmed as it trims it.
+// Texts: a time alone, a space for the "T", a zone without its colon or minutes, a time without its
+// seconds, a day the calendar does not have, 24:00:00 with a fraction in its first nine digits, a zone
+// past 14 hours. Dates: a year of any digits, before the common era after a "-" (15 March 2023 is day
+// 45,000; 1 January of year 1 day -693,593, and 2 BC, "-0001", 731 days before it, 1 BC being a leap
+// year). Where LibreOffice miscounts, a date counts as ISO 8601 counts it: 1 January 32768 (LibreOffice
+// wraps the year round) is the day after 31 December 32767, which LibreOffice shows as day 11,274,306;
+// 29 February of 5 BC ("-0004", a leap year; LibreOffice counts many dates before the common era a day
+// late, this one as 1 March) is 307 days before 1 January 4 BC, which is 730 days before 2 BC.
+TEST_F(ForeignWorkbooks, DateCellsAreTheirSerialNumberOrTheTextLibreOfficeShows) {
+    const struct {
+        const char16_t* shown;
+        bool date;
+    } cells[] = {
+        {u"12:30:00", false}, {u"12:30", false}, {u"12:30:00Z", false}, {u"2023-03-15 06:00:00", false},
+        {u"2023-03-15T06:00:00+0800", false}, {u"2023-03-15T06:00:00+08", false}, {u"2023-03-15+0800", false},
+        {u"2023-03-15T06:00", false}, {u"2023-03-15T", false}, {u"2023-3-15", false}, {u"+2023-03-15", false},
+        {u"0000-01-01", false}, {u"2023-02-29", false}, {u"1900-02-29", false}, {u"2100-02-29", false}, {u"-0005-02-29", false},
+        {u"2023-03-15T24:00:00.5", false}, {u"2023-03-15T24:01:00", false}, {u"2023-03-15T24:00:00.000000001", false},
+        {u"2023-03-15T06:00:00+15:00", false}, {u"2023-03-15T06:00:00+08:60", false}, {u"2023-03-15T06:00:00-14:01", false},
+        {u"2023-03-15T06:00:60", false}, {u"2023-03-15T06:00:00.", false}, {u"2023-03-15T06:00:00 Z", false},
+        {u"12:30", false}, {u"12:30", false}, {u"\u00a02023-03-15", false}, {u"\uff12\uff10\uff12\uff13-03-15", false},
+        {u"_x0032_023-03-15", false},
+        {u"-685485", true}, {u"-648961", true}, {u"-693593", true}, {u"45000", true}, {u"-694324", true}, {u"-1432771", true},
+        {u"-695361", true}, {u"60", true}, {u"61", true}, {u"2958466", true}, {u"11274306", true}, {u"11274307", true},
+        {u"45000", true}, {u"45000.25", true}, {u"45001", true}, {u"45000.8333333333", true}, {u"45000", true},
+    };
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("iso_date_texts.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        const int row = int(i) + 1;
+        const QString shown = QString::fromUtf16(cells[i].shown);
+        const Cell& got = sheet.cells.at(row, 1);
+        if (cells[i].date) {
+            ASSERT_EQ(got.kind, CellKind::Number) << "A" << row << ": " << describe(got);
+            EXPECT_EQ(QString::number(got.number, 'g', 15), shown) << "A" << row;
+        } else {
+            EXPECT_TRUE(got == Cell::textCell(shown)) << "A" << row << ": " << describe(got);
+        }
+        EXPECT_TRUE(sheet.cells.at(row, 2) == num(row)) << "B" << row;
+    }
+    EXPECT_EQ(sheet.cells.lastRow(), int(std::size(cells)));
+}
+
+// A zone of hours and minutes takes the time to UTC as ISO 8601 counts it (LibreOffice leaves such a
+// zone's minutes out where it is ahead of UTC and counts them twice where behind).
+TEST_F(ForeignWorkbooks, ZonesCountTheirMinutes) {
     const auto workbook = [&](const char* value) {
         return hostile::workbookWith(
             dir_.filePath(QStringLiteral("dates.xlsx")),
@@ -330,11 +374,6 @@ TEST_F(ForeignWorkbooks, DatesThatAreNoneAreRefusedAndZonesCountTheirMinutes) {
     };
     Worksheet sheet;
     QString detail;
-    for (const char* none : {"2023-03-15T24:00:00.5", "2023-03-15T24:01:00", "2023-03-15T06:00:00+15:00", "2023-03-15T06:00:00+08:60",
-                             "2023-02-29", "2023-03-15T06:00:60", "2023-03-15T06:00:00."}) {
-        EXPECT_EQ(read(workbook(none), &sheet, &detail), SheetError::NotAWorkbook) << none;
-        EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（单元格“B1”应为日期，却是“%1”）。").arg(QString::fromUtf8(none)));
-    }
     const struct {
         const char* value;
         double serial;
