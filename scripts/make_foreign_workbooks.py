@@ -483,6 +483,7 @@ FOREIGN_ITEMS = [
     ('<r><o:ext %s><t>ddd</t></o:ext><t>ab</t></r><r><rPr><b/></rPr><t>c</t></r>' % OTHER, "abc", None),
     ('<t>ab</t><rPh sb="0" eb="1"><t>ddd</t></rPh><t>c</t>', "abc", None),
     ('<r><r><t>ddd</t></r><t>abc</t></r>', "abc", None),
+    ('<r><o:t %s>ddd</o:t><t>abc</t></r>' % OTHER, "abc", None),
     ('<t>a</t><s:t xmlns:s="http://purl.oclc.org/ooxml/spreadsheetml/main">bc</s:t>', "abc", "a"),
     ('<r xmlns="urn:quillmere:other"><t>ddd</t></r><t>abc</t>', "abc", "dddabc"),
     ('<t xmlns="">ddd</t><t>abc</t>', "abc", "dddabc"),

@@ -452,7 +452,7 @@ TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
     Worksheet sheet;
     QString detail;
     ASSERT_EQ(read(fixture("shared_strings_other_namespaces.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
-    constexpr int kItems = 12;
+    constexpr int kItems = 13;
     for (int row = 1; row <= kItems; ++row)
         expectCells(sheet.cells, {{row, 1, text("abc")}, {row, 2, text("abc")}, {row, 3, num(row)}});
     EXPECT_EQ(sheet.cells.lastRow(), kItems);
