@@ -3,11 +3,11 @@
 
 Each is made by the program named beside it: Gnumeric's ssconvert, Info-ZIP's zip, Python's zipfile,
 xlsxwriter, and the JavaScript writers SheetJS (npm package xlsx) and ExcelJS (npm package exceljs); the
-damaged ones and those holding values at their edges are checked against what LibreOffice shows.
-Needs Debian's gnumeric, zip, python3-xlsxwriter, nodejs, npm and libreoffice-calc-nogui (apt-get install
-gnumeric zip python3-xlsxwriter nodejs npm libreoffice-calc-nogui); the JavaScript packages are installed
-into a temporary folder. Run it
-with the system Python:
+damaged ones and those holding values at their edges are checked against what LibreOffice shows, and
+the zip64 packages written byte by byte against Info-ZIP's unzip and Gnumeric.
+Needs Debian's gnumeric, zip, unzip, python3-xlsxwriter, nodejs, npm and libreoffice-calc-nogui (apt-get
+install gnumeric zip unzip python3-xlsxwriter nodejs npm libreoffice-calc-nogui); the JavaScript packages
+are installed into a temporary folder. Run it with the system Python:
     /usr/bin/python3 scripts/make_foreign_workbooks.py
 The tests only read the files it wrote, so none of these programs is needed to build or test.
 """
