@@ -3,11 +3,11 @@
 
 Each is made by the program named beside it: Gnumeric's ssconvert, Info-ZIP's zip, Python's zipfile,
 xlsxwriter, and the JavaScript writers SheetJS (npm package xlsx) and ExcelJS (npm package exceljs); the
-damaged ones and those holding values at their edges are checked against what LibreOffice shows.
-Needs Debian's gnumeric, zip, python3-xlsxwriter, nodejs, npm and libreoffice-calc-nogui (apt-get install
-gnumeric zip python3-xlsxwriter nodejs npm libreoffice-calc-nogui); the JavaScript packages are installed
-into a temporary folder. Run it
-with the system Python:
+damaged ones and those holding values at their edges are checked against what LibreOffice shows, and
+the zip64 packages written byte by byte against Info-ZIP's unzip and Gnumeric.
+Needs Debian's gnumeric, zip, unzip, python3-xlsxwriter, nodejs, npm and libreoffice-calc-nogui (apt-get
+install gnumeric zip unzip python3-xlsxwriter nodejs npm libreoffice-calc-nogui); the JavaScript packages
+are installed into a temporary folder. Run it with the system Python:
     /usr/bin/python3 scripts/make_foreign_workbooks.py
 The tests only read the files it wrote, so none of these programs is needed to build or test.
 """
@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import zlib
 import zipfile
 
 import xlsxwriter
@@ -391,6 +392,42 @@ rewritten(plain, out("iso_dates.xlsx"),
 shown = views.libreoffice_sheets(out("iso_dates.xlsx"), False)["Sheet1"]
 assert [row[0] for row in shown] == [serial for _, serial in ISO_DATES], shown
 
+# Values of date cells as LibreOffice shows them: the serial number of what it reads as a date, the
+# text of anything else, without the blanks and controls at its ends nor the spaces U+2000 to U+200B,
+# U+2028 and U+2029: a time alone, a space for the "T", a zone without its colon or minutes, a time
+# without its seconds, a day the calendar does not have. A year of any digits makes a date, one before
+# the common era after a "-" ("-0001" is 2 BC). LibreOffice wraps a year past 32,767 round (32768 shows as
+# -32768), and counts many dates before the common era a day late (29 February of 5 BC, "-0004", a leap
+# year, as 1 March): the reader counts both as ISO 8601 does (the third value of their rows). Gnumeric
+# shows the number each value starts with, dates and texts alike.
+ISO_DATE_TEXTS = [
+    ("12:30:00", "12:30:00"), ("12:30", "12:30"), ("12:30:00Z", "12:30:00Z"), ("2023-03-15 06:00:00", "2023-03-15 06:00:00"),
+    ("2023-03-15T06:00:00+0800", "2023-03-15T06:00:00+0800"), ("2023-03-15T06:00:00+08", "2023-03-15T06:00:00+08"),
+    ("2023-03-15+0800", "2023-03-15+0800"), ("2023-03-15T06:00", "2023-03-15T06:00"), ("2023-03-15T", "2023-03-15T"),
+    ("2023-3-15", "2023-3-15"), ("+2023-03-15", "+2023-03-15"), ("0000-01-01", "0000-01-01"), ("2023-02-29", "2023-02-29"),
+    ("1900-02-29", "1900-02-29"), ("2100-02-29", "2100-02-29"), ("-0005-02-29", "-0005-02-29"),
+    ("2023-03-15T24:00:00.5", "2023-03-15T24:00:00.5"), ("2023-03-15T24:01:00", "2023-03-15T24:01:00"),
+    ("2023-03-15T24:00:00.000000001", "2023-03-15T24:00:00.000000001"),
+    ("2023-03-15T06:00:00+15:00", "2023-03-15T06:00:00+15:00"), ("2023-03-15T06:00:00+08:60", "2023-03-15T06:00:00+08:60"),
+    ("2023-03-15T06:00:00-14:01", "2023-03-15T06:00:00-14:01"), ("2023-03-15T06:00:60", "2023-03-15T06:00:60"),
+    ("2023-03-15T06:00:00.", "2023-03-15T06:00:00."), ("2023-03-15T06:00:00 Z", "2023-03-15T06:00:00 Z"), (" 12:30 ", "12:30"),
+    ("\t12:30\u2028", "12:30"), ("\u00a02023-03-15", "\u00a02023-03-15"), ("\uff12\uff10\uff12\uff13-03-15", "\uff12\uff10\uff12\uff13-03-15"),
+    ("_x0032_023-03-15", "_x0032_023-03-15"),
+    ("23-03-15", "-685485"), ("123-03-15", "-648961"), ("1-01-01", "-693593"), ("02023-03-15", "45000"),
+    ("-0001-01-01", "-694324"), ("-2023-03-15", "-1432771"), ("-0004-02-29", "-695360", "-695361"), ("1900-02-28", "60"), ("1900-03-01", "61"),
+    ("10000-01-01", "2958466"), ("32767-12-31", "11274306"), ("32768-01-01", "-12662224", "11274307"),
+    ("\u20002023-03-15\u200b", "45000"), ("2023-03-15T06:00:00\u2028", "45000.25"), ("2023-03-15T24:00:00.0000000001", "45001"),
+    ("2023-03-15T06:00:00-14:00", "45000.8333333333"), ("2023-03-15Z", "45000")]
+date_text_rows = "".join('<row r="%d"><c r="A%d" t="d"><v>%s</v></c><c r="B%d"><v>%d</v></c></row>' % (
+    i + 1, i + 1, value.replace("\t", "&#9;"), i + 1, i + 1) for i, (value, *_) in enumerate(ISO_DATE_TEXTS))
+rewritten(plain, out("iso_date_texts.xlsx"),
+          lambda name, data: data[:data.index(b"<sheetData>") + 11] + date_text_rows.encode() + data[data.index(b"</sheetData>"):]
+          if name == "xl/worksheets/sheet1.xml" else data)
+shown = views.libreoffice_sheets(out("iso_date_texts.xlsx"), False)["Sheet1"]
+assert [row[0] for row in shown] == [libreoffice for _, libreoffice, *_ in ISO_DATE_TEXTS], shown
+shown = views.gnumeric_sheets(out("iso_date_texts.xlsx"))["Sheet1"]
+assert [shown[0][0], shown[3][0], shown[30][0]] == ["12", "2023", "23"], shown
+
 # A strict workbook in the 1904 date system whose extensions hold an <x14:workbookPr/> without the
 # attribute, as the spreadsheet program on Windows writes it: LibreOffice counts its dates from 1904
 # (15 June 2009 is day 38,517), the fraction of a second of the second left out. Gnumeric opens no
@@ -423,3 +460,121 @@ rewritten(plain, out("strict_dates_1904.xlsx"), strict_1904)
 shown = views.libreoffice_sheets(out("strict_dates_1904.xlsx"), False)["Sheet1"]
 assert shown == [["38517", "40193.6666550926", "12.5"]], shown
 
+
+
+# Shared strings and inline strings holding elements of other namespaces, as markup-compatibility
+# alternatives (mc:AlternateContent) and other programs' extensions put them there: only the <t> of an
+# item and those of its <r> runs, in the spreadsheet's namespace, make its text. The table also starts
+# with an item of another namespace (<o:si>), which is none. Each row holds a shared string in A, the
+# same item as an inline string in B, and the row's number in C. Both programs show the texts below but
+# for the rows marked, where Gnumeric leaves out a <t> of the strict namespace (it reads no strict
+# workbook), and takes a <t> of another namespace's run or of no namespace, and the text of an element
+# inside a <t>.
+OTHER = 'xmlns:o="urn:quillmere:other"'
+MCE = 'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"'
+FOREIGN_ITEMS = [
+    ('<mc:AlternateContent %s><mc:Choice Requires="x14"><t>ddd</t></mc:Choice><mc:Fallback><t>eee</t></mc:Fallback>'
+     '</mc:AlternateContent><t>abc</t>' % MCE, "abc", None),
+    ('<mc:AlternateContent %s><mc:Choice Requires="x12ac"><t>ddd</t></mc:Choice><mc:Fallback><t>eee</t></mc:Fallback>'
+     '</mc:AlternateContent><t>abc</t>' % MCE, "abc", None),
+    ('<mc:AlternateContent %s><mc:Fallback><t>eee</t></mc:Fallback></mc:AlternateContent><t>abc</t>' % MCE, "abc", None),
+    ('<o:ext %s><t>ddd</t></o:ext><t>abc</t>' % OTHER, "abc", None),
+    ('<o:t %s>ddd</o:t><t>abc</t>' % OTHER, "abc", None),
+    ('<r><o:ext %s><t>ddd</t></o:ext><t>ab</t></r><r><rPr><b/></rPr><t>c</t></r>' % OTHER, "abc", None),
+    ('<t>ab</t><rPh sb="0" eb="1"><t>ddd</t></rPh><t>c</t>', "abc", None),
+    ('<r><r><t>ddd</t></r><t>abc</t></r>', "abc", None),
+    ('<r><o:t %s>ddd</o:t><t>abc</t></r>' % OTHER, "abc", None),
+    ('<t>a</t><s:t xmlns:s="http://purl.oclc.org/ooxml/spreadsheetml/main">bc</s:t>', "abc", "a"),
+    ('<r xmlns="urn:quillmere:other"><t>ddd</t></r><t>abc</t>', "abc", "dddabc"),
+    ('<t xmlns="">ddd</t><t>abc</t>', "abc", "dddabc"),
+    ('<t>ab<o:ext %s>ddd</o:ext>c</t>' % OTHER, "abc", "abdddc"),
+]
+foreign_cells = "".join(
+    '<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="B%d" t="inlineStr"><is>%s</is></c><c r="C%d"><v>%d</v></c></row>'
+    % (i + 1, i + 1, i, i + 1, item, i + 1, i + 1) for i, (item, _, _) in enumerate(FOREIGN_ITEMS))
+foreign_table = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns="%s" %s count="%d" uniqueCount="%d">'
+                 '<o:si><t>ddd</t></o:si>' % (STRICT[0][0].decode(), OTHER, len(FOREIGN_ITEMS), len(FOREIGN_ITEMS))
+                 + "".join("<si>%s</si>" % item for item, _, _ in FOREIGN_ITEMS) + "</sst>")
+
+
+def foreign_strings(name, data):
+    if name == "xl/worksheets/sheet1.xml":
+        return data[:data.index(b"<sheetData>") + 11] + foreign_cells.encode() + data[data.index(b"</sheetData>"):]
+    if name == "xl/sharedStrings.xml":
+        return foreign_table.encode()
+    return data
+
+
+rewritten(plain, out("shared_strings_other_namespaces.xlsx"), foreign_strings)
+for program, shown in [("LibreOffice", views.libreoffice_sheets(out("shared_strings_other_namespaces.xlsx"))),
+                       ("Gnumeric", views.gnumeric_sheets(out("shared_strings_other_namespaces.xlsx")))]:
+    expected = [[text if program == "LibreOffice" or gnumeric is None else gnumeric] * 2 + [str(i + 1)]
+                for i, (_, text, gnumeric) in enumerate(FOREIGN_ITEMS)]
+    assert shown == {"Sheet1": expected}, (program, shown)
+
+
+# Zip64 sizes given only in the extra field: each entry's sizes 0xFFFFFFFF in its local header and its
+# central-directory record, the real ones in its zip64 block (0x0001), and no zip64 end records; from
+# the second entry on, its local header's place too. A second package marks some fields of each record
+# only (its block then holds those alone, in the format's order: size, compressed size, place).
+def zip64_sizes_only(source, target, marks):
+    """`marks(i)` says which of the i-th record's size, compressed size and place stand in its block."""
+    body, central = bytearray(), bytearray()
+    with zipfile.ZipFile(source) as z:
+        infos = z.infolist()
+        for i, info in enumerate(infos):
+            data = z.read(info)
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+            packed = packer.compress(data) + packer.flush()
+            name = info.filename.encode()
+            crc = zlib.crc32(data)
+            offset = len(body)
+            local = struct.pack("<HHQQ", 1, 16, len(data), len(packed))
+            body += struct.pack("<4s5H3L2H", b"PK\x03\x04", 45, 0, 8, 0, 0x5821, crc, 0xFFFFFFFF, 0xFFFFFFFF,
+                                len(name), len(local)) + name + local + packed
+            values = [len(data), len(packed), offset]
+            marked = marks(i)
+            fields = [v for v, m in zip(values, marked) if m]
+            extra = struct.pack("<HH%dQ" % len(fields), 1, 8 * len(fields), *fields)
+            size, compressed, place = [0xFFFFFFFF if m else v for v, m in zip(values, marked)]
+            central += struct.pack("<4s6H3L5H2L", b"PK\x01\x02", 0x031E, 45, 0, 8, 0, 0x5821, crc, compressed, size,
+                                   len(name), len(extra), 0, 0, 0, 0o100644 << 16, place) + name + extra
+        end = struct.pack("<4s4H2LH", b"PK\x05\x06", 0, 0, len(infos), len(infos), len(central), len(body), 0)
+    with open(target, "wb") as f:
+        f.write(bytes(body + central + end))
+    subprocess.run(["unzip", "-tqq", target], check=True)
+    assert same_sheets(views.gnumeric_sheets(target), {"Sheet1": [[str(v) for v in row] for row in SEGMENTS]}, True)
+
+
+zip64_sizes_only(plain, out("zip64_sizes_in_extra_field.xlsx"), lambda i: (True, True, i > 0))
+SOME_FIELDS = [(False, False, True), (False, True, False), (True, False, True), (True, False, False), (False, True, True)]
+zip64_sizes_only(plain, out("zip64_some_fields_in_extra_field.xlsx"), lambda i: SOME_FIELDS[i % len(SOME_FIELDS)])
+
+
+# The date system's property (<workbookPr date1904>) read as an XML Schema boolean once its blanks
+# collapse ("true" or "1", "false" or "0"), any other value as LibreOffice reads it: the date 15 June
+# 2009 shows as day 38,517 where the property is true (the 1904 system), as day 39,979 where false. No
+# workbook is kept: foreign_workbook_test makes each again with the same value. LibreOffice reads the
+# values marked otherwise, "true" among blanks as false.
+DATE1904 = [("1", True), (" 1 ", True), ("&#9;1&#10;", True), ("true", True), (" true ", True, False),
+            ("&#10;true&#13;", True, False), ("on", True), ("t", True), ("2", True), ("-1", True), ("1.5", True),
+            ("01", True), ("+1", True), ("1 2", True), ("1a", True), ("1e1", True), (" 2", True), ("&#9;2", True),
+            (" +2", True), ("2 ", True), ("2147483647", True), ("-2147483648", True),
+            ("false", False), ("0", False), (" 0 ", False), (" false ", False), ("yes", False), ("TRUE", False),
+            ("True", False), ("", False), ("f", False), ("off", False), ("0x1", False), ("no", False), ("&#xA0;1", False),
+            ("0.5", False), (" on", False), ("-0", False), ("00", False), ("&#x3000;1", False), ("truee", False),
+            ("T", False), ("2147483648", False), ("-2147483649", False), ("&#x2028;2", False), ("+-1", False)]
+for i, (value, date1904, *libreoffice) in enumerate(DATE1904):
+    def date_system(name, data, value=value):
+        if name == "xl/worksheets/sheet1.xml":
+            data = data[:data.index(b"<sheetData>") + 11] + b'<row r="1"><c r="A1" t="d"><v>2009-06-15</v></c></row>' + \
+                data[data.index(b"</sheetData>"):]
+        if name == "xl/workbook.xml":
+            data = data.replace(b'<workbookPr defaultThemeVersion="124226"/>', ('<workbookPr date1904="%s"/>' % value).encode())
+            assert ('date1904="%s"' % value).encode() in data, data
+        return data
+
+    path = os.path.join(work, "date1904_%d.xlsx" % i)
+    rewritten(plain, path, date_system)
+    shown = views.libreoffice_sheets(path, False)["Sheet1"]
+    assert shown == [["38517" if (libreoffice + [date1904])[0] else "39979"]], (value, shown)

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -112,9 +113,33 @@ std::optional<QString> otherSheetKind(const Relationship& r) {
     return std::nullopt;
 }
 
-// An XML Schema boolean: "1" or "true".
+// A workbook's boolean property: an XML Schema boolean ("true" or "1", "false" or "0") once its blanks
+// collapse. Any other value reads as LibreOffice reads it: "t" and "on" are true, "f" and "off" false,
+// and anything else true when it starts (after blanks) with a whole number other than 0 within 32 bits.
 bool isTrue(QStringView value) {
-    return value == u"1" || value == u"true";
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype from = 0;
+    qsizetype to = value.size();
+    while (from < to && blank(value[from]))
+        ++from;
+    while (to > from && blank(value[to - 1]))
+        --to;
+    const QStringView collapsed = value.sliced(from, to - from);
+    if (collapsed == u"true" || collapsed == u"1" || value == u"t" || value == u"on")
+        return true;
+    if (collapsed == u"false" || collapsed == u"0" || value == u"f" || value == u"off")
+        return false;
+    QStringView number = value.sliced(from);
+    const bool negative = number.startsWith(u'-');
+    if (negative || number.startsWith(u'+'))
+        number = number.sliced(1);
+    qint64 magnitude = 0;
+    for (qsizetype i = 0; i < number.size() && number[i] >= u'0' && number[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (number[i].unicode() - u'0');
+        if (magnitude > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return false; // past 32 bits LibreOffice reads 0
+    }
+    return magnitude != 0 && (negative || magnitude <= std::numeric_limits<qint32>::max());
 }
 
 } // namespace

@@ -45,23 +45,37 @@ SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
     return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
 }
 
-// The text of a string item (<si> or <is>): its <t> runs, leaving out phonetic readings (<rPh>).
+// Whether an element is of the spreadsheet's own namespace, transitional or strict.
+bool isSpreadsheetElement(const QXmlStreamReader& reader) {
+    const QStringView uri = reader.namespaceUri();
+    return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
+// The character data of the <t> the reader stands at, read to its end; an element inside it (none
+// belongs there) is left out with what it holds, as LibreOffice shows it.
+QString textRun(QXmlStreamReader& reader) {
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+// The text of a string item (<si> or <is>), read to its end: its own <t> and those of its <r> runs, of
+// the spreadsheet's namespace. Phonetic readings (<rPh>), elements of other namespaces (markup-compatibility
+// alternatives among them) and whatever they hold are left out, as LibreOffice and Gnumeric show them.
 QString stringItem(QXmlStreamReader& reader) {
-    const QString end = reader.name().toString();
     QString text;
-    int phonetic = 0;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (reader.name() == u"rPh")
-                ++phonetic;
-            else if (reader.name() == u"t" && phonetic == 0)
-                text += reader.readElementText();
-        } else if (reader.isEndElement()) {
-            if (reader.name() == u"rPh")
-                --phonetic;
-            else if (reader.name() == end)
-                break;
+    while (reader.readNextStartElement()) {
+        if (!isSpreadsheetElement(reader)) {
+            reader.skipCurrentElement();
+        } else if (reader.name() == u"t") {
+            text += textRun(reader);
+        } else if (reader.name() == u"r") {
+            while (reader.readNextStartElement()) {
+                if (isSpreadsheetElement(reader) && reader.name() == u"t")
+                    text += textRun(reader);
+                else
+                    reader.skipCurrentElement();
+            }
+        } else {
+            reader.skipCurrentElement();
         }
     }
     return decodeEscapes(text);
@@ -77,9 +91,13 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"si") {
+    // The items are the <si> of the table, in its namespace; what other elements hold is no item.
+    if (reader.readNextStartElement()) {
+        while (reader.readNextStartElement()) {
+            if (!isSpreadsheetElement(reader) || reader.name() != u"si") {
+                reader.skipCurrentElement();
+                continue;
+            }
             if (!readGoesOn())
                 return std::nullopt;
             if (qsizetype(strings.size()) == kMaxSharedStrings) {
@@ -89,6 +107,8 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
             strings.push_back(stringItem(reader));
         }
     }
+    while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
+        reader.readNext();
     if (reader.hasError()) {
         *fault = QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part));
         return std::nullopt;
@@ -137,31 +157,55 @@ std::optional<double> xmlNumber(const QString& value) {
     return m.capturedView(1) == u"-" ? -*read : *read;
 }
 
-// An ISO 8601 date, date and time, or time ("2023-03-15", "2023-03-15T06:00:00.000Z", "18:00") as the
-// spreadsheet's serial number: days from the date system's day 0, a time as the fraction of its day, as
-// LibreOffice reads it. Its seconds count whole, whatever digits of a fraction follow them
-// ("15:59:59.99999979045242400" is 15:59:59); a date's zone takes it to UTC ("06:00:00+08:00" is 22:00
-// of the day before); 24:00:00 is the next day's start. Nothing for any other text.
+// A value as LibreOffice takes it from a date cell: without the blanks and controls at its ends, nor the
+// spaces of General Punctuation (U+2000 to U+200B, U+2028, U+2029).
+QStringView trimmedAsLibreOffice(QStringView value) {
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u <= 0x20 || (u >= 0x2000 && u <= 0x200B) || u == 0x2028 || u == 0x2029;
+    };
+    while (!value.isEmpty() && blank(value.front()))
+        value = value.sliced(1);
+    while (!value.isEmpty() && blank(value.back()))
+        value.chop(1);
+    return value;
+}
+
+// An ISO 8601 date, or date and time ("2023-03-15", "2023-03-15T06:00:00.000Z"), trimmed as
+// trimmedAsLibreOffice trims it, as the spreadsheet's serial number: days from the date system's day 0,
+// the time as the fraction of its day. What LibreOffice reads as a date: a year of any digits (after a
+// "-" before the common era, "-0001" being 2 BC), month and day of two; a time of hours, minutes and
+// seconds of two digits each, its seconds counting whole whatever digits of a fraction follow them
+// ("15:59:59.99999979045242400" is 15:59:59); 24:00:00 the next day's start; a zone "Z" or of hours and
+// minutes ("+08:00", up to 14 hours) taking it to UTC ("06:00:00+08:00" is 22:00 of the day before).
+// A year past 32,767, which LibreOffice wraps round, counts as ISO 8601 counts it. Nothing for any other
+// text, a time alone among them.
 std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     static const QRegularExpression iso(QStringLiteral(
-        R"(^(?:(\d{4})-(\d{2})-(\d{2}))?(?:([Tt ]?)(\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?(?:[Zz]|([+-])(\d{2})(?::?(\d{2}))?)?$)"));
-    const QRegularExpressionMatch m = iso.match(text.trimmed().toString());
-    const bool hasDate = m.hasCaptured(1);
-    const bool hasTime = m.hasCaptured(5);
-    if (!m.hasMatch() || (!hasDate && !hasTime) || (hasDate && hasTime && m.capturedView(4).isEmpty()))
+        R"(^(-?)([0-9]+)-([0-9]{2})-([0-9]{2})(?:[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:[.,]([0-9]+))?)?(?:[Zz]|([+-])([0-9]{2}):([0-9]{2}))?\z)"));
+    const QRegularExpressionMatch m = iso.match(text.toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    qint64 year = 0;
+    for (const QChar digit : m.capturedView(2)) {
+        year = year * 10 + (digit.unicode() - u'0');
+        if (year > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+    }
+    if (year == 0)
+        return std::nullopt;
+    // QDate has no year 0: its year -1 is ISO 8601's 0000.
+    const QDate date(m.capturedView(1).isEmpty() ? int(year) : int(-year - 1), m.capturedView(3).toInt(), m.capturedView(4).toInt());
+    if (!date.isValid())
         return std::nullopt;
     int hours = m.capturedView(5).toInt();
     int minutes = m.capturedView(6).toInt();
     const int seconds = m.capturedView(7).toInt();
-    const QStringView fraction = m.capturedView(8);
+    // LibreOffice keeps nine digits of the fraction, the nanoseconds.
+    const QStringView fraction = m.capturedView(8).left(9);
     const bool wholeSecond = std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
-    const bool nextDay = hasDate && hours == 24 && minutes == 0 && seconds == 0 && wholeSecond;
+    const bool nextDay = hours == 24 && minutes == 0 && seconds == 0 && wholeSecond;
     if ((hours > 23 && !nextDay) || minutes > 59 || seconds > 59)
-        return std::nullopt;
-    if (!hasDate)
-        return (hours * 3600 + minutes * 60 + seconds) / 86400.0;
-    const QDate date(m.capturedView(1).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
-    if (!date.isValid())
         return std::nullopt;
     const QDate dayZero = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
     qint64 days = dayZero.daysTo(date);
@@ -276,11 +320,12 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         return text(decodeEscapes(value));
     if (type == u"b")
         return Cell::textCell(booleanValue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    // A date is its serial number where LibreOffice reads it as a date, else the text it shows.
     if (type == u"d") {
-        if (const std::optional<double> serial = isoDateSerial(value, context.date1904))
+        const QStringView trimmed = trimmedAsLibreOffice(value);
+        if (const std::optional<double> serial = isoDateSerial(trimmed, context.date1904))
             return Cell::numberCell(*serial);
-        *fault = QStringLiteral("单元格“%1”应为日期，却是%2").arg(at(), quoted(value));
-        return std::nullopt;
+        return text(trimmed.toString());
     }
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     if (const std::optional<double> number = xmlNumber(value))

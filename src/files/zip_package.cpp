@@ -285,12 +285,138 @@ QString directoryFault(const QByteArray& bytes) {
     return record + QStringLiteral("与中央目录不符");
 }
 
+quint64 little64(QByteArrayView bytes, qsizetype at) {
+    return quint64(little32(bytes, at)) | quint64(little32(bytes, at + 4)) << 32;
+}
+
+// Where the archive starts in the bytes, as minizip counts it: the place of its central directory that
+// its end record (or zip64 end record) gives counts from there; only bytes before the archive (a
+// self-extracting program's) make it other than 0. Nothing when the end records do not add up.
+std::optional<quint64> archiveStart(const QByteArray& bytes) {
+    constexpr qsizetype kEndRecord = 22;
+    constexpr qsizetype kZip64Locator = 20;
+    constexpr quint64 kZip64EndRecord = 56;
+    const qsizetype end = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0 || end + kEndRecord > bytes.size())
+        return std::nullopt;
+    quint64 directoryEnd = quint64(end);
+    quint64 size = little32(bytes, end + 12);
+    quint64 offset = little32(bytes, end + 16);
+    if (end >= kZip64Locator && little32(bytes, end - kZip64Locator) == 0x07064B50) {
+        directoryEnd = little64(bytes, end - kZip64Locator + 8);
+        if (directoryEnd > quint64(bytes.size()) || quint64(bytes.size()) - directoryEnd < kZip64EndRecord ||
+            little32(bytes, qsizetype(directoryEnd)) != 0x06064B50)
+            return std::nullopt;
+        size = little64(bytes, qsizetype(directoryEnd) + 40);
+        offset = little64(bytes, qsizetype(directoryEnd) + 48);
+    }
+    if (offset > directoryEnd || size > directoryEnd - offset)
+        return std::nullopt;
+    return directoryEnd - offset - size;
+}
+
+// A field of a central-directory record that minizip reads as its header gives it: where it stands
+// in the record, and its value.
+struct RecordField {
+    qsizetype at;
+    quint64 value;
+};
+
+// The sizes and the local header's place of the central-directory record at `at` (the entry `name`),
+// that the record marks 0xFFFFFFFF, read from its zip64 block (0x0001), which holds those alone in the
+// order the zip format gives them (size, compressed size, place); none when it marks none. Nothing when
+// the block is missing or too short for them (`fault` then says so, naming the entry), or gives a size
+// past 4 GB, which no part of a workbook comes near.
+std::optional<std::vector<RecordField>> zip64Fields(const QByteArray& bytes, qsizetype at, const QString& name, QString* fault) {
+    constexpr qsizetype kRecordHeader = 46;
+    constexpr quint32 kMarked = 0xFFFFFFFF;
+    std::vector<RecordField> fields;
+    for (const qsizetype field : {24, 20, 42}) // in the zip64 block's order
+        if (little32(bytes, at + field) == kMarked)
+            fields.push_back({at + field, 0});
+    if (fields.empty())
+        return fields;
+    const qsizetype needed = 8 * qsizetype(fields.size());
+    const qsizetype extraAt = at + kRecordHeader + little16(bytes, at + 28);
+    const qsizetype extraEnd = std::min<qsizetype>(extraAt + little16(bytes, at + 30), bytes.size());
+    qsizetype block = extraAt;
+    while (block + 4 <= extraEnd && little16(bytes, block) != quint16(kZip64ExtraBlock))
+        block += 4 + little16(bytes, block + 2);
+    if (block + 4 > extraEnd) {
+        *fault = entryName(name) + QStringLiteral("的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段");
+        return std::nullopt;
+    }
+    const qsizetype length = std::min<qsizetype>(little16(bytes, block + 2), extraEnd - block - 4);
+    if (length < needed) {
+        *fault = entryName(name) + QStringLiteral("的 zip64 扩展字段过短（应有 %1 字节，只有 %2 字节）").arg(needed).arg(length);
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].value = little64(bytes, block + 4 + 8 * qsizetype(i));
+    if (fields.front().at == at + 24 && fields.front().value >= kMarked) {
+        *fault = entryName(name) + QStringLiteral("解压后为 %1 字节，超过 4 GB").arg(fields.front().value);
+        return std::nullopt;
+    }
+    return fields;
+}
+
+// The records of the package whose sizes or place stand in their zip64 blocks, given those in the
+// fields of their headers, where minizip reads them (it does not read the blocks); false, with `fault`
+// set, when a record's block is damaged. A value that does not fit the field (a place or compressed
+// size past any file of a workbook) stays 0xFFFFFFFF, for the entry's checks to refuse.
+bool giveZip64Values(unzFile uf, MemoryFile* file, QString* fault) {
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(uf, &global) != UNZ_OK || global.number_entry == 0)
+        return true;
+    std::optional<quint64> start;
+    std::vector<RecordField> changes;
+    int status = unzGoToFirstFile(uf);
+    for (qsizetype count = 0; status == UNZ_OK && count < kMaxPackageEntries; ++count, status = unzGoToNextFile(uf)) {
+        const std::optional<EntryInfo> e = currentEntry(uf);
+        unz64_file_pos position{};
+        if (!e || unzGetFilePos64(uf, &position) != UNZ_OK)
+            break;
+        // A record that marks none of its sizes and has no zip64 block needs nothing from one (a place
+        // marked without a block leaves the local header not found, which the entry's checks refuse).
+        const bool marked = e->info.compressed_size == kZip64Threshold || e->info.uncompressed_size == kZip64Threshold;
+        if (!marked && withoutZip64Block(e->extra).size() == e->extra.size())
+            continue;
+        if (!start)
+            start = archiveStart(file->bytes);
+        const quint64 at = start ? *start + position.pos_in_zip_directory : quint64(file->bytes.size());
+        if (at + 46 > quint64(file->bytes.size()) || little32(file->bytes, qsizetype(at)) != 0x02014B50) {
+            *fault = QStringLiteral("中央目录的第 %1 条记录已损坏").arg(count + 1);
+            return false;
+        }
+        const std::optional<std::vector<RecordField>> fields =
+            zip64Fields(file->bytes, qsizetype(at), QString::fromUtf8(e->name), fault);
+        if (!fields)
+            return false;
+        for (const RecordField& field : *fields)
+            if (field.value < kZip64Threshold)
+                changes.push_back(field);
+    }
+    if (!changes.empty()) {
+        char* data = file->bytes.data(); // the reader's own copy, apart from the caller's bytes
+        for (const RecordField& field : changes)
+            qToLittleEndian(quint32(field.value), data + field.at);
+    }
+    return true;
+}
+
 } // namespace
 
 PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     unzFile uf = openInMemory(&file_);
     if (!uf) {
         fault_ = directoryFault(bytes);
+        return;
+    }
+    // minizip reads no zip64 block of the central directory: the sizes and places that stand only
+    // there are first put where it reads them, in the reader's own copy of the bytes (it reads each
+    // record from the bytes as it goes to it).
+    if (!giveZip64Values(uf, &file_, &fault_)) {
+        unzClose(uf);
         return;
     }
     // Where each entry's local header and data stand in the file, and its name.

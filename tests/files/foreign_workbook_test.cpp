@@ -64,7 +64,8 @@ const std::vector<Expected> kSegments = {
 // larger than the input and the new worksheet.
 TEST_F(ForeignWorkbooks, ZipLayoutsOfOtherProgramsAreReadAndWrittenInto) {
     for (const char* name : {"gnumeric.xlsx", "zip_rezipped.xlsx", "zip_streamed.xlsx", "zip_streamed_stored.xlsx",
-                             "zipfile_extra_fields.xlsx"}) {
+                             "zipfile_extra_fields.xlsx", "zip64_sizes_in_extra_field.xlsx",
+                             "zip64_some_fields_in_extra_field.xlsx"}) {
         SCOPED_TRACE(name);
         Worksheet sheet;
         QString detail;
@@ -129,6 +130,49 @@ TEST_F(ForeignWorkbooks, PackagesWhoseEntriesShareBytesOrNamesAreRefusedBeforeAn
         EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                   QStringList{QString::fromUtf8(c.name)});
         QFile::remove(path);
+    }
+}
+
+// Zip64 blocks too short for the fields their record marks 0xFFFFFFFF (the worksheet's record marks
+// its size, compressed size and place: 24 bytes), or giving a size past 4 GB: the package is damaged,
+// the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
+// changed within its length (what its extra field gives up becomes its comment).
+TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
+    const QByteArray original = bytesOf(fixture("zip64_sizes_in_extra_field.xlsx"));
+    const QByteArray entry = "xl/worksheets/sheet1.xml";
+    // Its name's last place is in its central-directory record, after every local header.
+    const qsizetype record = original.lastIndexOf(entry) - 46;
+    ASSERT_TRUE(original.mid(record, 4) == "PK\x01\x02");
+    ASSERT_EQ(original.mid(record + 46, entry.size()), entry);
+    const qsizetype block = record + 46 + entry.size();
+    ASSERT_EQ(qFromLittleEndian<quint16>(original.constData() + record + 30), 28); // the block, of three fields
+    const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 size) {
+        QByteArray bytes = original;
+        qToLittleEndian<quint16>(extraLength, bytes.data() + record + 30);
+        qToLittleEndian<quint16>(28 - extraLength, bytes.data() + record + 32);
+        qToLittleEndian<quint16>(blockLength, bytes.data() + block + 2);
+        qToLittleEndian<quint64>(size, bytes.data() + block + 4);
+        return bytes;
+    };
+    const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* fault;
+    } cases[] = {
+        {"no extra field", changed(0, 24, size), "的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段"},
+        {"a block of one field", changed(12, 8, size), "的 zip64 扩展字段过短（应有 24 字节，只有 8 字节）"},
+        {"a block past its extra field", changed(20, 24, size), "的 zip64 扩展字段过短（应有 24 字节，只有 16 字节）"},
+        {"a size past 4 GB", changed(28, 24, 0x100000000), "解压后为 4294967296 字节，超过 4 GB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(detail::readWorksheetBytes(c.bytes, QStringLiteral("zip64.xlsx"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly,
+                                             &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail, QStringLiteral("文件的压缩包结构已损坏（条目“xl/worksheets/sheet1.xml”%1）。").arg(QString::fromUtf8(c.fault)));
     }
 }
 
@@ -236,11 +280,91 @@ TEST_F(ForeignWorkbooks, TheDateSystemIsTheWorkbooksOwnProperty) {
     }
 }
 
-// Dates LibreOffice does not read as dates (it shows their texts) are refused naming the cell: a time
-// past 24:00:00, a zone of more than 14 hours, a day the calendar does not have, a 60th second. A zone
-// of hours and minutes takes the time to UTC as ISO 8601 counts it (LibreOffice leaves such a zone's
-// minutes out where it is ahead of UTC and counts them twice where behind).
-TEST_F(ForeignWorkbooks, DatesThatAreNoneAreRefusedAndZonesCountTheirMinutes) {
+// The date system's property is an XML Schema boolean once its blanks collapse ("true" or "1", "false"
+// or "0"); any other value reads as LibreOffice reads it ("t" and "on" true, "f" and "off" false, else
+// true where it starts with a whole number other than 0 within 32 bits). scripts/make_foreign_workbooks.py
+// checks each against LibreOffice, which reads "true" among blanks as false. 15 June 2009 is day
+// 39,979 of the 1900 system, 1,462 days fewer in the 1904 system.
+TEST_F(ForeignWorkbooks, TheDateSystemIsABoolean) {
+    const struct {
+        const char* value; // as the attribute is written
+        bool date1904;
+    } cases[] = {
+        {"1", true}, {" 1 ", true}, {"&#9;1&#10;", true}, {"true", true}, {" true ", true}, {"&#10;true&#13;", true},
+        {"on", true}, {"t", true}, {"2", true}, {"-1", true}, {"1.5", true}, {"01", true}, {"+1", true}, {"1 2", true},
+        {"1a", true}, {"1e1", true}, {" 2", true}, {"&#9;2", true}, {" +2", true}, {"2 ", true}, {"2147483647", true},
+        {"-2147483648", true},
+        {"false", false}, {"0", false}, {" 0 ", false}, {" false ", false}, {"yes", false}, {"TRUE", false}, {"True", false},
+        {"", false}, {"f", false}, {"off", false}, {"0x1", false}, {"no", false}, {"&#xA0;1", false}, {"0.5", false},
+        {" on", false}, {"-0", false}, {"00", false}, {"&#x3000;1", false}, {"truee", false}, {"T", false},
+        {"2147483648", false}, {"-2147483649", false}, {"&#x2028;2", false}, {"+-1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString path = hostile::workbookWith(
+            dir_.filePath(QStringLiteral("date1904.xlsx")),
+            {{hostile::kWorkbookPart,
+              QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + hostile::kMainNamespace +
+                  R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><workbookPr date1904=")" + c.value +
+                  R"("/><sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+             {hostile::kSheetPart, QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns=")") + hostile::kMainNamespace +
+                                       R"("><sheetData><row r="1"><c r="A1" t="d"><v>2009-06-15</v></c></row></sheetData></worksheet>)"}});
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, num(c.date1904 ? 39979 - 1462 : 39979)}});
+    }
+}
+
+// Date cells read as LibreOffice shows them (scripts/make_foreign_workbooks.py checks the fixture against
+// it): the serial number of what it reads as a date, the text of anything else, trimmed as it trims it.
+// Texts: a time alone, a space for the "T", a zone without its colon or minutes, a time without its
+// seconds, a day the calendar does not have, 24:00:00 with a fraction in its first nine digits, a zone
+// past 14 hours. Dates: a year of any digits, before the common era after a "-" (15 March 2023 is day
+// 45,000; 1 January of year 1 day -693,593, and 2 BC, "-0001", 731 days before it, 1 BC being a leap
+// year). Where LibreOffice miscounts, a date counts as ISO 8601 counts it: 1 January 32768 (LibreOffice
+// wraps the year round) is the day after 31 December 32767, which LibreOffice shows as day 11,274,306;
+// 29 February of 5 BC ("-0004", a leap year; LibreOffice counts many dates before the common era a day
+// late, this one as 1 March) is 307 days before 1 January 4 BC, which is 730 days before 2 BC.
+TEST_F(ForeignWorkbooks, DateCellsAreTheirSerialNumberOrTheTextLibreOfficeShows) {
+    const struct {
+        const char16_t* shown;
+        bool date;
+    } cells[] = {
+        {u"12:30:00", false}, {u"12:30", false}, {u"12:30:00Z", false}, {u"2023-03-15 06:00:00", false},
+        {u"2023-03-15T06:00:00+0800", false}, {u"2023-03-15T06:00:00+08", false}, {u"2023-03-15+0800", false},
+        {u"2023-03-15T06:00", false}, {u"2023-03-15T", false}, {u"2023-3-15", false}, {u"+2023-03-15", false},
+        {u"0000-01-01", false}, {u"2023-02-29", false}, {u"1900-02-29", false}, {u"2100-02-29", false}, {u"-0005-02-29", false},
+        {u"2023-03-15T24:00:00.5", false}, {u"2023-03-15T24:01:00", false}, {u"2023-03-15T24:00:00.000000001", false},
+        {u"2023-03-15T06:00:00+15:00", false}, {u"2023-03-15T06:00:00+08:60", false}, {u"2023-03-15T06:00:00-14:01", false},
+        {u"2023-03-15T06:00:60", false}, {u"2023-03-15T06:00:00.", false}, {u"2023-03-15T06:00:00 Z", false},
+        {u"12:30", false}, {u"12:30", false}, {u"\u00a02023-03-15", false}, {u"\uff12\uff10\uff12\uff13-03-15", false},
+        {u"_x0032_023-03-15", false},
+        {u"-685485", true}, {u"-648961", true}, {u"-693593", true}, {u"45000", true}, {u"-694324", true}, {u"-1432771", true},
+        {u"-695361", true}, {u"60", true}, {u"61", true}, {u"2958466", true}, {u"11274306", true}, {u"11274307", true},
+        {u"45000", true}, {u"45000.25", true}, {u"45001", true}, {u"45000.8333333333", true}, {u"45000", true},
+    };
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("iso_date_texts.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        const int row = int(i) + 1;
+        const QString shown = QString::fromUtf16(cells[i].shown);
+        const Cell& got = sheet.cells.at(row, 1);
+        if (cells[i].date) {
+            ASSERT_EQ(got.kind, CellKind::Number) << "A" << row << ": " << describe(got);
+            EXPECT_EQ(QString::number(got.number, 'g', 15), shown) << "A" << row;
+        } else {
+            EXPECT_TRUE(got == Cell::textCell(shown)) << "A" << row << ": " << describe(got);
+        }
+        EXPECT_TRUE(sheet.cells.at(row, 2) == num(row)) << "B" << row;
+    }
+    EXPECT_EQ(sheet.cells.lastRow(), int(std::size(cells)));
+}
+
+// A zone of hours and minutes takes the time to UTC as ISO 8601 counts it (LibreOffice leaves such a
+// zone's minutes out where it is ahead of UTC and counts them twice where behind).
+TEST_F(ForeignWorkbooks, ZonesCountTheirMinutes) {
     const auto workbook = [&](const char* value) {
         return hostile::workbookWith(
             dir_.filePath(QStringLiteral("dates.xlsx")),
@@ -250,11 +374,6 @@ TEST_F(ForeignWorkbooks, DatesThatAreNoneAreRefusedAndZonesCountTheirMinutes) {
     };
     Worksheet sheet;
     QString detail;
-    for (const char* none : {"2023-03-15T24:00:00.5", "2023-03-15T24:01:00", "2023-03-15T06:00:00+15:00", "2023-03-15T06:00:00+08:60",
-                             "2023-02-29", "2023-03-15T06:00:60", "2023-03-15T06:00:00."}) {
-        EXPECT_EQ(read(workbook(none), &sheet, &detail), SheetError::NotAWorkbook) << none;
-        EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（单元格“B1”应为日期，却是“%1”）。").arg(QString::fromUtf8(none)));
-    }
     const struct {
         const char* value;
         double serial;
@@ -322,6 +441,21 @@ TEST_F(ForeignWorkbooks, InlineStringFormulasGiveTheirStoredResult) {
                               {2, 3, num(0.6)}, {3, 1, num(45)}, {3, 2, text("ab")}, {3, 3, num(1)}});
     EXPECT_EQ(sheet.formulas, (std::map<std::pair<int, int>, FormulaResult>{{{2, 1}, FormulaResult::Stored},
                                                                             {{3, 2}, FormulaResult::Stored}}));
+}
+
+// Shared strings and inline strings whose items hold elements of other namespaces: markup-compatibility
+// alternatives (the choice and the fallback alike), other programs' extensions, a <t> of another
+// namespace or of none, runs of another namespace or inside a run, phonetic readings, and an element
+// inside a <t>; the table also starts with an item of another namespace. LibreOffice shows "abc" for
+// each (scripts/make_foreign_workbooks.py checks the fixture against it; Gnumeric differs on four).
+TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("shared_strings_other_namespaces.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    constexpr int kItems = 13;
+    for (int row = 1; row <= kItems; ++row)
+        expectCells(sheet.cells, {{row, 1, text("abc")}, {row, 2, text("abc")}, {row, 3, num(row)}});
+    EXPECT_EQ(sheet.cells.lastRow(), kItems);
 }
 
 // The cells outside the columns asked for are not read: a value there that is no number neither refuses
