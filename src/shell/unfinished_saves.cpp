@@ -43,6 +43,7 @@ void finishUnfinishedSavesAtStart() {
     setSaveNoticeHandler([](const QString& text) {
         QMetaObject::invokeMethod(
             qApp, [text] { TitledMessageBox(QApplication::activeWindow(), text, QMessageBox::Warning); }, Qt::QueuedConnection);
+        return true;
     });
     StartWork& work = startWork();
     work.finish(false);

@@ -1,8 +1,9 @@
 // The journal of saves at work keeps a file's old content until it is put back or the user has been told
 // where it is: a killed write in place whose name was renamed, replaced by a link or by another file,
-// changed since, or whose folder is gone, keeps its copy and says where, once; a damaged entry is set
-// aside and said once, naming where it lies, and nothing is written through it; copies and comparisons
-// go a part at a time whatever the file's size, and a file of two names beyond the bound is not written.
+// changed since, or whose folder is gone (and then what it made beside the file too), keeps its copy and
+// says where, once; a damaged entry is set aside and said once, naming where it lies, and nothing is
+// written through it; copies and comparisons go a part at a time whatever the file's size, and a file of
+// two names beyond the bound is not written.
 #include "files/file_limits.h"
 #include "files/file_replacement.h"
 #include "files/save_leftovers.h"
@@ -61,6 +62,9 @@ public:
         const QStringList entries = save_ways::entries(journal());
         made_ = made_ && entries.size() == 1;
         entry_ = journal() + u'/' + entries.value(0);
+        const QStringList beside = save_ways::entries(folder()).filter(QStringLiteral(".quillmere-"));
+        made_ = made_ && beside.size() == 1;
+        beside_ = folder() + u'/' + beside.value(0);
     }
     bool made() const { return made_; }
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -70,11 +74,14 @@ public:
     // The save's entry in the journal, and its copy of the old content.
     QString entry() const { return entry_; }
     QString copy() const { return entry_ + QStringLiteral("/old"); }
+    // The folder the stopped save made beside the target.
+    QString beside() const { return beside_; }
 
 private:
     QTemporaryDir dir_;
     bool made_ = false;
     QString entry_;
+    QString beside_;
 };
 
 QString notPutBackSinceTheNameChanged(const QString& target, const QString& copy) {
@@ -145,7 +152,9 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
          [](HalfWritten& h) { ASSERT_TRUE(QDir().rename(h.folder(), h.path(QStringLiteral("moved")))); },
          [](const HalfWritten& h) { return bytesOf(h.path(QStringLiteral("moved/报告.txt"))) == kHalf; },
          [](const HalfWritten& h) {
-             return QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。").arg(h.target(), h.copy());
+             return QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。"
+                                   "那次保存留下的临时文件夹“%3”也未作删除，如果它还在，请自行删除。")
+                 .arg(h.target(), h.copy(), h.beside());
          },
          false},
     };
@@ -159,7 +168,7 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
             ASSERT_EQ(bytesOf(h.copy()), kOld);
             c.change(h);
             nextRun(atStart, h.folder());
-            EXPECT_EQ(qm::takeSaveNotices(), QStringList{c.notice(h)});
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), c.notice(h).toStdString());
             EXPECT_TRUE(c.untouched(h));
             EXPECT_EQ(bytesOf(h.copy()), kOld);
             if (c.bySave) {
@@ -172,6 +181,45 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
             EXPECT_EQ(bytesOf(h.copy()), kOld);
             EXPECT_TRUE(c.untouched(h));
         }
+    }
+}
+
+// As the program ends, a notice of the start's work no longer reaches the user (its handler says so):
+// what the notice was about stays in the journal as it was, and the next start says it. Old content kept
+// since the file's name was renamed, a damaged entry, and what a killed save left beside its target in a
+// folder moved since.
+TEST(SaveNotices, ANoticeThatNoLongerReachesTheUserIsSaidAtTheNextStart) {
+    const struct {
+        const char* what;
+        std::function<void(HalfWritten&)> prepare;
+    } cases[] = {
+        {"old content kept", [](HalfWritten& h) { ASSERT_TRUE(QFile::rename(h.target(), h.folder() + QStringLiteral("/改名.txt"))); }},
+        {"a damaged entry", [](HalfWritten& h) { writeBytes(h.entry() + QStringLiteral("/record"), "garbage"); }},
+        {"what a killed save left, its folder moved",
+         [](HalfWritten& h) {
+             QDir(journal()).removeRecursively();
+             const QString folder = h.path(QStringLiteral("另一个"));
+             ASSERT_TRUE(QDir().mkdir(folder));
+             writeBytes(folder + QStringLiteral("/list.txt"), "old");
+             ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::ways().front(), folder + QStringLiteral("/list.txt")));
+             ASSERT_TRUE(QDir().rename(folder, h.path(QStringLiteral("moved"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HalfWritten h;
+        ASSERT_TRUE(h.made()) << "the save was not stopped half-way";
+        c.prepare(h);
+        const QStringList before = save_ways::entries(journal());
+        ASSERT_EQ(before.size(), 1);
+        qm::setSaveNoticeHandler([](const QString&) { return false; });
+        qm::finishUnfinishedSaves();
+        qm::setSaveNoticeHandler({});
+        EXPECT_EQ(save_ways::entries(journal()), before) << "the entry went, or was set aside";
+        EXPECT_FALSE(save_ways::entries(journal() + u'/' + before.front()).contains(QStringLiteral("reported")))
+            << "marked as said";
+        qm::finishUnfinishedSaves();
+        EXPECT_EQ(qm::takeSaveNotices().size(), 1) << "not said at the next start";
     }
 }
 
