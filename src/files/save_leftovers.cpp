@@ -726,15 +726,48 @@ Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64
     return {part ? Comparison::PartWritten : Comparison::Changed, off_t(lastDiff + 1)};
 }
 
+// The pieces old content is put back in: a write within one page is never cut short by the process's
+// end.
+constexpr off_t kPageBytes = 4096;
+
+// Copies the bytes from `begin` to `end` of `from` over those of `to`, from the end back to the start,
+// a page at a time.
+bool copyRangeBackwards(int from, int to, off_t begin, off_t end) {
+    std::vector<char> buffer(kChunkBytes);
+    for (off_t chunkEnd = end; chunkEnd > begin;) {
+        const off_t chunkStart = std::max<off_t>(begin, chunkEnd - off_t(kChunkBytes));
+        if (!readAll(from, buffer.data(), size_t(chunkEnd - chunkStart), chunkStart)) {
+            if (errno == 0)
+                errno = EIO;
+            return false;
+        }
+        for (off_t pieceEnd = chunkEnd; pieceEnd > chunkStart;) {
+            const off_t pieceStart = std::max<off_t>(chunkStart, (pieceEnd - 1) / kPageBytes * kPageBytes);
+            if (!writeAll(to, buffer.data() + (pieceStart - chunkStart), size_t(pieceEnd - pieceStart), pieceStart))
+                return false;
+            pieceEnd = pieceStart;
+        }
+        chunkEnd = chunkStart;
+    }
+    return true;
+}
+
 // Puts the old content back over a file a write in place left part-written, writing only where they
-// differ (before `restoreEnd`, and past where the file ends), then cutting it to the old length.
+// differ (before `restoreEnd`, and past where the file ends), at the old length. What the new content
+// added beyond the old length goes first, and the rest is written from the end back to the start: a
+// put-back cut short at any point (the program ended) leaves new content from the start up to some
+// point and old content after it, as a write in place stopped part-way does, and the next run puts it
+// back.
 bool restoreOld(int old, qint64 oldSize, int target, off_t restoreEnd) {
     struct stat status {};
     if (::fstat(target, &status) != 0)
         return false;
+    if (status.st_size > oldSize && !cutAt(target, off_t(oldSize)))
+        return false;
     const off_t ends = std::min<off_t>(status.st_size, off_t(oldSize));
-    return copyRange(old, target, 0, std::min<off_t>(restoreEnd, off_t(oldSize))) && copyRange(old, target, ends, off_t(oldSize)) &&
-           cutAt(target, off_t(oldSize)) && ::fsync(target) == 0;
+    return copyRange(old, target, ends, off_t(oldSize)) &&
+           copyRangeBackwards(old, target, 0, std::min<off_t>(restoreEnd, off_t(oldSize))) && cutAt(target, off_t(oldSize)) &&
+           ::fsync(target) == 0;
 }
 
 enum class Outcome {

@@ -110,7 +110,9 @@ void sweepSaveFolder(int folder, const QString& folderPath);
 // damaged entry is set aside in the journal under the name "damaged-…" and a notice names it. Each
 // notice is given once. Copies and comparisons go through the files a part at a time, whatever their
 // size; `stop`, when set, ends the work early (between comparisons, never in the middle of putting old
-// content back), the rest left for the next start.
+// content back), the rest left for the next start. Old content is put back from the end of what differs
+// to its start, so that a put-back cut short by the program's end leaves the file as a write in place
+// stopped part-way leaves it, and the next start puts it back.
 void finishUnfinishedSaves(const std::atomic<bool>* stop = nullptr);
 
 // Notices of what the journal asks the user to know, in Chinese: given to the handler when one is set

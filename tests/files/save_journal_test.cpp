@@ -2,8 +2,8 @@
 // where it is: a killed write in place whose name was renamed, replaced by a link or by another file,
 // changed since, or whose folder is gone (and then what it made beside the file too), keeps its copy and
 // says where, once; a damaged entry is set aside and said once, naming where it lies, and nothing is
-// written through it; copies and comparisons go a part at a time whatever the file's size, and a file of
-// two names beyond the bound is not written.
+// written through it; copies and comparisons go a part at a time whatever the file's size, a put-back cut
+// short is taken up again, and a file of two names beyond the bound is not written.
 #include "files/file_limits.h"
 #include "files/file_replacement.h"
 #include "files/save_leftovers.h"
@@ -24,6 +24,8 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -221,6 +223,60 @@ TEST(SaveNotices, ANoticeThatNoLongerReachesTheUserIsSaidAtTheNextStart) {
         qm::finishUnfinishedSaves();
         EXPECT_EQ(qm::takeSaveNotices().size(), 1) << "not said at the next start";
     }
+}
+
+// The start putting back the old content of a file of two names (32 MB, left with 24 MB of new content
+// by a stopped save) is killed part-way, as the program ends while that work goes on: the file is left
+// as a write in place stopped part-way leaves it, and the next start puts the old content back whole,
+// and says so.
+TEST(KilledWriteInPlace, APutBackCutShortIsTakenUpAgain) {
+    constexpr qsizetype kSize = 32 * 1024 * 1024;
+    QDir(journal()).removeRecursively();
+    qm::takeSaveNotices();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("big.dat"));
+    QByteArray old(kSize, 'o');
+    for (qsizetype i = 0; i < kSize; i += 4093)
+        old[i] = char('a' + i % 26);
+    writeBytes(target, old);
+    ASSERT_EQ(::link(encoded(target).constData(), encoded(dir.filePath(QStringLiteral("second.dat"))).constData()), 0);
+    ASSERT_TRUE(saveStoppedPartWay(target, QByteArray(kSize, 'n'), 24 * 1024 * 1024)) << "the save was not stopped part-way";
+    const QByteArray half = bytesOf(target);
+    ASSERT_NE(half, old);
+
+    // The start's work in a child, killed as soon as it writes into the file.
+    bool cutShort = false;
+    for (int attempt = 0; attempt < 20 && !cutShort; ++attempt) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, encoded(target).constData(), IN_MODIFY), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            qm::finishUnfinishedSaves();
+            ::_exit(0);
+        }
+        pollfd fd{watch, POLLIN, 0};
+        const bool written = ::poll(&fd, 1, kStateWaitMs) == 1;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(watch);
+        ASSERT_TRUE(written) << "the start did not put the old content back";
+        const QByteArray now = bytesOf(target);
+        ASSERT_NE(now, half) << "written, and yet as it was";
+        cutShort = now != old;
+        if (!cutShort) {
+            // The put-back ended before the kill: the file is laid out again as the stopped save left it.
+            qm::takeSaveNotices();
+            ASSERT_TRUE(saveStoppedPartWay(target, QByteArray(kSize, 'n'), 24 * 1024 * 1024));
+        }
+    }
+    ASSERT_TRUE(cutShort) << "no put-back was cut short";
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(),
+              QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(target).toStdString());
+    EXPECT_TRUE(bytesOf(target) == old) << "the old content is not back";
+    EXPECT_EQ(save_ways::entries(journal()), QStringList{});
 }
 
 // Damaged entries: a record of garbage, a record naming "../x", a record whose copy of the old content
