@@ -68,7 +68,8 @@ QString systemErrorText(int errnum) {
     case ENOTDIR:
         return QStringLiteral("路径中的文件夹不存在。");
     case EIO:
-        return QStringLiteral("磁盘读写错误。");
+    case EREMOTEIO:
+        return QStringLiteral("磁盘或网络共享读写出错（U 盘可能已拔出，网络共享可能已断开，或磁盘已损坏）。");
     case EMFILE:
     case ENFILE:
         return QStringLiteral("打开的文件过多。");
@@ -88,30 +89,54 @@ QString systemErrorText(int errnum) {
         return QStringLiteral("文件是一个正在运行的程序，不能写入。");
     case EAGAIN:
     case ENOLCK:
+    case EDEADLK:
         return QStringLiteral("文件暂时不能使用，请稍后再试。");
     case EINTR:
         return QStringLiteral("操作被中断，请再试一次。");
     case EINVAL:
         return QStringLiteral("文件系统不接受此文件名或此操作。");
     case EOPNOTSUPP:
+    case ENOSYS:
         return QStringLiteral("文件所在的文件系统不支持此操作。");
     case EOVERFLOW:
         return QStringLiteral("文件过大，无法处理。");
     case ENOMEM:
         return QStringLiteral("内存不足。");
+    // What a USB stick, a removable disk or a network share gives once it is gone or cannot be reached.
     case ENXIO:
     case ENODEV:
-        return QStringLiteral("文件所在的设备不存在或不可用。");
-    case ESTALE:
-        return QStringLiteral("网络上的文件已失效（在服务器上被删除或替换），请重新打开文件夹。");
+    case ENOMEDIUM:
+    case EMEDIUMTYPE:
+        return QStringLiteral("文件所在的磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。");
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ENOLINK:
+    case ECOMM:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ENETRESET:
+    case EPROTO:
+    case EREMCHG:
+    case EPIPE: // from a file, not a pipe: the connection to its file system broke
+        return QStringLiteral("文件所在的磁盘或网络共享已断开（U 盘可能已拔出，或网络连接已中断）。");
     case ETIMEDOUT:
+    case ETIME:
     case EHOSTDOWN:
     case EHOSTUNREACH:
     case ENETDOWN:
     case ENETUNREACH:
     case ECONNREFUSED:
-    case ECONNRESET:
-        return QStringLiteral("文件所在的网络位置无法访问。");
+    case ENONET:
+        return QStringLiteral("文件所在的网络共享无法访问（服务器没有响应，或网络不通）。");
+    case ESTALE:
+        return QStringLiteral("网络上的文件已失效（在服务器上被删除或替换，或网络共享重新连接过），请重新打开文件夹。");
+    case EUCLEAN:
+        return QStringLiteral("文件所在磁盘的文件系统已损坏（例如 U 盘未经安全弹出就被拔出），请先检查修复这个磁盘。");
+    case ENOKEY:
+    case EKEYEXPIRED:
+    case EKEYREVOKED:
+    case EKEYREJECTED:
+        return QStringLiteral("访问网络共享的凭据已失效，请重新登录网络共享。");
     case EBADF:
         return QStringLiteral("文件已关闭或不能以这种方式使用。");
     default:

@@ -415,59 +415,168 @@ bool isIntended(int fd, const QByteArray& intent) {
     return !(status.stx_mask & STATX_BTIME) || status.stx_btime.tv_sec >= since;
 }
 
-// Opens `name` of the folder without following a link when it is still the node recorded (or, where
-// only the intent to make it was recorded, what the save may have left of it).
-FileDescriptor openRecorded(int folder, const QByteArray& name, const QByteArray& identity) {
-    const int flags = identity.startsWith('d') ? O_PATH | O_DIRECTORY : O_PATH;
-    FileDescriptor opened(::openat(folder, name.constData(), flags | O_NOFOLLOW | O_CLOEXEC));
-    if (!opened.isOpen() || (isIntent(identity) ? !isIntended(opened.get(), identity) : identityOf(opened.get()) != identity))
-        return {};
-    return opened;
+// What stands in a name a save recorded making.
+enum class Standing {
+    Gone,     // nothing
+    Recorded, // the node recorded, or what a save killed after recording only its intent may have left
+    Other,    // something else
+    Unknown,  // it cannot be looked at (errno says why): its disk or share gone, say
+};
+
+// Looks at `name` of the open folder without following a link, against what a save recorded of it
+// (`identities`: one node, or, where an exchange brought the old target out into that name, two; or
+// only the intent to make it). `opened` is the node, where it is the one recorded.
+Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened = nullptr) {
+    FileDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!node.isOpen())
+        return errno == ENOENT ? Standing::Gone : errno == ENOTDIR ? Standing::Other : Standing::Unknown;
+    struct statx status {};
+    if (::statx(node.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
+        return Standing::Unknown;
+    const QByteArray identity = identityOf(node.get());
+    for (const QByteArray& recorded : identities) {
+        if (isIntent(recorded) ? isIntended(node.get(), recorded) : !identity.isEmpty() && identity == recorded) {
+            if (opened)
+                *opened = std::move(node);
+            return Standing::Recorded;
+        }
+    }
+    return Standing::Other;
 }
+
+// The names an entry recorded that lie directly in a folder (the target's, `base` empty, or a folder of
+// the user's own), each with the identities recorded of it, and what it holds that the save made.
+struct MadeName {
+    QString base;
+    QByteArray name;
+    std::vector<QByteArray> identities;
+    bool made = false; // recorded as made, not only intended
+    std::vector<std::pair<QByteArray, std::vector<QByteArray>>> inside;
+};
+
+std::vector<MadeName> madeNames(const std::vector<MadeItem>& made) {
+    std::vector<MadeName> names;
+    auto named = [&](const QString& base, const QByteArray& name) -> MadeName& {
+        for (MadeName& each : names)
+            if (each.base == base && each.name == name)
+                return each;
+        names.push_back({base, name, {}, false, {}});
+        return names.back();
+    };
+    for (const MadeItem& item : made) {
+        const QList<QByteArray> parts = item.name.split('/');
+        MadeName& top = named(item.base, parts[0]);
+        if (parts.size() == 1) {
+            top.identities.push_back(item.identity);
+            top.made = top.made || !isIntent(item.identity);
+            continue;
+        }
+        auto in = std::find_if(top.inside.begin(), top.inside.end(), [&](const auto& each) { return each.first == parts[1]; });
+        if (in == top.inside.end())
+            in = top.inside.insert(top.inside.end(), {parts[1], {}});
+        in->second.push_back(item.identity);
+    }
+    return names;
+}
+
+// Opens the folder a recorded name lies in: the target's (`place`, not open where it is not the folder
+// recorded), or a folder of the user's own that nobody else may change on the way.
+FileDescriptor openMadeBase(const QString& base, int place) {
+    if (base.isEmpty() && place < 0) {
+        errno = ENODEV;
+        return {};
+    }
+    if (base.isEmpty())
+        return FileDescriptor(::fcntl(place, F_DUPFD_CLOEXEC, 0));
+    if (!keptFromOthers(base)) {
+        errno = EACCES;
+        return {};
+    }
+    return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Something a save made that the sweep leaves where it is, for the user to be told.
+struct Leftover {
+    enum Why {
+        Unrecognised, // its folder is not to be found, or not proved to be the one the save wrote into
+        Replaced,     // its name now leads to something else
+        NotRemoved,   // it is the node recorded, and could not be removed (`errnum`)
+    };
+    QString path;
+    bool folder = false;
+    Why why = NotRemoved;
+    int errnum = 0;
+};
 
 // Removes what an entry recorded making, where it still is and each name only while the node there,
 // opened without following a link, is the node recorded: a file in a folder made first, then the folder
-// (only once nothing else is in it). `place` is the target's folder, not open where it is not the
-// folder recorded (moved, or not mounted now): what was made there is then left.
-void removeMade(const std::vector<MadeItem>& made, int place) {
-    auto folderOf = [&](const QString& base) -> FileDescriptor {
-        if (base.isEmpty())
-            return FileDescriptor(place < 0 ? -1 : ::fcntl(place, F_DUPFD_CLOEXEC, 0));
-        // A folder of the user's own that nobody else may change on the way.
-        if (!keptFromOthers(base))
-            return {};
-        return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    };
-    auto recordedFolder = [&](const QString& base, const QByteArray& name) -> const MadeItem* {
-        for (const MadeItem& item : made)
-            if (item.base == base && item.name == name && item.identity.startsWith('d'))
-                return &item;
-        return nullptr;
-    };
-    // Files inside folders made first, then what was made directly in a base.
-    for (const bool inside : {true, false}) {
-        for (const MadeItem& item : made) {
-            if (item.name.contains('/') != inside)
-                continue;
-            const FileDescriptor base = folderOf(item.base);
-            if (!base.isOpen())
-                continue;
-            if (inside) {
-                const QList<QByteArray> parts = item.name.split('/');
-                const MadeItem* parent = recordedFolder(item.base, parts[0]);
-                if (!parent)
-                    continue;
-                const FileDescriptor folder = openRecorded(base.get(), parts[0], parent->identity);
-                const FileDescriptor file = folder.isOpen() ? openRecorded(folder.get(), parts[1], item.identity) : FileDescriptor();
-                if (file.isOpen() && namesFile(folder.get(), parts[1].constData(), file.get()))
-                    ::unlinkat(folder.get(), parts[1].constData(), item.identity.startsWith('d') ? AT_REMOVEDIR : 0);
-                continue;
-            }
-            const FileDescriptor node = openRecorded(base.get(), item.name, item.identity);
-            if (node.isOpen() && namesFile(base.get(), item.name.constData(), node.get()))
-                ::unlinkat(base.get(), item.name.constData(), item.identity.startsWith('d') ? AT_REMOVEDIR : 0);
+// (only once nothing else is in it). `place` is the target's folder (its path `placePath`), not open
+// where it is not the folder recorded (moved, not mounted now, or mounted again under a new device):
+// nothing there can then be proved to be what was made. What the save recorded making and is not proved
+// gone comes back, to be named to the user.
+std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, const QString& placePath) {
+    std::vector<Leftover> left;
+    for (const MadeName& made : madeNames(items)) {
+        const bool folder = !made.identities.empty() && made.identities.front().startsWith('d');
+        const QString path = native((made.base.isEmpty() ? placePath : made.base) + u'/' + QFile::decodeName(made.name));
+        // Only what the save recorded having made is named: a name of which only the intent was
+        // recorded may never have been made by it.
+        auto leave = [&](Leftover::Why why, int errnum = 0) {
+            if (made.made)
+                left.push_back({path, folder, why, errnum});
+        };
+        const FileDescriptor base = openMadeBase(made.base, place);
+        if (!base.isOpen()) {
+            // A folder of the user's own that is gone (the runtime folder after a restart) took it along.
+            if (made.base.isEmpty() || errno != ENOENT)
+                leave(Leftover::Unrecognised);
+            continue;
         }
+        FileDescriptor node;
+        switch (standingOf(base.get(), made.name, made.identities, &node)) {
+        case Standing::Gone:
+            continue;
+        case Standing::Other:
+            leave(Leftover::Replaced);
+            continue;
+        case Standing::Unknown:
+            leave(Leftover::NotRemoved, errno);
+            continue;
+        case Standing::Recorded:
+            break;
+        }
+        struct stat status {};
+        const bool isFolder = ::fstat(node.get(), &status) == 0 && S_ISDIR(status.st_mode);
+        for (const auto& [name, identities] : made.inside) {
+            FileDescriptor file;
+            if (isFolder && standingOf(node.get(), name, identities, &file) == Standing::Recorded &&
+                namesFile(node.get(), name.constData(), file.get()))
+                ::unlinkat(node.get(), name.constData(), identities.front().startsWith('d') ? AT_REMOVEDIR : 0);
+        }
+        if (!namesFile(base.get(), made.name.constData(), node.get()))
+            leave(Leftover::Replaced);
+        else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
+            leave(Leftover::NotRemoved, errno);
     }
+    return left;
+}
+
+// What the user is told of something a save made and the sweep left: where it lies, why it is left.
+QString leftoverText(const QString& folderPath, const Leftover& left) {
+    const QString kind = left.folder ? QStringLiteral("文件夹") : QStringLiteral("文件");
+    const QString start = QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时%2“%3”").arg(native(folderPath), kind, left.path);
+    switch (left.why) {
+    case Leftover::Unrecognised:
+        return start + QStringLiteral("未作删除：现在找不到它所在的文件夹，或那里的磁盘、网络共享此后重新连接过，无法确认那里同名的%1"
+                                      "就是那次保存留下的。如果它还在，请自行删除。")
+                           .arg(kind);
+    case Leftover::Replaced:
+        return start + QStringLiteral("未作删除：这个名称下现在已不是那次保存建立的%1（它可能已被移走或替换）。请查看后自行处理。").arg(kind);
+    case Leftover::NotRemoved:
+        break;
+    }
+    const QString why = left.errnum == ENOTEMPTY || left.errnum == EEXIST ? QStringLiteral("其中还有别的文件。") : systemErrorText(left.errnum);
+    return start + QStringLiteral("未能删除：%1请查看后自行删除。").arg(why);
 }
 
 // Removes an entry of the journal (opened as `entry`): the record first, without which what is left is
@@ -483,26 +592,27 @@ void removeEntry(int journal, const QByteArray& name, int entry) {
 
 struct Notices {
     QMutex mutex;
-    std::function<void(const QString&)> handler;
+    std::function<bool(const QString&)> handler;
     QStringList kept;
 };
 
+// Never destroyed: the start's work may still be at a share that hangs as the program ends.
 Notices& notices() {
-    static Notices n;
-    return n;
+    static Notices* const n = new Notices;
+    return *n;
 }
 
-void say(const QString& text) {
+// Gives the user a notice; false where it will not reach them (the program is ending).
+[[nodiscard]] bool say(const QString& text) {
     Notices& n = notices();
-    std::function<void(const QString&)> handler;
+    std::function<bool(const QString&)> handler;
     {
         const QMutexLocker lock(&n.mutex);
         handler = n.handler;
         if (!handler)
             n.kept << text;
     }
-    if (handler)
-        handler(text);
+    return !handler || handler(text);
 }
 
 // Where the open file next holds data from `at` on (beyond, a hole); `at` itself where the file system
@@ -616,15 +726,48 @@ Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64
     return {part ? Comparison::PartWritten : Comparison::Changed, off_t(lastDiff + 1)};
 }
 
+// The pieces old content is put back in: a write within one page is never cut short by the process's
+// end.
+constexpr off_t kPageBytes = 4096;
+
+// Copies the bytes from `begin` to `end` of `from` over those of `to`, from the end back to the start,
+// a page at a time.
+bool copyRangeBackwards(int from, int to, off_t begin, off_t end) {
+    std::vector<char> buffer(kChunkBytes);
+    for (off_t chunkEnd = end; chunkEnd > begin;) {
+        const off_t chunkStart = std::max<off_t>(begin, chunkEnd - off_t(kChunkBytes));
+        if (!readAll(from, buffer.data(), size_t(chunkEnd - chunkStart), chunkStart)) {
+            if (errno == 0)
+                errno = EIO;
+            return false;
+        }
+        for (off_t pieceEnd = chunkEnd; pieceEnd > chunkStart;) {
+            const off_t pieceStart = std::max<off_t>(chunkStart, (pieceEnd - 1) / kPageBytes * kPageBytes);
+            if (!writeAll(to, buffer.data() + (pieceStart - chunkStart), size_t(pieceEnd - pieceStart), pieceStart))
+                return false;
+            pieceEnd = pieceStart;
+        }
+        chunkEnd = chunkStart;
+    }
+    return true;
+}
+
 // Puts the old content back over a file a write in place left part-written, writing only where they
-// differ (before `restoreEnd`, and past where the file ends), then cutting it to the old length.
+// differ (before `restoreEnd`, and past where the file ends), at the old length. What the new content
+// added beyond the old length goes first, and the rest is written from the end back to the start: a
+// put-back cut short at any point (the program ended) leaves new content from the start up to some
+// point and old content after it, as a write in place stopped part-way does, and the next run puts it
+// back.
 bool restoreOld(int old, qint64 oldSize, int target, off_t restoreEnd) {
     struct stat status {};
     if (::fstat(target, &status) != 0)
         return false;
+    if (status.st_size > oldSize && !cutAt(target, off_t(oldSize)))
+        return false;
     const off_t ends = std::min<off_t>(status.st_size, off_t(oldSize));
-    return copyRange(old, target, 0, std::min<off_t>(restoreEnd, off_t(oldSize))) && copyRange(old, target, ends, off_t(oldSize)) &&
-           cutAt(target, off_t(oldSize)) && ::fsync(target) == 0;
+    return copyRange(old, target, ends, off_t(oldSize)) &&
+           copyRangeBackwards(old, target, 0, std::min<off_t>(restoreEnd, off_t(oldSize))) && cutAt(target, off_t(oldSize)) &&
+           ::fsync(target) == 0;
 }
 
 enum class Outcome {
@@ -645,9 +788,10 @@ Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryConte
                            const QString& folderPath, const std::atomic<bool>* stop) {
     const QString path = native(folderPath + u'/' + QFile::decodeName(content.targetName));
     const QString copy = native(entryPath + u'/' + QLatin1String(kOldCopy));
+    // Said once: marked as said where the notice reaches the user, else said at the next run.
     auto kept = [&](const QString& text) {
-        say(text);
-        markReported(entry);
+        if (say(text))
+            markReported(entry);
         return Outcome::Stays;
     };
     auto notRestored = [&](int errnum) {
@@ -696,7 +840,8 @@ Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryConte
         return notRestored(writeRefused);
     if (!restoreOld(oldFile.get(), content.oldSize, target.get(), compared.restoreEnd))
         return notRestored(errno);
-    say(QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(path));
+    // Put back whether or not the notice still reaches the user.
+    static_cast<void>(say(QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(path)));
     return Outcome::Done;
 }
 
@@ -725,16 +870,20 @@ void setAside(int journal, const QString& journalPath, const QByteArray& name, c
             aside = kDamaged + name + '-' + uniqueLetters();
     }
     const QString where = native(journalPath + u'/' + QFile::decodeName(moved ? aside : name));
+    QString text;
     if (about.path.isEmpty())
-        say(QStringLiteral("数据文件夹中有一条未完成保存的记录已损坏，无法判断它属于哪个文件，未作恢复或清理，"
-                           "原样保留在“%1”中，请查看后自行删除。")
-                .arg(where));
+        text = QStringLiteral("数据文件夹中有一条未完成保存的记录已损坏，无法判断它属于哪个文件，未作恢复或清理，"
+                              "原样保留在“%1”中，请查看后自行删除。")
+                   .arg(where);
     else if (about.isFile)
-        say(QStringLiteral("上次保存“%1”时留下的记录已损坏，未作恢复或清理，原样保留在“%2”中，请查看后自行删除。").arg(about.path, where));
+        text = QStringLiteral("上次保存“%1”时留下的记录已损坏，未作恢复或清理，原样保留在“%2”中，请查看后自行删除。").arg(about.path, where);
     else
-        say(QStringLiteral("上次保存到文件夹“%1”时留下的记录已损坏，无法判断它属于哪个文件，未作恢复或清理，"
-                           "原样保留在“%2”中，请查看后自行删除。")
-                .arg(about.path, where));
+        text = QStringLiteral("上次保存到文件夹“%1”时留下的记录已损坏，无法判断它属于哪个文件，未作恢复或清理，"
+                              "原样保留在“%2”中，请查看后自行删除。")
+                   .arg(about.path, where);
+    // A notice that no longer reaches the user (the program is ending) is said by the next start.
+    if (!say(text) && moved)
+        ::renameat2(journal, aside.constData(), journal, name.constData(), RENAME_NOREPLACE);
 }
 
 // Goes through the journal's entries that no save holds, each opened and locked, and read: `finish`
@@ -795,25 +944,33 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
-// Finishes an entry whose target's folder is open as `folder` (not open: not to be found): what it
-// made goes, and a write in place is finished.
+// Finishes an entry whose target's folder is open as `folder` (not open: not to be found, or not the
+// folder recorded): what it made goes, and a write in place is finished. What it made and is not proved
+// gone is named to the user; only then, or once it is gone, does the entry go.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
                     const std::atomic<bool>* stop) {
-    removeMade(content.made, folder);
-    if (!content.hasRecord)
-        return Outcome::Done;
+    const std::vector<Leftover> left = removeMade(content.made, folder, folderPath);
     if (content.reported)
         return Outcome::Stays;
-    if (folder < 0) {
-        say(QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。")
-                .arg(native(content.placePath + u'/' + QFile::decodeName(content.targetName)),
-                     native(entryPath + u'/' + QLatin1String(kOldCopy))));
-        markReported(entry);
+    if (content.hasRecord && folder < 0) {
+        QString text = QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。")
+                           .arg(native(content.placePath + u'/' + QFile::decodeName(content.targetName)),
+                                native(entryPath + u'/' + QLatin1String(kOldCopy)));
+        for (const Leftover& l : left)
+            text += QStringLiteral("那次保存留下的临时%1“%2”也未作删除，如果它还在，请自行删除。")
+                        .arg(l.folder ? QStringLiteral("文件夹") : QStringLiteral("文件"), l.path);
+        if (say(text))
+            markReported(entry);
         return Outcome::Stays;
     }
+    for (const Leftover& l : left)
+        if (!say(leftoverText(folderPath, l)))
+            return Outcome::Stays;
+    if (!content.hasRecord)
+        return Outcome::Done;
     const Outcome outcome = finishWriteInPlace(entry, entryPath, content, folder, folderPath, stop);
     if (outcome == Outcome::Stays)
-        ::unlinkat(entry, kMadeFile, 0); // removed above where it could be; the record stays
+        ::unlinkat(entry, kMadeFile, 0); // removed above where it could be, the rest named; the record stays
     return outcome;
 }
 
@@ -833,6 +990,24 @@ QByteArray saveWorkName(const QByteArray& name, bool shortForm) {
 SaveJournalEntry::~SaveJournalEntry() {
     if (!kept_)
         remove();
+}
+
+bool SaveJournalEntry::leftBehind() const {
+    std::vector<MadeItem> items;
+    for (const Made& m : made_)
+        items.push_back({m.base, m.name, m.identity});
+    for (const MadeName& made : madeNames(items)) {
+        const FileDescriptor base = openMadeBase(made.base, place_.get());
+        if (!base.isOpen()) {
+            if (errno == ENOENT)
+                continue;
+            return true;
+        }
+        const Standing standing = standingOf(base.get(), made.name, made.identities);
+        if (standing == Standing::Recorded || standing == Standing::Unknown)
+            return true;
+    }
+    return false;
 }
 
 QString saveJournalFolder() {
@@ -880,6 +1055,7 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
             return false;
         }
         entry_ = std::move(entry);
+        place_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
         name_ = name;
         path_ = journalPath + u'/' + QFile::decodeName(name);
         return true;
@@ -961,6 +1137,13 @@ void SaveJournalEntry::remove() {
     if (!entry_.isOpen())
         return;
     ::unlinkat(entry_.get(), kRecord, 0);
+    if (leftBehind()) {
+        // The write in place, if any, is over: only what is left to remove stays recorded.
+        for (const char* copy : {kOldCopy, kNewCopy})
+            ::unlinkat(entry_.get(), copy, 0);
+        entry_.reset();
+        return;
+    }
     QString journalPath;
     const FileDescriptor journal = openJournal(&journalPath);
     if (journal.isOpen())
@@ -975,9 +1158,15 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
     forEachUnusedEntry(false, nullptr, [&](int entry, const QString& entryPath, const EntryContent& content) {
         if (!content.hasPlace)
             return Outcome::Done; // killed before it named its folder: nothing of it is anywhere
-        if (!placeIs(content, place) || content.reported)
-            return Outcome::Stays; // another folder's, or left for the user
-        return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
+        if (content.reported)
+            return Outcome::Stays; // left for the user
+        if (placeIs(content, place))
+            return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
+        // The folder's path, not its node: a stick or share mounted again since (under a new device), or
+        // another folder put in its place. Nothing there is proved to be what the save made: it is named.
+        if (!content.hasRecord && content.placePath == folderPath)
+            return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
+        return Outcome::Stays; // another folder's
     });
 }
 
@@ -994,7 +1183,7 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
     });
 }
 
-void setSaveNoticeHandler(std::function<void(const QString&)> handler) {
+void setSaveNoticeHandler(std::function<bool(const QString&)> handler) {
     Notices& n = notices();
     QStringList kept;
     {

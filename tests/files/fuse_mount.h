@@ -1,6 +1,6 @@
 #pragma once
 
-// A FUSE file system mounted for a test (bindfs, fusefat) and unmounted when the test ends, whether it
+// FUSE file systems mounted for a test (bindfs, fusefat) and unmounted when the test ends, whether it
 // passed or not: fusermount -u, else a lazy umount, waited for until the folder is no mount any more.
 
 #include "support/busy_machine.h"
@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,107 @@ public:
 
 private:
     QString folder_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+// A FUSE file system whose process the test holds, run in the foreground as a child of the test: a
+// stick pulled out or a share dropped is that process killed (every access through the mount then fails
+// with ENOTCONN), a share whose server hangs is that process stopped (every access waits). Unmounted,
+// its process let go on and ended, when the test ends, whether it passed or not.
+class HeldMount {
+public:
+    // Mounts with `command` (a FUSE program and its arguments, "-f" added) on `folder`.
+    HeldMount(const QStringList& command, const QString& folder) : command_(command), folder_(folder) { mount(); }
+    ~HeldMount() { unmount(); }
+    HeldMount(const HeldMount&) = delete;
+    HeldMount& operator=(const HeldMount&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const QString& why() const { return why_; }
+
+    // The stick pulled out, the share dropped: the process is killed and reaped; the mount stays, dead.
+    void kill() {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+    // The share's server hangs, and goes on.
+    void stop() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
+
+    // The mount gone (its process going on first, where it was stopped), and the process ended.
+    void unmount() {
+        resume();
+        if (mounted_ && run({QStringLiteral("fusermount"), QStringLiteral("-u"), folder_}) != 0)
+            run({QStringLiteral("umount"), QStringLiteral("-l"), folder_});
+        mounted_ = false;
+        if (pid_ > 0) {
+            // Unmounted, the process ends on its own; one that does not is ended.
+            QElapsedTimer waited;
+            waited.start();
+            while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+                if (waited.elapsed() > kStateWaitMs) {
+                    ::kill(pid_, SIGKILL);
+                    ::waitpid(pid_, nullptr, 0);
+                    break;
+                }
+                ::usleep(10000);
+            }
+            pid_ = 0;
+        }
+    }
+    // Mounts (again, once unmounted) on the folder, as a stick put back or a share connected again: a
+    // new mount, whose device is the lowest number no other mount holds (the one it had before, where
+    // that is free again).
+    bool mount() {
+        std::vector<QByteArray> arguments{QFile::encodeName(command_.value(0)), QByteArray("-f")};
+        for (qsizetype i = 1; i < command_.size(); ++i)
+            arguments.push_back(QFile::encodeName(command_[i]));
+        std::vector<char*> argv;
+        for (QByteArray& a : arguments)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        // Mounted once the folder is another device than its parent's; failed once the process ends.
+        QElapsedTimer waited;
+        waited.start();
+        int status = 0;
+        while (child > 0 && !isMountPoint(folder_)) {
+            if (::waitpid(child, &status, WNOHANG) == child || waited.elapsed() > kStateWaitMs) {
+                why_ = command_.join(u' ') + QStringLiteral(" -f did not mount (status %1)").arg(status);
+                if (waited.elapsed() > kStateWaitMs) {
+                    ::kill(child, SIGKILL);
+                    ::waitpid(child, nullptr, 0);
+                }
+                return false;
+            }
+            ::usleep(10000);
+        }
+        pid_ = child;
+        mounted_ = child > 0;
+        return mounted_;
+    }
+
+private:
+    void signal(int sig) {
+        if (pid_ > 0)
+            ::kill(pid_, sig);
+    }
+
+    QStringList command_;
+    QString folder_;
+    pid_t pid_ = 0;
     bool mounted_ = false;
     QString why_;
 };

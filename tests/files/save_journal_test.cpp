@@ -1,8 +1,9 @@
 // The journal of saves at work keeps a file's old content until it is put back or the user has been told
 // where it is: a killed write in place whose name was renamed, replaced by a link or by another file,
-// changed since, or whose folder is gone, keeps its copy and says where, once; a damaged entry is set
-// aside and said once, naming where it lies, and nothing is written through it; copies and comparisons
-// go a part at a time whatever the file's size, and a file of two names beyond the bound is not written.
+// changed since, or whose folder is gone (and then what it made beside the file too), keeps its copy and
+// says where, once; a damaged entry is set aside and said once, naming where it lies, and nothing is
+// written through it; copies and comparisons go a part at a time whatever the file's size, a put-back cut
+// short is taken up again, and a file of two names beyond the bound is not written.
 #include "files/file_limits.h"
 #include "files/file_replacement.h"
 #include "files/save_leftovers.h"
@@ -23,6 +24,8 @@
 #include <functional>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +64,9 @@ public:
         const QStringList entries = save_ways::entries(journal());
         made_ = made_ && entries.size() == 1;
         entry_ = journal() + u'/' + entries.value(0);
+        const QStringList beside = save_ways::entries(folder()).filter(QStringLiteral(".quillmere-"));
+        made_ = made_ && beside.size() == 1;
+        beside_ = folder() + u'/' + beside.value(0);
     }
     bool made() const { return made_; }
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -70,11 +76,14 @@ public:
     // The save's entry in the journal, and its copy of the old content.
     QString entry() const { return entry_; }
     QString copy() const { return entry_ + QStringLiteral("/old"); }
+    // The folder the stopped save made beside the target.
+    QString beside() const { return beside_; }
 
 private:
     QTemporaryDir dir_;
     bool made_ = false;
     QString entry_;
+    QString beside_;
 };
 
 QString notPutBackSinceTheNameChanged(const QString& target, const QString& copy) {
@@ -145,7 +154,9 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
          [](HalfWritten& h) { ASSERT_TRUE(QDir().rename(h.folder(), h.path(QStringLiteral("moved")))); },
          [](const HalfWritten& h) { return bytesOf(h.path(QStringLiteral("moved/报告.txt"))) == kHalf; },
          [](const HalfWritten& h) {
-             return QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。").arg(h.target(), h.copy());
+             return QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。"
+                                   "那次保存留下的临时文件夹“%3”也未作删除，如果它还在，请自行删除。")
+                 .arg(h.target(), h.copy(), h.beside());
          },
          false},
     };
@@ -159,7 +170,7 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
             ASSERT_EQ(bytesOf(h.copy()), kOld);
             c.change(h);
             nextRun(atStart, h.folder());
-            EXPECT_EQ(qm::takeSaveNotices(), QStringList{c.notice(h)});
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), c.notice(h).toStdString());
             EXPECT_TRUE(c.untouched(h));
             EXPECT_EQ(bytesOf(h.copy()), kOld);
             if (c.bySave) {
@@ -173,6 +184,99 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
             EXPECT_TRUE(c.untouched(h));
         }
     }
+}
+
+// As the program ends, a notice of the start's work no longer reaches the user (its handler says so):
+// what the notice was about stays in the journal as it was, and the next start says it. Old content kept
+// since the file's name was renamed, a damaged entry, and what a killed save left beside its target in a
+// folder moved since.
+TEST(SaveNotices, ANoticeThatNoLongerReachesTheUserIsSaidAtTheNextStart) {
+    const struct {
+        const char* what;
+        std::function<void(HalfWritten&)> prepare;
+    } cases[] = {
+        {"old content kept", [](HalfWritten& h) { ASSERT_TRUE(QFile::rename(h.target(), h.folder() + QStringLiteral("/改名.txt"))); }},
+        {"a damaged entry", [](HalfWritten& h) { writeBytes(h.entry() + QStringLiteral("/record"), "garbage"); }},
+        {"what a killed save left, its folder moved",
+         [](HalfWritten& h) {
+             QDir(journal()).removeRecursively();
+             const QString folder = h.path(QStringLiteral("另一个"));
+             ASSERT_TRUE(QDir().mkdir(folder));
+             writeBytes(folder + QStringLiteral("/list.txt"), "old");
+             ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::ways().front(), folder + QStringLiteral("/list.txt")));
+             ASSERT_TRUE(QDir().rename(folder, h.path(QStringLiteral("moved"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HalfWritten h;
+        ASSERT_TRUE(h.made()) << "the save was not stopped half-way";
+        c.prepare(h);
+        const QStringList before = save_ways::entries(journal());
+        ASSERT_EQ(before.size(), 1);
+        qm::setSaveNoticeHandler([](const QString&) { return false; });
+        qm::finishUnfinishedSaves();
+        qm::setSaveNoticeHandler({});
+        EXPECT_EQ(save_ways::entries(journal()), before) << "the entry went, or was set aside";
+        EXPECT_FALSE(save_ways::entries(journal() + u'/' + before.front()).contains(QStringLiteral("reported")))
+            << "marked as said";
+        qm::finishUnfinishedSaves();
+        EXPECT_EQ(qm::takeSaveNotices().size(), 1) << "not said at the next start";
+    }
+}
+
+// The start putting back the old content of a file of two names (32 MB, left with 24 MB of new content
+// by a stopped save) is killed part-way, as the program ends while that work goes on: the file is left
+// as a write in place stopped part-way leaves it, and the next start puts the old content back whole,
+// and says so.
+TEST(KilledWriteInPlace, APutBackCutShortIsTakenUpAgain) {
+    constexpr qsizetype kSize = 32 * 1024 * 1024;
+    QDir(journal()).removeRecursively();
+    qm::takeSaveNotices();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("big.dat"));
+    QByteArray old(kSize, 'o');
+    for (qsizetype i = 0; i < kSize; i += 4093)
+        old[i] = char('a' + i % 26);
+    writeBytes(target, old);
+    ASSERT_EQ(::link(encoded(target).constData(), encoded(dir.filePath(QStringLiteral("second.dat"))).constData()), 0);
+    ASSERT_TRUE(saveStoppedPartWay(target, QByteArray(kSize, 'n'), 24 * 1024 * 1024)) << "the save was not stopped part-way";
+    const QByteArray half = bytesOf(target);
+    ASSERT_NE(half, old);
+
+    // The start's work in a child, killed as soon as it writes into the file.
+    bool cutShort = false;
+    for (int attempt = 0; attempt < 20 && !cutShort; ++attempt) {
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, encoded(target).constData(), IN_MODIFY), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            qm::finishUnfinishedSaves();
+            ::_exit(0);
+        }
+        pollfd fd{watch, POLLIN, 0};
+        const bool written = ::poll(&fd, 1, kStateWaitMs) == 1;
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(watch);
+        ASSERT_TRUE(written) << "the start did not put the old content back";
+        const QByteArray now = bytesOf(target);
+        ASSERT_NE(now, half) << "written, and yet as it was";
+        cutShort = now != old;
+        if (!cutShort) {
+            // The put-back ended before the kill: the file is laid out again as the stopped save left it.
+            qm::takeSaveNotices();
+            ASSERT_TRUE(saveStoppedPartWay(target, QByteArray(kSize, 'n'), 24 * 1024 * 1024));
+        }
+    }
+    ASSERT_TRUE(cutShort) << "no put-back was cut short";
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(),
+              QStringLiteral("上次保存“%1”时未能完成，已恢复保存前的内容。").arg(target).toStdString());
+    EXPECT_TRUE(bytesOf(target) == old) << "the old content is not back";
+    EXPECT_EQ(save_ways::entries(journal()), QStringList{});
 }
 
 // Damaged entries: a record of garbage, a record naming "../x", a record whose copy of the old content

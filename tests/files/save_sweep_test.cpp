@@ -1,9 +1,10 @@
 // The sweep after killed saves removes only what this user's saves recorded making, each name only while
-// it is still the node recorded: never the user's own folders and files whatever their names (a folder a
-// colleague renamed into a save's form of name, a file the user named so, a folder of 5,000 files),
-// never what other users made (also on a mount that shows one owner for all), never what a save at work
-// still holds; what a killed save made is removed, on ext4 and on such a mount. Where no journal can be
-// had, nothing is swept.
+// it is still the node recorded (by its device, node and birth time, opened without following a link, a
+// folder only once empty, a name of which only the intent was recorded only while empty and made after
+// it): never the user's own folders and files whatever their names (a folder a colleague renamed into a
+// save's form of name, a file the user named so, a folder of 5,000 files), never what other users made
+// (also on a mount that shows one owner for all), never what a save at work still holds; what a killed
+// save made is removed, on ext4 and on such a mount. Where no journal can be had, nothing is swept.
 #include "files/file_replacement.h"
 #include "files/save_leftovers.h"
 #include "files/text_file.h"
@@ -17,9 +18,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,29 +169,191 @@ TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
     }
 }
 
-// A killed save's folder beside its target is moved away, and a folder of the user's own, with files in
-// it (some of the names the save made in its own), is put in its name: the name is the one the journal recorded, the node is not, and the start leaves
-// both the folder moved away and the one now in its name as they are.
-TEST(SaveSweep, ARecordedNameNowHoldingAnotherFolderIsNotSwept) {
+namespace {
+
+// A save of a text killed as it was about to put its new file in place: its folder beside the target,
+// holding its new file, both recorded in the journal.
+struct KilledSave {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString target = dir.filePath(QStringLiteral("list.txt"));
-    writeBytes(target, "old");
-    ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::ways().front(), target));
-    QStringList made = save_ways::entries(dir.path());
-    made.removeAll(QStringLiteral("list.txt"));
-    ASSERT_EQ(made.size(), 1) << "the killed save left its folder beside";
-    const QString recorded = dir.filePath(made.front());
-    const QStringList inside = save_ways::entries(recorded);
-    ASSERT_FALSE(inside.isEmpty()) << "the killed save left its new file in its folder";
-    ASSERT_EQ(::rename(encoded(recorded).constData(), encoded(dir.filePath(QStringLiteral("moved"))).constData()), 0);
-    // The user's folder holds files of the names the save made in its own too.
-    makeFiles(recorded, 2, ::geteuid());
-    for (const QString& name : inside)
-        writeBytes(recorded + u'/' + name, "the user's");
-    const QString before = tree(dir.path());
-    qm::finishUnfinishedSaves();
-    EXPECT_EQ(tree(dir.path()).toStdString(), before.toStdString());
+    QString target;
+    QString folder; // the folder beside the target, as recorded
+    QString file;   // the new file in it
+    QString entry;  // the journal's entry
+    bool made = false;
+
+    KilledSave() {
+        QDir(qm::saveJournalFolder()).removeRecursively();
+        qm::takeSaveNotices();
+        target = dir.filePath(QStringLiteral("list.txt"));
+        writeBytes(target, "old");
+        if (!save_ways::killAtTheCommit(save_ways::ways().front(), target))
+            return;
+        QStringList beside = save_ways::entries(dir.path());
+        beside.removeAll(QStringLiteral("list.txt"));
+        const QStringList entries = save_ways::entries(qm::saveJournalFolder());
+        if (beside.size() != 1 || entries.size() != 1)
+            return;
+        folder = dir.filePath(beside.front());
+        const QStringList inside = save_ways::entries(folder);
+        file = folder + u'/' + inside.value(0);
+        entry = qm::saveJournalFolder() + u'/' + entries.front();
+        made = inside.size() == 1;
+    }
+};
+
+// Rewrites the journal's record of what a save made (each line "KIND DEVICE NODE BIRTH NAME BASE"),
+// `field` of each line telling another value: 1 the device, 2 the node, 3 the birth time.
+bool alterMadeRecord(const QString& entry, int field) {
+    const QString made = entry + QStringLiteral("/made");
+    QList<QByteArray> lines = bytesOf(made).trimmed().split('\n');
+    for (QByteArray& line : lines) {
+        QList<QByteArray> fields = line.split(' ');
+        if (fields.size() != 6)
+            return false;
+        if (field == 3) {
+            const QList<QByteArray> born = fields[3].split('.');
+            if (born.size() != 2)
+                return false; // no birth time kept
+            fields[3] = born[0] + '.' + QByteArray::number((born[1].toLongLong() + 1) % 1000000000);
+        } else {
+            fields[field] = QByteArray::number(fields[field].toULongLong() + 1);
+        }
+        line = fields.join(' ');
+    }
+    writeBytes(made, lines.join('\n') + '\n');
+    return true;
+}
+
+} // namespace
+
+// What a killed save made is removed only while each name, opened without following a link, leads to
+// the node recorded, by its device, its node and its birth time, and a folder only once empty. The
+// record tells another device, another node or another birth time than the folder and file there (each
+// alone: a stick whose nodes are numbered anew, a folder put in the name within the same tick); the
+// recorded folder moved away and another folder of the user's own put in its name (holding files of the
+// names the save made in its own), or a link to it; the new file moved away and a link to it put in its
+// name; a file of the user's own put into the folder. Each time nothing of the user's is touched, what
+// is not the node recorded stays (the save's own file in its folder goes, where it is still that), and
+// the user is told of the folder, once.
+TEST(SaveSweep, OnlyTheNodeRecordedIsSwept) {
+    const struct {
+        const char* what;
+        std::function<void(KilledSave&)> change;
+        bool fileGoes; // the new file in the folder is still the one recorded, and goes
+    } cases[] = {
+        {"the record tells another device", [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 1)); }, false},
+        {"the record tells another node", [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 2)); }, false},
+        {"the record tells another birth time",
+         [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 3)) << "the file system keeps no birth time"; }, false},
+        {"another folder of the user's in its name",
+         [](KilledSave& k) {
+             ASSERT_EQ(::rename(encoded(k.folder).constData(), encoded(k.dir.filePath(QStringLiteral("moved"))).constData()), 0);
+             makeFiles(k.folder, 2, ::geteuid());
+             writeBytes(k.file, "the user's");
+         },
+         false},
+        {"a link in its name to the folder moved away",
+         [](KilledSave& k) {
+             ASSERT_EQ(::rename(encoded(k.folder).constData(), encoded(k.dir.filePath(QStringLiteral("moved"))).constData()), 0);
+             ASSERT_EQ(::symlink("moved", encoded(k.folder).constData()), 0);
+         },
+         false},
+        {"a link in the name of its file to the file moved away",
+         [](KilledSave& k) {
+             ASSERT_EQ(::rename(encoded(k.file).constData(), encoded(k.dir.filePath(QStringLiteral("moved"))).constData()), 0);
+             ASSERT_EQ(::symlink(encoded(k.dir.filePath(QStringLiteral("moved"))).constData(), encoded(k.file).constData()), 0);
+         },
+         false},
+        {"a file of the user's put into the folder", [](KilledSave& k) { writeBytes(k.folder + QStringLiteral("/notes.txt"), "mine"); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KilledSave k;
+        ASSERT_TRUE(k.made) << "the killed save left no folder with its file beside the target";
+        c.change(k);
+        QStringList expected = tree(k.dir.path()).split(u'\n');
+        if (c.fileGoes) {
+            const QString fileLine = QFileInfo(k.folder).fileName() + u'/' + QFileInfo(k.file).fileName() + u' ';
+            expected.removeIf([&](const QString& line) { return line.startsWith(fileLine); });
+        }
+        qm::finishUnfinishedSaves();
+        EXPECT_EQ(tree(k.dir.path()).toStdString(), expected.join(u'\n').toStdString());
+        const QStringList notices = qm::takeSaveNotices();
+        EXPECT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices.value(0).contains(u'“' + k.folder + u'”')) << notices.join(u'\n').toStdString();
+        qm::finishUnfinishedSaves();
+        EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+    }
+}
+
+// A save killed after recording only the intent to make a folder or a file beside its target, before
+// recording what it made: the sweep removes in that name only what the save may have left, an empty
+// folder or an empty file of one name, made after the intent; never a folder with something in it, a
+// file with bytes or a second name, or anything made before the intent. Nothing is said of a name the
+// save may never have made.
+TEST(SaveSweep, ANameRecordedBeforeItsNodeIsRemovedOnlyEmptyAndMadeAfterTheIntent) {
+    const struct {
+        const char* what;
+        bool folder;
+        std::function<void(const QString& path)> make;
+        bool before; // made before the intent, as the record dates it
+        bool removed;
+    } cases[] = {
+        {"an empty folder", true, [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, false, true},
+        {"an empty file", false, [](const QString& path) { writeBytes(path, {}); }, false, true},
+        {"a folder with a file in it", true,
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().mkdir(path));
+             writeBytes(path + QStringLiteral("/notes.txt"), "mine");
+         },
+         false, false},
+        {"a file with bytes", false, [](const QString& path) { writeBytes(path, "mine"); }, false, false},
+        {"an empty file of two names", false,
+         [](const QString& path) {
+             writeBytes(path, {});
+             ASSERT_EQ(::link(encoded(path).constData(), encoded(path + QStringLiteral(".second")).constData()), 0);
+         },
+         false, false},
+        {"an empty folder made before the intent", true, [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }, true, false},
+        {"an empty file made before the intent", false, [](const QString& path) { writeBytes(path, {}); }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(qm::saveJournalFolder()).removeRecursively();
+        qm::takeSaveNotices();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray name = ".list.txt.quillmere-Abc123";
+        {
+            const qm::FileDescriptor folder(::open(encoded(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            qm::SaveJournalEntry entry;
+            ASSERT_TRUE(entry.open(folder.get(), dir.path()));
+            ASSERT_TRUE(entry.recordIntent(name, c.folder));
+            entry.keep(); // killed
+        }
+        const QString entry = qm::saveJournalFolder() + u'/' + save_ways::entries(qm::saveJournalFolder()).value(0);
+        if (c.before) {
+            // The intent dated an hour after what is in its name was made.
+            QByteArray made = bytesOf(entry + QStringLiteral("/made"));
+            QList<QByteArray> fields = made.split(' ');
+            ASSERT_EQ(fields.size(), 6);
+            const QList<QByteArray> time = fields[3].split('.');
+            fields[3] = QByteArray::number(time[0].toLongLong() + 3600) + '.' + time.value(1);
+            writeBytes(entry + QStringLiteral("/made"), fields.join(' '));
+        }
+        const QString path = dir.filePath(QFile::decodeName(name));
+        c.make(path);
+        const QString before = tree(dir.path());
+        qm::finishUnfinishedSaves();
+        if (c.removed) {
+            EXPECT_FALSE(QFileInfo::exists(path));
+        } else {
+            EXPECT_EQ(tree(dir.path()).toStdString(), before.toStdString());
+        }
+        EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+    }
 }
 
 // A save at work (opened and written, not yet committed) in one window while another window saves into

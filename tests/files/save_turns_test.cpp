@@ -269,3 +269,27 @@ TEST(SaveTurns, ASaveThatWaitedInVainSaysAnotherWindowIsSaving) {
         EXPECT_EQ(bytesOf(path), seeded) << way.what;
     }
 }
+
+// The tests' saves take their turns in the turn folder the tests give them (a temporary folder of the
+// test program's own), never in the runtime folder or the home of the user running them: as a save that
+// takes turns is about to put its file in place, its lock file lies there, and in neither of the user's.
+TEST(SaveTurns, TheTestsTakeTheirTurnsInAFolderOfTheirOwn) {
+    ASSERT_FALSE(qm::FileReplacement::turnFolderBase.isEmpty()) << "the tests give the saves no turn folder of their own";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = qm::FileReplacement::turnFolderBase + QStringLiteral("/quillmere-turns");
+    const QStringList usersOwn{QStringLiteral("/run/user/%1/quillmere-turns").arg(::geteuid()),
+                               QFile::decodeName(homeOf(::geteuid())) + QStringLiteral("/.cache/quillmere-turns")};
+    QStringList inOwn, inUsers;
+    qm::FileReplacement::beforeRename = [&] {
+        inOwn = save_ways::entries(own);
+        for (const QString& folder : usersOwn)
+            inUsers += save_ways::entries(folder);
+    };
+    QString reason;
+    const bool saved = qm::storm::appendOverride(dir.filePath(QStringLiteral("RFInt.ini")), save_ways::kNewFormula, &reason);
+    qm::FileReplacement::beforeRename = {};
+    ASSERT_TRUE(saved) << reason.toStdString();
+    ASSERT_EQ(inOwn.size(), 1) << "the save's lock file is not in the tests' turn folder";
+    EXPECT_FALSE(inUsers.contains(inOwn.front())) << "the save took its turn in the user's own turn folder";
+}

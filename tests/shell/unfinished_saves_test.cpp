@@ -1,7 +1,10 @@
 // The program's start after a save was killed while it wrote a file of two names in place: the old
 // content is back, and a message box says that the save of that file did not complete. The start's work
-// through the journal runs beside the windows: the main window shows while it is still at work.
+// through the journal runs beside the windows: the main window shows while it is still at work, and
+// the program ends as the user quits even while that work waits at a share that hangs.
 #include "files/file_replacement.h"
+#include "files/fuse_mount.h"
+#include "files/save_leftovers.h"
 #include "files/text_file.h"
 #include "shell/unfinished_saves.h"
 #include "support/file_bytes.h"
@@ -10,12 +13,16 @@
 #include "support/window_test.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <csignal>
 #include <thread>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,4 +84,193 @@ TEST_F(UnfinishedSaves, TheMainWindowShowsWhileTheJournalIsAtWork) {
     qm::setUnfinishedSavesHook({});
     EXPECT_TRUE(offTheWindowThread) << "the journal's work ran on the windows' thread before the main window showed";
     EXPECT_TRUE(sawTheWindow);
+}
+
+namespace {
+
+QStringList entriesOf(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// The program itself (driven_program: its main, and a way in for the test) running in a process of its
+// own with `environment` added, headless; its standard output read line by line, its standard input
+// taking commands. Ended, where it has not ended on its own, when the test ends.
+class RunningProgram {
+public:
+    explicit RunningProgram(const QList<QPair<QByteArray, QByteArray>>& environment) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            for (const auto& [name, value] : environment)
+                ::setenv(name.constData(), value.constData(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::execl(DRIVEN_PROGRAM, DRIVEN_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~RunningProgram() {
+        if (in_ >= 0)
+            ::close(in_);
+        if (out_ >= 0)
+            ::close(out_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void send(const QByteArray& line) {
+        const QByteArray bytes = line + '\n';
+        EXPECT_EQ(::write(in_, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    // Waits for a line of the program that starts with `what` (true), or for its output to end.
+    bool waitFor(const QByteArray& what, QByteArray* line = nullptr) {
+        for (;;) {
+            for (qsizetype end; (end = pending_.indexOf('\n')) >= 0;) {
+                const QByteArray got = pending_.left(end);
+                pending_.remove(0, end + 1);
+                if (got.startsWith(what)) {
+                    if (line)
+                        *line = got;
+                    return true;
+                }
+            }
+            if (!readMore())
+                return false;
+        }
+    }
+    // Waits for the program's output to end, every thread of it gone; then reaps it. True when it ended
+    // so, `status` its wait status.
+    bool waitForEnd(int* status) {
+        while (readMore()) {
+        }
+        if (!ended_)
+            return false;
+        const bool reaped = ::waitpid(pid_, status, 0) == pid_;
+        pid_ = -1;
+        return reaped;
+    }
+
+private:
+    // Reads what the program writes next; false at the end of its output (`ended_`), or when nothing
+    // comes within the bound against a hang.
+    bool readMore() {
+        pollfd fd{out_, POLLIN, 0};
+        if (::poll(&fd, 1, kStateWaitMs) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t got = ::read(out_, buffer, sizeof buffer);
+        if (got <= 0) {
+            ended_ = got == 0;
+            return false;
+        }
+        pending_.append(buffer, got);
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    QByteArray pending_;
+    bool ended_ = false;
+};
+
+// Waits until a thread of the process waits for an answer of a FUSE file system (the kernel's wait
+// channel of such a request), the state of a thread at a share whose server hangs.
+bool waitsAtFuse(pid_t pid) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kStateWaitMs) {
+        QDirIterator threads(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (threads.hasNext()) {
+            QFile wchan(threads.next() + QStringLiteral("/wchan"));
+            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "request_wait_answer")
+                return true;
+        }
+        ::usleep(10000);
+    }
+    return false;
+}
+
+// Runs `work` in a child process with the program's own journal under `dataHome` (as the program keeps
+// it: not in the folders of Qt's test mode); whether it ended with 0.
+bool withTheProgramsJournal(const QByteArray& dataHome, const std::function<bool()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_DATA_HOME", dataHome.constData(), 1);
+        QStandardPaths::setTestModeEnabled(false);
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A save into a share was killed as it was about to put its file in place, and the share's server now
+// hangs (the bindfs process stopped): the program starts, shows its main window and saves into a local
+// folder while the start's work waits at the share, and ends at once as the user quits, the work still
+// waiting; the journal keeps the entry, and the next start, the share going on again, removes what the
+// killed save left there.
+TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mount is made as root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"share", "mounted", "home", "data", "runtime", "local"})
+        ASSERT_TRUE(QDir().mkdir(dir.filePath(QString::fromLatin1(name))));
+    const QString share = dir.filePath(QStringLiteral("share"));
+    const QString mounted = dir.filePath(QStringLiteral("mounted"));
+    const QByteArray data = QFile::encodeName(dir.filePath(QStringLiteral("data")));
+    const QString journal = dir.filePath(QStringLiteral("data/quillmere/unfinished-saves"));
+    fuse_mount::HeldMount mount({QStringLiteral("bindfs"), share, mounted}, mounted);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    ASSERT_FALSE(withTheProgramsJournal(data, [&] {
+        qm::FileReplacement::beforeRename = [] { std::raise(SIGKILL); };
+        return qm::writeFileWhole(mounted + QStringLiteral("/报告.txt"), "新");
+    })) << "the save into the share was not killed";
+    const QStringList left = entriesOf(share);
+    ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
+    const QStringList entries = entriesOf(journal);
+    ASSERT_EQ(entries.size(), 1) << "no journal entry names the share";
+
+    mount.stop();
+    RunningProgram program({{"HOME", QFile::encodeName(dir.filePath(QStringLiteral("home")))},
+                            {"XDG_DATA_HOME", data},
+                            {"XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home/.config")))},
+                            {"XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home/.cache")))},
+                            {"XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath(QStringLiteral("runtime")))}});
+    ASSERT_GT(program.pid(), 0);
+    ASSERT_TRUE(program.waitFor("home")) << "the main window did not show";
+    ASSERT_TRUE(waitsAtFuse(program.pid())) << "the start's work never reached the share";
+    QByteArray saved;
+    program.send("save " + QFile::encodeName(dir.filePath(QStringLiteral("local/报告.txt"))));
+    ASSERT_TRUE(program.waitFor("", &saved)) << "the local save did not end";
+    EXPECT_EQ(saved.toStdString(), "saved");
+    program.send("quit");
+    int status = -1;
+    ASSERT_TRUE(program.waitForEnd(&status)) << "the program did not end as the user quit, its start's work waiting at the share";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+
+    mount.resume();
+    EXPECT_EQ(entriesOf(journal), entries) << "the entry the work did not finish is kept for the next start";
+    EXPECT_EQ(entriesOf(share), left);
+    EXPECT_TRUE(withTheProgramsJournal(data, [] {
+        qm::finishUnfinishedSaves();
+        return qm::takeSaveNotices().isEmpty();
+    })) << "the next start said something";
+    EXPECT_EQ(entriesOf(share), QStringList{});
+    EXPECT_EQ(entriesOf(journal), QStringList{});
 }

@@ -1,0 +1,194 @@
+// Saves onto a USB stick pulled out or a network share dropped in the middle, stood for by a bindfs mount
+// whose process is killed (every access through it then fails with ENOTCONN): every way of saving says,
+// in words and once, that the disk or share is no longer there, and the old file stays as it was. What
+// such a save could not remove on the share stays recorded in the journal until, with the share mounted
+// again, the next save into the folder or the next start removes it (where the mount has its old device
+// again) or names where it lies, once (under a new device, where nothing there is proved to be it).
+#include "files/file_checks.h"
+#include "files/file_replacement.h"
+#include "files/save_leftovers.h"
+#include "files/text_file.h"
+#include "fuse_mount.h"
+#include "save_ways.h"
+#include "support/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using save_ways::Way;
+
+namespace {
+
+const QString kGone = QStringLiteral("文件所在的磁盘或网络共享已断开（U 盘可能已拔出，或网络连接已中断）。");
+
+// A share that shows owners and modes (a save works there through a folder of its own beside the
+// target), and one that forces them (through a file of its own).
+const struct MountKind {
+    const char* what;
+    QStringList options;
+    bool fileBeside;
+} kKinds[] = {
+    {"bindfs", {}, false},
+    {"bindfs forcing mode 0777", {QStringLiteral("--perms=0777")}, true},
+};
+
+QStringList bindfs(const MountKind& kind, const QString& source, const QString& folder) {
+    return QStringList{QStringLiteral("bindfs")} + kind.options + QStringList{source, folder};
+}
+
+// The hooks a test sets on the commit, taken away however the test ends.
+struct CommitHooks {
+    explicit CommitHooks(const std::function<void()>& hook) {
+        qm::FileReplacement::beforeRename = hook;
+        qm::FileReplacement::beforeWriteInPlace = hook;
+    }
+    ~CommitHooks() {
+        qm::FileReplacement::beforeRename = {};
+        qm::FileReplacement::beforeWriteInPlace = {};
+    }
+};
+
+void emptyJournal() {
+    QDir(qm::saveJournalFolder()).removeRecursively();
+    qm::takeSaveNotices();
+}
+
+} // namespace
+
+// Every error that a stick or share gone gives, and their kin, is said in words: never a bare code.
+TEST(DroppedShare, EveryErrorOfADiskOrShareGoneIsSaidInWords) {
+    for (const int errnum : {ENOTCONN, EIO, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ECONNABORTED, ECONNRESET, ENODEV, ENXIO,
+                             ENOMEDIUM, ESHUTDOWN, EREMOTEIO, ENOLINK, ECOMM, ENETRESET, EPIPE, ENETDOWN, ENETUNREACH,
+                             ECONNREFUSED, ETIME, ENONET, EMEDIUMTYPE, EPROTO, EUCLEAN, EKEYEXPIRED}) {
+        const QString text = qm::systemErrorText(errnum);
+        EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << errnum << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("磁盘")) || text.contains(QStringLiteral("网络共享")) ||
+                    text.contains(QStringLiteral("网络上")))
+            << errnum << ": " << text.toStdString();
+    }
+}
+
+// The stick pulled out before a save begins, or as the save is about to put its new file in place (or
+// to write a file of two names in place): every way of saving fails saying that the disk or share is no
+// longer there, once, and the file on the share is as it was.
+TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const MountKind& kind : kKinds) {
+        for (const bool midway : {false, true}) {
+            for (const Way& way : save_ways::ways()) {
+                SCOPED_TRACE(std::string(kind.what) + (midway ? ", dropped at the commit, " : ", dropped before, ") + way.what);
+                emptyJournal();
+                QTemporaryDir dir;
+                ASSERT_TRUE(dir.isValid());
+                const QString source = dir.filePath(QStringLiteral("source"));
+                const QString folder = dir.filePath(QStringLiteral("mounted"));
+                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                way.seed(source + QStringLiteral("/table.xlsx"));
+                const QByteArray old = bytesOf(source + QStringLiteral("/table.xlsx"));
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                if (!midway)
+                    mount.kill();
+                QString reason;
+                {
+                    const CommitHooks drop([&] { mount.kill(); });
+                    EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
+                }
+                EXPECT_EQ(reason.count(kGone), 1) << reason.toStdString();
+                EXPECT_FALSE(reason.contains(QStringLiteral("代码"))) << reason.toStdString();
+                EXPECT_TRUE(bytesOf(source + QStringLiteral("/table.xlsx")) == old);
+            }
+        }
+    }
+    emptyJournal();
+}
+
+namespace {
+
+dev_t deviceOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
+}
+
+} // namespace
+
+// The share dropped as a save is about to put its new file in place: the save fails, and what it made on
+// the share (its folder or file beside the target) stays there, recorded in the journal. The share is
+// mounted again, and the next save into the folder, or the next start, comes: where the mount has its
+// old device again, the folder and what the save made are the nodes recorded, and are removed; under a
+// new device nothing there is proved to be them: the user is told where it lies, once, and it stays.
+// Either way the entry goes, never before.
+TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBack) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const MountKind& kind : kKinds) {
+        for (const bool newDevice : {false, true}) {
+            for (const bool bySave : {true, false}) {
+                SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device" : ", mounted again") +
+                             (bySave ? ", then a save into the folder" : ", then a start"));
+                emptyJournal();
+                QTemporaryDir dir;
+                ASSERT_TRUE(dir.isValid());
+                const QString source = dir.filePath(QStringLiteral("source"));
+                const QString folder = dir.filePath(QStringLiteral("mounted"));
+                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const dev_t device = deviceOf(folder);
+                QString reason;
+                {
+                    const CommitHooks drop([&] { mount.kill(); });
+                    EXPECT_FALSE(qm::writeFileWhole(folder + QStringLiteral("/报告.txt"), "新", &reason));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                QStringList left = save_ways::entries(source);
+                left.removeAll(QStringLiteral("报告.txt"));
+                ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
+                ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1) << "the journal let go of what the save left";
+
+                // Mounted again until it has its old device number, or (where it is to come back under another)
+                // until other mounts, each taking the lowest free number, have taken that one. Other programs
+                // mount and unmount meanwhile, and may hold the old number: what is checked below is what the
+                // device the share came back under asks for.
+                std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
+                for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
+                    mount.unmount();
+                    if (newDevice) {
+                        const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
+                        ASSERT_TRUE(QDir().mkdir(spare));
+                        others.push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
+                        ASSERT_TRUE(others.back()->mounted()) << others.back()->why().toStdString();
+                    }
+                    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+                }
+                const bool underANewDevice = deviceOf(folder) != device;
+                if (bySave) {
+                    EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
+                } else {
+                    qm::finishUnfinishedSaves();
+                }
+                const QString kindText = kind.fileBeside ? QStringLiteral("文件") : QStringLiteral("文件夹");
+                const QString told =
+                    QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时%2“%1/%3”未作删除：现在找不到它所在的文件夹，"
+                                   "或那里的磁盘、网络共享此后重新连接过，无法确认那里同名的%2就是那次保存留下的。如果它还在，请自行删除。")
+                        .arg(folder, kindText, left.front());
+                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), underANewDevice ? told.toStdString() : std::string());
+                EXPECT_EQ(save_ways::entries(source).contains(left.front()), underANewDevice)
+                    << (underANewDevice ? "removed what was not proved the save's" : "what the save made stays");
+                EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
+                EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+                qm::finishUnfinishedSaves();
+                EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+            }
+        }
+    }
+}
