@@ -6,6 +6,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillmere"));
@@ -17,5 +20,11 @@ int main(int argc, char** argv) {
     qm::forms().load(QStringLiteral("Logo1"))->Show();
     const int rc = QApplication::exec();
     qm::forms().destroyAll();
+    // The start's work through the journal may still be at a share that hangs, or waiting to show a
+    // notice: the program ends without waiting for it or taking away what it uses.
+    if (!qm::unfinishedSavesAtStartOver()) {
+        std::fflush(nullptr);
+        std::_Exit(rc);
+    }
     return rc;
 }

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -47,19 +49,50 @@ void waitFor(const std::shared_ptr<StartRun>& run) {
     if (!run)
         return;
     std::unique_lock lock(run->mutex);
-    run->ended.wait(lock, [&] { return run->done; });
+    if (!qApp || QThread::currentThread() != qApp->thread()) {
+        run->ended.wait(lock, [&] { return run->done; });
+        return;
+    }
+    // On the windows' thread the work may be waiting for a notice to be shown there.
+    while (!run->done) {
+        lock.unlock();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        lock.lock();
+        run->ended.wait_for(lock, std::chrono::milliseconds(10), [&] { return run->done; });
+    }
 }
 
-// Shows a notice in a message box once the program is back in its event loop (a save says so in the
-// middle of its work, and the start's work from its own thread); false once the program is ending.
+// Shows a notice in a message box; false once the program is ending. A save says so in the middle of its
+// work, on the windows' thread: the box waits until the program is back in its event loop. The start's
+// work, on its own thread, waits until the box has been shown, so that a notice counts as said only
+// once the user has seen it: where the program ends first, the box never comes, and what it is about
+// stays in the journal for the next start.
 bool showNotice(const QString& text) {
     StartWork& work = startWork();
-    const std::lock_guard lock(work.notices);
-    if (work.quitting || !qApp)
-        return false;
+    {
+        const std::lock_guard lock(work.notices);
+        if (work.quitting || !qApp)
+            return false;
+    }
+    const auto show = [text] { TitledMessageBox(QApplication::activeWindow(), text, QMessageBox::Warning); };
+    if (QThread::currentThread() == qApp->thread()) {
+        QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
+        return true;
+    }
+    bool shown = false;
     QMetaObject::invokeMethod(
-        qApp, [text] { TitledMessageBox(QApplication::activeWindow(), text, QMessageBox::Warning); }, Qt::QueuedConnection);
-    return true;
+        qApp,
+        [&] {
+            {
+                const std::lock_guard lock(work.notices);
+                if (work.quitting)
+                    return;
+            }
+            show();
+            shown = true;
+        },
+        Qt::BlockingQueuedConnection);
+    return shown;
 }
 
 // As the program ends: the work is asked to stop and is not waited for, wherever it is (at a share that
@@ -107,6 +140,19 @@ void waitForUnfinishedSavesAtStart() {
         run = work.run;
     }
     waitFor(run);
+}
+
+bool unfinishedSavesAtStartOver() {
+    StartWork& work = startWork();
+    std::shared_ptr<StartRun> run;
+    {
+        const std::lock_guard lock(work.mutex);
+        run = work.run;
+    }
+    if (!run)
+        return true;
+    const std::lock_guard lock(run->mutex);
+    return run->done;
 }
 
 void setUnfinishedSavesHook(std::function<void()> hook) {

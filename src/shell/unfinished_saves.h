@@ -14,6 +14,8 @@ void finishUnfinishedSavesAtStart();
 
 // Waits until the start's work through the journal is over.
 void waitForUnfinishedSavesAtStart();
+// Whether the start's work through the journal is over (or never began).
+bool unfinishedSavesAtStartOver();
 
 // Tests see where the start's work runs: while set, the hook runs first in that work.
 void setUnfinishedSavesHook(std::function<void()> hook);
