@@ -60,6 +60,14 @@ bool freshStatus(int fd, struct stat* status) {
     return ::fstat(fd, status) == 0;
 }
 
+// The status of the file a name of the folder leads to (not following a link) as the file system has it
+// now: a FUSE or network mount may still show the file another machine has since replaced.
+bool freshStatusAt(int folder, const char* name, struct stat* status) {
+    struct statx ignored {};
+    ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_INO | STATX_SIZE, &ignored);
+    return ::fstatat(folder, name, status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 // Why nothing new could be made in the folder, naming it.
 QString folderRefusal(int errnum, const QString& folder) {
     const QString named = QDir::toNativeSeparators(folder);
@@ -332,7 +340,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     // gets its old content back before it is read).
     sweepSaveFolder(folder, location_.folderPath);
     struct stat found {};
-    if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!freshStatusAt(folder, name, &found)) {
         if (errno != ENOENT)
             return fail(error, systemErrorText(errno));
         exists_ = false;
@@ -592,7 +600,7 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
     if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
         return fail(error, kReplaced);
     struct stat status {};
-    if (::fstatat(location_.folder.get(), location_.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
         return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
     return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
 }
