@@ -829,6 +829,8 @@ constexpr char kTurnHeading[] = "quillmere turn";
 // (at random between, so that the saves of several machines do not look in step).
 constexpr int kTurnLookMinMilliseconds = 10;
 constexpr int kTurnLookMaxMilliseconds = 40;
+// How many times the folder is asked to make the turn file before a refusal is taken as its answer.
+constexpr int kTurnRefusals = 3;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
 
@@ -1045,6 +1047,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
         turnName = kTurnEnding;
     const QDeadlineTimer deadline(waitMilliseconds);
     bool lookFirst = true;
+    int refusals = 0;
     for (;;) {
         struct statx there {};
         // Asked of the file system afresh: a mount may still show a turn file another machine removed.
@@ -1076,9 +1079,17 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             }
             const int cause = made.isOpen() ? EEXIST : errno;
             entry.reset();
-            if (cause != EEXIST) {
-                // A folder that takes no turn file: a name it refuses is tried in the short form, and
-                // otherwise the save goes without (it then fails, where it does, for its own reason).
+            struct stat there {};
+            if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+                // Nothing in the name, and the folder takes no turn file by it. A Windows share refuses a
+                // name for a moment while another machine's turn file goes: it is asked again a few times.
+                if (++refusals < kTurnRefusals) {
+                    ::usleep(kTurnLookMinMilliseconds * 1000);
+                    continue;
+                }
+                // A name it refuses is tried in the short form; otherwise the save goes without (it then
+                // fails, where it does, for its own reason).
+                refusals = 0;
                 if (nameMayBeRefused(cause) && turnName != kTurnEnding) {
                     turnName = kTurnEnding;
                     continue;
@@ -1105,10 +1116,13 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
 }
 
 void ShareTurn::release() {
-    // The turn file goes while it is still the one made; then its record in the journal.
-    if (file_.isOpen() && folder_.isOpen() && namesFile(folder_.get(), name_.constData(), file_.get()))
-        ::unlinkat(folder_.get(), name_.constData(), 0);
+    // The turn file goes while it is still the one made, and once closed: a Windows share keeps the name
+    // of a file removed while open until it is closed, refusing it to other machines meanwhile. Then its
+    // record in the journal.
+    const bool made = file_.isOpen() && folder_.isOpen() && namesFile(folder_.get(), name_.constData(), file_.get());
     file_.reset();
+    if (made)
+        ::unlinkat(folder_.get(), name_.constData(), 0);
     folder_.reset();
     name_.clear();
     journal_.reset();
