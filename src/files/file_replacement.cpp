@@ -975,11 +975,12 @@ TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
     struct stat status {};
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
             *found = TurnFound::Gone;
-        else if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        } else if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
             *found = S_ISREG(status.st_mode) ? TurnFound::Held : TurnFound::NoTurn;
-        holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+            holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+        }
         return holder;
     }
     if (!S_ISREG(status.st_mode)) {
@@ -1026,6 +1027,10 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
     const QString since = holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString host = shownHost(holder.host);
     const int seconds = waitMilliseconds / 1000;
+    if (!holder.since.isValid())
+        return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")
+            .arg(file)
+            .arg(seconds);
     if (holder.known && !host.isEmpty())
         return QStringLiteral("计算机“%1”自 %2 起正在保存此文件，等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
                               "若那台计算机上已没有程序在保存此文件（如保存时断电或程序被强行关闭），可删除它留下的“%4”后再试。")
@@ -1048,11 +1053,12 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
     const QDeadlineTimer deadline(waitMilliseconds);
     bool lookFirst = true;
     int refusals = 0;
+    int quickLooks = 0; // looks again at once, since the last pause
     for (;;) {
-        struct statx there {};
+        struct statx seen {};
         // Asked of the file system afresh: a mount may still show a turn file another machine removed.
         const bool free = !lookFirst || (::statx(folder, turnName.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                                                 STATX_TYPE, &there) != 0 && errno == ENOENT);
+                                                 STATX_TYPE, &seen) != 0 && errno == ENOENT);
         lookFirst = true;
         if (free) {
             // Recorded in the journal before it is made, as everything a save makes; where there is no
@@ -1099,7 +1105,9 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
         }
         TurnFound found = TurnFound::Held;
         const TurnHolder holder = lookAtTurn(folder, turnName, &found);
-        if (found == TurnFound::Gone || found == TurnFound::Removed) {
+        // A turn that has just gone is tried for at once (a few times, then after a pause, in case the
+        // mount shows the name and its file differently for a moment).
+        if ((found == TurnFound::Gone || found == TurnFound::Removed) && ++quickLooks <= 3 && !deadline.hasExpired()) {
             lookFirst = false;
             continue;
         }
@@ -1112,6 +1120,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
         const qint64 pause = std::min<qint64>(deadline.remainingTime(),
                                               QRandomGenerator::global()->bounded(kTurnLookMinMilliseconds, kTurnLookMaxMilliseconds + 1));
         ::usleep(useconds_t(std::max<qint64>(pause, 1) * 1000));
+        quickLooks = 0;
     }
 }
 
