@@ -1,12 +1,14 @@
 #include "files/file_replacement.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include "files/save_leftovers.h"
 
@@ -20,8 +22,10 @@
 #include <vector>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -58,6 +62,14 @@ bool freshStatus(int fd, struct stat* status) {
     struct statx ignored {};
     ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_NLINK | STATX_SIZE, &ignored);
     return ::fstat(fd, status) == 0;
+}
+
+// The status of the file a name of the folder leads to (not following a link) as the file system has it
+// now: a FUSE or network mount may still show the file another machine has since replaced.
+bool freshStatusAt(int folder, const char* name, struct stat* status) {
+    struct statx ignored {};
+    ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_INO | STATX_SIZE, &ignored);
+    return ::fstatat(folder, name, status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Why nothing new could be made in the folder, naming it.
@@ -269,6 +281,7 @@ FileReplacement::~FileReplacement() {
 }
 
 void FileReplacement::releaseTurn() {
+    shareTurn_.release();
     // The lock file goes while the turn is still held, so that a save that waited for it finds it gone
     // and takes a new one: nothing is left in the turn folder.
     if (turn_.isOpen() && turnFolder_.isOpen() && namesFile(turnFolder_.get(), turnName_.constData(), turn_.get()))
@@ -331,8 +344,15 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     // What killed saves left in the folder goes first (a file written in place and left half written
     // gets its old content back before it is read).
     sweepSaveFolder(folder, location_.folderPath);
+    // A save that writes back what it read takes its turn on the share too, before it opens the file.
+    if (wait == LockWait::WaitForTurn) {
+        readsBack_ = true;
+        shareTurn_.release();
+        if (!shareTurn_.take(folder, location_.folderPath, location_.name, kTurnWaitMilliseconds, error))
+            return false;
+    }
     struct stat found {};
-    if (::fstatat(folder, name, &found, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!freshStatusAt(folder, name, &found)) {
         if (errno != ENOENT)
             return fail(error, systemErrorText(errno));
         exists_ = false;
@@ -592,9 +612,26 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
     if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
         return fail(error, kReplaced);
     struct stat status {};
-    if (::fstatat(location_.folder.get(), location_.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
         return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
     return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
+}
+
+bool FileReplacement::stillAsRead(QString* error) const {
+    // Asked of the file system afresh: a FUSE or network mount may keep what it last saw for a while.
+    struct statx now {};
+    if (::statx(location_.folder.get(), location_.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0)
+        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
+    const bool same = exists_ && S_ISREG(now.stx_mode) && makedev(now.stx_dev_major, now.stx_dev_minor) == old_.st_dev &&
+                      now.stx_ino == old_.st_ino && qint64(now.stx_size) == qint64(old_.st_size) &&
+                      now.stx_mtime.tv_sec == old_.st_mtim.tv_sec && now.stx_mtime.tv_nsec == quint32(old_.st_mtim.tv_nsec) &&
+                      now.stx_ctime.tv_sec == old_.st_ctim.tv_sec && now.stx_ctime.tv_nsec == quint32(old_.st_ctim.tv_nsec);
+    return same || fail(error, kReplaced);
+}
+
+bool FileReplacement::changedSinceRead() const {
+    return located_ && !stillAsRead(nullptr);
 }
 
 int FileReplacement::newFileFolder() const {
@@ -646,6 +683,8 @@ bool FileReplacement::commit(QString* error) {
     targetFd_.reset();
     if (beforeRename)
         beforeRename();
+    if (readsBack_ && !stillAsRead(error))
+        return false;
     if (!moveIntoPlace(old, error))
         return false;
     besideName_.clear(); // moved: its name is the target's now
@@ -763,6 +802,8 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         return false;
     if (beforeWriteInPlace)
         beforeWriteInPlace();
+    if (readsBack_ && !stillAsRead(error))
+        return false;
     if (!copyFileContent(fileFd_.get(), target.get())) {
         const int cause = errno;
         // Put back what was there; only if that fails too, the copy stays for the user, and the next
@@ -776,6 +817,324 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         return fail(error, systemErrorText(cause));
     }
     return true; // the destructor removes the written file, the private folder and the journal's copies
+}
+
+namespace {
+
+// The ending of a turn file's name: ".NAME.quillmere-turn", or the ending alone where that is too long or
+// the file system refuses it.
+constexpr char kTurnEnding[] = ".quillmere-turn";
+constexpr char kTurnHeading[] = "quillmere turn";
+// How long a save waiting for another's turn on the share sleeps between looks, at least and at most
+// (at random between, so that the saves of several machines do not look in step).
+constexpr int kTurnLookMinMilliseconds = 10;
+constexpr int kTurnLookMaxMilliseconds = 40;
+// How many times the folder is asked to make the turn file before a refusal is taken as its answer.
+constexpr int kTurnRefusals = 3;
+// The longest host name a message shows, in characters.
+constexpr qsizetype kMaxShownHostLength = 64;
+
+// The first line of a small system file, without its line end; empty where it cannot be read.
+QByteArray systemFileLine(const char* path) {
+    const FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    char buffer[256];
+    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
+    if (got <= 0)
+        return {};
+    return QByteArray(buffer, got).split('\n').value(0).trimmed();
+}
+
+// A digest of one of the system's ids, keyed for this program: the machine id is to stay private to
+// the machine, so only what cannot be turned back into it goes into a file on the share.
+QByteArray idDigest(const QByteArray& kind, const QByteArray& id) {
+    if (id.isEmpty())
+        return {};
+    return QCryptographicHash::hash("quillmere " + kind + ' ' + id, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+ShareTurn::Machine thisMachine() {
+    if (ShareTurn::machineForTests)
+        return *ShareTurn::machineForTests;
+    static const ShareTurn::Machine machine = [] {
+        QByteArray id = systemFileLine("/etc/machine-id");
+        if (id.isEmpty())
+            id = systemFileLine("/var/lib/dbus/machine-id");
+        return ShareTurn::Machine{QSysInfo::machineHostName(), idDigest("machine", id),
+                                  idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id"))};
+    }();
+    return machine;
+}
+
+// The process namespace of this process: a process number names a process only within it.
+QByteArray processNamespace() {
+    char link[128];
+    const ssize_t got = ::readlink("/proc/self/ns/pid", link, sizeof link);
+    return got > 0 ? QByteArray(link, got) : QByteArray();
+}
+
+// When the process started, in clock ticks after the boot (field 22 of /proc/PID/stat): with its number,
+// it tells the process from a later one given the same number. Empty where it cannot be read.
+QByteArray processStart(qint64 pid) {
+    const FileDescriptor file(::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), O_RDONLY | O_CLOEXEC));
+    char buffer[1024];
+    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
+    if (got <= 0)
+        return {};
+    const QByteArray stat(buffer, got);
+    // The fields after the program's name, which is in brackets and may hold anything.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(19);
+}
+
+// Who holds a turn, as its turn file says.
+struct TurnHolder {
+    bool known = false; // the file reads as a turn file
+    QString host;
+    QByteArray machine, boot, space, start;
+    qint64 pid = 0;
+    QDateTime since; // when the turn was taken (else when the file was last written)
+};
+
+QByteArray turnFileText() {
+    const ShareTurn::Machine machine = thisMachine();
+    const qint64 pid = ::getpid();
+    return QByteArray(kTurnHeading) + "\nhost=" + machine.host.toUtf8() + "\nmachine=" + machine.machine +
+           "\nboot=" + machine.boot + "\nspace=" + processNamespace() + "\npid=" + QByteArray::number(pid) +
+           "\nstart=" + processStart(pid) + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n';
+}
+
+// The holder named by the bytes of a turn file: only a file that starts as a turn file, and names a
+// machine, a boot and a process, is known.
+TurnHolder readTurnHolder(const QByteArray& bytes) {
+    TurnHolder holder;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.value(0) != kTurnHeading)
+        return holder;
+    bool pidRead = false;
+    for (const QByteArray& line : lines.mid(1)) {
+        const qsizetype equals = line.indexOf('=');
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        if (equals < 0)
+            continue;
+        if (key == "host")
+            holder.host = QString::fromUtf8(value);
+        else if (key == "machine")
+            holder.machine = value;
+        else if (key == "boot")
+            holder.boot = value;
+        else if (key == "space")
+            holder.space = value;
+        else if (key == "start")
+            holder.start = value;
+        else if (key == "pid")
+            holder.pid = value.toLongLong(&pidRead);
+        else if (key == "time") {
+            bool ok = false;
+            const qint64 seconds = value.toLongLong(&ok);
+            if (ok)
+                holder.since = QDateTime::fromSecsSinceEpoch(seconds);
+        }
+    }
+    holder.known = !holder.machine.isEmpty() && !holder.boot.isEmpty() && pidRead && holder.pid > 0;
+    return holder;
+}
+
+// Whether the holder is a process of this machine (the same machine, boot and process namespace).
+bool ofThisMachine(const TurnHolder& holder) {
+    const ShareTurn::Machine machine = thisMachine();
+    const QByteArray space = processNamespace();
+    return holder.known && !machine.machine.isEmpty() && !machine.boot.isEmpty() && !space.isEmpty() &&
+           holder.machine == machine.machine && holder.boot == machine.boot && holder.space == space;
+}
+
+// Whether the holder, a process of this machine, is gone: no process has its number, or the one that
+// has it started at another time.
+bool isGone(const TurnHolder& holder) {
+    if (!ofThisMachine(holder))
+        return false;
+    if (::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const QByteArray start = processStart(holder.pid);
+    return !start.isEmpty() && start != holder.start;
+}
+
+// What stands in a turn file's name.
+enum class TurnFound {
+    Held,    // a file: someone's turn (a file that cannot be read as a turn file, someone unknown's)
+    Gone,    // nothing any more
+    Removed, // a turn of a process of this machine that is gone, removed now
+    NoTurn,  // something no save makes (a link, a folder): no turn can be had by that name
+};
+
+// Looks at the turn file `name` of the folder: who holds it, read (within bounds) from one opening
+// without following a link; a turn file of a process of this machine that is gone is removed.
+TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
+    *found = TurnFound::Held;
+    TurnHolder holder;
+    struct stat status {};
+    const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen() || ::fstat(file.get(), &status) != 0) {
+        if (errno == ENOENT) {
+            *found = TurnFound::Gone;
+        } else if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            *found = S_ISREG(status.st_mode) ? TurnFound::Held : TurnFound::NoTurn;
+            holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+        }
+        return holder;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        *found = TurnFound::NoTurn;
+        return holder;
+    }
+    QByteArray bytes(kMaxLockFileBytes, '\0'); // a turn file is a few lines, as a lock file is
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(file.get(), bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    holder = readTurnHolder(bytes);
+    if (!holder.since.isValid())
+        holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+    // A stale turn of this machine's goes: while its lock (held by a save at work on this machine) is
+    // free, so that two saves here never both remove it, and only while the name still leads to it.
+    if (isGone(holder) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name.constData(), file.get()) &&
+        ::unlinkat(folder, name.constData(), 0) == 0)
+        *found = TurnFound::Removed;
+    return holder;
+}
+
+// A host name as a message shows it: its letters, digits, dots, hyphens and underscores, so that nothing
+// in it reads as the program's own words.
+QString shownHost(const QString& host) {
+    QString plain;
+    for (const QChar c : host)
+        if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
+            plain += c;
+    return plain.left(kMaxShownHostLength);
+}
+
+// Why the save gave up waiting for the turn `holder` holds, its turn file being `path`.
+QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMilliseconds) {
+    if (ofThisMachine(holder))
+        return kSaveInProgress;
+    const QString file = QDir::toNativeSeparators(path);
+    const QString since = holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString host = shownHost(holder.host);
+    const int seconds = waitMilliseconds / 1000;
+    if (!holder.since.isValid())
+        return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")
+            .arg(file)
+            .arg(seconds);
+    if (holder.known && !host.isEmpty())
+        return QStringLiteral("计算机“%1”自 %2 起正在保存此文件，等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
+                              "若那台计算机上已没有程序在保存此文件（如保存时断电或程序被强行关闭），可删除它留下的“%4”后再试。")
+            .arg(host, since)
+            .arg(seconds)
+            .arg(file);
+    return QStringLiteral("另一台计算机或另一个程序自 %1 起正在保存此文件（见“%2”），等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
+                          "若已没有程序在保存此文件，可删除“%2”后再试。")
+        .arg(since, file)
+        .arg(seconds);
+}
+
+} // namespace
+
+bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error) {
+    release();
+    QByteArray turnName = '.' + name + kTurnEnding;
+    if (turnName.size() > NAME_MAX)
+        turnName = kTurnEnding;
+    const QDeadlineTimer deadline(waitMilliseconds);
+    bool lookFirst = true;
+    int refusals = 0;
+    int quickLooks = 0; // looks again at once, since the last pause
+    for (;;) {
+        struct statx seen {};
+        // Asked of the file system afresh: a mount may still show a turn file another machine removed.
+        const bool free = !lookFirst || (::statx(folder, turnName.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+                                                 STATX_TYPE, &seen) != 0 && errno == ENOENT);
+        lookFirst = true;
+        if (free) {
+            // Recorded in the journal before it is made, as everything a save makes; where there is no
+            // journal the turn is taken all the same, and a killed save's is then stale for this machine.
+            auto entry = std::make_unique<SaveJournalEntry>();
+            if (!entry->open(folder, folderPath) || !entry->recordIntent(turnName, false))
+                entry.reset();
+            FileDescriptor made(::openat(folder, turnName.constData(),
+                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
+            if (made.isOpen() && namesFile(folder, turnName.constData(), made.get())) {
+                if (entry) {
+                    entry->recordMade(turnName, made.get());
+                    entry->sync();
+                }
+                // Held while the turn is, so that a save of this machine never takes it for a stale one.
+                ::flock(made.get(), LOCK_EX | LOCK_NB);
+                const QByteArray text = turnFileText();
+                writeAll(made.get(), text.constData(), size_t(text.size()), 0);
+                folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+                name_ = turnName;
+                file_ = std::move(made);
+                journal_ = std::move(entry);
+                return true;
+            }
+            const int cause = made.isOpen() ? EEXIST : errno;
+            entry.reset();
+            struct stat there {};
+            if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+                // Nothing in the name, and the folder takes no turn file by it. A Windows share refuses a
+                // name for a moment while another machine's turn file goes: it is asked again a few times.
+                if (++refusals < kTurnRefusals) {
+                    ::usleep(kTurnLookMinMilliseconds * 1000);
+                    continue;
+                }
+                // A name it refuses is tried in the short form; otherwise the save goes without (it then
+                // fails, where it does, for its own reason).
+                refusals = 0;
+                if (nameMayBeRefused(cause) && turnName != kTurnEnding) {
+                    turnName = kTurnEnding;
+                    continue;
+                }
+                return true;
+            }
+        }
+        TurnFound found = TurnFound::Held;
+        const TurnHolder holder = lookAtTurn(folder, turnName, &found);
+        // A turn that has just gone is tried for at once (a few times, then after a pause, in case the
+        // mount shows the name and its file differently for a moment).
+        if ((found == TurnFound::Gone || found == TurnFound::Removed) && ++quickLooks <= 3 && !deadline.hasExpired()) {
+            lookFirst = false;
+            continue;
+        }
+        // Something else put in the name (by someone who may write the folder) is left as it is, and
+        // the save goes without a turn, as where the folder takes no turn file.
+        if (found == TurnFound::NoTurn)
+            return true;
+        if (deadline.hasExpired())
+            return fail(error, turnHeldText(holder, folderPath + u'/' + QFile::decodeName(turnName), waitMilliseconds));
+        const qint64 pause = std::min<qint64>(deadline.remainingTime(),
+                                              QRandomGenerator::global()->bounded(kTurnLookMinMilliseconds, kTurnLookMaxMilliseconds + 1));
+        ::usleep(useconds_t(std::max<qint64>(pause, 1) * 1000));
+        quickLooks = 0;
+    }
+}
+
+void ShareTurn::release() {
+    // The turn file goes while it is still the one made, and once closed: a Windows share keeps the name
+    // of a file removed while open until it is closed, refusing it to other machines meanwhile. Then its
+    // record in the journal.
+    const bool made = file_.isOpen() && folder_.isOpen() && namesFile(folder_.get(), name_.constData(), file_.get());
+    file_.reset();
+    if (made)
+        ::unlinkat(folder_.get(), name_.constData(), 0);
+    folder_.reset();
+    name_.clear();
+    journal_.reset();
 }
 
 } // namespace qm

@@ -8,10 +8,53 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
 namespace qm {
+
+// A save's turn at a file that other machines may save too (a folder of a share): a turn file beside the
+// target, ".NAME.quillmere-turn" (or ".quillmere-turn" where the file system does not take that name),
+// made exclusively without following a link, and holding who made it (host, machine, boot, process,
+// time). Locks are not seen from one machine to another on a share, and a rename cannot compare and
+// swap there; making a file that is not there yet is one step on every file system, so the saves of
+// several machines take turns by it. The turn file is recorded in the user's journal before it is made,
+// so that a killed save's is removed, as its other leftovers are, by this machine's next start or save
+// into the folder, only while it is still the node recorded. A turn file of this machine (same machine
+// and boot) whose process is gone is stale, and is removed by whichever save meets it.
+class ShareTurn {
+public:
+    ShareTurn() = default;
+    ~ShareTurn() { release(); }
+    ShareTurn(const ShareTurn&) = delete;
+    ShareTurn& operator=(const ShareTurn&) = delete;
+
+    // Takes the turn at the file `name` of the open folder `folder` (its path `folderPath`), waiting
+    // `waitMilliseconds` at most while another save holds it. Where the folder takes no turn file (no
+    // right to make one there, or no name for it), the save goes without, and this is true. False when
+    // the turn stayed another's all the while: `error` then names the turn file, the machine that made
+    // it and when (kSaveInProgress where it is another process of this machine's).
+    bool take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error);
+    // Removes the turn file, where it is still the one made.
+    void release();
+
+    // Who this machine is, as turn files say it: its host name, and digests of its machine id and boot id.
+    struct Machine {
+        QString host;
+        QByteArray machine;
+        QByteArray boot;
+    };
+    // For tests that stand for several machines in one: who this machine is; empty otherwise.
+    static inline std::optional<Machine> machineForTests;
+
+private:
+    FileDescriptor folder_;
+    QByteArray name_;
+    FileDescriptor file_;
+    std::unique_ptr<SaveJournalEntry> journal_;
+};
 
 // A file that replaces its target only once complete. The target is found as locateForSave finds it
 // (a symbolic link followed only under the link rule), and everything after goes through the folder
@@ -46,6 +89,10 @@ public:
         Refuse,      // at once, as another program's lock
         WaitForTurn, // waited for (ten seconds at most), as saves of this program take turns
     };
+    // WaitForTurn is for saves that read the target and write it back with their addition: they also
+    // take their turn at it across machines (ShareTurn, ten seconds at most), and commit only while the
+    // target is still the file read, unchanged (its device, node, size and times, asked of the file
+    // system afresh); otherwise the commit fails, and changedSinceRead() says so.
 
     // Finds the target and, when it exists, opens it (without following a link: the file the links led
     // to) and takes an exclusive lock on it (flock), held until the replacement is done, so that saves
@@ -87,6 +134,10 @@ public:
     // when it fails (and by the next run, when the save is killed). Fails, and replaces nothing, when the
     // name the user chose no longer leads to the file found when the save began.
     bool commit(QString* error);
+    // After a failed commit: whether the target is no longer the file found at the start, as it was
+    // then (another file in its name, or its content changed), so that a save that adds to what it
+    // read may read it again.
+    bool changedSinceRead() const;
 
     // Run by every commit after its checks, just before the new file is moved into place, and before a
     // file written in place is overwritten (for tests that change the folder, or stop the save, at
@@ -111,6 +162,8 @@ private:
     bool takeLibraryFile(QString* error);
     // Whether the name the user chose still leads to the folder and the file found at the start.
     bool stillLeadsToTarget(QString* error) const;
+    // Whether the target's name still leads to the file found at the start, unchanged since.
+    bool stillAsRead(QString* error) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);
     // Moves the new file into the target's name, `old` being the status of the file it replaces.
@@ -125,6 +178,8 @@ private:
     FileDescriptor targetFd_;     // the target opened for reading, locked
     int targetErrno_ = 0;
     FileDescriptor targetLockFd_; // the target opened for writing, where only such a descriptor holds its lock
+    bool readsBack_ = false;      // LockWait::WaitForTurn: the save writes back what it read
+    ShareTurn shareTurn_;         // ... and its turn across machines
     FileDescriptor turn_;         // this save's turn (LockWait::WaitForTurn)
     FileDescriptor turnFolder_;   // ... the turn folder holding its lock file, and the file's name there
     QByteArray turnName_;

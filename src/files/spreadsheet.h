@@ -172,9 +172,12 @@ using ChooseCells = std::function<std::optional<Cells>(const Worksheet&)>;
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                        QString* detail = nullptr, const LockFileQuestion& ask = {});
 
-// As updateCells where the workbook exists; where there is none, `fresh` is written as a new workbook
-// laid out as `layout` says. Which of the two is decided on the one opening of the target that the
-// save goes through, after waiting while another save of this program into the file has its turn.
+// As updateCells where the workbook exists; where there is none, `fresh` with the cells `choose` gives
+// from it is written as a new workbook laid out as `layout` says. Which of the two is decided on the
+// one opening of the target that the save goes through, after waiting while another save of this
+// program into the file has its turn, on this machine or another (FileReplacement::LockWait::WaitForTurn).
+// Where the workbook changed between that reading and the replacement (another program that takes no
+// turn wrote it), it is read again and the cells chosen again, a few times at most.
 SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                                   const Worksheet& fresh, const SheetLayout& layout, QString* detail = nullptr,
                                   const LockFileQuestion& ask = {});

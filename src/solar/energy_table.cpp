@@ -82,9 +82,9 @@ EnergyExportStatus statusOf(SheetError error) {
     return EnergyExportStatus::CannotWrite;
 }
 
-// A new table: its title, its headers and the row as its first.
-sheet::Worksheet newTable(const EnergyRowTexts& texts) {
-    sheet::Worksheet table{kEnergyTableSheet, energyRow(kEnergyFirstDataRow, texts)};
+// A new table: its title and its headers.
+sheet::Worksheet newTable() {
+    sheet::Worksheet table{kEnergyTableSheet, {}};
     table.cells.set(1, 1, Cell::textCell(kTitle));
     const QStringList& headers = energyTableHeaders();
     for (int c = 0; c < kEnergyColumns; ++c)
@@ -158,10 +158,12 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
 
     // The free row is found and written in one locked reading of the workbook, so that two programs
     // exporting at once never both write the same row; where there is no table yet, it is made with
-    // the row as its first, on the same turn, so that two programs never both make it.
+    // the row as its first, on the same turn, so that two programs never both make it. A table read
+    // again (it changed before the new one took its place) has its free row found again.
     int row = kEnergyFirstDataRow;
     bool full = false;
     const sheet::ChooseCells nextRow = [&](const sheet::Worksheet& table) -> std::optional<Cells> {
+        row = kEnergyFirstDataRow;
         while (row <= kEnergyLastDataRow && !table.cells.at(row, 1).isEmpty())
             ++row;
         full = row > kEnergyLastDataRow;
@@ -171,7 +173,7 @@ EnergyExportResult appendEnergyRow(const QString& path, const EnergyRowTexts& te
     };
     QString detail;
     const SheetError error = sheet::updateOrCreateWorkbook(path, kEnergyTableSheet, nextRow, sheet::ReplaceMode::ChangeCells,
-                                                           newTable(texts), energyTableLayout(), &detail, ask);
+                                                           newTable(), energyTableLayout(), &detail, ask);
     if (error == SheetError::CannotWrite && detail == kSaveInProgress)
         return failed(EnergyExportStatus::Busy, {});
     if (error != SheetError::None)

@@ -105,14 +105,19 @@ std::optional<OverrideRecord> readOverride(const QString& path, QStringView name
     return findOverride(*text, name);
 }
 
-bool appendOverride(const QString& path, const OverrideRecord& record, QString* error, const LockFileQuestion& ask) {
+namespace {
+
+// How many times a save reads the file again when it changed between the reading and the replacement.
+constexpr int kReadAttempts = 5;
+
+// One reading of the file and its replacement with the record added, on the save's turn.
+bool appendOnce(FileReplacement& file, const OverrideRecord& record, QString* error) {
     auto refuse = [error](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
     // The file is read from the opening that holds the turn, and replaced before the turn passes on.
-    FileReplacement file(path, ask);
     if (!file.openTarget(error, FileReplacement::LockWait::WaitForTurn))
         return false;
     QByteArray bytes;
@@ -141,6 +146,23 @@ bool appendOverride(const QString& path, const OverrideRecord& record, QString* 
     if (bytes.size() > kMaxTextFileBytes)
         return refuse(QStringLiteral("保存后文件将超过 %1 MB，超出程序读取此文件的上限，未保存。").arg(kMaxTextFileBytes / (1024 * 1024)));
     return file.open(error) && file.write(bytes, error) && file.commit(error);
+}
+
+} // namespace
+
+bool appendOverride(const QString& path, const OverrideRecord& record, QString* error, const LockFileQuestion& ask) {
+    // Where the file changed after it was read (another program that takes no turn wrote it), it is
+    // read again and the record added to what it holds now. The question about another program's lock
+    // file is put once: the answer holds for the save's later readings.
+    bool agreed = false;
+    const LockFileQuestion askOnce = [&](const LockFileOwner& owner) { return agreed || (agreed = ask && ask(owner)); };
+    for (int attempt = 1;; ++attempt) {
+        FileReplacement file(path, askOnce);
+        if (appendOnce(file, record, error))
+            return true;
+        if (attempt == kReadAttempts || !file.changedSinceRead())
+            return false;
+    }
 }
 
 } // namespace qm::storm

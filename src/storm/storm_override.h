@@ -36,9 +36,11 @@ std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView nam
 std::optional<OverrideRecord> readOverride(const QString& path, QStringView name, QString* error = nullptr);
 
 // Writes the whole file anew with the record added at the end, in the encoding the file is read in (a
-// new file, or one in ASCII alone, in GBK); the old bytes stay as they were. Saves take turns: each
-// holds an exclusive lock from the reading to the replacement, and waits ten seconds at most for
-// another's, so that no save loses the record of another. The old file stays as it was when it cannot
+// new file, or one in ASCII alone, in GBK); the old bytes stay as they were. Saves take turns, on this
+// machine and across machines that share the folder: each holds its turn from the reading to the
+// replacement, and waits ten seconds at most for another's, so that no save loses the record of another;
+// and the file is replaced only while it is still the one read, unchanged, else read again and the record
+// added to what it holds now (a few times at most). The old file stays as it was when it cannot
 // be read as text, when the record would take it past the size the program reads (16 MB), when it is
 // open in another program that keeps a lock file and `ask` does not answer to write all the same, or
 // when the write fails. Returns whether the record was written.

@@ -1,8 +1,10 @@
-// Two machines saving into one folder of a share at once, stood for by two mounts of one folder (bindfs,
-// through whose one mount the locks taken through the other are not seen, as on a Windows share written
-// from two machines), each machine a process with a home, runtime folder and journal of its own: every
-// save succeeds or says the target was replaced meanwhile, the target is there at every moment, and
-// neither machine removes what the other made, at work or left by a killed save.
+// Machines saving into one folder of a share at once, stood for by mounts of one folder (bindfs, through
+// whose one mount the locks taken through another are not seen, as on a Windows share written from
+// several machines), each machine a process with a home, runtime folder, journal and machine identity of
+// its own: every save succeeds or says the target was replaced meanwhile, the target is there at every
+// moment, and neither machine removes what the other made, at work or left by a killed save. Saves that
+// add a record to what the file holds (RFInt.ini, the energy table) take their turn across machines: no
+// record said saved is lost, and a turn left by a killed save is named, or removed where it is stale.
 #include "files/file_checks.h"
 #include "files/file_replacement.h"
 #include "files/save_leftovers.h"
@@ -12,12 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include <sys/stat.h>
@@ -38,51 +43,82 @@ const Way& wayNamed(const char* what) {
     return save_ways::ways().front();
 }
 
-// One folder mounted twice, and the homes and runtime folders of the two machines.
-class TwoMachines : public ::testing::Test {
+// One folder mounted three times, and the homes and runtime folders of the three machines.
+class Machines : public ::testing::Test {
 protected:
+    static constexpr int kMachines = 3;
     void SetUp() override {
         ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
         ASSERT_TRUE(dir_.isValid());
-        for (const char* name : {"share", "one", "two", "home1", "home2", "run1", "run2"})
-            ASSERT_TRUE(QDir().mkdir(dir_.filePath(QString::fromLatin1(name))));
-        for (int machine : {0, 1}) {
+        ASSERT_TRUE(QDir().mkdir(share()));
+        ASSERT_TRUE(QDir().mkdir(dir_.filePath(QStringLiteral("home-elsewhere"))));
+        for (int machine = 0; machine < kMachines; ++machine) {
+            for (const QString& folder : {mountOf(machine), dir_.filePath(QStringLiteral("home%1").arg(machine + 1)),
+                                          dir_.filePath(QStringLiteral("run%1").arg(machine + 1))})
+                ASSERT_TRUE(QDir().mkdir(folder));
             mounts_[machine] = std::make_unique<fuse_mount::Mount>(
                 QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), share(), mountOf(machine)}, mountOf(machine));
             ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
         }
     }
     QString share() const { return dir_.filePath(QStringLiteral("share")); }
-    QString mountOf(int machine) const { return dir_.filePath(machine == 0 ? QStringLiteral("one") : QStringLiteral("two")); }
-    // Makes this process the machine: its home (and so its journal) and its runtime folder.
+    QString mountOf(int machine) const { return dir_.filePath(QStringLiteral("mount%1").arg(machine + 1)); }
+    // Makes this process the machine: its home (and so its journal), its runtime folder and who it is.
     void become(int machine) const {
         qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home%1").arg(machine + 1))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath(QStringLiteral("run%1").arg(machine + 1))));
         ::chmod(qgetenv("XDG_RUNTIME_DIR").constData(), 0700);
+        qm::ShareTurn::machineForTests =
+            qm::ShareTurn::Machine{hostOf(machine), QByteArray::number(machine + 1).repeated(32), QByteArray(32, 'b')};
+    }
+    static QString hostOf(int machine) { return QStringLiteral("工作站-%1").arg(machine + 1); }
+    // Runs `work` as the machine in a child process; what it wrote back.
+    QByteArray on(int machine, const std::function<QByteArray()>& work) const {
+        int report[2];
+        if (::pipe(report) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            become(machine);
+            const QByteArray out = work();
+            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+        }
+        ::close(report[1]);
+        const QByteArray out = others::readToEnd(report[0]);
+        ::waitpid(child, nullptr, 0);
+        return out;
     }
 
     QTemporaryDir dir_;
-    std::unique_ptr<fuse_mount::Mount> mounts_[2];
+    std::unique_ptr<fuse_mount::Mount> mounts_[kMachines];
 };
 
-// Runs `work` on each machine at once, in a child process of each that starts when both are ready; what
-// each wrote back, one line a save ("+" for one that succeeded, "-" and the reason for one that failed).
-std::vector<QByteArray> onBothAtOnce(const std::function<QByteArray(int machine)>& work, const std::function<void()>& meanwhile) {
-    int go[2], report[2][2];
-    if (::pipe(go) != 0 || ::pipe(report[0]) != 0 || ::pipe(report[1]) != 0)
+// Runs `work` on the first `machines` machines at once, in a child process of each that starts when all
+// are ready; what each wrote back.
+std::vector<QByteArray> onMachinesAtOnce(int machines, const std::function<QByteArray(int machine)>& work,
+                                         const std::function<void()>& meanwhile) {
+    int go[2];
+    if (::pipe(go) != 0)
         return {};
-    pid_t children[2];
-    for (int machine : {0, 1}) {
-        children[machine] = ::fork();
-        if (children[machine] == 0) {
+    std::vector<pid_t> children;
+    std::vector<int> reports;
+    for (int machine = 0; machine < machines; ++machine) {
+        int report[2];
+        if (::pipe(report) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
             ::close(go[1]);
             char byte = 0;
             if (::read(go[0], &byte, 1) != 0) // the go: the parent closes its end
                 ::_exit(2);
             const QByteArray out = work(machine);
-            ::_exit(::write(report[machine][1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
         }
-        ::close(report[machine][1]);
+        ::close(report[1]);
+        children.push_back(child);
+        reports.push_back(report[0]);
     }
     ::close(go[0]);
     std::atomic<bool> done{false};
@@ -92,13 +128,73 @@ std::vector<QByteArray> onBothAtOnce(const std::function<QByteArray(int machine)
     });
     ::close(go[1]);
     std::vector<QByteArray> out;
-    for (int machine : {0, 1})
-        out.push_back(others::readToEnd(report[machine][0]));
+    for (const int report : reports)
+        out.push_back(others::readToEnd(report));
     for (const pid_t child : children)
         ::waitpid(child, nullptr, 0);
     done.store(true);
     watcher.join();
     return out;
+}
+
+// A save that adds a record to a file, each record by a key of its own: RFInt.ini's 保  存 and the
+// energy table's 输  出.
+struct Adding {
+    const char* what;
+    QString name;
+    std::function<bool(const QString& path, const QString& key, QString* reason)> save;
+    // How many times the file holds each record, the seed's among them; nothing where it cannot be read
+    // as whole records.
+    std::function<std::optional<std::map<QString, int>>(const QString& path)> records;
+    QString seedKey; // the record a seeded file holds
+};
+
+qm::storm::OverrideRecord formulaOf(const QString& key) {
+    return {key, 0, QStringLiteral("1000"), QStringLiteral("0.8"), QStringLiteral("10"), QStringLiteral("0.7")};
+}
+
+std::optional<std::map<QString, int>> formulasIn(const QString& path) {
+    const std::optional<QString> text = qm::readTextFile(path);
+    if (!text)
+        return std::nullopt;
+    QStringList lines = text->split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() % 6 != 0)
+        return std::nullopt;
+    std::map<QString, int> records;
+    for (qsizetype i = 0; i < lines.size(); i += 6)
+        ++records[lines[i]];
+    return records;
+}
+
+// The rows of the energy table by their quota (column C); nothing where a row's serial number is not
+// its place, or a row stands after an empty one.
+std::optional<std::map<QString, int>> energyRowsIn(const QString& path) {
+    qm::sheet::Worksheet table;
+    if (qm::sheet::readWorksheet(path, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &table) !=
+        qm::sheet::SheetError::None)
+        return std::nullopt;
+    std::map<QString, int> rows;
+    const int last = table.cells.lastRow();
+    for (int row = 3; row <= last; ++row) {
+        if (table.cells.at(row, 1) != qm::sheet::Cell::numberCell(row - 2))
+            return std::nullopt;
+        ++rows[QString::number(table.cells.at(row, 3).number)];
+    }
+    return rows;
+}
+
+const std::vector<Adding>& addings() {
+    static const std::vector<Adding> all = {
+        {"RFInt.ini 保  存", QStringLiteral("RFInt.ini"),
+         [](const QString& path, const QString& key, QString* reason) { return qm::storm::appendOverride(path, formulaOf(key), reason); },
+         formulasIn, QStringLiteral("旧城")},
+        {"energy table 输  出", QStringLiteral("建筑能耗表.xlsx"),
+         [](const QString& path, const QString& key, QString* reason) { return save_ways::saveEnergyRow(path, key, reason, {}); },
+         energyRowsIn, QStringLiteral("50")},
+    };
+    return all;
 }
 
 } // namespace
@@ -107,7 +203,7 @@ std::vector<QByteArray> onBothAtOnce(const std::function<QByteArray(int machine)
 // a workbook (written by a library, then copied): every save succeeds or says that the target was
 // replaced meanwhile (by the other machine); the target is there at every moment and whole at the end;
 // nothing of either machine's saves is left beside it.
-TEST_F(TwoMachines, SavingOneFileAtOnceNeverLosesIt) {
+TEST_F(Machines, SavingOneFileAtOnceNeverLosesIt) {
     constexpr int kSaves = 20;
     for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
         SCOPED_TRACE(what);
@@ -116,7 +212,8 @@ TEST_F(TwoMachines, SavingOneFileAtOnceNeverLosesIt) {
         way.seed(share() + u'/' + name);
         const QByteArray truth = QFile::encodeName(share() + u'/' + name);
         std::atomic<int> missing{0};
-        const std::vector<QByteArray> out = onBothAtOnce(
+        const std::vector<QByteArray> out = onMachinesAtOnce(
+            2,
             [&](int machine) {
                 become(machine);
                 QByteArray lines;
@@ -154,7 +251,7 @@ TEST_F(TwoMachines, SavingOneFileAtOnceNeverLosesIt) {
 
 // A save of the second machine's killed as it was about to put its file in place leaves that file beside
 // the target: the first machine's saves and start never remove it; the second machine's start does.
-TEST_F(TwoMachines, OneMachinesSweepNeverRemovesTheOthersWork) {
+TEST_F(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
     const Way& way = wayNamed("report 保存");
     const QString name = QStringLiteral("报告.txt");
     way.seed(share() + u'/' + name);
@@ -184,4 +281,162 @@ TEST_F(TwoMachines, OneMachinesSweepNeverRemovesTheOthersWork) {
     }
     ASSERT_EQ(::waitpid(second, &status, 0), second);
     EXPECT_EQ(save_ways::entries(share()), QStringList{name});
+}
+
+// Two and then three machines each add 20 records to RFInt.ini and 20 rows to the energy table at once,
+// through their own mounts (with two, the first saves also make the file; with three, they add to one
+// there): every save said to have succeeded has its record in the file, once; every other save says
+// that another machine kept its turn all the while, naming it, and has no record in the file; the
+// records are the successes (and the seed's); nothing is left beside the file.
+TEST_F(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
+    constexpr int kSaves = 20;
+    for (const int machines : {2, 3}) {
+        for (const Adding& adding : addings()) {
+            SCOPED_TRACE(std::to_string(machines) + " machines, " + adding.what);
+            const QString truth = share() + u'/' + adding.name;
+            for (const QString& left : save_ways::entries(share()))
+                QFile::remove(share() + u'/' + left);
+            const bool seeded = machines == 3;
+            if (seeded) {
+                ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+            }
+            std::atomic<int> missing{0};
+            const std::vector<QByteArray> out = onMachinesAtOnce(
+                machines,
+                [&](int machine) {
+                    become(machine);
+                    QByteArray lines;
+                    for (int n = 0; n < kSaves; ++n) {
+                        const QString key = QString::number((machine + 1) * 100 + n);
+                        QString reason;
+                        const bool saved = adding.save(mountOf(machine) + u'/' + adding.name, key, &reason);
+                        lines += (saved ? "+" + key : "-" + key + ' ' + reason).toUtf8() + '\n';
+                    }
+                    return lines;
+                },
+                [&] {
+                    struct stat status {};
+                    if (seeded && ::lstat(QFile::encodeName(truth).constData(), &status) != 0)
+                        ++missing;
+                });
+            ASSERT_EQ(out.size(), size_t(machines));
+            const std::optional<std::map<QString, int>> records = adding.records(truth);
+            ASSERT_TRUE(records) << "the file does not read as whole records";
+            int successes = 0;
+            for (int machine = 0; machine < machines; ++machine) {
+                int lines = 0;
+                for (const QByteArray& line : out[size_t(machine)].split('\n')) {
+                    if (line.isEmpty())
+                        continue;
+                    ++lines;
+                    const QString text = QString::fromUtf8(line);
+                    const QString key = text.mid(1).section(u' ', 0, 0);
+                    const int kept = records->count(key) ? records->at(key) : 0;
+                    if (text.startsWith(u'+')) {
+                        ++successes;
+                        EXPECT_EQ(kept, 1) << "record " << key.toStdString() << " was said saved";
+                        continue;
+                    }
+                    EXPECT_EQ(kept, 0) << "record " << key.toStdString() << " was said not saved";
+                    // The true reason: another machine kept its turn at the file all the while.
+                    const QString reason = text.section(u' ', 1);
+                    static const QRegularExpression keptTurn(QStringLiteral("^计算机“工作站-(\\d)”自 .* 起正在保存此文件"));
+                    const QRegularExpressionMatch match = keptTurn.match(reason);
+                    EXPECT_TRUE(match.hasMatch() && match.captured(1) != QString::number(machine + 1))
+                        << "machine " << machine + 1 << ": " << reason.toStdString();
+                }
+                EXPECT_EQ(lines, kSaves) << "machine " << machine + 1 << " did not run all its saves";
+            }
+            int recordsKept = 0;
+            for (const auto& [key, count] : *records)
+                recordsKept += count;
+            EXPECT_EQ(recordsKept, successes + (seeded ? 1 : 0));
+            if (seeded) {
+                EXPECT_EQ(records->count(adding.seedKey) ? records->at(adding.seedKey) : 0, 1) << "the old record";
+            }
+            std::cout << machines << " machines, " << adding.what << ": " << successes << " saved of " << machines * kSaves
+                      << ", " << recordsKept << " records\n";
+            EXPECT_EQ(missing.load(), 0) << "the file was missing for a moment";
+            EXPECT_EQ(save_ways::entries(share()), QStringList{adding.name}) << save_ways::entries(share()).join(u' ').toStdString();
+        }
+    }
+}
+
+// A save of the second machine's killed as it was about to put its file in place leaves its turn at
+// RFInt.ini: the first machine's save waits for it, then says which machine has been saving the file
+// since when, naming the turn file, and leaves the file as it was. Once the second machine has started
+// again (and removed what its killed save left), the first machine's save goes through.
+TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsNamedUntilThatMachineStartsAgain) {
+    const Way& way = wayNamed("RFInt.ini 保  存");
+    const QString name = QStringLiteral("RFInt.ini");
+    way.seed(share() + u'/' + name);
+    const QByteArray seeded = bytesOf(share() + u'/' + name);
+    const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(1) + u'/' + name, [&] { become(1); }));
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_TRUE(save_ways::entries(share()).contains(QStringLiteral(".RFInt.ini.quillmere-turn")))
+        << "the killed save left no turn: " << save_ways::entries(share()).join(u' ').toStdString();
+
+    auto saveOnFirst = [&] {
+        return QString::fromUtf8(on(0, [&] {
+            QString reason;
+            return qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason)
+                       ? QByteArray("+")
+                       : reason.toUtf8();
+        }));
+    };
+    const QString reason = saveOnFirst();
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^计算机“工作站-2”自 (\\S+ \\S+) 起正在保存此文件.*可删除它留下的“(.*)”后再试。$"))
+            .match(reason);
+    ASSERT_TRUE(said.hasMatch()) << reason.toStdString();
+    EXPECT_EQ(said.captured(2), mountOf(0) + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+    const QDateTime since = QDateTime::fromString(said.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(since >= before && since <= after)
+        << said.captured(1).toStdString() << " is not when the killed save began, " << before.toString().toStdString();
+    EXPECT_EQ(bytesOf(share() + u'/' + name), seeded);
+
+    on(1, [] {
+        qm::finishUnfinishedSaves();
+        return QByteArray();
+    });
+    EXPECT_EQ(save_ways::entries(share()), QStringList{name});
+    EXPECT_EQ(saveOnFirst(), QStringLiteral("+"));
+    const std::optional<std::map<QString, int>> records = formulasIn(share() + u'/' + name);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
+}
+
+// A save of this machine's killed as it was about to put its file in place leaves its turn: this
+// machine's next save removes it, whether the killed save's journal is this user's (where the save
+// clears what it recorded) or lies elsewhere (another user's, or lost: its process is gone), and goes
+// through at once.
+TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
+    for (const char* what : {"RFInt.ini 保  存", "energy table 输  出"}) {
+        const Way& way = wayNamed(what);
+        for (const bool ownJournal : {true, false}) {
+            SCOPED_TRACE(std::string(what) + (ownJournal ? ", the killed save's journal this user's" : ", its journal elsewhere"));
+            const QString name = QStringLiteral("表.xlsx");
+            way.seed(share() + u'/' + name);
+            const QString turn = QStringLiteral(".表.xlsx.quillmere-turn");
+            ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(0) + u'/' + name, [&] {
+                become(0);
+                if (!ownJournal)
+                    qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home-elsewhere"))));
+            }));
+            ASSERT_TRUE(save_ways::entries(share()).contains(turn)) << save_ways::entries(share()).join(u' ').toStdString();
+            const QByteArray reason = on(0, [&] {
+                QString why;
+                return way.save(mountOf(0) + u'/' + name, &why, {}) ? QByteArray("+") : why.toUtf8();
+            });
+            EXPECT_EQ(reason.toStdString(), "+");
+            EXPECT_TRUE(way.wrote(share() + u'/' + name));
+            EXPECT_FALSE(save_ways::entries(share()).contains(turn));
+            if (ownJournal) {
+                EXPECT_EQ(save_ways::entries(share()), QStringList{name}) << save_ways::entries(share()).join(u' ').toStdString();
+            }
+            for (const QString& left : save_ways::entries(share()))
+                QFile::remove(share() + u'/' + left);
+        }
+    }
 }

@@ -78,10 +78,13 @@ public:
         qm::FileReplacement::beforeRename = {};
         qm::FileReplacement::beforeWriteInPlace = {};
     }
-    // Whether it was one hidden file of a save's own name, of the target's name or its short form.
+    // Whether it was one hidden file of a save's own name, of the target's name or its short form (and,
+    // for a save that adds to what it read, its turn at the file).
     bool oneFileOfItsOwn(const QString& target) const {
-        return made_.size() == 1 && !made_[0].endsWith(u'/') &&
-               (made_[0].startsWith(u'.' + target + QStringLiteral(".quillmere-")) || made_[0].startsWith(QStringLiteral(".quillmere-")));
+        QStringList made = made_;
+        made.removeAll(u'.' + target + QStringLiteral(".quillmere-turn"));
+        return made.size() == 1 && !made[0].endsWith(u'/') &&
+               (made[0].startsWith(u'.' + target + QStringLiteral(".quillmere-")) || made[0].startsWith(QStringLiteral(".quillmere-")));
     }
     QString made() const { return made_.join(u' '); }
 

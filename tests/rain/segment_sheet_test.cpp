@@ -154,16 +154,28 @@ TEST(SegmentSheet, ExportOverAWorkbookClearsSheet1AndKeepsTheOtherSheets) {
 }
 
 // A workbook another program makes under the name while a new list is being written keeps its sheets:
-// the export that found no workbook makes one only where there is none still.
+// the export that found no workbook makes one only where there is none still, and otherwise reads the
+// workbook made meanwhile and writes the list into its "Sheet1", as into any workbook there.
 TEST(SegmentSheet, AWorkbookMadeDuringTheExportKeepsItsSheets) {
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xlsx");
-    qm::FileReplacement::beforeRename = [&] { ASSERT_TRUE(QFile::copy(fixture("segments_second_sheet.xlsx"), path)); };
+    int commits = 0;
+    qm::FileReplacement::beforeRename = [&] {
+        if (commits++ == 0) {
+            ASSERT_TRUE(QFile::copy(fixture("segments_second_sheet.xlsx"), path));
+            QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+        }
+    };
     QString detail;
-    EXPECT_EQ(qm::rain::writeSegmentSheet(path, {{"5", "50", "0.5"}}, &detail), SheetError::CannotWrite);
+    EXPECT_EQ(qm::rain::writeSegmentSheet(path, {{"5", "50", "0.5"}}, &detail), SheetError::None) << detail.toStdString();
     qm::FileReplacement::beforeRename = {};
-    EXPECT_EQ(detail, "文件在保存时被替换。");
-    EXPECT_EQ(bytesOf(path), bytesOf(fixture("segments_second_sheet.xlsx")));
+    EXPECT_EQ(commits, 2) << "the export did not read the workbook made meanwhile";
+    qm::sheet::Worksheet sheet;
+    ASSERT_EQ(qm::sheet::readWorksheet(path, "Sheet1", qm::sheet::SheetLookup::NamedOnly, &sheet), SheetError::None);
+    EXPECT_EQ(sheet.cells.lastRow(), 1);
+    EXPECT_TRUE(sheet.cells.at(1, 3) == Cell::numberCell(0.5));
+    ASSERT_EQ(qm::sheet::readWorksheet(path, "说明", qm::sheet::SheetLookup::NamedOnly, &sheet), SheetError::None);
+    EXPECT_TRUE(sheet.cells.at(1, 1) == Cell::textCell("管段表"));
 }
 
 TEST(SegmentSheet, FailuresSayWhichAndLeaveFilesAsTheyWere) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -90,4 +91,44 @@ TEST(EnergyTableLock, AnotherFileOfTheFolderSavedMeanwhileDoesNotStopTheFirstExp
     const EnergyExportResult result = appendEnergyRow(dir.filePath(kEnergyTableFileName), {});
     EXPECT_EQ(result.status, EnergyExportStatus::Written) << result.detail.toStdString();
     EXPECT_EQ(result.row, kEnergyFirstDataRow);
+}
+
+// Another program that takes no turn (a spreadsheet program saving in place) writes a row into the
+// table after the export read it and before the new table takes its place: the export reads the table
+// again and writes its row after that one.
+TEST(EnergyTableLock, AnotherProgramsRowWrittenBetweenTheReadingAndTheReplacementIsKept) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(kEnergyTableFileName);
+    const QString edited = dir.filePath(QStringLiteral("edited.xlsx"));
+    EnergyRowTexts texts;
+    texts.quota = QStringLiteral("100");
+    ASSERT_EQ(appendEnergyRow(path, texts).status, EnergyExportStatus::Written);
+    ASSERT_TRUE(QFile::copy(path, edited));
+    texts.quota = QStringLiteral("200");
+    ASSERT_EQ(appendEnergyRow(edited, texts).status, EnergyExportStatus::Written);
+    QFile editedFile(edited);
+    ASSERT_TRUE(editedFile.open(QIODevice::ReadOnly));
+    const QByteArray editedBytes = editedFile.readAll();
+
+    int commits = 0;
+    qm::FileReplacement::beforeRename = [&] {
+        if (commits++ > 0)
+            return;
+        QFile table(path);
+        ASSERT_TRUE(table.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)); // the same file, written anew
+        table.write(editedBytes);
+    };
+    texts.quota = QStringLiteral("300");
+    const EnergyExportResult result = appendEnergyRow(path, texts);
+    qm::FileReplacement::beforeRename = {};
+    EXPECT_EQ(result.status, EnergyExportStatus::Written) << result.detail.toStdString();
+    EXPECT_EQ(result.row, kEnergyFirstDataRow + 2);
+    EXPECT_EQ(commits, 2) << "the export did not read the table again";
+    qm::sheet::Worksheet table;
+    ASSERT_EQ(qm::sheet::readWorksheet(path, kEnergyTableSheet, qm::sheet::SheetLookup::NamedOnly, &table),
+              qm::sheet::SheetError::None);
+    EXPECT_EQ(table.cells.lastRow(), kEnergyFirstDataRow + 2);
+    for (const int quota : {100, 200, 300})
+        EXPECT_EQ(table.cells.at(kEnergyFirstDataRow + quota / 100 - 1, 3), qm::sheet::Cell::numberCell(quota)) << quota;
 }

@@ -1,4 +1,5 @@
 #include "common/app_paths.h"
+#include "files/file_replacement.h"
 #include "files/text_file.h"
 #include "storm/storm_override.h"
 #include "support/file_size_limit.h"
@@ -10,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -264,6 +269,76 @@ TEST_F(StormOverrideFile, TwoProgramsSavingAtOnceLoseNoRecord) {
             ASSERT_TRUE(found) << program << " " << i;
             EXPECT_EQ(found->A, QString::number(i));
         }
+}
+
+// Another program that takes no turn (a text editor) writes the file after the save read it and before
+// the new file takes its place: in place, longer or of the same size, or as a new file in its name. The
+// save reads the file again and adds its record to what it holds now: every record is there once.
+TEST_F(StormOverrideFile, AnotherProgramsWriteBetweenTheReadingAndTheReplacementIsKept) {
+    const QByteArray editorRecord("Editor\r\n 0 \r\n1\r\n2\r\n3\r\n4\r\n");
+    const struct {
+        const char* how;
+        std::function<void(const QByteArray& old)> write;
+    } editors[] = {
+        {"in place, longer",
+         [&](const QByteArray& old) {
+             QFile f(overrideFilePath());
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly));
+             f.write(editorRecord);
+             (void)old;
+         }},
+        {"in place, of the same size",
+         [&](const QByteArray& old) {
+             QByteArray edited = old;
+             edited.replace("3833.34", "3833.35");
+             // The file system dates a write by the coarse clock: the edit comes once it has passed the
+             // file's last write, as any edit a person makes does.
+             struct stat read {};
+             ASSERT_EQ(::stat(QFile::encodeName(overrideFilePath()).constData(), &read), 0);
+             for (struct timespec now {}; ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+                                          (now.tv_sec < read.st_mtim.tv_sec ||
+                                           (now.tv_sec == read.st_mtim.tv_sec && now.tv_nsec <= read.st_mtim.tv_nsec));)
+                 ::sched_yield();
+             const int fd = ::open(QFile::encodeName(overrideFilePath()).constData(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             EXPECT_EQ(::pwrite(fd, edited.constData(), size_t(edited.size()), 0), edited.size());
+             ::close(fd);
+         }},
+        {"a new file in its name",
+         [&](const QByteArray& old) {
+             const QString other = dir_.filePath(QStringLiteral("editor.tmp"));
+             QFile f(other);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(old + editorRecord);
+             f.close();
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(overrideFilePath()).constData()), 0);
+         }},
+    };
+    for (const auto& editor : editors) {
+        SCOPED_TRACE(editor.how);
+        QFile::remove(overrideFilePath());
+        ASSERT_TRUE(appendOverride(overrideFilePath(), kTianjin));
+        const QByteArray old = contents();
+        int commits = 0;
+        qm::FileReplacement::beforeRename = [&] {
+            if (commits++ == 0)
+                editor.write(old);
+        };
+        const OverrideRecord added{QStringLiteral("新城"), 0, QStringLiteral("1000"), QStringLiteral("0.8"), QStringLiteral("10"),
+                                   QStringLiteral("0.7")};
+        QString error;
+        const bool saved = appendOverride(overrideFilePath(), added, &error);
+        qm::FileReplacement::beforeRename = {};
+        EXPECT_TRUE(saved) << error.toStdString();
+        EXPECT_EQ(commits, 2) << "the save did not read the file again";
+        const std::optional<QString> text = qm::readTextFile(overrideFilePath());
+        ASSERT_TRUE(text);
+        const QStringList lines = text->split(QStringLiteral("\r\n"));
+        EXPECT_EQ(lines.count(QStringLiteral("天津市")), 1);
+        EXPECT_EQ(lines.count(QStringLiteral("新城")), 1);
+        EXPECT_EQ(lines.count(QStringLiteral("Editor")), editor.how == std::string("in place, of the same size") ? 0 : 1);
+        EXPECT_EQ(text->contains(QStringLiteral("3833.35")), editor.how == std::string("in place, of the same size"));
+    }
 }
 
 // The record of 天津市 takes 41 bytes in a UTF-8 file (天津市 9, " 0 " 3, 3833.34 7, 0.85 4, 17 2, 0.85 4,
