@@ -371,6 +371,7 @@ TEST_F(SegmentFiles, AnExportIntoAWorkbookOpenElsewhereAsksAndOneThroughAnotherU
     const QString book = file(QStringLiteral("list.xlsx"));
     exportTo(book, Xlsx);
     expectOneMessage(QStringLiteral("导出成功！"));
+    // The fixture's machine and time are fixed by scripts/make_lock_file_fixtures.py.
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), file(QStringLiteral(".~lock.list.xlsx#"))));
     const QByteArray before = bytesOf(book);
     qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("200"));

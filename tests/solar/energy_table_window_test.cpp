@@ -301,6 +301,7 @@ TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSays
     Form23e* w = balance();
     exportRow(w);
     const QString lockFile = dataDir_.filePath(QStringLiteral(".~lock.建筑能耗表.xlsx#"));
+    // The fixture's machine and time are fixed by scripts/make_lock_file_fixtures.py.
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), lockFile));
     const QByteArray before = bytesOf(table());
     const QString question = QStringLiteral(
