@@ -1,5 +1,6 @@
 #include "support/gtest_exit.h"
 #include "support/own_home.h"
+#include "support/own_runtime_folder.h"
 #include "support/own_turn_folder.h"
 
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 // saves at work among them, and the folder where saves take their turns).
 int main(int argc, char** argv) {
     const OwnHome home;
+    const OwnRuntimeFolder runtime;
     QStandardPaths::setTestModeEnabled(true);
     const OwnTurnFolder turns;
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,7 @@
 #include "shell/register_windows.h"
 #include "support/gtest_exit.h"
 #include "support/own_home.h"
+#include "support/own_runtime_folder.h"
 #include "support/own_turn_folder.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Tests never touch the user's own settings files.
     const OwnHome home;
+    const OwnRuntimeFolder runtime;
     QStandardPaths::setTestModeEnabled(true);
     const OwnTurnFolder turns;
     QApplication app(argc, argv);
