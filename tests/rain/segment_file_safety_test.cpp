@@ -48,6 +48,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         startProgram();
         b = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
+        ASSERT_NE(b, nullptr);
         c = form<Form13c>();
         qm::setFileDialogHook([this](const qm::FileDialogRequest&) { return chosen_; });
         ASSERT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
@@ -359,7 +360,7 @@ TEST_F(SegmentFiles, TheListCopyIsNotWrittenIntoAPipeOrADevice) {
         EXPECT_TRUE(d->isVisible());
         d->Text22->setText(QStringLiteral("1"));
         d->close();
-        activate(b);
+        ASSERT_TRUE(activate(b));
     }
 }
 
