@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form32a*>(open(QStringLiteral("Form32a")));
+        ASSERT_NE(w, nullptr);
     }
     // Total cooling water, mixing pool, fuel store, make-up water, storage pool.
     QStringList results() const {
@@ -257,6 +258,7 @@ TEST_F(DieselStationWindow, EnterCalculatesEscapeReturnsAndReopeningShowsTheDefa
     EXPECT_EQ(qm::home()->WindowState(), 0);
 
     w = static_cast<Form32a*>(open(QStringLiteral("Form32a")));
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Text5->text(), "2");
     EXPECT_EQ(w->Text12->text(), "");
     click(w->Command2);

@@ -24,6 +24,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form32*>(open(QStringLiteral("Form32")));
+        ASSERT_NE(w, nullptr);
     }
     // The defaults a category writes: qd, ql, T, mode, Vs, p, td, tl.
     QStringList defaults() const {
@@ -342,6 +343,7 @@ TEST_F(ShelterWaterWindow, EnterCalculatesAndEscapeReturnsToTheMainWindowAndReop
     EXPECT_TRUE(qm::home()->isVisible());
 
     w = static_cast<Form32*>(open(QStringLiteral("Form32")));
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Combo2->currentText(), "3");
     EXPECT_EQ(w->Text2->text(), "");
     EXPECT_EQ(w->Text9->text(), "");

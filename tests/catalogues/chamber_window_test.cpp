@@ -22,6 +22,7 @@ protected:
 TEST_F(ChamberWindow, OpensWithBothProposalsShown) {
     startProgram();
     Form12e* w = chambers();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("阀门井选型_"));
     EXPECT_EQ(w->Frame11->title(), "室外水表井");
     EXPECT_EQ(w->Frame2->title(), "给水阀门井");
@@ -45,6 +46,7 @@ TEST_F(ChamberWindow, OpensWithBothProposalsShown) {
 
 TEST_F(ChamberWindow, ChoosingAnArrangementProposesForDN50Again) {
     Form12e* w = chambers();
+    ASSERT_NE(w, nullptr);
     // DN50 already shown: the arrangement still gives its own proposal.
     w->Option4->click();
     EXPECT_EQ(w->Combo1->currentText(), "DN50");
@@ -73,6 +75,7 @@ TEST_F(ChamberWindow, ChoosingAnArrangementProposesForDN50Again) {
 
 TEST_F(ChamberWindow, ValveChamberTypeRefillsThePipeSizes) {
     Form12e* w = chambers();
+    ASSERT_NE(w, nullptr);
     w->Option6->click();
     EXPECT_EQ(w->Combo3->count(), 18);
     EXPECT_EQ(w->Combo3->currentText(), "DN 80×80");
@@ -104,6 +107,7 @@ TEST_F(ChamberWindow, ValveChamberTypeRefillsThePipeSizes) {
 
 TEST_F(ChamberWindow, EveryPipeSizeIsShownWholeInItsList) {
     Form12e* w = chambers();
+    ASSERT_NE(w, nullptr);
     for (QRadioButton* type : {w->Option5, w->Option6}) {
         type->click();
         for (int i = 0; i < w->Combo3->count(); ++i) {
@@ -121,6 +125,7 @@ TEST_F(ChamberWindow, EscClosesToTheMainWindowInItsNormalState) {
     FormBase* main = startProgram();
     main->setWindowStateValue(1);
     Form12e* w = chambers();
+    ASSERT_NE(w, nullptr);
     QTest::keyClick(w, Qt::Key_Escape);
     settle();
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form12e")));

@@ -39,6 +39,7 @@ protected:
 TEST_F(DrainageFittingWindow, OpensWithPvcSizesNothingChosenAndABlueNote) {
     startProgram();
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("排水管件_"));
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_EQ(w->Option1->text(), "PVC-U排水管");
@@ -90,6 +91,7 @@ TEST_F(DrainageFittingWindow, OpensWithPvcSizesNothingChosenAndABlueNote) {
 
 TEST_F(DrainageFittingWindow, ChoosingASizeFillsOnlyThatFittingsBoxes) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     EXPECT_EQ(w->Text1->text(), "103");
     EXPECT_EQ(w->Text2->text(), "116");
@@ -129,7 +131,8 @@ TEST_F(DrainageFittingWindow, ChoosingASizeFillsOnlyThatFittingsBoxes) {
 
 TEST_F(DrainageFittingWindow, TypingIntoASizeListLooksNothingUp) {
     Form8* w = fittings();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     pick(w->Combo1, "110X110");
     w->Combo1->setFocus();
     w->Combo1->lineEdit()->selectAll();
@@ -151,6 +154,7 @@ TEST_F(DrainageFittingWindow, TypingIntoASizeListLooksNothingUp) {
 
 TEST_F(DrainageFittingWindow, ChangingTheMaterialResetsChoicesButKeepsTheList) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     doubleClick(w->Picture1);
     w->Command3->click();
@@ -186,6 +190,7 @@ TEST_F(DrainageFittingWindow, ChangingTheMaterialResetsChoicesButKeepsTheList) {
 
 TEST_F(DrainageFittingWindow, TwoStackedFittingsGiveTheirHeight) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     doubleClick(w->Picture1);
     doubleClick(w->Picture1);
@@ -206,6 +211,7 @@ TEST_F(DrainageFittingWindow, TwoStackedFittingsGiveTheirHeight) {
 
 TEST_F(DrainageFittingWindow, FailedChecksShowTheirMessagesAndZeroHeight) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     pick(w->Combo6, "110X75");
     doubleClick(w->Picture1);
@@ -220,6 +226,7 @@ TEST_F(DrainageFittingWindow, FailedChecksShowTheirMessagesAndZeroHeight) {
 
 TEST_F(DrainageFittingWindow, PicturesAppendByTheirOwnClick) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     QTest::mouseClick(w->Picture1, Qt::LeftButton);
     EXPECT_EQ(w->List1->count(), 0);
@@ -238,6 +245,7 @@ TEST_F(DrainageFittingWindow, PicturesAppendByTheirOwnClick) {
 
 TEST_F(DrainageFittingWindow, RefusedFittingsLeaveTheListAlone) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     doubleClick(w->Picture1);
     EXPECT_EQ(lastMessage(), "请选择管件规格！");
     EXPECT_EQ(w->List1->count(), 0);
@@ -260,6 +268,7 @@ TEST_F(DrainageFittingWindow, RefusedFittingsLeaveTheListAlone) {
 
 TEST_F(DrainageFittingWindow, DoubleClickingAnEntryRemovesItWithItsValues) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     pick(w->Combo2, "75X75");
     pick(w->Combo6, "110X50");
@@ -281,6 +290,7 @@ TEST_F(DrainageFittingWindow, DoubleClickingAnEntryRemovesItWithItsValues) {
 
 TEST_F(DrainageFittingWindow, AnEntryThatMovesUpTakesItsOwnValuesAgain) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "90X90");
     pick(w->Combo4, "90X90");
     doubleClick(w->Picture1);
@@ -304,6 +314,7 @@ TEST_F(DrainageFittingWindow, AnEntryThatMovesUpTakesItsOwnValuesAgain) {
 
 TEST_F(DrainageFittingWindow, ClearingTheListOrEverything) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "110X110");
     doubleClick(w->Picture1);
     doubleClick(w->Picture1);
@@ -338,6 +349,7 @@ TEST_F(DrainageFittingWindow, ClearingTheListOrEverything) {
 
 TEST_F(DrainageFittingWindow, NoteBlinksRedAndBlue) {
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     w->Timer1_Timer();
     EXPECT_EQ(w->Text12->text(), "1");
     EXPECT_EQ(noteColour(w), QColor(255, 0, 0));
@@ -349,6 +361,7 @@ TEST_F(DrainageFittingWindow, NoteBlinksRedAndBlue) {
 TEST_F(DrainageFittingWindow, ReturnAndCloseBoxBringTheMainWindowBackWithAFreshWindowNextTime) {
     FormBase* main = startProgram();
     Form8* w = fittings();
+    ASSERT_NE(w, nullptr);
     main->setWindowStateValue(1);
     pick(w->Combo1, "110X110");
     doubleClick(w->Picture1);
@@ -359,6 +372,7 @@ TEST_F(DrainageFittingWindow, ReturnAndCloseBoxBringTheMainWindowBackWithAFreshW
     EXPECT_EQ(main->WindowState(), 0);
 
     w = fittings();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->List1->count(), 0);
     EXPECT_EQ(w->Text1->text(), "0");
     main->setWindowStateValue(1);

@@ -33,6 +33,7 @@ const QStringList kEmpty4 = {"", "", "", ""};
 TEST_F(SteelFittingWindow, OpensWithTheFirstSizesShownAndEveryBoxEmpty) {
     startProgram();
     Form6* w = fittings();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("钢制管件_"));
     EXPECT_EQ(w->Combo1->currentText(), "DN50");
     EXPECT_EQ(w->Combo2->currentText(), "DN50X50");
@@ -58,6 +59,7 @@ TEST_F(SteelFittingWindow, OpensWithTheFirstSizesShownAndEveryBoxEmpty) {
 
 TEST_F(SteelFittingWindow, ReducerPanelsShowTheirOwnLength) {
     Form6* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo3, "DN450X150"); // no row: nothing written
     EXPECT_EQ(reducer(w, 1), kEmpty4);
     pick(w->Combo3, "DN100X80");
@@ -76,6 +78,7 @@ TEST_F(SteelFittingWindow, ReducerPanelsShowTheirOwnLength) {
 
 TEST_F(SteelFittingWindow, SizeWithoutARowEmptiesOnlyItsOwnPanel) {
     Form6* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo3, "DN400X350");
     pick(w->Combo4, "DN400X350");
     pick(w->Combo3, "DN450X150");
@@ -87,6 +90,7 @@ TEST_F(SteelFittingWindow, SizeWithoutARowEmptiesOnlyItsOwnPanel) {
 
 TEST_F(SteelFittingWindow, ElbowAndTeePanelsFillOnlyTheirOwnBoxes) {
     Form6* w = fittings();
+    ASSERT_NE(w, nullptr);
     pick(w->Combo1, "DN50");
     EXPECT_EQ(elbow(w), (QStringList{"130", "3.5", "57"}));
     pick(w->Combo1, "DN300");
@@ -102,7 +106,8 @@ TEST_F(SteelFittingWindow, ElbowAndTeePanelsFillOnlyTheirOwnBoxes) {
 
 TEST_F(SteelFittingWindow, TypingIntoAListRunsNoLookUp) {
     Form6* w = fittings();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     pick(w->Combo1, "DN80");
     w->Combo1->setFocus();
     w->Combo1->lineEdit()->selectAll();
@@ -129,6 +134,7 @@ TEST_F(SteelFittingWindow, UsageHintAndClosingByEsc) {
     FormBase* main = startProgram();
     main->setWindowStateValue(1);
     Form6* w = fittings();
+    ASSERT_NE(w, nullptr);
     auto* hint = w->findChild<QAction*>(QStringLiteral("提示"));
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->text(), "使用提示");

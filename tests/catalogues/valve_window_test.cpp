@@ -56,6 +56,7 @@ void expectShown(const Shown& s, QComboBox* sizes, QLineEdit* length, QLineEdit*
 TEST_F(ValveWindow, OpensWithEachGroupsDefaultSize) {
     startProgram();
     Form4* w = valves();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("阀门选型_"));
     const Shown start[] = {
         {1, "DN50", "178", "RVHX-10", "弹性座封闸阀"},     {2, "DN40", "33", "D71X-16", "对夹式蝶阀"},
@@ -113,6 +114,7 @@ TEST_F(ValveWindow, PicksFollowTheModelRuleAndTheNoDataRule) {
         {12, "DN15", "", "", "多功能阀"},
     };
     Form4* w = valves();
+    ASSERT_NE(w, nullptr);
     for (const Shown& s : picks) {
         const Group g = group(w, s.group);
         pick(g, s.size);
@@ -125,6 +127,7 @@ TEST_F(ValveWindow, EscClosesToTheMainWindowAndTheNextOpeningStartsAfresh) {
     FormBase* main = startProgram();
     main->setWindowStateValue(1);
     Form4* w = valves();
+    ASSERT_NE(w, nullptr);
     pick(group(w, 1), "DN15");
     QTest::keyClick(w, Qt::Key_Escape);
     settle();
@@ -132,6 +135,7 @@ TEST_F(ValveWindow, EscClosesToTheMainWindowAndTheNextOpeningStartsAfresh) {
     EXPECT_EQ(main->WindowState(), 0);
     EXPECT_TRUE(main->isVisible());
     w = valves();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Text1->text(), "178");
     EXPECT_EQ(w->Text2->text(), "RVHX-10");
 }

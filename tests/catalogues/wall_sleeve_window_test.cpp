@@ -41,6 +41,7 @@ protected:
 TEST_F(WallSleeveWindow, OpensWithTheFlexibleTypeAAtDN50) {
     startProgram();
     Form7* w = sleeves();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("防水套管_"));
     EXPECT_TRUE(w->Option4->isChecked());
     EXPECT_EQ(w->Combo1->count(), 18);
@@ -55,6 +56,7 @@ TEST_F(WallSleeveWindow, OpensWithTheFlexibleTypeAAtDN50) {
 
 TEST_F(WallSleeveWindow, RigidTypesShowTheirRowsAndTheSecondColumn) {
     Form7* w = sleeves();
+    ASSERT_NE(w, nullptr);
     w->Option1->click();
     EXPECT_EQ(w->Combo1->currentText(), "DN50");
     EXPECT_EQ(first(w), (QStringList{"60", "114", "225", "3.5"}));
@@ -95,6 +97,7 @@ TEST_F(WallSleeveWindow, RigidTypesShowTheirRowsAndTheSecondColumn) {
 
 TEST_F(WallSleeveWindow, TypedTextStaysUntilTheNextSizeWritesTheBox) {
     Form7* w = sleeves();
+    ASSERT_NE(w, nullptr);
     type(w->Text3, "999");
     EXPECT_EQ(w->Text3->text(), "999");
     pick(w->Combo1, "DN80");
@@ -105,12 +108,14 @@ TEST_F(WallSleeveWindow, ReturnBringsBackTheMainWindowAndTheNextOpeningStartsAfr
     FormBase* main = startProgram();
     main->setWindowStateValue(1);
     Form7* w = sleeves();
+    ASSERT_NE(w, nullptr);
     w->Option3->click();
     click(w->Command1);
     settle();
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form7")));
     EXPECT_EQ(main->WindowState(), 0);
     w = sleeves();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Option4->isChecked());
     EXPECT_EQ(w->Combo1->currentText(), "DN50");
 }

@@ -46,7 +46,7 @@ TEST_F(DecimalComma, TheSegmentWorkbookHoldsNumbersWithAPoint) {
     form<Form13b>()->Show();
     Form13c* c = form<Form13c>();
     c->Show();
-    activate(c);
+    ASSERT_TRUE(activate(c));
     type(c->Text1, "50.5");
     type(c->Text2, "1200.25");
     type(c->Text3, "0.9");
@@ -73,6 +73,7 @@ TEST_F(DecimalComma, TheSegmentWorkbookHoldsNumbersWithAPoint) {
 
 TEST_F(DecimalComma, TheEnergyWorkbookHoldsNumbersWithAPoint) {
     auto* w = static_cast<Form23e*>(open(QStringLiteral("Form23e")));
+    ASSERT_NE(w, nullptr);
     type(w->Text11, "1.5");
     type(w->Text9, "0");
     click(w->Command1);

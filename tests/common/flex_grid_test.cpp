@@ -99,7 +99,7 @@ protected:
         for (int row = 1; row < 30; ++row)
             qm::setTextMatrix(grid_, row, 0, QString::number(row));
         window_->show();
-        activate(window_.get());
+        ASSERT_TRUE(activate(window_.get()));
         settle();
     }
     void TearDown() override {
@@ -331,7 +331,7 @@ TEST_P(GridWindow, KeepsItsHeadingsAndRowLabelsWhenScrolled) {
     ASSERT_NE(window, nullptr);
     auto* grid = control<qm::FlexGrid>(window, QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    activate(window);
+    ASSERT_TRUE(activate(window));
     // Enough rows that the grid scrolls, each labelled as the window labels its rows.
     if (qm::Rows(grid) < 40)
         qm::setRows(grid, 40);
@@ -356,7 +356,7 @@ TEST_P(GridWindow, RowLabelsAreShownWholeAndEveryColumnStaysInSight) {
     ASSERT_NE(window, nullptr);
     auto* grid = control<qm::FlexGrid>(window, QStringLiteral("Grid1"));
     ASSERT_NE(grid, nullptr);
-    activate(window);
+    ASSERT_TRUE(activate(window));
     settle();
     EXPECT_EQ(gridSightFaults(grid), QStringList()) << "at load";
     const int given = grid->columnWidth(0);

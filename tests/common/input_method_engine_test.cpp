@@ -53,51 +53,75 @@ protected:
         fullWidthKey_ = fcitx ? QStringLiteral("ctrl+shift+F12") : QStringLiteral("shift+space");
         qApp->installEventFilter(&log_);
         // The main window shown and asking for the focus before any window the test types into does.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(startProgram(), kStateWaitMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(startProgram(), kStateWaitMs))
+            << "the main window was not shown within " << kStateWaitMs / 1000 << " s";
     }
     void TearDown() override {
         qApp->removeEventFilter(&log_);
         UserDataWindowTest::TearDown();
     }
 
-    // xdotool with `args`, while the program goes on taking events (keys, the input method's answers).
-    static void xdotool(const QStringList& args) {
+    // A command with `args` run to its end, while the program goes on taking events (keys, the input
+    // method's answers); fails saying how it did not.
+    [[nodiscard]] static ::testing::AssertionResult run(const QString& command, const QStringList& args,
+                                                        QString* output = nullptr) {
+        const std::string named = (command + QLatin1Char(' ') + args.join(QLatin1Char(' '))).toStdString();
         QProcess process;
-        process.start(QStringLiteral("xdotool"), args);
-        ASSERT_TRUE(process.waitForStarted(kStateWaitMs)) << "xdotool does not start";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kStateWaitMs));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        process.start(command, args);
+        if (!process.waitForStarted(kStateWaitMs))
+            return ::testing::AssertionFailure() << named << " does not start: " << process.errorString().toStdString();
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kStateWaitMs))
+            return ::testing::AssertionFailure() << named << " did not end within " << kStateWaitMs / 1000 << " s";
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return ::testing::AssertionFailure() << named << " failed (exit code " << process.exitCode() << "): "
+                                                 << process.readAllStandardError().toStdString();
+        if (output)
+            *output = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        return ::testing::AssertionSuccess();
+    }
+    [[nodiscard]] static ::testing::AssertionResult xdotool(const QStringList& args) {
+        return run(QStringLiteral("xdotool"), args);
     }
     // Keys typed one after the other, as a designer types them.
-    static void typeKeys(const QString& text) {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    [[nodiscard]] static ::testing::AssertionResult typeKeys(const QString& text) {
+        return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
-    static void pressKey(const QString& key) { xdotool({QStringLiteral("key"), key}); }
+    [[nodiscard]] static ::testing::AssertionResult pressKey(const QString& key) {
+        return xdotool({QStringLiteral("key"), key});
+    }
 
     // The window in front with the focus in `control`, the pointer away from where candidates open.
     // The first time a window's box that composes has the focus, the input method makes an input context
     // for it over a bus, and keys typed before that stands pass the input method by: the focus counts
     // once the input method has it there too. A request for the focus that is lost on the way (a
     // window shown earlier coming in front after it, the input method told before its context stood)
-    // is made again, as a user clicks again; nothing is typed until the focus is there.
-    void focusOn(QWidget* control) {
+    // is made again, as a user clicks again; nothing is typed until the focus is there. Fails at once
+    // when a tool it runs fails, and when the focus is not there within kStateWaitMs.
+    [[nodiscard]] ::testing::AssertionResult focusOn(QWidget* control) {
         FormBase* window = qobject_cast<FormBase*>(control->window());
         const bool firstComposing = composes(control) && !composedIn_.contains(window);
-        const QString contextBefore = firstComposing ? focusedInputContext() : QString();
+        QString contextBefore;
+        if (firstComposing) {
+            if (::testing::AssertionResult asked = focusedInputContext(&contextBefore); !asked)
+                return asked;
+        }
         if (window != typedInto_) {
             typedInto_ = window;
             window->Show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window, kStateWaitMs));
+            if (!QTest::qWaitForWindowExposed(window, kStateWaitMs))
+                return ::testing::AssertionFailure() << window->objectName().toStdString() << " was not shown within "
+                                                     << kStateWaitMs / 1000 << " s";
         }
         QString context;
-        const auto focusIsThere = [&] {
+        ::testing::AssertionResult toolsRan = ::testing::AssertionSuccess();
+        const auto focusIsThere = [&]() -> bool {
             if (!window->isActiveWindow()) {
                 // With no window manager the X server takes a focus request at the time of the last
                 // event the program saw, and drops it where the focus moved later; xdotool asks for it
                 // at the server's own time, as a window manager would.
                 window->activateWindow();
-                xdotool({QStringLiteral("windowfocus"), QString::number(window->winId())});
-                return false;
+                toolsRan = xdotool({QStringLiteral("windowfocus"), QString::number(window->winId())});
+                return !toolsRan;
             }
             if (!control->hasFocus()) {
                 control->setFocus(Qt::OtherFocusReason);
@@ -105,18 +129,25 @@ protected:
             }
             if (!firstComposing)
                 return true;
-            context = focusedInputContext();
+            toolsRan = focusedInputContext(&context);
+            if (!toolsRan)
+                return true;
             if (!context.isEmpty() && context != contextBefore)
                 return true;
             control->clearFocus(); // given again at the next look
             return false;
         };
-        ASSERT_TRUE(QTest::qWaitFor(focusIsThere, kStateWaitMs))
-            << "the focus is not in " << control->objectName().toStdString() << " (window active: " << window->isActiveWindow()
-            << ", input context in focus: \"" << context.toStdString() << "\")";
+        const bool came = QTest::qWaitFor(focusIsThere, kStateWaitMs);
+        if (!toolsRan)
+            return toolsRan;
+        if (!came)
+            return ::testing::AssertionFailure()
+                   << "the focus is not in " << control->objectName().toStdString() << " within " << kStateWaitMs / 1000
+                   << " s (window active: " << window->isActiveWindow() << ", input context in focus: \""
+                   << context.toStdString() << "\")";
         if (firstComposing)
             composedIn_ << window;
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("1590"), QStringLiteral("990")});
+        return xdotool({QStringLiteral("mousemove"), QStringLiteral("1590"), QStringLiteral("990")});
     }
 
     // Whether `control` takes compositions, as the input method plugins ask it (an event, which the
@@ -129,12 +160,8 @@ protected:
 
     // The name of the input context that the input method has the focus in, or nothing: with_input_method.sh
     // gives the command that asks.
-    static QString focusedInputContext() {
-        QProcess process;
-        process.start(qEnvironmentVariable("INPUT_METHOD_FOCUS"), {});
-        EXPECT_TRUE(process.waitForStarted(kStateWaitMs)) << "INPUT_METHOD_FOCUS does not start";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kStateWaitMs));
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    [[nodiscard]] static ::testing::AssertionResult focusedInputContext(QString* context) {
+        return run(qEnvironmentVariable("INPUT_METHOD_FOCUS"), {}, context);
     }
 
     // What `read` gives once it gives `expected`, or once the wait has given up on it (kStateWaitMs): the
@@ -161,47 +188,48 @@ private:
 TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     // The report window composes: "shi" and space commit 是, typed once.
     auto* report = form<Form9>();
-    focusOn(report->Text1);
-    typeKeys(QStringLiteral("shi "));
+    ASSERT_TRUE(focusOn(report->Text1));
+    ASSERT_TRUE(typeKeys(QStringLiteral("shi ")));
     ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是")), QStringLiteral("是"))
         << "pinyin does not compose; the input method committed " << log_.commits.join(u'|').toStdString();
 
     FormBase* pipe = open(QStringLiteral("Form0"));
+    ASSERT_NE(pipe, nullptr);
     auto* flow = control<QLineEdit>(pipe, QStringLiteral("Text8"));
     auto* length = control<QLineEdit>(pipe, QStringLiteral("Text3"));
     auto* flowTph = control<QLineEdit>(pipe, QStringLiteral("Text2"));
 
     // The filtered box: the "a" starts no hidden composition, so the "2" is a digit and not a
     // candidate, and 8 and 9 are not swallowed by one.
-    focusOn(length);
+    ASSERT_TRUE(focusOn(length));
     length->selectAll();
-    typeKeys(QStringLiteral("1a289"));
+    ASSERT_TRUE(typeKeys(QStringLiteral("1a289")));
     ASSERT_EQ(once([&] { return length->text(); }, QStringLiteral("1289")), QStringLiteral("1289"));
     // A letter, then Tab: the focus moves on.
-    typeKeys(QStringLiteral("x"));
-    pressKey(QStringLiteral("Tab"));
+    ASSERT_TRUE(typeKeys(QStringLiteral("x")));
+    ASSERT_TRUE(pressKey(QStringLiteral("Tab")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !length->hasFocus(); }, kStateWaitMs)) << "Tab was eaten";
     EXPECT_EQ(length->text(), QStringLiteral("1289"));
 
     // Full-width forms on in the report window: a digit comes as "３".
-    focusOn(report->Text1);
+    ASSERT_TRUE(focusOn(report->Text1));
     report->Text1->moveCursor(QTextCursor::End);
-    pressKey(fullWidthKey_);
-    typeKeys(QStringLiteral("3"));
+    ASSERT_TRUE(pressKey(fullWidthKey_));
+    ASSERT_TRUE(typeKeys(QStringLiteral("3")));
     ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３")), QStringLiteral("是３"));
 
     // The unfiltered number box: with full-width forms on, "2.5" still comes as ASCII keys.
-    focusOn(flow);
+    ASSERT_TRUE(focusOn(flow));
     flow->selectAll();
-    typeKeys(QStringLiteral("2.5"));
+    ASSERT_TRUE(typeKeys(QStringLiteral("2.5")));
     ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
     // Letters as without an input method; Backspace takes them back; Return runs 计算.
-    typeKeys(QStringLiteral("shi"));
+    ASSERT_TRUE(typeKeys(QStringLiteral("shi")));
     ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5shi")), QStringLiteral("2.5shi"));
     for (int i = 0; i < 3; ++i)
-        pressKey(QStringLiteral("BackSpace"));
+        ASSERT_TRUE(pressKey(QStringLiteral("BackSpace")));
     ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
-    pressKey(QStringLiteral("Return"));
+    ASSERT_TRUE(pressKey(QStringLiteral("Return")));
     // 2.5 L/s is 9 T/h.
     ASSERT_EQ(once([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"));
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
@@ -212,37 +240,39 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     auto* segments = form<Form13c>();
     segments->Show();
     const auto clickCell = [&](int row, int col) {
-        focusOn(segments->Grid1);
+        ASSERT_TRUE(focusOn(segments->Grid1));
         const QRect cell = segments->Grid1->cellRect(row, col);
         const QPoint at = segments->Grid1->viewport()->mapToGlobal(cell.center());
-        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("1590"),
-                 QStringLiteral("990")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return segments->Grid1->currentRow() == row; }, kStateWaitMs));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                             QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                             QStringLiteral("1590"), QStringLiteral("990")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return segments->Grid1->currentRow() == row; }, kStateWaitMs))
+            << "the click did not make row " << row << " the current one within " << kStateWaitMs / 1000
+            << " s: the current row is " << segments->Grid1->currentRow();
     };
     const auto cell = [&](int row, int col) { return qm::TextMatrix(segments->Grid1, row, col); };
-    clickCell(1, 1);
-    typeKeys(QStringLiteral("60"));
+    ASSERT_NO_FATAL_FAILURE(clickCell(1, 1));
+    ASSERT_TRUE(typeKeys(QStringLiteral("60")));
     ASSERT_EQ(once([&] { return cell(1, 1); }, QStringLiteral("60")), QStringLiteral("60"));
-    clickCell(1, 2);
-    typeKeys(QStringLiteral("5a0"));
+    ASSERT_NO_FATAL_FAILURE(clickCell(1, 2));
+    ASSERT_TRUE(typeKeys(QStringLiteral("5a0")));
     ASSERT_EQ(once([&] { return cell(1, 2); }, QStringLiteral("5a0")), QStringLiteral("5a0"));
-    clickCell(2, 1);
-    typeKeys(QStringLiteral("30"));
+    ASSERT_NO_FATAL_FAILURE(clickCell(2, 1));
+    ASSERT_TRUE(typeKeys(QStringLiteral("30")));
     ASSERT_EQ(once([&] { return cell(2, 1); }, QStringLiteral("30")), QStringLiteral("30"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("60"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("5a0"));
 
     // Back in the report window, pinyin and full-width forms are still on.
-    focusOn(report->Text1);
+    ASSERT_TRUE(focusOn(report->Text1));
     report->Text1->moveCursor(QTextCursor::End);
-    typeKeys(QStringLiteral("4"));
+    ASSERT_TRUE(typeKeys(QStringLiteral("4")));
     ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３４")), QStringLiteral("是３４"));
 
     // Esc after a letter in a number box closes the window, as its 返  回 button does.
-    focusOn(flow);
-    typeKeys(QStringLiteral("a"));
-    pressKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(focusOn(flow));
+    ASSERT_TRUE(typeKeys(QStringLiteral("a")));
+    ASSERT_TRUE(pressKey(QStringLiteral("Escape")));
     EXPECT_TRUE(QTest::qWaitFor([] { return !qm::forms().isLoaded(QStringLiteral("Form0")); }, kStateWaitMs))
         << "Esc was eaten";
 }

@@ -79,12 +79,14 @@ protected:
         form<Form13b>()->Show();
         auto* segments = form<Form13c>();
         segments->Show();
-        activate(segments);
+        if (const ::testing::AssertionResult active = activate(segments); !active)
+            return failed(active);
         return segments;
     }
 
     // A box or an editable list of a window opened as the menu opens it (enabled by a check box where
-    // one does): the control that takes the keys, and the line holding its text.
+    // one does): the control that takes the keys, and the line holding its text; none of them where the
+    // window did not open (the failure recorded).
     struct NumberEntry {
         FormBase* window = nullptr;
         QWidget* target = nullptr;
@@ -93,6 +95,8 @@ protected:
     NumberEntry openNumberEntry(const char* window, const char* name, const char* enabledBy) {
         NumberEntry entry;
         entry.window = open(QString::fromUtf8(window));
+        if (!entry.window)
+            return entry;
         if (enabledBy)
             control<QCheckBox>(entry.window, QString::fromUtf8(enabledBy))->setChecked(true);
         entry.target = control<QWidget>(entry.window, QString::fromUtf8(name));
@@ -189,6 +193,7 @@ TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
     };
 
     FormBase* pipe = open(QStringLiteral("Form0"));
+    ASSERT_NE(pipe, nullptr);
     auto* length = control<QLineEdit>(pipe, QStringLiteral("Text3"));
     auto* flow = control<QLineEdit>(pipe, QStringLiteral("Text8"));
     form<Form13b>()->Show();
@@ -209,7 +214,7 @@ TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
             case FilteredBox:
             case NumberBox: {
                 QLineEdit* box = target == FilteredBox ? length : flow;
-                activate(pipe);
+                ASSERT_TRUE(activate(pipe));
                 box->setFocus(Qt::OtherFocusReason);
                 box->setText(QStringLiteral("50"));
                 box->selectAll();
@@ -218,7 +223,7 @@ TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
                 break;
             }
             case GridCell: {
-                activate(segments);
+                ASSERT_TRUE(activate(segments));
                 qm::setTextMatrix(segments->Grid1, 1, 1, QStringLiteral("50"));
                 segments->Grid1->setCurrentCell(2, 1);
                 const QRect cell = segments->Grid1->cellRect(1, 1);
@@ -230,7 +235,7 @@ TEST_F(InputMethod, EngineSequencesReachNumberControlsAsKeysAndTextAsComposed) {
                 break;
             }
             case ReportText:
-                activate(report);
+                ASSERT_TRUE(activate(report));
                 report->Text1->setFocus(Qt::OtherFocusReason);
                 report->Text1->setPlainText(QStringLiteral("50"));
                 report->Text1->selectAll();
@@ -281,6 +286,7 @@ TEST_F(InputMethod, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.entered);
         FormBase* w = open(QString::fromUtf8(c.window));
+        ASSERT_NE(w, nullptr);
         auto* box = control<QLineEdit>(w, QString::fromUtf8(c.box));
         ASSERT_NE(box, nullptr);
         if (c.enabledBy)
@@ -293,6 +299,7 @@ TEST_F(InputMethod, FilteredBoxesTakeTheCommitAsTheTypedKeys) {
     }
 
     FormBase* w = open(QStringLiteral("Form21"));
+    ASSERT_NE(w, nullptr);
     auto* box = control<QLineEdit>(w, QStringLiteral("Text1"));
     box->setText(QStringLiteral("123"));
     box->selectAll();
@@ -330,8 +337,9 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
         {"Form21", "Text1", "0.25", "０．２５"},
     };
     enum Entry { Typed, Pasted, Written };
-    const auto computed = [this](const Case& c, Entry entry) {
+    const auto computed = [this](const Case& c, Entry entry, QStringList* shown) {
         FormBase* w = open(QString::fromUtf8(c.window));
+        ASSERT_NE(w, nullptr);
         if (c.otherBox)
             control<QLineEdit>(w, QString::fromUtf8(c.otherBox))->setText(QString::fromUtf8(c.otherText));
         auto* box = control<QLineEdit>(w, QString::fromUtf8(c.box));
@@ -347,25 +355,28 @@ TEST_F(InputMethod, FullWidthNumbersComputeAsTheirDigits) {
         clearMessages();
         w->defaultButton()->click();
         EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
-        QStringList shown; // every other box: a result that copies the input shows it as it came
+        // Every other box: a result that copies the input shows it as it came.
         for (QLineEdit* result : w->findChildren<QLineEdit*>())
             if (result != box)
-                shown << result->objectName() + QLatin1Char('=') + qm::keysPassing(result->text());
+                *shown << result->objectName() + QLatin1Char('=') + qm::keysPassing(result->text());
         w->Unload();
         settle();
-        return shown;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + "." + c.box + " ← " + c.fullWidth);
-        const QStringList typed = computed(c, Typed);
-        EXPECT_EQ(computed(c, Pasted), typed);
-        EXPECT_EQ(computed(c, Written), typed);
+        QStringList typed, pasted, written;
+        ASSERT_NO_FATAL_FAILURE(computed(c, Typed, &typed));
+        ASSERT_NO_FATAL_FAILURE(computed(c, Pasted, &pasted));
+        ASSERT_NO_FATAL_FAILURE(computed(c, Written, &written));
+        EXPECT_EQ(pasted, typed);
+        EXPECT_EQ(written, typed);
     }
 }
 
 // A grid cell left while an input method composes keeps its value, and the next cell keeps its own.
 TEST_F(InputMethod, ACellLeftDuringACompositionKeepsItsValue) {
     Form13c* segments = showSegmentGrid();
+    ASSERT_NE(segments, nullptr);
     qm::FlexGrid* grid = segments->Grid1;
     qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
     qm::setTextMatrix(grid, 2, 1, QStringLiteral("30"));
@@ -459,6 +470,7 @@ TEST_F(InputMethod, PasteIsTypedThroughTheKeyFilterAndUndoneWhole) {
 
     // Pasted after typed digits, at the cursor: Ctrl+Z takes back the paste, not the typing before it.
     FormBase* w = open(QStringLiteral("Form21"));
+    ASSERT_NE(w, nullptr);
     auto* box = control<QLineEdit>(w, QStringLiteral("Text1"));
     type(box, QStringLiteral("1"));
     QGuiApplication::clipboard()->setText(QStringLiteral("２。５"));
@@ -486,6 +498,7 @@ TEST_F(InputMethod, PasteIsTypedThroughTheKeyFilterAndUndoneWhole) {
 // A grid cell takes a paste as its editor box does, and Ctrl+Z brings its value back.
 TEST_F(InputMethod, PasteIntoAGridCellIsUndoneWhole) {
     Form13c* segments = showSegmentGrid();
+    ASSERT_NE(segments, nullptr);
     qm::FlexGrid* grid = segments->Grid1;
     qm::setTextMatrix(grid, 1, 1, QStringLiteral("50"));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->cellRect(1, 1).center());

@@ -22,38 +22,49 @@ protected:
         UserDataWindowTest::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test pastes through a real X server";
         ASSERT_TRUE(QGuiApplication::clipboard()->supportsSelection());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(startProgram(), kStateWaitMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(startProgram(), kStateWaitMs))
+            << "the main window was not shown within " << kStateWaitMs / 1000 << " s";
     }
     void TearDown() override {
         endSelectionOwner();
         UserDataWindowTest::TearDown();
     }
 
-    // A tool with `args`, while the program goes on taking events.
-    static void run(const QString& tool, const QStringList& args) {
+    // A tool with `args` run to its end, while the program goes on taking events; fails saying how it
+    // did not.
+    [[nodiscard]] static ::testing::AssertionResult run(const QString& tool, const QStringList& args) {
+        const std::string command = (tool + QLatin1Char(' ') + args.join(QLatin1Char(' '))).toStdString();
         QProcess process;
         process.start(tool, args);
-        ASSERT_TRUE(process.waitForStarted(kStateWaitMs)) << tool.toStdString() << " does not start";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kStateWaitMs));
-        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        if (!process.waitForStarted(kStateWaitMs))
+            return ::testing::AssertionFailure() << command << " does not start: " << process.errorString().toStdString();
+        if (!QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, kStateWaitMs))
+            return ::testing::AssertionFailure() << command << " did not end within " << kStateWaitMs / 1000 << " s";
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return ::testing::AssertionFailure() << command << " failed (exit code " << process.exitCode() << "): "
+                                                 << process.readAllStandardError().toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     // `text` selected in another program (xclip, which holds it until it is ended), once the program
     // reads it as the selection.
-    void selectInAnotherProgram(const QString& text) {
+    [[nodiscard]] ::testing::AssertionResult selectInAnotherProgram(const QString& text) {
         endSelectionOwner();
         owner_ = std::make_unique<QProcess>();
         owner_->start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                                                 QStringLiteral("primary"), QStringLiteral("-in")});
-        ASSERT_TRUE(owner_->waitForStarted(kStateWaitMs)) << "xclip does not start";
+        if (!owner_->waitForStarted(kStateWaitMs))
+            return ::testing::AssertionFailure() << "xclip does not start: " << owner_->errorString().toStdString();
         owner_->write(text.toUtf8());
         owner_->closeWriteChannel();
         QClipboard* clipboard = QGuiApplication::clipboard();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !clipboard->ownsSelection() && clipboard->text(QClipboard::Selection) == text; }, kStateWaitMs))
-            << "the selection is not xclip's \"" << text.toStdString() << "\": \""
-            << clipboard->text(QClipboard::Selection).toStdString() << "\" "
-            << owner_->readAllStandardError().toStdString();
+        if (!QTest::qWaitFor(
+                [&] { return !clipboard->ownsSelection() && clipboard->text(QClipboard::Selection) == text; }, kStateWaitMs))
+            return ::testing::AssertionFailure()
+                   << "the selection is not xclip's \"" << text.toStdString() << "\" within " << kStateWaitMs / 1000
+                   << " s: \"" << clipboard->text(QClipboard::Selection).toStdString() << "\" "
+                   << owner_->readAllStandardError().toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     void endSelectionOwner() {
@@ -105,21 +116,23 @@ TEST_F(PrimarySelection, MiddleClickPastesAsTheKeysWouldTypeAndCtrlZTakesItBack)
         // The focus in the box first: a box that selects its text on getting the focus has done so (and
         // made it the selection) before another program selects.
         target->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, kStateWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, kStateWaitMs))
+            << "the focus is not in the box within " << kStateWaitMs / 1000 << " s";
         // "3" typed: a paste that is no step of its own would be undone with it.
         line->clear();
-        run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == QStringLiteral("3"); }, kStateWaitMs)) << line->text().toStdString();
-        selectInAnotherProgram(selected);
+        ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("3")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == QStringLiteral("3"); }, kStateWaitMs))
+            << "the typed 3 is not in the box within " << kStateWaitMs / 1000 << " s: it holds " << line->text().toStdString();
+        ASSERT_TRUE(selectInAnotherProgram(selected));
 
         const QPoint end = onDevice(line, QPoint(line->width() - 3, line->height() / 2));
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x()),
-                                         QString::number(end.y()), QStringLiteral("click"), QStringLiteral("2")});
+        ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(end.x()),
+                                                     QString::number(end.y()), QStringLiteral("click"), QStringLiteral("2")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() != QStringLiteral("3"); }, kStateWaitMs))
             << "the middle click pasted nothing within " << kStateWaitMs / 1000 << " s";
         EXPECT_EQ(line->text(), QString::fromUtf8(c.shown));
 
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+z")});
+        ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+z")}));
         ASSERT_TRUE(QTest::qWaitFor([&] { return line->text() == QStringLiteral("3"); }, kStateWaitMs))
             << "Ctrl+Z did not take the whole paste back within " << kStateWaitMs / 1000 << " s: the box holds "
             << line->text().toStdString();

@@ -183,7 +183,7 @@ protected:
 TEST_F(TabStops, FaultsShowWhereTabDoesNotMoveOrNothingHasTheFocus) {
     auto window = std::make_unique<TabProbe>();
     window->Show();
-    activate(window.get());
+    ASSERT_TRUE(activate(window.get()));
     window->Text1->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(keyboardFaults(window.get()), QStringList());
 
@@ -288,7 +288,7 @@ public:
 TEST_F(TabStops, PassControlsCoveredOrBeyondTheClientArea) {
     auto window = std::make_unique<CoveredProbe>();
     window->Show();
-    activate(window.get());
+    ASSERT_TRUE(activate(window.get()));
     const auto tabFrom = [&](QWidget* start) {
         start->setFocus(Qt::MouseFocusReason);
         pressTab(window.get(), true);

@@ -82,13 +82,15 @@ TEST(Twips, FifteenToThePixelRoundedHalfAwayFromZero) {
 
 TEST_F(WindowLayer, LoadsOnceAndCaptionCarriesTheShortVersion) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("探针_4.5.10"));
-    EXPECT_EQ(w, open(QStringLiteral("ProbeWindow")));
+    ASSERT_EQ(w, open(QStringLiteral("ProbeWindow")));
     EXPECT_EQ(w->loads, 1);
 }
 
 TEST_F(WindowLayer, EnterPressesTheDefaultAndEscTheCancelButtonOutsideTheVisibleArea) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     QTest::keyClick(w->Text1, Qt::Key_Return);
     QTest::keyClick(w->Text1, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(w->computes, 2);
@@ -99,6 +101,7 @@ TEST_F(WindowLayer, EnterPressesTheDefaultAndEscTheCancelButtonOutsideTheVisible
 
 TEST_F(WindowLayer, ReturnToHomeRestoresTheMinimisedMainWindowAndUnloads) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     FormBase* main = qm::home();
     EXPECT_EQ(main->WindowState(), 1);
     click(w->Command2);
@@ -107,11 +110,13 @@ TEST_F(WindowLayer, ReturnToHomeRestoresTheMinimisedMainWindowAndUnloads) {
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("ProbeWindow")));
     settle();
     ProbeWindow* again = probe();
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->loads, 1) << "a fresh instance after the unload";
 }
 
 TEST_F(WindowLayer, CloseBoxRunsUnloadOnceAndMayBeCancelled) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     w->cancelUnload = true;
     w->close();
     EXPECT_EQ(w->unloads, 1);
@@ -124,6 +129,7 @@ TEST_F(WindowLayer, CloseBoxRunsUnloadOnceAndMayBeCancelled) {
 
 TEST_F(WindowLayer, ListSemantics) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     qm::Fill(w->Combo1, {QStringLiteral("钢管"), QStringLiteral("铸铁管")});
     EXPECT_EQ(qm::ListCount(w->Combo1), 2);
     EXPECT_EQ(qm::ListIndex(w->Combo1), -1) << "a freshly filled list has no selection";
@@ -148,6 +154,7 @@ TEST_F(WindowLayer, ListSemantics) {
 // also items added after the window was first shown.
 TEST_F(WindowLayer, DropDownHoldsItsLongestItemWhole) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     qm::place(w->Combo1, 120, 120, 600, 300);
     const QString longer = QStringLiteral("钢丝网骨架PE复合管PN2.0MPa");
     for (bool editable : {false, true}) {
@@ -175,6 +182,7 @@ TEST_F(WindowLayer, KeyFiltersLetThroughOnlyTheirCharacters) {
         {{}, "ab 1", "ab 1"},
     };
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         auto* box = new QLineEdit(w->client());
         qm::behave(box, c.filter);
@@ -188,6 +196,7 @@ TEST_F(WindowLayer, KeyFiltersLetThroughOnlyTheirCharacters) {
 
 TEST_F(WindowLayer, BoxBehavioursOnFocusAndDoubleClick) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     qm::behave(w->Text1, qm::SelectAllText | qm::ClearOnDoubleClick | qm::EmptyToZero);
     auto* other = new QLineEdit(w->client());
     other->show();
@@ -204,6 +213,7 @@ TEST_F(WindowLayer, BoxBehavioursOnFocusAndDoubleClick) {
 
 TEST_F(WindowLayer, RequireInputStopsWithATitledMessageAndTheFocusBack) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     w->activateWindow();
     w->Command1->setFocus();
     EXPECT_FALSE(qm::RequireInput(w->Text1, QStringLiteral("请输入数据！")));
@@ -221,7 +231,9 @@ TEST_F(WindowLayer, CreditFooterCopiesTheSplashLines) {
     auto* a = new QLabel;
     auto* b = new QLabel;
     auto* c = new QLabel;
-    probe()->CreditFooter(a, b, c);
+    ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
+    w->CreditFooter(a, b, c);
     FormBase* splash = qm::forms().find(QStringLiteral("Logo1"));
     EXPECT_EQ(a->text(), splash->findChild<QLabel*>(QStringLiteral("caption1"))->text());
     EXPECT_EQ(c->text(), splash->findChild<QLabel*>(QStringLiteral("caption3"))->text());
@@ -235,6 +247,7 @@ TEST_F(WindowLayer, CreditFooterCopiesTheSplashLines) {
 
 TEST_F(WindowLayer, BoxWrittenByTheProgramShowsItsFirstCharacter) {
     ProbeWindow* w = probe();
+    ASSERT_NE(w, nullptr);
     w->Command1->setFocus();
     const QString flow = QStringLiteral("0.985900603509299123456789");
     w->Text1->setText(flow);
@@ -333,18 +346,25 @@ TEST_F(WindowLayer, FileDialogListsExtraPlacesAndReportsTheFilterLeftSelected) {
             sidebar = dialog->sidebarUrls();
             dialog->selectNameFilter(QStringLiteral("(*.dat)"));
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
+            if (!name) {
+                ADD_FAILURE() << "the file dialog has no name box";
+                dialog->reject();
+                return;
+            }
             name->setText(QFileInfo(typed).fileName());
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });
     driver.start();
-    QTimer::singleShot(kStateWaitMs, [] { // never hang the suite
+    bool gaveUp = false;
+    QTimer::singleShot(kStateWaitMs, &driver, [&] { // never hang the suite
+        gaveUp = true;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(w))
                 dialog->reject();
     });
     const auto chosen = qm::chooseFileAndFilter(nullptr, request);
+    ASSERT_FALSE(gaveUp) << "no file dialog was shown within " << kStateWaitMs / 1000 << " s";
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->path, typed);
     EXPECT_EQ(chosen->filterIndex, 1);
@@ -364,7 +384,14 @@ TEST(FileDialog, ReportsTheChosenFilterAndTheNameAsTyped) {
     QString shownFilter, shownFolder;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog) {
+            // Whatever shows instead is closed, so that the test ends here.
+            ADD_FAILURE() << "the dialog in front is no file dialog";
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* other = qobject_cast<QDialog*>(w))
+                    other->reject();
+            return;
+        }
         EXPECT_EQ(dialog->objectName(), "CommonDialog1");
         shownFilter = dialog->selectedNameFilter();
         shownFolder = dialog->directory().absolutePath();
@@ -403,19 +430,26 @@ TEST_F(WindowLayer, FileDialogProposesTheFileNameAndListsSeveralPatternsAsOneFil
             driver.stop();
             filters = dialog->nameFilters();
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(name, nullptr);
+            if (!name) {
+                ADD_FAILURE() << "the file dialog has no name box";
+                dialog->reject();
+                return;
+            }
             proposed = name->text();
             name->setText(QStringLiteral("old.xls"));
             QMetaObject::invokeMethod(dialog, "accept");
         }
     });
     driver.start();
-    QTimer::singleShot(kStateWaitMs, [] { // never hang the suite
+    bool gaveUp = false;
+    QTimer::singleShot(kStateWaitMs, &driver, [&] { // never hang the suite
+        gaveUp = true;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QFileDialog*>(w))
                 dialog->reject();
     });
     const auto chosen = qm::chooseFileAndFilter(nullptr, request);
+    ASSERT_FALSE(gaveUp) << "no file dialog was shown within " << kStateWaitMs / 1000 << " s";
     EXPECT_EQ(proposed, QStringLiteral("storm_in.xlsx"));
     EXPECT_EQ(filters, QStringList({QStringLiteral("(*.xlsx *.xls)"), QStringLiteral("(*.txt)")}));
     ASSERT_TRUE(chosen.has_value());

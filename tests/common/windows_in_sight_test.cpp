@@ -417,12 +417,17 @@ struct Look {
     }
 };
 
-// The windows `windows` gives as judged once each is on the screen (framed, and as the program has it)
-// and nothing moves them any more: the same windows the same in two looks with a round of
-// syncWithTheScreen between them (headless at once; on an X server once the window manager has framed
-// them and the program has done placing them). A failure names the windows that did not get there
-// within kStateWaitMs.
-std::vector<Judged> settled(const std::function<QList<QWidget*>()>& windows) {
+// Where a window was seen last, for a failure.
+std::string describe(const Judged& j) {
+    return j.name + (j.shown ? " framed on the screen at " : " not framed on the screen, last seen at ") + describe(j.now);
+}
+
+// The windows `windows` gives as judged (into `seenLast`) once each is on the screen (framed, and as the
+// program has it) and nothing moves them any more: the same windows the same in two looks with a round
+// of syncWithTheScreen between them (headless at once; on an X server once the window manager has
+// framed them and the program has done placing them). Fails at once when the window manager does not
+// answer, and when the windows have not got there within kStateWaitMs, saying where each was seen last.
+::testing::AssertionResult settled(const std::function<QList<QWidget*>()>& windows, std::vector<Judged>* seenLast) {
     const auto looks = [&] {
         std::vector<Look> all;
         for (QWidget* w : windows())
@@ -431,53 +436,61 @@ std::vector<Judged> settled(const std::function<QList<QWidget*>()>& windows) {
     };
     std::vector<Look> last;
     bool windowManagerAnswers = true;
-    const bool still = QTest::qWaitFor(
+    bool same = false;
+    const bool ended = QTest::qWaitFor(
         [&] {
             windowManagerAnswers = syncWithTheScreen();
+            if (!windowManagerAnswers)
+                return true;
             std::vector<Look> now = looks();
-            const bool same = now == last;
+            same = now == last && std::all_of(now.begin(), now.end(), [](const Look& l) { return l.judged.shown; });
             last = std::move(now);
-            return same && std::all_of(last.begin(), last.end(), [](const Look& l) { return l.judged.shown; });
+            return same;
         },
         kStateWaitMs);
-    std::vector<Judged> result;
-    std::string unsettled;
+    seenLast->clear();
+    std::string seen;
     for (const Look& l : last) {
-        result.push_back(l.judged);
-        if (!l.judged.shown)
-            unsettled += " " + l.judged.name + " (not framed on the screen)";
+        seenLast->push_back(l.judged);
+        seen += "; " + describe(l.judged);
     }
-    EXPECT_TRUE(windowManagerAnswers) << "the window manager did not answer within " << kStateWaitMs / 1000 << " s";
-    EXPECT_TRUE(still) << "the windows did not settle on the screen within " << kStateWaitMs / 1000 << " s:"
-                       << (unsettled.empty() ? std::string(" they kept moving") : unsettled);
+    if (!windowManagerAnswers)
+        return ::testing::AssertionFailure() << "the window manager did not answer within " << kStateWaitMs / 1000 << " s";
+    if (!ended || !same)
+        return ::testing::AssertionFailure() << "the windows did not settle on the screen within " << kStateWaitMs / 1000
+                                             << " s" << (seen.empty() ? std::string(": none was seen") : seen);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult settled(QWidget* window, Judged* seenLast) {
+    std::vector<Judged> all;
+    const ::testing::AssertionResult result = settled([window] { return QList<QWidget*>{window}; }, &all);
+    if (!all.empty())
+        *seenLast = all.front();
     return result;
 }
 
-Judged settled(QWidget* window) {
-    return settled([window] { return QList<QWidget*>{window}; }).front();
-}
-
 // Once the shown windows have settled on the screen (a window that hides itself meanwhile, as the
-// splash does, drops out), each is in sight at its first showing and now.
+// splash does, drops out), each is in sight at its first showing and now. A fatal failure when they do
+// not settle: the caller asserts on it with ASSERT_NO_FATAL_FAILURE.
 void expectShownWindowsInSight(const char* moment) {
-    for (const Judged& j : settled(shownWindows))
+    std::vector<Judged> all;
+    ASSERT_TRUE(settled(shownWindows, &all)) << moment;
+    for (const Judged& j : all)
         expectInSight(j, moment);
 }
 
 // Waits until the hidden window is off the screen: on an X server, once the window manager has let it
 // go (taken its frame away and handed it back), so that what is seen next is its next showing, as a
-// user's next click would come.
-void expectOffScreen(QWidget* window) {
+// user's next click would come. A fatal failure when it does not: the caller asserts on it with
+// ASSERT_NO_FATAL_FAILURE.
+void awaitOffScreen(QWidget* window) {
     ASSERT_FALSE(window->isVisible());
     if (onXWithWindowManager()) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return xScreen()->withdrawn(xcb_window_t(window->winId())); }, kStateWaitMs))
-            << window->objectName().toStdString() << " stays with the window manager hidden";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xScreen()->withdrawn(xcb_window_t(window->winId())); }, kStateWaitMs))
+            << window->objectName().toStdString() << " stays with the window manager " << kStateWaitMs / 1000
+            << " s after it was hidden";
     }
-}
-
-// The logical frame once settled, for the tests of two headless screens.
-QRect settledFrame(QWidget* window) {
-    return settled(window).now;
 }
 
 // The screen a frame lies on: the one holding its centre.
@@ -507,7 +520,7 @@ class WindowsInSight : public InSightTest, public ::testing::WithParamInterface<
 TEST_P(WindowsInSight, FrameOnTheScreenAfterLoadAndAfterItsCalculation) {
     FormBase* window = open(GetParam());
     ASSERT_NE(window, nullptr);
-    expectShownWindowsInSight("after load");
+    ASSERT_NO_FATAL_FAILURE(expectShownWindowsInSight("after load"));
     // Nothing else on the screen is active: the window opens on the primary screen.
     EXPECT_EQ(screenOf(window->frameGeometry()), QGuiApplication::primaryScreen())
         << describe(window->frameGeometry());
@@ -515,7 +528,7 @@ TEST_P(WindowsInSight, FrameOnTheScreenAfterLoadAndAfterItsCalculation) {
     if (!compute || !compute->isEnabled())
         return;
     click(compute);
-    expectShownWindowsInSight("after its calculation");
+    ASSERT_NO_FATAL_FAILURE(expectShownWindowsInSight("after its calculation"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowsInSight, ::testing::ValuesIn(registeredWindowNames()),
@@ -530,31 +543,32 @@ TEST_F(CornerAndDialogsInSight, ElevationCalculatorInTheBottomRightCornerAtEachO
     // Opened from the menu of the main window on the screen, as a user opens it: the frame the window
     // manager gave the main window tells the program the frame the calculator will get.
     FormBase* main = startProgram();
-    ASSERT_TRUE(settled(main).shown);
+    Judged mainShown;
+    ASSERT_TRUE(settled(main, &mainShown));
     main->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
     FormBase* window = qm::forms().find(QStringLiteral("Form24"));
     ASSERT_NE(window, nullptr);
     const auto expectInCorner = [&](const char* moment) {
-        const Judged j = settled(window);
-        EXPECT_TRUE(j.shown) << moment << ": not framed on the screen";
+        Judged j;
+        ASSERT_TRUE(settled(window, &j)) << moment;
         EXPECT_TRUE(inBottomRightCorner(j.first, j.area, j.slack))
             << moment << ": first shown with its frame " << describe(j.first) << ", free area " << describe(j.area);
         EXPECT_TRUE(inBottomRightCorner(j.now, j.area, j.slack))
             << moment << ": frame " << describe(j.now) << ", free area " << describe(j.area);
     };
-    expectInCorner("opened");
+    ASSERT_NO_FATAL_FAILURE(expectInCorner("opened"));
 
     // With 新窗口运行子版块 on, the main window stays minimised beside it; off, it is hidden, and no
     // other window on the screen tells what frame the window will get.
     for (const bool newWindow : {true, false}) {
         SCOPED_TRACE(newWindow ? "新窗口运行子版块 on" : "新窗口运行子版块 off");
         click(control<QPushButton>(window, QStringLiteral("Command7")));
-        expectOffScreen(window);
+        ASSERT_NO_FATAL_FAILURE(awaitOffScreen(window));
         ASSERT_TRUE(main->isVisible());
         control<QCheckBox>(main, QStringLiteral("Check1"))->setChecked(newWindow);
         main->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
         ASSERT_TRUE(window->isVisible());
-        expectInCorner("shown again");
+        ASSERT_NO_FATAL_FAILURE(expectInCorner("shown again"));
     }
 }
 
@@ -571,13 +585,13 @@ TEST_F(CornerAndDialogsInSight, MessageBoxesAndTheFileDialog) {
         const auto box = qm::makeMessageBox(window, {qm::kProductTitle, text, QMessageBox::Question,
                                                      QMessageBox::Yes | QMessageBox::No});
         box->show();
-        expectShownWindowsInSight(text.size() > 100 ? "tall message" : "message");
+        ASSERT_NO_FATAL_FAILURE(expectShownWindowsInSight(text.size() > 100 ? "tall message" : "message"));
         box->close();
     }
     QFileDialog dialog(window, QStringLiteral("保存文件"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.show();
-    expectShownWindowsInSight("file dialog");
+    ASSERT_NO_FATAL_FAILURE(expectShownWindowsInSight("file dialog"));
 }
 
 // A window larger than the free area every way opens with its frame's top left corner at the area's,
@@ -586,7 +600,8 @@ TEST_F(CornerAndDialogsInSight, AWindowLargerThanTheAreaAtItsTopLeft) {
     startProgram();
     FormBase large(QStringLiteral("LargeWindow"), QStringLiteral("大窗口"), 30000, 20000); // 2000 × 1333 px
     large.Show();
-    const Judged opened = settled(&large);
+    Judged opened;
+    ASSERT_TRUE(settled(&large, &opened));
     ASSERT_GT(opened.now.width(), opened.area.width());
     ASSERT_GT(opened.now.height(), opened.area.height());
     expectInSight(opened, "opened");
@@ -598,9 +613,11 @@ TEST_F(CornerAndDialogsInSight, AWindowLargerThanTheAreaAtItsTopLeft) {
                                 kStateWaitMs))
         << describe(frameOf(&large));
     large.Hide();
-    expectOffScreen(&large);
+    ASSERT_NO_FATAL_FAILURE(awaitOffScreen(&large));
     large.Show();
-    expectInSight(settled(&large), "shown again");
+    Judged again;
+    ASSERT_TRUE(settled(&large, &again));
+    expectInSight(again, "shown again");
 }
 
 // Where a frame goes: inside the area as near the wanted place as it can, at the area's top left along a
@@ -673,13 +690,17 @@ protected:
     }
 
     // The main window shown and active on `screen`.
-    FormBase* mainWindowOn(QScreen* screen) {
+    ::testing::AssertionResult showMainWindowOn(QScreen* screen) {
         FormBase* main = startProgram();
         main->move(screen->availableGeometry().topLeft() + QPoint(40, 40));
-        activate(main);
-        EXPECT_EQ(screenOf(main->frameGeometry()), screen);
-        return main;
+        if (::testing::AssertionResult active = activate(main); !active)
+            return active;
+        if (screenOf(main->frameGeometry()) != screen)
+            return ::testing::AssertionFailure() << "the main window is not on " << screen->name().toStdString() << ": "
+                                                 << describe(main->frameGeometry());
+        return ::testing::AssertionSuccess();
     }
+    static FormBase* mainWindow() { return qm::forms().find(QStringLiteral("Home")); }
 
     QScreen* primary_ = nullptr;
     QScreen* other_ = nullptr;
@@ -691,19 +712,23 @@ TEST_F(TwoScreens, NewWindowsOpenOnTheActiveWindowsScreen) {
     for (QScreen* screen : {other_, primary_}) {
         SCOPED_TRACE(screen->name().toStdString());
         const QRect area = screen->availableGeometry();
-        FormBase* main = mainWindowOn(screen);
-        main->findChild<QAction*>(QStringLiteral("压力流量计算器"))->trigger();
+        ASSERT_TRUE(showMainWindowOn(screen));
+        mainWindow()->findChild<QAction*>(QStringLiteral("压力流量计算器"))->trigger();
         FormBase* centred = qm::forms().find(QStringLiteral("Form21"));
         ASSERT_NE(centred, nullptr);
-        const QRect frame = settledFrame(centred);
+        Judged centredShown;
+        ASSERT_TRUE(settled(centred, &centredShown));
+        const QRect frame = centredShown.now;
         EXPECT_TRUE(area.contains(frame)) << describe(frame) << " in " << describe(area);
         EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << describe(frame);
 
-        mainWindowOn(screen)->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
+        ASSERT_TRUE(showMainWindowOn(screen));
+        mainWindow()->findChild<QAction*>(QStringLiteral("高程计算器"))->trigger();
         FormBase* corner = qm::forms().find(QStringLiteral("Form24"));
         ASSERT_NE(corner, nullptr);
-        const QRect cornerFrame =
-            settledFrame(corner);
+        Judged cornerShown;
+        ASSERT_TRUE(settled(corner, &cornerShown));
+        const QRect cornerFrame = cornerShown.now;
         EXPECT_EQ(cornerFrame.bottomRight(), area.bottomRight()) << describe(cornerFrame);
         qm::forms().destroyAll();
         settle();
@@ -716,20 +741,23 @@ TEST_F(TwoScreens, AWindowShownAgainKeepsItsPlaceWhileInSight) {
     FormBase* window = open(QStringLiteral("Form21"));
     ASSERT_NE(window, nullptr);
     const QRect right = primary_->availableGeometry();
-    const auto showAgainAt = [&](const QPoint& topLeft) {
+    const auto showAgainAt = [&](const QPoint& topLeft, Judged* shown) {
         window->move(topLeft);
         settle();
         window->Hide();
         settle();
         window->Show();
-        return settledFrame(window);
+        return settled(window, shown);
     };
     const QPoint across(right.left() - window->frameGeometry().width() / 2, 100);
-    QRect frame = showAgainAt(across);
+    Judged shown;
+    ASSERT_TRUE(showAgainAt(across, &shown));
+    QRect frame = shown.now;
     EXPECT_EQ(frame.topLeft(), across) << describe(frame);
 
     const QPoint beyond(right.right() - window->frameGeometry().width() / 2, 100);
-    frame = showAgainAt(beyond);
+    ASSERT_TRUE(showAgainAt(beyond, &shown));
+    frame = shown.now;
     EXPECT_TRUE(right.contains(frame)) << describe(frame) << " in " << describe(right);
     EXPECT_EQ(frame.right(), right.right()) << describe(frame);
 }

@@ -8,11 +8,13 @@ fail() {
 }
 
 work="$(mktemp -d)"
-# Whatever runs on this X server keeps its files in the run's folder: a home and a temporary folder of
-# the run's own, and no session bus started on its own (a program that asks for one finds none; the
-# input-method runs start one of their own).
-mkdir -p "$work/home" "$work/tmp"
-export HOME="$work/home" TMPDIR="$work/tmp" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+# Whatever runs on this X server keeps its files in the run's folder: a home, a temporary folder and a
+# runtime folder of the run's own, and no session bus started on its own (a program that asks for one
+# finds none; the input-method runs start one of their own).
+mkdir -p "$work/home" "$work/tmp" "$work/run"
+chmod 700 "$work/run"
+export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
 pids=()
 cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do

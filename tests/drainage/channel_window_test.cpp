@@ -25,6 +25,7 @@ protected:
 
 TEST_F(ChannelWindow, OpensOnTheFullRectangleWithItsDesignTexts) {
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("排水沟渠_"));
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_EQ(w->Option1->text(), "矩形暗沟满流");
@@ -60,6 +61,7 @@ TEST_F(ChannelWindow, VelocityAndFlowOfEachForm) {
         {&Form1_a::Option3, "0", "0.013", "1.67", "0.835"}, // the trapezoid without side slope
     };
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         (w->*c.form)->setChecked(true);
         enter(w, "0.003", "1", "0.5", c.roughness, c.sideSlope);
@@ -76,6 +78,7 @@ TEST_F(ChannelWindow, VelocityAndFlowOfEachForm) {
 
 TEST_F(ChannelWindow, ChoosingAFormResetsSideSlopeAndRoughness) {
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     w->Text3->setText("1.5");
     w->Text5->setText("0.02");
     w->Text6->setText("kept");
@@ -119,6 +122,7 @@ TEST_F(ChannelWindow, RefusesMissingOrUnusableInput) {
         {"0.003", "1e300", "1e300", "0.025", "1", "计算结果超出范围，请检查输入数据", "Text1"},
     };
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     w->Option3->setChecked(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -139,6 +143,7 @@ TEST_F(ChannelWindow, RefusesMissingOrUnusableInput) {
 
 TEST_F(ChannelWindow, ComputingAtOnceAfterOpeningAsksForTheWidth) {
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     QTest::keyClick(w->Text1, Qt::Key_Return);
     EXPECT_EQ(lastMessage(), "请输入沟宽");
     EXPECT_EQ(w->focusWidget(), w->Text2);
@@ -146,6 +151,7 @@ TEST_F(ChannelWindow, ComputingAtOnceAfterOpeningAsksForTheWidth) {
 
 TEST_F(ChannelWindow, SideSlopeIsReadOnlyForTheTrapezoid) {
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     w->Option2->setChecked(true);
     enter(w, "0.003", "1", "0.5", "0.013", "abc");
     w->Command1->click();
@@ -155,6 +161,7 @@ TEST_F(ChannelWindow, SideSlopeIsReadOnlyForTheTrapezoid) {
 
 TEST_F(ChannelWindow, EscClosesToTheMainWindow) {
     Form1_a* w = channel();
+    ASSERT_NE(w, nullptr);
     FormBase* main = qm::home();
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     settle();

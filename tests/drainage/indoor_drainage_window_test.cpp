@@ -13,6 +13,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form16*>(open(QStringLiteral("Form16")));
+        ASSERT_NE(w, nullptr);
     }
 
     static Fixture* table() { return qobject_cast<Fixture*>(qm::forms().find(QStringLiteral("Fixture"))); }

@@ -14,10 +14,11 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         auto* code = static_cast<Form12*>(open(QStringLiteral("Form12")));
+        ASSERT_NE(code, nullptr);
         code->findChild<QAction*>(QStringLiteral("国标"))->trigger();
         w = qobject_cast<Form12a*>(qm::forms().find(QStringLiteral("Form12a")));
         ASSERT_NE(w, nullptr);
-        activate(w);
+        ASSERT_TRUE(activate(w));
     }
 
     QStringList results() const {

@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form12*>(open(QStringLiteral("Form12")));
+        ASSERT_NE(w, nullptr);
     }
 
     QStringList results() const {

@@ -12,10 +12,11 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         code = static_cast<Form12*>(open(QStringLiteral("Form12")));
+        ASSERT_NE(code, nullptr);
         code->findChild<QAction*>(QStringLiteral("规格"))->trigger();
         w = qobject_cast<Form12b*>(qm::forms().find(QStringLiteral("Form12b")));
         ASSERT_NE(w, nullptr);
-        activate(w);
+        ASSERT_TRUE(activate(w));
     }
 
     void conditions(int groundwater, int vehicles, int cover) {

@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form12c*>(open(QStringLiteral("Form12c")));
+        ASSERT_NE(w, nullptr);
     }
     QStringList inputs() const {
         return {qm::Text(w->Combo2), w->Combo3->currentText(), qm::Text(w->Combo4), w->Combo5->currentText(),
@@ -34,6 +35,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form12d*>(open(QStringLiteral("Form12d")));
+        ASSERT_NE(w, nullptr);
     }
     Form12d* w = nullptr;
 };

@@ -60,6 +60,7 @@ TEST_F(OtherPrograms, ALockFileIsAskedAboutAndNothingIsWrittenUnlessTheAnswerIsT
         QDateTime since; // invalid: the lock file's time
         QString said;
     } lockFiles[] = {
+        // LibreOffice's machine and time, fixed by scripts/make_lock_file_fixtures.py.
         {"libreoffice_lock_file", QStringLiteral(".~lock.建筑能耗表.xlsx#"), QStringLiteral("LibreOffice"),
          QStringLiteral("张三, 设计室"), QStringLiteral("vm"), QDateTime(QDate(2026, 12, 13), QTime(19, 23)),
          QStringLiteral("“建筑能耗表.xlsx”已在 LibreOffice 中打开。\r\n用户：张三, 设计室\r\n计算机：vm\r\n打开时间：2026-12-13 19:23")},

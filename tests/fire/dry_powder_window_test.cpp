@@ -11,6 +11,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form10*>(open(QStringLiteral("Form10")));
+        ASSERT_NE(w, nullptr);
     }
 
     void compute(const char* extent, const char* charge, const char* rate) {
@@ -118,6 +119,7 @@ TEST_F(DryPowderWindow, ReturnAndCloseBoxShowTheMainWindow) {
     for (const bool byCloseBox : {false, true}) {
         SCOPED_TRACE(byCloseBox ? "close box" : "返回");
         w = static_cast<Form10*>(open(QStringLiteral("Form10")));
+        ASSERT_NE(w, nullptr);
         w->Option3->click();
         FormBase* main = qm::home();
         EXPECT_NE(main->WindowState(), 0);
@@ -131,5 +133,6 @@ TEST_F(DryPowderWindow, ReturnAndCloseBoxShowTheMainWindow) {
         EXPECT_EQ(main->WindowState(), 0);
     }
     w = static_cast<Form10*>(open(QStringLiteral("Form10")));
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Option1->isChecked());
 }

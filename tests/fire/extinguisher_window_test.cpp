@@ -20,6 +20,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form5*>(open(QStringLiteral("Form5")));
+        ASSERT_NE(w, nullptr);
     }
 
     QStringList results() const {
@@ -197,6 +198,7 @@ TEST_F(ExtinguisherWindow, MissingOrUnusableInputStopsTheCalculationAndEmptiesTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         w = static_cast<Form5*>(open(QStringLiteral("Form5")));
+        ASSERT_NE(w, nullptr);
         click(w->Command1); // six per site: the count box turns red
         ASSERT_TRUE(red(w->Text8));
         w->Command1->setFocus();
@@ -258,6 +260,7 @@ TEST_F(ExtinguisherWindow, ReturnAndCloseBoxShowTheMainWindow) {
     for (const bool byCloseBox : {false, true}) {
         SCOPED_TRACE(byCloseBox ? "close box" : "返回");
         w = static_cast<Form5*>(open(QStringLiteral("Form5")));
+        ASSERT_NE(w, nullptr);
         FormBase* main = qm::home();
         EXPECT_NE(main->WindowState(), 0);
         if (byCloseBox)

@@ -16,6 +16,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         w = static_cast<Form28*>(open(QStringLiteral("Form28")));
+        ASSERT_NE(w, nullptr);
     }
 
     void chooseAgent(int code) { qm::setListIndex(w->Combo4, code); }
@@ -287,6 +288,7 @@ TEST_F(GasWindow, ReturnAndCloseShowTheMainWindowAndLeaveTheVentCheckOpen) {
     for (const bool byEsc : {false, true}) {
         SCOPED_TRACE(byEsc ? "Esc" : "返回");
         w = static_cast<Form28*>(open(QStringLiteral("Form28")));
+        ASSERT_NE(w, nullptr);
         w->findChild<QAction*>(QStringLiteral("校核泄压口"))->trigger();
         FormBase* main = qm::home();
         EXPECT_NE(main->WindowState(), 0);

@@ -25,6 +25,7 @@ const QColor kBlack(0, 0, 0);
 
 TEST_F(HydrantWindow, OpensWithThe19mmNozzleAnd65mmRubberHose) {
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("消火栓系统_"));
     ASSERT_EQ(w->Combo1->count(), 6);
     EXPECT_EQ(w->Combo1->itemText(0), "9");
@@ -69,6 +70,7 @@ TEST_F(HydrantWindow, ComputesTheHoseLine) {
         {"10", "9.66", {"4.6225", "0.1355", "0.0092", "0.1647", "25.00", "60.00"}, false},
     };
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fullColumn) + " / " + c.fireHeight);
         w->Text4->setText(c.fullColumn);
@@ -94,6 +96,7 @@ TEST_F(HydrantWindow, ComputesTheHoseLine) {
 // h − 1 = Hm: the radius is written, then the warning; the angle keeps its text, now black.
 TEST_F(HydrantWindow, FirePointAsHighAsTheColumnStopsAfterTheRadius) {
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     w->Text12->setText("10");
     w->Command1->click();
     ASSERT_EQ(angleColour(w), kRed);
@@ -114,6 +117,7 @@ TEST_F(HydrantWindow, FirePointAsHighAsTheColumnStopsAfterTheRadius) {
 // angle of the earlier inputs are emptied, and no square root of a negative number is shown.
 TEST_F(HydrantWindow, FirePointOutOfReachEmptiesRadiusAndAngle) {
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     for (const char* height : {"12", "-20"}) {
         SCOPED_TRACE(height);
@@ -135,6 +139,7 @@ TEST_F(HydrantWindow, FirePointOutOfReachEmptiesRadiusAndAngle) {
 
 TEST_F(HydrantWindow, NozzleChoiceClearsFlowsAndHoseChoiceClearsNothing) {
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     w->Combo1->setCurrentText("25");
     EXPECT_EQ(w->Text3->text(), "0.4727");
@@ -161,6 +166,7 @@ TEST_F(HydrantWindow, NozzleChoiceClearsFlowsAndHoseChoiceClearsNothing) {
 
 TEST_F(HydrantWindow, ReportSentenceFromTheBoxesAsShown) {
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     w->Command2->click();
     auto* report = qobject_cast<Form9*>(qm::forms().find(QStringLiteral("Form9")));
     ASSERT_NE(report, nullptr);
@@ -193,6 +199,7 @@ TEST_F(HydrantWindow, RefusesInputItCannotComputeWith) {
         {"Text5", "1e308", "计算结果超出范围，请检查输入数据！"},
     };
     Form11* w = hydrant();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " = " + c.text);
         w->Command1->click();
@@ -214,13 +221,15 @@ TEST_F(HydrantWindow, RefusesInputItCannotComputeWith) {
 
 TEST_F(HydrantWindow, EnterComputesAndReturnEscOrCloseBoxShowTheMainWindow) {
     Form11* w = hydrant();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     type(w->Text4, "13");
     QTest::keyClick(w->Text4, Qt::Key_Return);
     EXPECT_EQ(w->Text2->text(), "5.4163");
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         Form11* opened = hydrant();
+        ASSERT_NE(opened, nullptr);
         FormBase* main = qm::home();
         if (way == 0)
             opened->Command3->click();
@@ -234,5 +243,7 @@ TEST_F(HydrantWindow, EnterComputesAndReturnEscOrCloseBoxShowTheMainWindow) {
         EXPECT_EQ(main->WindowState(), 0);
     }
     // The next opening starts again from the initial values.
-    EXPECT_EQ(hydrant()->Text4->text(), "10");
+    Form11* again = hydrant();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Text4->text(), "10");
 }

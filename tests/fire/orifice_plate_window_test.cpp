@@ -16,6 +16,7 @@ protected:
 
 TEST_F(OrificePlateWindow, OpensAtDN100InBoreMode) {
     Form27* w = plate();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("减压孔板_"));
     ASSERT_EQ(w->Combo2->count(), 30);
     ASSERT_EQ(w->Combo3->count(), 30);
@@ -61,6 +62,7 @@ TEST_F(OrificePlateWindow, BoreModeShowsCoefficientVelocityAndLoss) {
         {"DN100", "0", "50", "37.297", "0.000", "0.000"},
     };
     Form27* w = plate();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.size) + " " + c.flow + " " + c.bore);
         chooseSize(w, c.size);
@@ -77,6 +79,7 @@ TEST_F(OrificePlateWindow, BoreModeShowsCoefficientVelocityAndLoss) {
 
 TEST_F(OrificePlateWindow, ReductionModeFindsTheBoreAndKeepsFullPrecision) {
     Form27* w = plate();
+    ASSERT_NE(w, nullptr);
     w->Option2->setChecked(true);
     EXPECT_TRUE(w->Option4->isChecked());
     EXPECT_TRUE(w->Text2->isEnabled());
@@ -110,6 +113,7 @@ TEST_F(OrificePlateWindow, ReductionModeFindsTheBoreAndKeepsFullPrecision) {
 
 TEST_F(OrificePlateWindow, SizeOrModeChangesRecomputeNothing) {
     Form27* w = plate();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     chooseSize(w, "DN50");
     EXPECT_EQ(w->Combo3->currentText(), "52.00");
@@ -146,6 +150,7 @@ TEST_F(OrificePlateWindow, RefusesInputItCannotComputeWithAndEmptiesTheModesResu
         {true, "0", "50", "5", "流量不能为0，请重新输入"},
     };
     Form27* w = plate();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flow) + " / " + c.bore + " / " + c.reduction);
         (c.reductionMode ? w->Option2 : w->Option1)->setChecked(true);
@@ -175,6 +180,7 @@ TEST_F(OrificePlateWindow, ReturnEscAndCloseBoxShowTheMainWindowNormal) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         Form27* w = plate();
+        ASSERT_NE(w, nullptr);
         FormBase* main = qm::home();
         if (way == 0)
             w->Command2->click();
@@ -189,6 +195,7 @@ TEST_F(OrificePlateWindow, ReturnEscAndCloseBoxShowTheMainWindowNormal) {
     }
     // Each opening starts again from DN100 and bore mode.
     Form27* w = plate();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->Combo2->currentText(), "DN100");
     EXPECT_TRUE(w->Option1->isChecked());
 }

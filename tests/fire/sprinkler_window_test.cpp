@@ -14,6 +14,7 @@ protected:
 
 TEST_F(SprinklerWindow, OpensWithLightHazardAndTheDefaultHead) {
     Form22* w = sprinkler();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("自动喷水灭火系统_"));
     ASSERT_EQ(w->Combo1->count(), 6);
     const char* classes[] = {"轻危险级", "中危险级I级", "中危险级II级", "严重危险级I级", "严重危险级II级", "手工填写"};
@@ -55,6 +56,7 @@ TEST_F(SprinklerWindow, FlowAndSpacingForHazardPressureAndLayout) {
         {4, "0.05", false, "0", "56.57", "1.88"},
     };
     Form22* w = sprinkler();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hazard) + " " + c.pressure + " " + c.width);
         w->Combo1->setCurrentIndex(c.hazard);
@@ -70,6 +72,7 @@ TEST_F(SprinklerWindow, FlowAndSpacingForHazardPressureAndLayout) {
 
 TEST_F(SprinklerWindow, TooWideCorridorWarnsAndEmptiesTheSpacing) {
     Form22* w = sprinkler();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     ASSERT_EQ(w->Text5->text(), "3.76");
     w->Check1->setChecked(true);
@@ -88,6 +91,7 @@ TEST_F(SprinklerWindow, TooWideCorridorWarnsAndEmptiesTheSpacing) {
 
 TEST_F(SprinklerWindow, UntickingTheCorridorKeepsItsWidthAndGoesBackToTheSquare) {
     Form22* w = sprinkler();
+    ASSERT_NE(w, nullptr);
     w->Check1->setChecked(true);
     w->Text6->setText("2");
     w->Check1->setChecked(false);
@@ -99,7 +103,8 @@ TEST_F(SprinklerWindow, UntickingTheCorridorKeepsItsWidthAndGoesBackToTheSquare)
 
 TEST_F(SprinklerWindow, ManualDensityKeepsTheValueUntilAClassIsChosenAgain) {
     Form22* w = sprinkler();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     w->Combo1->setCurrentIndex(2);
     EXPECT_EQ(w->Text1->text(), "8");
     w->Combo1->setCurrentIndex(5);
@@ -138,7 +143,8 @@ TEST_F(SprinklerWindow, RefusesInputItCannotComputeWith) {
         {"4", "0.05", "80", "-30", "走道宽度应为不小于0的数字，请重新输入！", "Text6"},
     };
     Form22* w = sprinkler();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     w->Combo1->setCurrentIndex(5);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.density) + " / " + c.pressure + " / " + c.k);
@@ -164,6 +170,7 @@ TEST_F(SprinklerWindow, ReturnEscAndCloseBoxShowTheMainWindowNormal) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         Form22* w = sprinkler();
+        ASSERT_NE(w, nullptr);
         FormBase* main = qm::home();
         if (way == 0)
             w->Command2->click();
@@ -180,7 +187,8 @@ TEST_F(SprinklerWindow, ReturnEscAndCloseBoxShowTheMainWindowNormal) {
 
 TEST_F(SprinklerWindow, EnterComputes) {
     Form22* w = sprinkler();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     type(w->Text2, "0.1");
     QTest::keyClick(w->Text2, Qt::Key_Return);
     EXPECT_EQ(w->Text3->text(), "80.00");

@@ -17,6 +17,7 @@ protected:
 
 TEST_F(ThrottlePipeWindow, OpensAtDN15InSizeModeWithTheCatalogueSteelRows) {
     Form14* w = throttle();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("节流管_"));
     ASSERT_EQ(w->Combo1->count(), 30);
     ASSERT_EQ(w->Combo2->count(), 30);
@@ -61,6 +62,7 @@ TEST_F(ThrottlePipeWindow, SizeModeLossFromTheRoundedVelocity) {
         {"DN50", "2.35", "0.749"},
     };
     Form14* w = throttle();
+    ASSERT_NE(w, nullptr);
     for (const auto& [size, velocity, loss] : cases) {
         chooseSize(w, size);
         w->Command1->click();
@@ -85,6 +87,7 @@ TEST_F(ThrottlePipeWindow, ReductionModeChoosesTheFirstSizeBelowIt) {
         {"0", "5", "DN15", "0.00"},
     };
     Form14* w = throttle();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     w->Option2->setChecked(true);
     EXPECT_TRUE(w->Option4->isChecked());
@@ -113,6 +116,7 @@ TEST_F(ThrottlePipeWindow, ReductionModeChoosesTheFirstSizeBelowIt) {
 
 TEST_F(ThrottlePipeWindow, SizeAndModeChangesRecomputeNothing) {
     Form14* w = throttle();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     chooseSize(w, "DN50");
     EXPECT_EQ(w->Combo3->currentText(), "52.00");
@@ -124,6 +128,7 @@ TEST_F(ThrottlePipeWindow, SizeAndModeChangesRecomputeNothing) {
 
 TEST_F(ThrottlePipeWindow, TypedSizeTextChoosesNoRow) {
     Form14* w = throttle();
+    ASSERT_NE(w, nullptr);
     chooseSize(w, "DN40");
     w->Combo1->setEditText("DN41");
     w->Command1->click();
@@ -155,6 +160,7 @@ TEST_F(ThrottlePipeWindow, RefusesMissingInputAndEmptiesTheModesResults) {
         {true, "5000", "2", "0.001", "没有满足减压值要求的管径，请调整设计参数"},
     };
     Form14* w = throttle();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flow) + " / " + c.length + " / " + c.reduction);
         (c.reductionMode ? w->Option2 : w->Option1)->setChecked(true);
@@ -189,7 +195,8 @@ TEST_F(ThrottlePipeWindow, RefusesMissingInputAndEmptiesTheModesResults) {
 
 TEST_F(ThrottlePipeWindow, AClickInAnInputBoxSelectsItsWholeText) {
     Form14* w = throttle();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     for (QLineEdit* input : {w->Text1, w->Text3}) {
         input->setText("12.5");
         QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(4, input->height() / 2));
@@ -203,7 +210,8 @@ TEST_F(ThrottlePipeWindow, AClickInAnInputBoxSelectsItsWholeText) {
 
 TEST_F(ThrottlePipeWindow, EnterComputesAndClosingShowsTheMainWindow) {
     Form14* w = throttle();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     chooseSize(w, "DN40");
     w->Combo1->setFocus();
     QTest::keyClick(w->Combo1, Qt::Key_Return);
@@ -211,6 +219,7 @@ TEST_F(ThrottlePipeWindow, EnterComputesAndClosingShowsTheMainWindow) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         Form14* opened = throttle();
+        ASSERT_NE(opened, nullptr);
         FormBase* main = qm::home();
         if (way == 0)
             opened->Command2->click();

@@ -27,7 +27,8 @@ protected:
 
 TEST_F(AllDayWindow, LoadStateFromTheTables) {
     Form23* w = allDay();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     EXPECT_EQ(w->windowTitle(), "全日热水系统_4.5.10");
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_EQ(w->Option2->text(), "定时供应热水");
@@ -90,6 +91,7 @@ TEST_F(AllDayWindow, BuildingTypeSetsQuotaUseTimeAndKh) {
         {"住宅自备热水供应、沐浴", "60", "24", "住宅100~6000 Kh=2.75~4.80", "4.80"},
     };
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         w->Text2->setText(QStringLiteral("9.99"));
@@ -108,7 +110,7 @@ TEST_F(AllDayWindow, BuildingTypeSetsQuotaUseTimeAndKh) {
     EXPECT_EQ(w->Combo9->currentText(), "24");
 
     // The user taking the row a list already shows overwrites typed values as any choice does.
-    activate(w);
+    ASSERT_TRUE(activate(w));
     auto pickShown = [](QComboBox* list) {
         list->showPopup();
         QTest::keyClick(list->view(), Qt::Key_Return);
@@ -129,6 +131,7 @@ TEST_F(AllDayWindow, BuildingTypeSetsQuotaUseTimeAndKh) {
 
 TEST_F(AllDayWindow, HeatSourceChoicePresetsItsBoxes) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     qm::setText(w->Combo5, QStringLiteral("天然气热水器（局部加热）"));
     EXPECT_EQ(qm::Text(w->Combo7), "天然气34400~35600kJ/Nm3");
     EXPECT_TRUE(w->Combo7->isEnabled());
@@ -174,6 +177,7 @@ TEST_F(AllDayWindow, HeatSourceChoicePresetsItsBoxes) {
 // it; the results that do not depend on the source stay.
 TEST_F(AllDayWindow, AnotherHeatSourceEmptiesTheConsumptionOfTheLastOne) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     w->Text1->setText(QStringLiteral("100"));
     w->Command1->click();
     // 368849.22 / (3600 × 0.96)
@@ -231,6 +235,7 @@ TEST_F(AllDayWindow, DesignCalculationWorkedByHand) {
          {"93547.05", "336769.37", "1600.08", "482.62", "320983.31", "89162.03", "1525.07", "97.44"}},
     };
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.units) + " " + c.hot + " " + c.source);
         w->Text1->setText(c.units);
@@ -245,6 +250,7 @@ TEST_F(AllDayWindow, DesignCalculationWorkedByHand) {
 
 TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureEmptiesTheConsumption) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     w->Text1->setText(QStringLiteral("100"));
     w->Combo9->setEditText(QStringLiteral("10"));
     w->Command1->click();
@@ -264,7 +270,8 @@ TEST_F(AllDayWindow, TypedUseTimeCountsAndEmptyMediumTemperatureEmptiesTheConsum
 
 TEST_F(AllDayWindow, EnterInTheUseTimeLineComputesWithTheTypedTime) {
     Form23* w = allDay();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     w->Text1->setText(QStringLiteral("100"));
     w->Combo9->setFocus(Qt::TabFocusReason);
     w->Combo9->lineEdit()->selectAll();
@@ -277,6 +284,7 @@ TEST_F(AllDayWindow, EnterInTheUseTimeLineComputesWithTheTypedTime) {
 
 TEST_F(AllDayWindow, WaterMediumWithoutInitialTemperatureLeavesNoEarlierConsumption) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     qm::setText(w->Combo5, QStringLiteral("水-水加热机组"));
     w->Text1->setText(QStringLiteral("100"));
     w->Command1->click();
@@ -315,7 +323,8 @@ TEST_F(AllDayWindow, RefusesMissingOrUnusableInputAndEmptiesTheResults) {
         {"Text1", "1e307", "计算结果超出计算范围，请检查输入数据"},
     };
     Form23* w = allDay();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " = " + c.text);
         qm::setListIndex(w->Combo1, 0);
@@ -351,6 +360,7 @@ TEST_F(AllDayWindow, RefusesMissingOrUnusableInputAndEmptiesTheResults) {
 
 TEST_F(AllDayWindow, ReportIsOneLineOfTheBoxesAsTheyStand) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     w->Command3->click();
     auto* viewer = qm::forms().find(QStringLiteral("Form9"));
     ASSERT_NE(viewer, nullptr);
@@ -370,6 +380,7 @@ TEST_F(AllDayWindow, ReportIsOneLineOfTheBoxesAsTheyStand) {
 
 TEST_F(AllDayWindow, ReferenceMenuShowsTheReferenceText) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     w->findChild<QAction*>(QStringLiteral("参考"))->trigger();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages().front().text, qm::hotwater::HotWaterReferenceText());
@@ -378,6 +389,7 @@ TEST_F(AllDayWindow, ReferenceMenuShowsTheReferenceText) {
 
 TEST_F(AllDayWindow, HeatCalculatorMenuWritesFixedPresets) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     w->Text7->setText(QStringLiteral("12"));
     w->findChild<QAction*>(QStringLiteral("耗热"))->trigger();
     auto* heat = qobject_cast<Form23d*>(qm::forms().find(QStringLiteral("Form23d")));
@@ -401,6 +413,7 @@ TEST_F(AllDayWindow, HeatCalculatorMenuWritesFixedPresets) {
 
 TEST_F(AllDayWindow, QuotaConversionMenuCopiesThisWindowsValues) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     qm::setText(w->Combo6, QStringLiteral("55"));
     w->findChild<QAction*>(QStringLiteral("定额换算"))->trigger();
     auto* conversion = qobject_cast<Form23f*>(qm::forms().find(QStringLiteral("Form23f")));
@@ -422,6 +435,7 @@ TEST_F(AllDayWindow, QuotaConversionMenuCopiesThisWindowsValues) {
 
 TEST_F(AllDayWindow, TimedOptionHidesThisWindowAndTheMenuShowsItAgainUnchanged) {
     Form23* w = allDay();
+    ASSERT_NE(w, nullptr);
     w->Text1->setText(QStringLiteral("100"));
     w->Command1->click();
     w->Option2->click();
@@ -451,6 +465,7 @@ TEST_F(AllDayWindow, ReturnAndCloseBoxBringTheMainWindowBack) {
     for (const bool byCloseBox : {false, true}) {
         SCOPED_TRACE(byCloseBox ? "close box" : "返回");
         Form23* w = allDay();
+        ASSERT_NE(w, nullptr);
         EXPECT_EQ(qm::home()->WindowState(), 1);
         if (byCloseBox)
             w->close();

@@ -30,7 +30,7 @@ TEST_F(DrinkingWaterWindow, MenuOpensItInItsLoadState) {
     command->trigger();
     auto* w = qobject_cast<Form18*>(qm::forms().find(QStringLiteral("Form18")));
     ASSERT_NE(w, nullptr);
-    activate(w);
+    ASSERT_TRUE(activate(w));
     EXPECT_EQ(w->windowTitle(), "管道直饮水系统_4.5.10");
     EXPECT_EQ(qm::ListCount(w->Combo1), 5);
     const char* types[] = {"住宅楼", "办公楼", "教学楼", "旅馆", "医院"};
@@ -96,6 +96,7 @@ TEST_F(DrinkingWaterWindow, ComputesVolumeTapsInUseAndPeakFlow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taps);
         Form18* w = drinking();
+        ASSERT_NE(w, nullptr);
         qm::setListIndex(w->Combo1, c.type);
         w->Text1->setText(c.persons);
         w->Text4->setText(c.taps);
@@ -112,6 +113,7 @@ TEST_F(DrinkingWaterWindow, SmallTapCountsTakeTapsInUseFromTheTable) {
         {"1", "1"}, {"2", "2"}, {"8", "3"}, {"9", "4"}, {"24", "4"}, {"0", "3"}, {"3", "3"},
     };
     Form18* w = drinking();
+    ASSERT_NE(w, nullptr);
     for (const auto& [taps, inUse] : cases) {
         SCOPED_TRACE(taps);
         w->Text4->setText(taps);
@@ -126,6 +128,7 @@ TEST_F(DrinkingWaterWindow, SmallTapCountsTakeTapsInUseFromTheTable) {
 
 TEST_F(DrinkingWaterWindow, SmallTapCountEmptiesTheEarlierProbability) {
     Form18* w = drinking();
+    ASSERT_NE(w, nullptr);
     qm::setListIndex(w->Combo1, 1);
     w->Text1->setText("1500");
     w->Text4->setText("60");
@@ -143,6 +146,7 @@ TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {
         {1, "2", "0.27"}, {2, "2", "0.45"}, {3, "3", "0.15"}, {4, "3", "0.15"}, {0, "2.5", "0.22"},
     };
     Form18* w = drinking();
+    ASSERT_NE(w, nullptr);
     for (const auto& [row, quota, alpha] : rows) {
         SCOPED_TRACE(row);
         w->Text1->setText("300");
@@ -158,7 +162,7 @@ TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {
     }
 
     // The user taking the type the list already shows resets them as well.
-    activate(w);
+    ASSERT_TRUE(activate(w));
     w->Command1->click();
     w->Text2->setText("9");
     w->Combo1->showPopup();
@@ -171,6 +175,7 @@ TEST_F(DrinkingWaterWindow, ChoosingATypeResetsQuotaCoefficientAndResults) {
 // An empty input stops without a message, and no result of the earlier inputs stays beside it.
 TEST_F(DrinkingWaterWindow, AnEmptyInputStopsSilently) {
     Form18* w = drinking();
+    ASSERT_NE(w, nullptr);
     w->Text4->setText("30");
     w->Command1->click();
     for (QLineEdit* box : {w->Text1, w->Text2, w->Text4, w->Text5}) {
@@ -200,6 +205,7 @@ TEST_F(DrinkingWaterWindow, ResultsBeyondTheRangeOfNumbersAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Form18* w = drinking();
+        ASSERT_NE(w, nullptr);
         w->Command1->click();
         (w->*c.box)->setText(c.text);
         w->Command1->click();
@@ -230,6 +236,7 @@ TEST_F(DrinkingWaterWindow, RefusesInputsTheFormulaCannotTake) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Form18* w = drinking();
+        ASSERT_NE(w, nullptr);
         w->Text4->setText("30");
         w->Command1->click();
         (w->*c.box)->setText(c.text);
@@ -245,6 +252,7 @@ TEST_F(DrinkingWaterWindow, RefusesInputsTheFormulaCannotTake) {
 
 TEST_F(DrinkingWaterWindow, ViewDoesNothing) {
     Form18* w = drinking();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     w->Command3->click();
     settle();
@@ -257,7 +265,8 @@ TEST_F(DrinkingWaterWindow, ReturnEscAndCloseBoxBringTheMainWindowBack) {
     for (const int way : {0, 1, 2}) {
         SCOPED_TRACE(way);
         Form18* w = drinking();
-        activate(w);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(activate(w));
         FormBase* main = qm::home();
         EXPECT_EQ(main->WindowState(), 1);
         if (way == 0)

@@ -30,7 +30,7 @@ TEST_F(HeatCalculatorWindow, MenuOpensItBesideTheMainWindowInItsLoadState) {
     command->trigger();
     auto* w = qobject_cast<Form23d*>(qm::forms().find(QStringLiteral("Form23d")));
     ASSERT_NE(w, nullptr);
-    activate(w);
+    ASSERT_TRUE(activate(w));
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->WindowState(), 0);
     EXPECT_EQ(w->windowTitle(), "耗热计算器_4.5.10");
@@ -66,6 +66,7 @@ TEST_F(HeatCalculatorWindow, HeatInKilowattsWithThreeDecimals) {
         {"30", "30", "100", "1", "0.000"},
     };
     Form23d* w = calculator();
+    ASSERT_NE(w, nullptr);
     for (const auto& [hot, cold, volume, hours, heat] : cases) {
         compute(w, hot, cold, volume, hours);
         EXPECT_EQ(w->Text3->text(), heat) << hot << " " << cold << " " << volume << " " << hours;
@@ -75,6 +76,7 @@ TEST_F(HeatCalculatorWindow, HeatInKilowattsWithThreeDecimals) {
 
 TEST_F(HeatCalculatorWindow, ChoosingATemperatureShowsItsDensityAtOnce) {
     Form23d* w = calculator();
+    ASSERT_NE(w, nullptr);
     w->Combo1->setCurrentIndex(47);
     EXPECT_EQ(qm::Text(w->Combo2), "0.989358");
     ASSERT_TRUE(qm::setText(w->Combo1, QStringLiteral("4")));
@@ -105,7 +107,8 @@ TEST_F(HeatCalculatorWindow, RefusesMissingOrUnusableInput) {
         {"5", "1e308", "1e-300", "耗热量超出计算范围，请检查输入数据", "Text2"},
     };
     Form23d* w = calculator();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.cold) + " / " + c.volume + " / " + c.hours);
         w->Text3->setText(QStringLiteral("earlier"));
@@ -127,7 +130,7 @@ TEST_F(HeatCalculatorWindow, EnterComputesAndReturnOrCloseLeaveTheMainWindowAlon
         main->setWindowStateValue(1);
         auto* w = static_cast<Form23d*>(qm::forms().load(QStringLiteral("Form23d")));
         w->Show();
-        activate(w);
+        ASSERT_TRUE(activate(w));
         type(w->Text2, "1000");
         QTest::keyClick(w->Text2, Qt::Key_Return);
         EXPECT_EQ(w->Text3->text(), "64.036");

@@ -23,6 +23,7 @@ protected:
 
 TEST_F(KhInterpolationWindow, OpensBesideTheAllDayWindowWithItsRange) {
     Form23* a = allDay();
+    ASSERT_NE(a, nullptr);
     Form3* w = openFrom(a, 3, QStringLiteral("400"));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
@@ -56,6 +57,7 @@ TEST_F(KhInterpolationWindow, InterpolatesAndHoldsTheResultWithinTheRangeTexts) 
         {4, "1300", "3.2"},  {4, "1200", "3.20"},
     };
     Form23* a = allDay();
+    ASSERT_NE(a, nullptr);
     for (const auto& [row, users, kh] : cases) {
         SCOPED_TRACE(std::to_string(row) + " " + users);
         Form3* w = openFrom(a, row, users);
@@ -67,6 +69,7 @@ TEST_F(KhInterpolationWindow, InterpolatesAndHoldsTheResultWithinTheRangeTexts) 
 
 TEST_F(KhInterpolationWindow, ReturnResultWritesKhAndCancelDoesNot) {
     Form23* a = allDay();
+    ASSERT_NE(a, nullptr);
     FormBase* main = qm::home();
     Form3* w = openFrom(a, 0, QStringLiteral("1000"));
     w->Command1->click();
@@ -92,9 +95,10 @@ TEST_F(KhInterpolationWindow, ReturnResultWritesKhAndCancelDoesNot) {
 
 TEST_F(KhInterpolationWindow, RefusesAMissingOrUnusableDesignCount) {
     Form23* a = allDay();
+    ASSERT_NE(a, nullptr);
     for (const auto& [users, message] : {std::pair{"", "请输入设计人数"}, std::pair{"abc", "设计人数应为数字，请重新输入"}}) {
         Form3* w = openFrom(a, 0, QString::fromUtf8(users));
-        activate(w);
+        ASSERT_TRUE(activate(w));
         clearMessages();
         w->Command1->click();
         ASSERT_EQ(messages().size(), 1u);

@@ -26,6 +26,7 @@ protected:
 
 TEST_F(PoolWindow, LoadShowsTheDefaultPoolAndLooksUpItsVapourData) {
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "泳池系统_4.5.10");
     EXPECT_EQ(qm::Text(w->Combo5), "27");
     EXPECT_EQ(qm::Text(w->Combo6), "28");
@@ -56,6 +57,7 @@ TEST_F(PoolWindow, LoadShowsTheDefaultPoolAndLooksUpItsVapourData) {
 
 TEST_F(PoolWindow, DefaultPoolGivesLossesMakeUpHeatFlowAndHeaterRise) {
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(w->Text11->text(), "123.893");
@@ -76,6 +78,7 @@ TEST_F(PoolWindow, DefaultPoolGivesLossesMakeUpHeatFlowAndHeaterRise) {
 
 TEST_F(PoolWindow, HumidityAndHeaterShareChangeTheResults) {
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     qm::setListIndex(w->Combo1, 2);
     EXPECT_TRUE(w->Combo4[2]->isVisible());
     EXPECT_FALSE(w->Combo4[0]->isVisible());
@@ -98,6 +101,7 @@ TEST_F(PoolWindow, HumidityAndHeaterShareChangeTheResults) {
 
 TEST_F(PoolWindow, ColdPoolAndOvertypedValues) {
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     qm::setText(w->Combo5, QStringLiteral("18"));
     EXPECT_EQ(w->Combo2->currentText(), "587.1");
     EXPECT_EQ(w->Combo3->currentText(), "15.5");
@@ -117,7 +121,7 @@ TEST_F(PoolWindow, ColdPoolAndOvertypedValues) {
     EXPECT_EQ(w->Combo3->currentText(), "15.5");
 
     // The user taking the temperature the list already shows puts the table values back too.
-    activate(w);
+    ASSERT_TRUE(activate(w));
     w->Combo2->setEditText(QStringLiteral("600"));
     w->Combo3->setEditText(QStringLiteral("16.7"));
     w->Combo4[0]->setEditText(QStringLiteral("9.9"));
@@ -148,6 +152,7 @@ TEST_F(PoolWindow, BadInputStopsWithAMessageAndWritesNothing) {
     };
     for (const Case& c : cases) {
         Form31* w = pool();
+        ASSERT_NE(w, nullptr);
         clearMessages();
         control<QLineEdit>(w, QString::fromUtf8(c.box))->setText(QString::fromUtf8(c.text));
         click(w->Command1);
@@ -160,6 +165,7 @@ TEST_F(PoolWindow, BadInputStopsWithAMessageAndWritesNothing) {
 
 TEST_F(PoolWindow, NoCirculationFlowIsReportedNotDividedBy) {
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     w->Text7->setText(QStringLiteral("0"));
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "池水净化循环流量为0，无法计算加热设备进出口温差，请检查输入数据");
@@ -169,6 +175,7 @@ TEST_F(PoolWindow, NoCirculationFlowIsReportedNotDividedBy) {
 
 TEST_F(PoolWindow, MenuPresetsTheHeatCalculatorAndShowsTheReference) {
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     control<QAction>(w, QStringLiteral("耗热"))->trigger();
     auto* heat = qm::forms().get<Form23d>();
     EXPECT_TRUE(heat->isVisible());
@@ -190,6 +197,7 @@ TEST_F(PoolWindow, MenuPresetsTheHeatCalculatorAndShowsTheReference) {
 TEST_F(PoolWindow, ReturnBringsBackTheMainWindow) {
     FormBase* main = startProgram();
     Form31* w = pool();
+    ASSERT_NE(w, nullptr);
     main->hide();
     click(w->Command2);
     settle();

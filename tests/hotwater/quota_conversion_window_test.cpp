@@ -29,7 +29,7 @@ TEST_F(QuotaConversionWindow, MenuOpensItInItsLoadState) {
     command->trigger();
     auto* w = qobject_cast<Form23f*>(qm::forms().find(QStringLiteral("Form23f")));
     ASSERT_NE(w, nullptr);
-    activate(w);
+    ASSERT_TRUE(activate(w));
     EXPECT_EQ(main->WindowState(), 1);
     EXPECT_EQ(w->windowTitle(), "定额换算_4.5.10");
     EXPECT_EQ(qm::ListCount(w->Combo1), 101);
@@ -56,6 +56,7 @@ TEST_F(QuotaConversionWindow, ConvertsTheSixtyDegreeQuota) {
         {"100", "20", "10", "-400.0"},
     };
     Form23f* w = conversion();
+    ASSERT_NE(w, nullptr);
     for (const auto& [quota, cold, hot, result] : cases) {
         compute(w, quota, cold, hot);
         EXPECT_EQ(w->Text3->text(), result) << quota << " " << cold << " " << hot;
@@ -80,7 +81,8 @@ TEST_F(QuotaConversionWindow, RefusesMissingOrUnusableInput) {
         {"1e308", "-1e308", "0", "热水用量超出计算范围，请检查输入数据", "Text2"},
     };
     Form23f* w = conversion();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.quota) + " / " + c.cold + " / " + c.hot);
         w->Text3->setText(QStringLiteral("earlier"));
@@ -98,7 +100,8 @@ TEST_F(QuotaConversionWindow, ReturnEscAndCloseBoxBringTheMainWindowBack) {
     for (const int way : {0, 1, 2}) {
         SCOPED_TRACE(way);
         Form23f* w = conversion();
-        activate(w);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(activate(w));
         FormBase* main = qm::home();
         EXPECT_EQ(main->WindowState(), 1);
         if (way == 0)

@@ -34,6 +34,7 @@ TEST_F(RefusedCalculation, EmptiesEveryResultItWrites) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + "." + c.box + " = " + c.text);
         FormBase* w = open(QString::fromUtf8(c.window));
+        ASSERT_NE(w, nullptr);
         for (const auto& [box, text] : c.inputs)
             control<QLineEdit>(w, QString::fromUtf8(box))->setText(QString::fromUtf8(text));
         auto* compute = control<QPushButton>(w, QStringLiteral("Command1"));
@@ -57,6 +58,7 @@ TEST_F(RefusedCalculation, EmptiesEveryResultItWrites) {
 // The pool's make-up heat comes from the heat calculator run unseen: when that refuses, so does the pool.
 TEST_F(RefusedCalculation, PoolRefusesWithTheHeatCalculatorItRunsUnseen) {
     auto* pool = static_cast<Form31*>(open(QStringLiteral("Form31")));
+    ASSERT_NE(pool, nullptr);
     click(pool->Command1);
     ASSERT_TRUE(messages().empty());
     ASSERT_EQ(pool->Text13->text(), "37.32");

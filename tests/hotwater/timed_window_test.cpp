@@ -72,6 +72,7 @@ QStringList inDisplayOrder(const QStringList& r) {
 
 TEST_F(TimedWindow, LoadStateLeavesTheBuildingTypeOpen) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "定时热水系统_4.5.10");
     EXPECT_TRUE(w->Option2->isChecked());
     EXPECT_FALSE(w->Option1->isChecked());
@@ -126,6 +127,7 @@ TEST_F(TimedWindow, MainMenuOpensTheTimedWindow) {
 
 TEST_F(TimedWindow, FixtureListLoadsEmptyWithItsTitlesAndMenus) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
@@ -177,6 +179,7 @@ TEST_F(TimedWindow, FixtureDefaultsFollowTheBuildingType) {
         {"剧院", "洗脸盆", "30", "80"},
     };
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.building);
         Form23b* list = chooseBuilding(w, c.building);
@@ -189,6 +192,7 @@ TEST_F(TimedWindow, FixtureDefaultsFollowTheBuildingType) {
 
 TEST_F(TimedWindow, NewBuildingTypeAlwaysPresetsTheEntryLine) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "宿舍、招待所、培训中心");
     EXPECT_EQ(qm::ListIndex(list->Combo1), 0);
     EXPECT_EQ(list->Combo2->currentText(), "30");
@@ -214,6 +218,7 @@ TEST_F(TimedWindow, NewBuildingTypeAlwaysPresetsTheEntryLine) {
 
 TEST_F(TimedWindow, AddFillsTheFirstFreeRowAndKeepsTwoEmptyRowsBelow) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "公共浴室");
     // An empty count, use factor or flow adds nothing.
     add(list, "洗脸盆", "30", "70", "", "100");
@@ -243,9 +248,10 @@ TEST_F(TimedWindow, AddFillsTheFirstFreeRowAndKeepsTwoEmptyRowsBelow) {
 
 TEST_F(TimedWindow, CellsAreEditedThroughTheHiddenBox) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "剧院");
     add(list, "洗脸盆", "30", "80", "6", "100");
-    activate(list);
+    ASSERT_TRUE(activate(list));
     clickCell(list->Grid1, 1, 3);
     EXPECT_EQ(qm::CellBackColor(list->Grid1, 1, 3), QColor(0, 0, 255));
     EXPECT_EQ(qm::CellForeColor(list->Grid1, 1, 3), QColor(255, 255, 255));
@@ -264,6 +270,7 @@ TEST_F(TimedWindow, CellsAreEditedThroughTheHiddenBox) {
 
 TEST_F(TimedWindow, ClearDataAsksThenEmptiesTheCellsAndKeepsTheRows) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "公共浴室");
     for (int i = 0; i < 12; ++i)
         add(list, "洗脸盆", "30", "70", "2", "100");
@@ -298,6 +305,7 @@ TEST_F(TimedWindow, ClearDataAsksThenEmptiesTheCellsAndKeepsTheRows) {
 
 TEST_F(TimedWindow, ReferenceMenuShowsTheThreeParagraphs) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "剧院");
     list->findChild<QAction*>(QStringLiteral("参考"))->trigger();
     ASSERT_EQ(messages().size(), 1u);
@@ -310,6 +318,7 @@ TEST_F(TimedWindow, ReferenceMenuShowsTheThreeParagraphs) {
 
 TEST_F(TimedWindow, DesignCalculationWorkedByHand) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
     w->Command1->click();
@@ -329,6 +338,7 @@ TEST_F(TimedWindow, DesignCalculationWorkedByHand) {
 
 TEST_F(TimedWindow, ReportBeforeCalculationHasEmptyResults) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     w->Command3->click();
     auto* viewer = qm::forms().find(QStringLiteral("Form9"));
     ASSERT_NE(viewer, nullptr);
@@ -339,6 +349,7 @@ TEST_F(TimedWindow, ReportBeforeCalculationHasEmptyResults) {
 // A row without a use temperature is skipped wherever it stands, the first row included.
 TEST_F(TimedWindow, RowsWithoutUseTemperatureAreSkipped) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "浴盆（有淋浴器）", "40", "300", "5", "100");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
@@ -354,6 +365,7 @@ TEST_F(TimedWindow, RowsWithoutUseTemperatureAreSkipped) {
 // With no counting row both heats read "0" and no result of an earlier calculation stays beside them.
 TEST_F(TimedWindow, EmptyListGivesZeroHeatAndEmptiesTheOtherResults) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     EXPECT_EQ(results(w), (QStringList{"0", "0", "", "", "", "", ""})) << "the list was never opened";
 
@@ -372,6 +384,7 @@ TEST_F(TimedWindow, EmptyListGivesZeroHeatAndEmptiesTheOtherResults) {
 // = 172898.07; supply −153879.28 kJ/h, −42744.25 W, −667.53 L/h.
 TEST_F(TimedWindow, StorageCreditAboveTheHeatGivesANegativeSupply) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "1", "70");
     w->Text17->setText(QStringLiteral("2000"));
@@ -404,12 +417,13 @@ TEST_F(TimedWindow, RefusesUnusableInputAndEmptiesTheResults) {
         {"row1col2", "1e308", "计算结果超出计算范围，请检查输入数据"},
     };
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
     add(list, "洗脸盆", "30", "30", "10", "100");
     const QStringList rowOne = row(list, 1);
     const QStringList rowTwo = row(list, 2);
-    activate(w);
+    ASSERT_TRUE(activate(w));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " = " + c.text);
         w->Text7->setText(QStringLiteral("4"));
@@ -457,9 +471,10 @@ TEST_F(TimedWindow, ConsumptionThatCannotBeComputedIsEmptiedAndNamed) {
         {"汽-水加热机组（0.1MPa，120.2℃）", "Text6", "1e308", "热媒耗量超出计算范围，请检查热损失系数和热媒终温"},
     };
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
-    activate(w);
+    ASSERT_TRUE(activate(w));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " " + c.box + " = " + c.text);
         qm::setText(w->Combo5, QStringLiteral("轻柴油热水机组"));
@@ -493,6 +508,7 @@ TEST_F(TimedWindow, ConsumptionByHeatSource) {
         {"水-水加热机组", "热水耗量kg/h", "999.32"},                      // 1.10 × 190187.88 / (4.187 × 50)
     };
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
     for (const Case& c : cases) {
@@ -510,6 +526,7 @@ TEST_F(TimedWindow, ConsumptionByHeatSource) {
 // it; the results that do not depend on the source stay.
 TEST_F(TimedWindow, AnotherHeatSourceEmptiesTheConsumptionOfTheLastOne) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
     w->Command1->click();
@@ -542,7 +559,8 @@ TEST_F(TimedWindow, AnotherHeatSourceEmptiesTheConsumptionOfTheLastOne) {
 
 TEST_F(TimedWindow, ChoosingTheShownBuildingTypeBringsTheHiddenListBack) {
     Form23a* w = timed();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     Form23b* list = chooseBuilding(w, "公共浴室");
     add(list, "淋浴器（无隔断）", "37", "450", "6", "100");
     list->findChild<QAction*>(QStringLiteral("返回"))->trigger();
@@ -571,6 +589,7 @@ TEST_F(TimedWindow, ChoosingTheShownBuildingTypeBringsTheHiddenListBack) {
 
 TEST_F(TimedWindow, FixtureRowsSurviveClosingTheTimedWindow) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
     list->close();
@@ -586,6 +605,7 @@ TEST_F(TimedWindow, FixtureRowsSurviveClosingTheTimedWindow) {
     ASSERT_EQ(qm::forms().find(QStringLiteral("Form23b")), list);
 
     Form23a* again = timed();
+    ASSERT_NE(again, nullptr);
     EXPECT_NE(again, nullptr);
     EXPECT_EQ(qm::ListIndex(again->Combo1), -1);
     again->Command1->click();
@@ -595,6 +615,7 @@ TEST_F(TimedWindow, FixtureRowsSurviveClosingTheTimedWindow) {
 
 TEST_F(TimedWindow, SwitchWithTheAllDayWindowKeepsBothWindowsContents) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     Form23b* list = chooseBuilding(w, "住宅、旅馆、别墅、宾馆、酒店式公寓");
     add(list, "淋浴器（有隔断）", "37", "200", "10", "70");
     w->Text7->setText(QStringLiteral("10"));
@@ -636,6 +657,7 @@ TEST_F(TimedWindow, SwitchWithTheAllDayWindowKeepsBothWindowsContents) {
 
 TEST_F(TimedWindow, MenusOpenTheHeatCalculatorAndTheQuotaConversionWithPresets) {
     Form23a* w = timed();
+    ASSERT_NE(w, nullptr);
     w->Text7->setText(QStringLiteral("12"));
     qm::setText(w->Combo6, QStringLiteral("55"));
     w->findChild<QAction*>(QStringLiteral("耗热"))->trigger();

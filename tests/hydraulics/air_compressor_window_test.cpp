@@ -46,6 +46,7 @@ TEST_F(AirCompressorWindowTest, OpensNarrowWithTypedVolume) {
 // q = V·(P2 − P1)/(Patm·T): 1.5·0.04/(0.1·10) = 0.06.
 TEST_F(AirCompressorWindowTest, TypedVolumeIgnoresTheLengths) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     type(w->Text12, QStringLiteral("100"));
     type(w->Text1, QStringLiteral("1.5"));
     click(w->Command3);
@@ -61,6 +62,7 @@ TEST_F(AirCompressorWindowTest, TypedVolumeIgnoresTheLengths) {
 // Volume Σ L·π·(d/2)² with the nominal sizes, shown to two decimals and re-read for the delivery.
 TEST_F(AirCompressorWindowTest, TableVolumeIsRoundedBeforeTheDelivery) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     w->Option2->click();
     EXPECT_EQ(w->width(), twips(6100));
     const struct {
@@ -84,6 +86,7 @@ TEST_F(AirCompressorWindowTest, TableVolumeIsRoundedBeforeTheDelivery) {
 
 TEST_F(AirCompressorWindowTest, EmptyLengthsCountAsNoneAndShowZero) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     w->Option2->click();
     type(w->Text12, QStringLiteral("100"));
     w->Text7->clear();
@@ -97,6 +100,7 @@ TEST_F(AirCompressorWindowTest, EmptyLengthsCountAsNoneAndShowZero) {
 
 TEST_F(AirCompressorWindowTest, SwitchingModesResetsOnlyTheVolume) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     type(w->Text1, QStringLiteral("2.5"));
     type(w->Text12, QStringLiteral("100"));
     type(w->Text4, QStringLiteral("15"));
@@ -116,6 +120,7 @@ TEST_F(AirCompressorWindowTest, SwitchingModesResetsOnlyTheVolume) {
 
 TEST_F(AirCompressorWindowTest, InputsThatCannotBeComputedAreRefused) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     type(w->Text1, QStringLiteral("1.5"));
     click(w->Command3);
     ASSERT_EQ(w->Text15->text(), QStringLiteral("0.060"));
@@ -153,6 +158,7 @@ TEST_F(AirCompressorWindowTest, InputsThatCannotBeComputedAreRefused) {
 // In table mode the volume is a result as well: a refusal leaves neither it nor the delivery of earlier inputs.
 TEST_F(AirCompressorWindowTest, RefusalsInTableModeEmptyTheVolumeAndTheDelivery) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     w->Option2->click();
     const struct {
         QLineEdit* Form29::*box;
@@ -186,6 +192,7 @@ TEST_F(AirCompressorWindowTest, RefusalsInTableModeEmptyTheVolumeAndTheDelivery)
 
 TEST_F(AirCompressorWindowTest, KeyFilterSizableBorderAndEscape) {
     Form29* w = openForm29();
+    ASSERT_NE(w, nullptr);
     type(w->Text4, QStringLiteral("-1x5"));
     EXPECT_EQ(w->Text4->text(), QStringLiteral("15"));
     w->resize(twips(4500), w->height());

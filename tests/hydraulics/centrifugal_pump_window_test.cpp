@@ -44,6 +44,7 @@ TEST_F(CentrifugalPumpWindowTest, LoadShowsThePowerEstimateInCubicMetresPerHour)
 // N = H·Q·9.81/(3.6·η); the factor follows the shaft power as shown; every result two decimals.
 TEST_F(CentrifugalPumpWindowTest, PowerFromFlowAndHead) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     const struct {
         int unit;
         const char *flow, *head, *efficiency, *shaft, *factor, *motor;
@@ -65,6 +66,7 @@ TEST_F(CentrifugalPumpWindowTest, PowerFromFlowAndHead) {
 // The factor bands, by the shaft power as shown: 22.00 and 55.00 still take the lower band's factor.
 TEST_F(CentrifugalPumpWindowTest, DriveFactorBoundsBelongToTheBandBelow) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     // Q = N·2160/(9.81·H) with η 60 and H 100 gives exactly the shaft power N wanted.
     const struct {
         const char *flow, *shaft, *factor;
@@ -84,6 +86,7 @@ TEST_F(CentrifugalPumpWindowTest, DriveFactorBoundsBelongToTheBandBelow) {
 // Head = N_shaft·3.6·η/(9.81·Q): the factor follows the typed motor power.
 TEST_F(CentrifugalPumpWindowTest, HeadOrFlowFromTheMotorPower) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     const struct {
         int mode, unit;
         const char *first, *second, *efficiency, *factor, *shaft, *result;
@@ -106,6 +109,7 @@ TEST_F(CentrifugalPumpWindowTest, HeadOrFlowFromTheMotorPower) {
 
 TEST_F(CentrifugalPumpWindowTest, ModeAndUnitOnlyRelabel) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     compute(w, 0, 0, "100", "50", "60");
     setListIndex(w->Combo3, 2);
     EXPECT_EQ(w->Label2->text(), QStringLiteral("电机功率kW"));
@@ -127,6 +131,7 @@ TEST_F(CentrifugalPumpWindowTest, ModeAndUnitOnlyRelabel) {
 
 TEST_F(CentrifugalPumpWindowTest, EmptyInputStopsSilentlyAndEmptiesTheResults) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     for (QLineEdit* box : {w->Text1, w->Text2}) {
         compute(w, 0, 0, "100", "50", "60");
         ASSERT_EQ(w->Text4->text(), QStringLiteral("26.12"));
@@ -140,6 +145,7 @@ TEST_F(CentrifugalPumpWindowTest, EmptyInputStopsSilentlyAndEmptiesTheResults) {
 
 TEST_F(CentrifugalPumpWindowTest, ZeroDivisorsAndTextsThatAreNoNumberAreRefused) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     compute(w, 0, 0, "100", "50", "60");
     const struct {
         int mode;
@@ -169,6 +175,7 @@ TEST_F(CentrifugalPumpWindowTest, ZeroDivisorsAndTextsThatAreNoNumberAreRefused)
 
 TEST_F(CentrifugalPumpWindowTest, EscapeReturnsToTheMainWindow) {
     Form25* w = openForm25();
+    ASSERT_NE(w, nullptr);
     FormBase* main = home();
     QTest::keyClick(w->Text1, Qt::Key_Escape);
     settle();

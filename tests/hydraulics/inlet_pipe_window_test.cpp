@@ -50,6 +50,7 @@ TEST_F(InletPipeWindowTest, LoadShowsTheSmallestSizeWithItsOwnBore) {
 
 TEST_F(InletPipeWindowTest, SizesCarryTheirBoresFromTheTable) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     const struct {
         const char* size;
         const char* bore;
@@ -64,6 +65,7 @@ TEST_F(InletPipeWindowTest, SizesCarryTheirBoresFromTheTable) {
 // h = 10 − v²/19.6 = 9.75797. D = 0.105, H 30, L 100, ξ 10: v 3.41818, Q 29.5981, h 29.40388.
 TEST_F(InletPipeWindowTest, VelocityFlowAndHeadLoss) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     compute(w, "DN50", "10", "10", "30");
     EXPECT_EQ(w->Text4->text(), QStringLiteral("2.18"));
     EXPECT_EQ(w->Text6->text(), QStringLiteral("4.28"));
@@ -79,6 +81,7 @@ TEST_F(InletPipeWindowTest, VelocityFlowAndHeadLoss) {
 // With no length only the local resistance holds the jet back: v = √(19.6·10/31) = 2.51447.
 TEST_F(InletPipeWindowTest, NoLengthLeavesTheLocalResistanceOnly) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     compute(w, "DN15", "10", "0", "30");
     EXPECT_EQ(w->Text4->text(), QStringLiteral("2.51"));
     EXPECT_EQ(w->Text5->text(), QStringLiteral("9.677")); // 10·30/31
@@ -86,6 +89,7 @@ TEST_F(InletPipeWindowTest, NoLengthLeavesTheLocalResistanceOnly) {
 
 TEST_F(InletPipeWindowTest, ReportRestatesTheBoxesAsTheyStand) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     click(w->Command2);
     EXPECT_EQ(report(), QStringLiteral("水压H=0.000MPa,进水管管径DN15,进水管长度L=0m,流速V=0m/s,流量Q=0L/s。"));
 
@@ -101,6 +105,7 @@ TEST_F(InletPipeWindowTest, ReportRestatesTheBoxesAsTheyStand) {
 
 TEST_F(InletPipeWindowTest, InputsThatAreNoNumberAskForTheirValue) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     compute(w, "DN50", "10", "10", "30");
     const struct {
         QLineEdit* Form21::*box;
@@ -139,6 +144,7 @@ TEST_F(InletPipeWindowTest, InputsThatAreNoNumberAskForTheirValue) {
 
 TEST_F(InletPipeWindowTest, APastedNegativeHeadShowsAMessageInsteadOfNaN) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     compute(w, "DN50", "10", "10", "30");
     w->Text1->setText(QStringLiteral("-10"));
     click(w->Command1);
@@ -150,6 +156,7 @@ TEST_F(InletPipeWindowTest, APastedNegativeHeadShowsAMessageInsteadOfNaN) {
 
 TEST_F(InletPipeWindowTest, KeyFilterAndEscapeClosesToTheMainWindow) {
     Form21* w = openForm21();
+    ASSERT_NE(w, nullptr);
     type(w->Text3, QStringLiteral("-1a2.5"));
     EXPECT_EQ(w->Text3->text(), QStringLiteral("12.5"));
     FormBase* main = home();

@@ -31,6 +31,7 @@ TEST_F(NozzleWindowTest, OpensEmptyWithTheFocusInTheRatedPressure) {
 // Q = Qr·√(Pd/Pr), S = Sr·√(Pd/Pr): √2 = 1.41421, √(0.25/0.35) = 0.845154.
 TEST_F(NozzleWindowTest, FlowAndThrowScaleWithTheRootOfThePressureRatio) {
     Form2* w = openForm2();
+    ASSERT_NE(w, nullptr);
     const struct {
         const char *pr, *qr, *sr, *pd, *flow, *reach;
     } cases[] = {
@@ -49,6 +50,7 @@ TEST_F(NozzleWindowTest, FlowAndThrowScaleWithTheRootOfThePressureRatio) {
 
 TEST_F(NozzleWindowTest, EachEmptyBoxAsksForItsValueInTurnAndEmptiesTheResults) {
     Form2* w = openForm2();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(lastMessage(), QStringLiteral("请输入额定压力"));
@@ -79,6 +81,7 @@ TEST_F(NozzleWindowTest, EachEmptyBoxAsksForItsValueInTurnAndEmptiesTheResults) 
 
 TEST_F(NozzleWindowTest, InputsThatCannotBeComputedAreRefused) {
     Form2* w = openForm2();
+    ASSERT_NE(w, nullptr);
     compute(w, "0.1", "1.33", "10", "0.2");
     const struct {
         const char *pr, *qr, *pd;
@@ -107,6 +110,7 @@ TEST_F(NozzleWindowTest, InputsThatCannotBeComputedAreRefused) {
 
 TEST_F(NozzleWindowTest, EnterComputesAndEscapeReturnsHome) {
     Form2* w = openForm2();
+    ASSERT_NE(w, nullptr);
     type(w->Text1, QStringLiteral("0.1"));
     type(w->Text2, QStringLiteral("1.33"));
     type(w->Text3, QStringLiteral("10"));

@@ -60,6 +60,7 @@ TEST_F(PumpHeadWindowTest, LoadSelectsTheDefaultsAndAnEmptyRunGivesZero) {
 // H = 1.05·(10 + 30 + 2.5498·1.2) = 45.2127, or with 1.5 mH2O typed 1.05·(10 + 1.5 + 30 + 2.5498) = 46.2523.
 TEST_F(PumpHeadWindowTest, WorkedExampleInLitresPerSecond) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     enterWorkedExample(w, QStringLiteral("2"));
     click(w->Command1);
     EXPECT_EQ(w->Text1->text(), QStringLiteral("2"));
@@ -79,6 +80,7 @@ TEST_F(PumpHeadWindowTest, WorkedExampleInLitresPerSecond) {
 
 TEST_F(PumpHeadWindowTest, TonnesPerHourAndVelocityGiveTheSameHead) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo6, 1);
     EXPECT_EQ(w->Label3->text(), QStringLiteral("流量T/h"));
     enterWorkedExample(w, QStringLiteral("7.2"));
@@ -100,6 +102,7 @@ TEST_F(PumpHeadWindowTest, TonnesPerHourAndVelocityGiveTheSameHead) {
 
 TEST_F(PumpHeadWindowTest, MaterialChoiceBringsItsSizesCoefficientAndTemperatures) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     setText(w->Combo1, QStringLiteral("PP-R给水管S3.2"));
     EXPECT_EQ(Text(w->Combo2), List(w->Combo2, 0));
     EXPECT_TRUE(Text(w->Combo2).startsWith(QStringLiteral("De")));
@@ -129,6 +132,7 @@ TEST_F(PumpHeadWindowTest, MaterialChoiceBringsItsSizesCoefficientAndTemperature
 // and ductile iron 130, never the coefficient the previous material left.
 TEST_F(PumpHeadWindowTest, MaterialsOutsideTheOldTableDoNotInheritThePreviousCoefficient) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     setText(w->Combo1, QStringLiteral("普通钢管"));
     setText(w->Combo1, QStringLiteral("铝塑复合管"));
     EXPECT_EQ(w->Text9->text(), QStringLiteral("140"));
@@ -140,6 +144,7 @@ TEST_F(PumpHeadWindowTest, MaterialsOutsideTheOldTableDoNotInheritThePreviousCoe
 
 TEST_F(PumpHeadWindowTest, EmptyRequiredBoxesStopInTheirOrderAndEmptyTheHead) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
 
     const struct {
         QLineEdit* Form15::*emptied;
@@ -169,6 +174,7 @@ TEST_F(PumpHeadWindowTest, EmptyRequiredBoxesStopInTheirOrderAndEmptyTheHead) {
 
 TEST_F(PumpHeadWindowTest, EmptyFlowOrLengthStopsInComputedMode) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     enterWorkedExample(w, QStringLiteral("2"));
     for (QLineEdit* box : {w->Text8, w->Text3}) {
         clearMessages();
@@ -187,6 +193,7 @@ TEST_F(PumpHeadWindowTest, EmptyFlowOrLengthStopsInComputedMode) {
 // Typed friction: H = 1.05·(10 + (30 + 5·1.2)) = 48.3.
 TEST_F(PumpHeadWindowTest, TypedFrictionIgnoresThePipeGroup) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     setText(w->Combo1, QStringLiteral("普通钢管"));
     ASSERT_FALSE(w->Combo4->isEnabled());
     enterWorkedExample(w, QString());
@@ -218,6 +225,7 @@ TEST_F(PumpHeadWindowTest, TypedFrictionIgnoresThePipeGroup) {
 
 TEST_F(PumpHeadWindowTest, AClickIntoTheLengthBoxEmptiesIt) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     type(w->Text3, QStringLiteral("120"));
     QTest::mouseClick(w->Text3, Qt::LeftButton);
     settle();
@@ -228,6 +236,7 @@ TEST_F(PumpHeadWindowTest, AClickIntoTheLengthBoxEmptiesIt) {
 
 TEST_F(PumpHeadWindowTest, TextsThatAreNoNumberAndNegativeFlowsAreRefused) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     enterWorkedExample(w, QStringLiteral("2"));
     click(w->Command1);
     ASSERT_EQ(w->Text16->text(), QStringLiteral("45.21"));
@@ -261,6 +270,7 @@ TEST_F(PumpHeadWindowTest, TextsThatAreNoNumberAndNegativeFlowsAreRefused) {
 
 TEST_F(PumpHeadWindowTest, FittingMenuOpensBesideAndClosingReturnsHome) {
     Form15* w = openForm15();
+    ASSERT_NE(w, nullptr);
     w->管件当量->trigger();
     FormBase* fittings = forms().find(QStringLiteral("Form0a"));
     ASSERT_NE(fittings, nullptr);

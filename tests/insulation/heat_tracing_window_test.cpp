@@ -20,6 +20,7 @@ protected:
 
 TEST_F(HeatTracingWindow, LoadsItsListsAndDefaults) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("管道/设备电伴热_"));
     EXPECT_EQ(w->Command1->text(), "计  算");
     EXPECT_EQ(w->Command2->text(), "返  回");
@@ -61,6 +62,7 @@ TEST_F(HeatTracingWindow, LoadsItsListsAndDefaults) {
 
 TEST_F(HeatTracingWindow, ComputesConductivityAndPower) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     EXPECT_EQ(w->Text2->text(), "0.0376");
     EXPECT_EQ(w->Text1->text(), "10.4856");
@@ -84,6 +86,7 @@ TEST_F(HeatTracingWindow, ComputesConductivityAndPower) {
 
 TEST_F(HeatTracingWindow, NegativeAndZeroTemperatureDifference) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     choose(w->Combo4, "-25");
     w->Command1->click();
     EXPECT_EQ(w->Text1->text(), "-8.0324");
@@ -97,6 +100,7 @@ TEST_F(HeatTracingWindow, NegativeAndZeroTemperatureDifference) {
 
 TEST_F(HeatTracingWindow, EquipmentSwitchRelabelsWithoutTouchingTheResults) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     choose(w->Combo3, "DN80");
     w->Command1->click();
     const QString power = w->Text1->text();
@@ -113,6 +117,7 @@ TEST_F(HeatTracingWindow, EquipmentSwitchRelabelsWithoutTouchingTheResults) {
 
 TEST_F(HeatTracingWindow, EmptyTemperatureAsksForInput) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     w->Command1->click();
     type(w->Text4, "");
     w->Text4->clear();
@@ -130,6 +135,7 @@ TEST_F(HeatTracingWindow, EmptyTemperatureAsksForInput) {
 // What the key filter lets through but spells no number: the message, and no result of earlier inputs.
 TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     for (const char* typed : {"-", ".", "5-", "--3", "1..2"}) {
         SCOPED_TRACE(typed);
         type(w->Text4, "-11.7");
@@ -153,6 +159,7 @@ TEST_F(HeatTracingWindow, TemperatureThatIsNoNumberIsRefused) {
 // to hold): the message, and no result of earlier inputs.
 TEST_F(HeatTracingWindow, TemperaturesOutsideTheFormulaAreRefused) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     const QString huge = QStringLiteral("17") + QString(307, QLatin1Char('0'));
     for (const QString& ambient : {QStringLiteral("-1000"), QStringLiteral("-300"), huge}) {
         SCOPED_TRACE(ambient.left(10).toStdString());
@@ -190,6 +197,7 @@ TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         Form26a* w = tracing();
+        ASSERT_NE(w, nullptr);
         EXPECT_EQ(qm::Text(w->Combo1), "泡沫橡塑（PVC/NBR）");
         EXPECT_EQ(qm::Text(w->Combo6), "管道");
         EXPECT_EQ(w->Text4->text(), "-11.7");
@@ -217,6 +225,7 @@ TEST_F(HeatTracingWindow, ClosingReturnsHomeAndReopeningRestoresTheDefaults) {
 // for a pipe and for equipment.
 TEST_F(HeatTracingWindow, EverySurroundingsAndSizeShowsWhole) {
     Form26a* w = tracing();
+    ASSERT_NE(w, nullptr);
     for (int thickness = 0; thickness < qm::ListCount(w->Combo2); ++thickness) {
         qm::setListIndex(w->Combo2, thickness);
         settle();

@@ -46,6 +46,7 @@ protected:
 
 TEST_F(InsulationWindow, LoadsItsListsAndDefaults) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith("管道/设备绝热_"));
     EXPECT_EQ(w->Frame1->title(), "设计参数");
     EXPECT_EQ(w->Frame2->title(), "计算结果");
@@ -88,6 +89,7 @@ TEST_F(InsulationWindow, LoadsItsListsAndDefaults) {
 
 TEST_F(InsulationWindow, HiddenColumnsFollowTheVisibleRows) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     qm::setListIndex(w->Combo2, 10);
     EXPECT_EQ(qm::Text(w->Combo9), "0.0265");
     EXPECT_EQ(qm::Text(w->Combo10), "0.0000839");
@@ -106,6 +108,7 @@ TEST_F(InsulationWindow, HiddenColumnsFollowTheVisibleRows) {
 
 TEST_F(InsulationWindow, CaseEnablesOnlyTheInputsItUsesAndKeepsTheResults) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rockWoolExample(w, 0);
     w->Command1->click();
     const QStringList before = results(w);
@@ -139,6 +142,7 @@ TEST_F(InsulationWindow, MaterialRefillsTheSizesFromTheCatalogueAndPresetsTheWal
         {"铝塑复合管", 5, "De20", "De50", "0.45"},
     };
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     const Pipe* catalogue = form<Pipe>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.material);
@@ -159,6 +163,7 @@ TEST_F(InsulationWindow, MaterialRefillsTheSizesFromTheCatalogueAndPresetsTheWal
 
 TEST_F(InsulationWindow, SteelMeshCompositesKeepTheWallConductivityShown) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     choose(w->Combo3, "钢丝网骨架PE复合管PN2.0MPa");
     EXPECT_EQ(qm::Text(w->Combo14), "30");
     EXPECT_EQ(qm::Text(w->Combo4), "De50");
@@ -186,6 +191,7 @@ TEST_F(InsulationWindow, ComputesTheThicknessByEachMethod) {
         {5, true, {"20", "30.00", "0.0401", "", "5.00", ""}},
     };
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.insulationCase);
         if (c.condensation)
@@ -200,6 +206,7 @@ TEST_F(InsulationWindow, ComputesTheThicknessByEachMethod) {
 
 TEST_F(InsulationWindow, NoLayerWhenTheMediumOrTheDewPointIsAtTheAirTemperature) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rockWoolExample(w, 0);
     w->Command1->click();
     choose(w->Combo5, "50");
@@ -218,6 +225,7 @@ TEST_F(InsulationWindow, NoLayerWhenTheMediumOrTheDewPointIsAtTheAirTemperature)
 // Air at or below its dew point condenses on any layer: a message and no thickness, not "0".
 TEST_F(InsulationWindow, DewPointAtOrAboveTheAirIsReportedWithNoThickness) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rubberFoamExample(w, 4);
     w->Command1->click();
     ASSERT_EQ(w->Text1->text(), "20");
@@ -239,6 +247,7 @@ TEST_F(InsulationWindow, DewPointAtOrAboveTheAirIsReportedWithNoThickness) {
 // A heat loss of an earlier heat-loss calculation is not left beside an anti-condensation thickness.
 TEST_F(InsulationWindow, AntiCondensationLeavesNoEarlierHeatLossShown) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rockWoolExample(w, 0);
     w->Command1->click();
     ASSERT_EQ(w->Text4->text(), "69.92");
@@ -252,6 +261,7 @@ TEST_F(InsulationWindow, AntiCondensationLeavesNoEarlierHeatLossShown) {
 // results of the earlier medium temperature are not left beside the message.
 TEST_F(InsulationWindow, FiveDegreeMediumIsRefusedByTheHeatLossMethod) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     for (int insulationCase : {0, 1, 2, 3}) {
         SCOPED_TRACE(insulationCase);
         rockWoolExample(w, insulationCase);
@@ -276,6 +286,7 @@ TEST_F(InsulationWindow, FiveDegreeMediumIsRefusedByTheHeatLossMethod) {
 
 TEST_F(InsulationWindow, ThicknessBeyondTheLastCandidateIsReportedNotLeftStale) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rockWoolExample(w, 0);
     w->Command1->click();
     qm::setListIndex(w->Combo1, 3);
@@ -294,6 +305,7 @@ TEST_F(InsulationWindow, ThicknessBeyondTheLastCandidateIsReportedNotLeftStale) 
 // Another window choosing a material in the shared catalogue does not change what this window reads.
 TEST_F(InsulationWindow, ReadsItsOwnMaterialWhenTheCatalogueWasMovedElsewhere) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rockWoolExample(w, 0);
     Pipe* catalogue = form<Pipe>();
     qm::setListIndex(catalogue->Combo1, 4); // 铝塑复合管: 5 rows, none at row 5
@@ -304,6 +316,7 @@ TEST_F(InsulationWindow, ReadsItsOwnMaterialWhenTheCatalogueWasMovedElsewhere) {
 
 TEST_F(InsulationWindow, EnterComputesAndReopeningRestoresTheDefaults) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     rockWoolExample(w, 0);
     QTest::keyClick(w->Combo5, Qt::Key_Return);
     EXPECT_EQ(w->Text1->text(), "35");
@@ -314,6 +327,7 @@ TEST_F(InsulationWindow, EnterComputesAndReopeningRestoresTheDefaults) {
     EXPECT_TRUE(qm::forms().isLoaded(QStringLiteral("Pipe")));
 
     w = insulation();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(qm::Text(w->Combo1), "室内管道绝热保温");
     EXPECT_EQ(qm::Text(w->Combo2), "岩棉");
     EXPECT_EQ(qm::Text(w->Combo3), "衬塑钢管");
@@ -328,6 +342,7 @@ TEST_F(InsulationWindow, ReturnEscAndCloseBoxShowTheMainWindow) {
     for (int way = 0; way < 3; ++way) {
         SCOPED_TRACE(way);
         Form26* w = insulation();
+        ASSERT_NE(w, nullptr);
         FormBase* main = qm::home();
         EXPECT_NE(main->WindowState(), 0);
         if (way == 0)
@@ -347,6 +362,7 @@ TEST_F(InsulationWindow, ReturnEscAndCloseBoxShowTheMainWindow) {
 // whole in its list.
 TEST_F(InsulationWindow, EveryMaterialAndSizeShowsWhole) {
     Form26* w = insulation();
+    ASSERT_NE(w, nullptr);
     for (int material = 0; material < qm::ListCount(w->Combo3); ++material) {
         qm::setListIndex(w->Combo3, material);
         settle();

@@ -24,6 +24,8 @@ protected:
     // Multi-fitting mode with 90°弯头 DN15 ×2 and 球阀 DN50 ×1, all 无凹口螺纹.
     Form0a* openWithTwoRows() {
         Form0a* w = openForm0a();
+        if (!w)
+            return nullptr;
         w->Check1->click();
         addRow(w, 0, 0, 0, QStringLiteral("2"));
         addRow(w, 5, 0, 5, QStringLiteral("1"));
@@ -40,6 +42,7 @@ protected:
 
 TEST_F(FittingLengthWindowTest, OpensOnFirstFittingInSingleMode) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("管件当量长度_")));
     EXPECT_EQ(ListCount(w->Combo1), 7);
     EXPECT_EQ(List(w->Combo1, 6), QStringLiteral("角阀"));
@@ -65,6 +68,7 @@ TEST_F(FittingLengthWindowTest, OpensOnFirstFittingInSingleMode) {
 
 TEST_F(FittingLengthWindowTest, OneFittingLengthByFittingSizeAndConnection) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 5);
     setListIndex(w->Combo2, 10);
     EXPECT_EQ(w->Text2->text(), QStringLiteral("50.20"));
@@ -80,6 +84,7 @@ TEST_F(FittingLengthWindowTest, OneFittingLengthByFittingSizeAndConnection) {
 
 TEST_F(FittingLengthWindowTest, TotalOfMixedRowsAndTheConnectionFactor) {
     Form0a* w = openWithTwoRows();
+    ASSERT_NE(w, nullptr);
     ASSERT_EQ(ListCount(w->List1), 2);
     EXPECT_EQ(List(w->List1, 0), QStringLiteral("90°弯头（无凹口螺纹）DN15×2"));
     EXPECT_EQ(List(w->List1, 1), QStringLiteral("球阀（无凹口螺纹）DN50×1"));
@@ -104,6 +109,7 @@ TEST_F(FittingLengthWindowTest, TotalOfMixedRowsAndTheConnectionFactor) {
 
 TEST_F(FittingLengthWindowTest, ModifyReplacesTheRowAndTheTotalFollows) {
     Form0a* w = openWithTwoRows();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     setListIndex(w->List1, 0); // loads the row back
     EXPECT_EQ(Text(w->Combo1), QStringLiteral("90°弯头"));
@@ -118,6 +124,7 @@ TEST_F(FittingLengthWindowTest, ModifyReplacesTheRowAndTheTotalFollows) {
 
 TEST_F(FittingLengthWindowTest, DeleteRemovesTheRowAndTheTotalFollows) {
     Form0a* w = openWithTwoRows();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     setListIndex(w->List1, 0);
     click(w->Command6);
@@ -136,6 +143,7 @@ TEST_F(FittingLengthWindowTest, DeleteRemovesTheRowAndTheTotalFollows) {
 
 TEST_F(FittingLengthWindowTest, ListButtonsWithoutWhatTheyNeedDoNothing) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     w->Check1->click();
     for (QPushButton* b : {w->Command1, w->Command4, w->Command6, w->Command5})
         click(b);
@@ -156,6 +164,7 @@ TEST_F(FittingLengthWindowTest, ListButtonsWithoutWhatTheyNeedDoNothing) {
 
 TEST_F(FittingLengthWindowTest, ClearAsksFirstAndUntickingClears) {
     Form0a* w = openWithTwoRows();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     answerNext(QMessageBox::Cancel);
     click(w->Command5);
@@ -186,6 +195,7 @@ TEST_F(FittingLengthWindowTest, ClearAsksFirstAndUntickingClears) {
 
 TEST_F(FittingLengthWindowTest, CountTakesDigitsOnly) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     w->Check1->click();
     type(w->Text1, QStringLiteral("1.5a-2"));
     EXPECT_EQ(w->Text1->text(), QStringLiteral("152"));
@@ -193,6 +203,7 @@ TEST_F(FittingLengthWindowTest, CountTakesDigitsOnly) {
 
 TEST_F(FittingLengthWindowTest, RowWithoutCountIsReportedNotSummed) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     w->Check1->click();
     addRow(w, 0, 0, 0, QStringLiteral("2"));
     click(w->Command1);
@@ -215,6 +226,7 @@ TEST_F(FittingLengthWindowTest, RowWithoutCountIsReportedNotSummed) {
 // without a count, not left out of a total that would then be plainly wrong.
 TEST_F(FittingLengthWindowTest, CountWhoseTotalOverflowsIsReportedNotSummed) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     w->Check1->click();
     addRow(w, 0, 0, 0, QStringLiteral("2"));
     addRow(w, 5, 0, 10, QString(308, QLatin1Char('9')));
@@ -228,6 +240,7 @@ TEST_F(FittingLengthWindowTest, CountWhoseTotalOverflowsIsReportedNotSummed) {
 
 TEST_F(FittingLengthWindowTest, ReturnAndCloseBoxGoHome) {
     Form0a* w = openForm0a();
+    ASSERT_NE(w, nullptr);
     click(w->Command2);
     settle();
     EXPECT_FALSE(forms().isLoaded(QStringLiteral("Form0a")));
@@ -235,6 +248,7 @@ TEST_F(FittingLengthWindowTest, ReturnAndCloseBoxGoHome) {
     EXPECT_EQ(home()->WindowState(), 0);
 
     w = openForm0a();
+    ASSERT_NE(w, nullptr);
     w->close();
     settle();
     EXPECT_FALSE(forms().isLoaded(QStringLiteral("Form0a")));

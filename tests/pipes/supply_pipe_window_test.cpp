@@ -57,6 +57,7 @@ TEST_F(SupplyPipeWindowTest, LoadShowsFirstMaterialAndDefaults) {
 
 TEST_F(SupplyPipeWindowTest, LinedSteelDn50AtTwoAndThreeLitresPerSecond) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     compute(w, 5, QStringLiteral("2"));
     EXPECT_EQ(w->Text12->text(), QStringLiteral("49.7"));
     EXPECT_EQ(w->Text1->text(), QStringLiteral("2"));
@@ -78,6 +79,7 @@ TEST_F(SupplyPipeWindowTest, LinedSteelDn50AtTwoAndThreeLitresPerSecond) {
 
 TEST_F(SupplyPipeWindowTest, FlowInTonnesPerHour) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo6, 1);
     EXPECT_EQ(w->Label3->text(), QStringLiteral("流量T/h"));
     compute(w, 5, QStringLiteral("7.2"));
@@ -89,6 +91,7 @@ TEST_F(SupplyPipeWindowTest, FlowInTonnesPerHour) {
 
 TEST_F(SupplyPipeWindowTest, VelocityModeComputesFlowFromTheRoundedText) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo6, 2);
     w->Check1->click();
     type(w->Text12, QStringLiteral("100"));
@@ -102,6 +105,7 @@ TEST_F(SupplyPipeWindowTest, VelocityModeComputesFlowFromTheRoundedText) {
 
 TEST_F(SupplyPipeWindowTest, LossAndVelocityFollowTheRoundedFlow) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     compute(w, 5, QStringLiteral("2.0004"));
     EXPECT_EQ(w->Text2->text(), QStringLiteral("7.201"));
     EXPECT_EQ(w->Text6->text(), QStringLiteral("0.025504")); // 0.025507 from the unrounded 7.20144
@@ -109,6 +113,7 @@ TEST_F(SupplyPipeWindowTest, LossAndVelocityFollowTheRoundedFlow) {
 
 TEST_F(SupplyPipeWindowTest, VelocityEqualToTheLimitStaysBlack) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo6, 2);
     compute(w, 6, QStringLiteral("1.5")); // DN65, limit 1.5
     EXPECT_EQ(velocityColour(w), QColor(0, 0, 0));
@@ -120,6 +125,7 @@ TEST_F(SupplyPipeWindowTest, VelocityEqualToTheLimitStaysBlack) {
 // A refused calculation leaves no result of the earlier inputs standing.
 TEST_F(SupplyPipeWindowTest, EmptyInputStopsWithTheMessageAndEmptiesTheResults) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     compute(w, 5, QStringLiteral("3"));
     ASSERT_EQ(velocityColour(w), QColor(255, 0, 0));
     w->Text8->clear();
@@ -136,6 +142,7 @@ TEST_F(SupplyPipeWindowTest, EmptyInputStopsWithTheMessageAndEmptiesTheResults) 
 
 TEST_F(SupplyPipeWindowTest, UnusableInputsAreRefusedAndEmptyTheResults) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     const struct {
         const char* input;
         const char* diameter;
@@ -177,6 +184,7 @@ TEST_F(SupplyPipeWindowTest, UnusableInputsAreRefusedAndEmptyTheResults) {
 // rather than leaving an empty loss and a zero segment loss.
 TEST_F(SupplyPipeWindowTest, InputsWhoseLossOverflowsAreRefusedAndEmptyTheResults) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     compute(w, 5, QStringLiteral("2"));
     ASSERT_EQ(w->Text6->text(), QStringLiteral("0.025498"));
     const struct {
@@ -204,6 +212,7 @@ TEST_F(SupplyPipeWindowTest, InputsWhoseLossOverflowsAreRefusedAndEmptyTheResult
 
 TEST_F(SupplyPipeWindowTest, EmptyLengthGivesZeroLossAndAClickEmptiesTheBox) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     QTest::mouseClick(w->Text3, Qt::LeftButton);
     EXPECT_EQ(w->Text3->text(), QString());
     type(w->Text8, QStringLiteral("2"));
@@ -215,6 +224,7 @@ TEST_F(SupplyPipeWindowTest, EmptyLengthGivesZeroLossAndAClickEmptiesTheBox) {
 
 TEST_F(SupplyPipeWindowTest, LengthBoxFiltersKeysAndSelectsOnTab) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     w->Text3->setText(QStringLiteral("12"));
     w->Text3->setFocus(Qt::TabFocusReason);
     settle();
@@ -225,6 +235,7 @@ TEST_F(SupplyPipeWindowTest, LengthBoxFiltersKeysAndSelectsOnTab) {
 
 TEST_F(SupplyPipeWindowTest, TypedInnerDiameterAndItsSwitch) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo2, 5);
     w->Check1->click();
     EXPECT_TRUE(w->Text12->isEnabled());
@@ -242,6 +253,7 @@ TEST_F(SupplyPipeWindowTest, TypedInnerDiameterAndItsSwitch) {
 
 TEST_F(SupplyPipeWindowTest, MaterialChangeAppliesItsFrictionRow) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     setText(w->Combo1, QStringLiteral("PP-R给水管S3.2"));
     EXPECT_EQ(Text(w->Combo2), QStringLiteral("De20"));
     EXPECT_EQ(w->Text12->text(), QStringLiteral("14.4"));
@@ -281,6 +293,7 @@ TEST_F(SupplyPipeWindowTest, MaterialChangeAppliesItsFrictionRow) {
 
 TEST_F(SupplyPipeWindowTest, ChangingTheModeAfterACalculationChangesOnlyTheLabel) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     compute(w, 5, QStringLiteral("2"));
     setListIndex(w->Combo6, 1);
     EXPECT_EQ(w->Label3->text(), QStringLiteral("流量T/h"));
@@ -293,6 +306,7 @@ TEST_F(SupplyPipeWindowTest, ChangingTheModeAfterACalculationChangesOnlyTheLabel
 
 TEST_F(SupplyPipeWindowTest, EnterComputesAndEscReturnsHome) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     type(w->Text8, QStringLiteral("2"));
     QTest::keyClick(w->Text8, Qt::Key_Return);
     EXPECT_EQ(w->Text2->text(), QStringLiteral("7.2"));
@@ -306,6 +320,7 @@ TEST_F(SupplyPipeWindowTest, EnterComputesAndEscReturnsHome) {
 
 TEST_F(SupplyPipeWindowTest, CloseBoxReturnsHomeAndForgetsInputs) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     type(w->Text8, QStringLiteral("5"));
     w->close();
     settle();
@@ -313,11 +328,13 @@ TEST_F(SupplyPipeWindowTest, CloseBoxReturnsHomeAndForgetsInputs) {
     EXPECT_TRUE(home()->isVisible());
     EXPECT_EQ(home()->WindowState(), 0);
     Form0* again = openForm0();
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Text8->text(), QStringLiteral("0"));
 }
 
 TEST_F(SupplyPipeWindowTest, FittingMenuOpensTheFittingWindowAlongside) {
     Form0* w = openForm0();
+    ASSERT_NE(w, nullptr);
     type(w->Text8, QStringLiteral("2"));
     w->管件当量->trigger();
     FormBase* fittings = forms().find(QStringLiteral("Form0a"));

@@ -29,8 +29,9 @@ protected:
         ASSERT_TRUE(dataDir_.isValid());
         qm::setUserDataDirForTests(dataDir_.path());
         b = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
+        ASSERT_NE(b, nullptr);
         c = form<Form13c>();
-        activate(b);
+        ASSERT_TRUE(activate(b));
     }
     void TearDown() override {
         WindowTest::TearDown();
@@ -61,7 +62,7 @@ protected:
     void backToFace() {
         table()->Text22->setText(QStringLiteral("1"));
         table()->close();
-        activate(b);
+        ASSERT_TRUE(activate(b));
     }
 
     QTemporaryDir dataDir_;
@@ -124,7 +125,7 @@ TEST_F(DetailedCalc, HdpeInShanghai) {
 TEST_F(DetailedCalc, AListThatStopsSaysWhereAndComputesTheSegmentsAboveTheGap) {
     segments(kThreeSegments);
     compute();
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
     qm::setTextMatrix(c->Grid1, 2, 2, QString());
     clearMessages();
     compute();
@@ -139,7 +140,7 @@ TEST_F(DetailedCalc, AListThatStopsSaysWhereAndComputesTheSegmentsAboveTheGap) {
     EXPECT_EQ(c->Text5->text(), "0");
 
     // Twelve segments of 100 m and 5000 m², the fifth without its area: four are computed.
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
     segments(std::vector<Segment>(12, Segment{"100", "5000", "0.6"}));
     qm::setTextMatrix(c->Grid1, 5, 2, QString());
     clearMessages();
@@ -151,7 +152,7 @@ TEST_F(DetailedCalc, AListThatStopsSaysWhereAndComputesTheSegmentsAboveTheGap) {
     EXPECT_EQ(table()->Text19->text(), "400");
 
     // A gap row that is empty, with a value further down: said as well.
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
     segments({{"100", "3801", "0.9"}, {"", "", ""}});
     for (int r = 3; r < qm::Rows(c->Grid1); ++r)
         for (int col = 1; col <= 3; ++col)
@@ -162,7 +163,7 @@ TEST_F(DetailedCalc, AListThatStopsSaysWhereAndComputesTheSegmentsAboveTheGap) {
     EXPECT_EQ(lastMessage(), "管段1-2没有汇水面积，只计算到管段0-1，其后的行未计算。");
 
     // A list followed by empty rows only: nothing to say.
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
     qm::setTextMatrix(c->Grid1, 9, 3, QString());
     clearMessages();
     compute();
@@ -191,7 +192,7 @@ TEST_F(DetailedCalc, ARangeWarningComesOncePerCalculation) {
     // II区(P≤10，T≤120Min) at P 20 and t1 118: the first segment (t = 118) is out of the return-period
     // range, the two after it, past a 1000 m pipe (at least 5 min at no more than 3 m/s), out of the
     // duration range.
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
     ASSERT_TRUE(qm::setText(b->Combo3, QStringLiteral("II区(P≤10，T≤120Min)")));
     type(b->Text1, QStringLiteral("20"));
     type(b->Text3, QStringLiteral("118"));
@@ -234,7 +235,7 @@ TEST_F(DetailedCalc, NoSegmentBringsTheSegmentWindowForward) {
 TEST_F(DetailedCalc, RefusedInputsChangeNothing) {
     segments(kThreeSegments);
     compute();
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
     ASSERT_TRUE(QFile::remove(copyPath()));
 
     struct Case {
@@ -282,7 +283,7 @@ TEST_F(DetailedCalc, RefusedInputsChangeNothing) {
 TEST_F(DetailedCalc, AFailedSegmentKeepsTheLastCompleteTable) {
     segments(kThreeSegments);
     compute();
-    backToFace();
+    ASSERT_NO_FATAL_FAILURE(backToFace());
 
     segments({{"100", "3801", "0.9"}, {"80", "5000", "0.6"}, {"120", "3000000", "0.9"}});
     compute();

@@ -20,6 +20,8 @@ protected:
     // Opens the rain system window and chooses 室外详算, as a designer does.
     Form13b* detailedFace() {
         roof_ = roofFace();
+        if (!roof_)
+            return nullptr;
         roof_->Option4->click();
         auto* b = qobject_cast<Form13b*>(qm::forms().find(QStringLiteral("Form13b")));
         EXPECT_NE(b, nullptr);
@@ -123,6 +125,7 @@ TEST_F(DetailedFace, TheSegmentWindowStandsBesideTheFaceAndKeepsAPlaceTheUserGiv
 
 TEST_F(DetailedFace, MaterialSetsTheRoughness) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     const std::pair<const char*, const char*> cases[] = {{"HDPE管", "0.009"}, {"砼管", "0.013"}, {"HDPE管", "0.009"}};
     for (const auto& [material, n] : cases) {
         ASSERT_TRUE(qm::setText(b->Combo5, QString::fromUtf8(material)));
@@ -137,6 +140,7 @@ TEST_F(DetailedFace, SurfaceWritesItsRunoffCoefficientWhichInputCarriesToTheSegm
         {"级配碎石路面", "0.45"}, {"干砖及碎石路面", "0.4"}, {"混凝土和沥青路面", "0.9"}, {"综合场地径流", "0.65"},
     };
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     ASSERT_EQ(qm::ListCount(b->Combo4), 8);
     for (int i = 0; i < 8; ++i) {
         type(b->Text4, "0.5");
@@ -166,7 +170,8 @@ TEST_F(DetailedFace, SurfaceWritesItsRunoffCoefficientWhichInputCarriesToTheSegm
 
 TEST_F(DetailedFace, InputBoxesTakeNumbersAndOnlyPClearsOnDoubleClick) {
     Form13b* b = detailedFace();
-    activate(b);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(activate(b));
     for (QLineEdit* input : {b->Text1, b->Text2, b->Text3, b->Text4}) {
         type(input, "1a2.b5");
         EXPECT_EQ(input->text(), "12.5") << input->objectName().toStdString();
@@ -182,6 +187,7 @@ TEST_F(DetailedFace, InputBoxesTakeNumbersAndOnlyPClearsOnDoubleClick) {
 // 屋面多斗排水 chosen here shows the roof face where this face stood, in that mode with its presets.
 TEST_F(DetailedFace, RoofModeHandsTheScreenBackAtThisPosition) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     type(roof_->Text13, "1500");
     type(roof_->Text11, "9");
     b->move(b->pos() + QPoint(37, 23));
@@ -222,6 +228,7 @@ TEST_F(DetailedFace, EachRoofModeIsPresetAgain) {
     };
     const Case cases[] = {{"Option3", "20", "2", "0.65"}, {"Option1", "5", "3", "1.0"}, {"Option2", "5", "3", "1.0"}};
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         type(roof_->Text11, "7");
@@ -238,6 +245,7 @@ TEST_F(DetailedFace, EachRoofModeIsPresetAgain) {
 
 TEST_F(DetailedFace, RoofFaceClosedMeanwhileIsLoadedAfreshInTheChosenMode) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     roof_->Unload();
     settle();
     ASSERT_FALSE(qm::forms().isLoaded(QStringLiteral("Form13a")));
@@ -258,6 +266,7 @@ TEST_F(DetailedFace, RoofFaceClosedMeanwhileIsLoadedAfreshInTheChosenMode) {
 // The first load of this face selects 天津市 in the shared service; each face still computes with its own city.
 TEST_F(DetailedFace, EachFaceComputesWithItsOwnCity) {
     Form13a* a = roofFace();
+    ASSERT_NE(a, nullptr);
     ASSERT_TRUE(qm::setText(a->Combo6, QStringLiteral("上海市")));
     a->Option4->click();
     auto* b = qobject_cast<Form13b*>(qm::forms().find(QStringLiteral("Form13b")));
@@ -290,6 +299,7 @@ TEST_F(DetailedFace, EachFaceComputesWithItsOwnCity) {
 
 TEST_F(DetailedFace, CustomFormulaDialogIsMarkedWithThisFace) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     Form13* s = service();
     b->Check2->click();
     EXPECT_TRUE(s->isVisible());
@@ -308,6 +318,7 @@ TEST_F(DetailedFace, CustomFormulaDialogIsMarkedWithThisFace) {
 
 TEST_F(DetailedFace, ReturnClosesThisFaceAlone) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     b->Check2->click();
     b->Command2->click();
     settle();
@@ -324,6 +335,7 @@ TEST_F(DetailedFace, ReturnClosesThisFaceAlone) {
 
 TEST_F(DetailedFace, CloseBoxClosesThisFaceAloneAndKeepsTheCustomMark) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     b->Check2->click();
     service()->Hide();
     b->close();
@@ -339,6 +351,7 @@ TEST_F(DetailedFace, CloseBoxClosesThisFaceAloneAndKeepsTheCustomMark) {
 
 TEST_F(DetailedFace, MenusOfferTheCalculatorAndTheUsageHint) {
     Form13b* b = detailedFace();
+    ASSERT_NE(b, nullptr);
     EXPECT_NE(b->findChild<QAction*>(QStringLiteral("计算器")), nullptr);
     auto* hint = b->findChild<QAction*>(QStringLiteral("使用提示"));
     ASSERT_NE(hint, nullptr);

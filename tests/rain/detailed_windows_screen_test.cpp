@@ -28,12 +28,15 @@ protected:
         startProgram();
         FormBase* a = qm::forms().load(QStringLiteral("Form13a"));
         a->Show();
-        activate(a);
+        if (const ::testing::AssertionResult active = activate(a); !active)
+            return failed(active);
         a->findChild<QRadioButton*>(QStringLiteral("Option4"))->click();
         auto* b = qobject_cast<Form13b*>(qm::forms().find(QStringLiteral("Form13b")));
-        if (b) {
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(b, kStateWaitMs));
-        }
+        if (!b)
+            return failed(::testing::AssertionFailure() << "室外详算 opened no detailed face");
+        if (!QTest::qWaitForWindowExposed(b, kStateWaitMs))
+            return failed(::testing::AssertionFailure()
+                          << "the detailed face was not shown within " << kStateWaitMs / 1000 << " s");
         return b;
     }
 
@@ -108,7 +111,7 @@ TEST_F(DetailedOnScreen, TheOverrideDialogIsDrawnBesideThePressedRow) {
         qm::setTextMatrix(c->Grid1, r, 2, QStringLiteral("5000"));
         qm::setTextMatrix(c->Grid1, r, 3, QStringLiteral("0.6"));
     }
-    activate(b);
+    ASSERT_TRUE(activate(b));
     b->Command1->click();
     auto* d = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
     ASSERT_NE(d, nullptr);

@@ -77,7 +77,10 @@ protected:
         Form13a* a = openFromMenu();
         if (!a)
             return {};
-        activate(a);
+        if (const ::testing::AssertionResult active = activate(a); !active) {
+            failed(active);
+            return {};
+        }
         a->Option4->click();
         Faces faces{a, loaded<Form13b>("Form13b"), loaded<Form13c>("Form13c")};
         if (!faces.c)
@@ -139,7 +142,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     // --- The face and the segment window behind it ---
     Form13a* a = openFromMenu();
     ASSERT_NE(a, nullptr);
-    activate(a);
+    ASSERT_TRUE(activate(a));
     a->Option4->click();
     Form13b* b = loaded<Form13b>("Form13b");
     Form13c* c = loaded<Form13c>("Form13c");
@@ -149,7 +152,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     EXPECT_FALSE(a->isVisible());
     shoot("01_face");
 
-    activate(b);
+    ASSERT_TRUE(activate(b));
     type(b->Text1, "3");
     type(b->Text3, "12");
     type(b->Text2, "2");
@@ -158,7 +161,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     EXPECT_EQ(b->Combo7->currentText(), "0.009");
     click(b->Command3);
     EXPECT_EQ(c->Text3->text(), "0.6");
-    activate(c);
+    ASSERT_TRUE(activate(c));
     EXPECT_EQ(c->focusWidget(), c->Text1);
 
     // --- Thirteen segments typed, the last added with Enter ---
@@ -234,7 +237,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     action(c, QStringLiteral("返回"))->trigger();
     EXPECT_FALSE(c->isVisible());
     EXPECT_TRUE(b->isVisible());
-    activate(b);
+    ASSERT_TRUE(activate(b));
     clearMessages();
     click(b->Command1);
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
@@ -261,7 +264,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     EXPECT_NEAR(d->Text20->text().toDouble(), number(table, 13, 4), 0.00005);
 
     // --- A bigger pipe imposed on segment 5; the rows below follow ---
-    activate(d);
+    ASSERT_TRUE(activate(d));
     table->scrollTo(table->cellIndex(5, 12));
     const QPoint cell = table->cellRect(5, 12).center();
     QTest::mousePress(table->viewport(), Qt::LeftButton, {}, cell);
@@ -303,7 +306,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     EXPECT_TRUE(b->isVisible());
 
     // --- Faces switched there and back: the inputs stay ---
-    activate(b);
+    ASSERT_TRUE(activate(b));
     b->Option1->click();
     EXPECT_TRUE(a->isVisible());
     EXPECT_FALSE(b->isVisible());
@@ -320,7 +323,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     ASSERT_TRUE(qm::setText(b->Combo6, QStringLiteral("北京市")));
     EXPECT_EQ(b->Label6->text(), "3064×(1+0.74LgP)");
     EXPECT_EQ(b->Label29->text(), "(T+11.35)^0.912");
-    activate(b);
+    ASSERT_TRUE(activate(b));
     click(b->Command1);
     ASSERT_TRUE(d->isVisible());
     // 北京市 I区: q = 3064 (1 + 0.74 lg P) / (t + 11.35)^0.912.
@@ -337,7 +340,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     a->Option4->click();
     EXPECT_TRUE(b->isVisible());
     click(b->Command1);
-    activate(d);
+    ASSERT_TRUE(activate(d));
     table->scrollTo(table->cellIndex(2, 13));
     const QPoint slope = table->cellRect(2, 13).center();
     QTest::mousePress(table->viewport(), Qt::LeftButton, {}, slope);
@@ -359,7 +362,7 @@ TEST_F(DetailedWorkflow, FromTheMenuToTheSavedTableAndBack) {
     Form13a* again = openFromMenu();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(again->isVisible());
-    activate(again);
+    ASSERT_TRUE(activate(again));
     again->Option4->click();
     Form13b* fresh = loaded<Form13b>("Form13b");
     ASSERT_NE(fresh, nullptr);
@@ -446,7 +449,7 @@ TEST_F(DetailedWorkflow, ACustomFormulaStaysWithTheFaceThatShowsIt) {
     b->Option3->click();
     ASSERT_TRUE(a->isVisible());
     EXPECT_EQ(a->Label6->text(), "3833.34×(1+0.85LgP)");
-    activate(a);
+    ASSERT_TRUE(activate(a));
     type(a->Text12, "2");
     type(a->Text11, "20");
     click(a->Command1);
@@ -467,7 +470,7 @@ TEST_F(DetailedWorkflow, ACustomFormulaStaysWithTheFaceThatShowsIt) {
 TEST_F(DetailedWorkflow, FullWidthSegmentCellsComputeAsTheirDigits) {
     const auto [a, b, c] = detailedFaceWithSegments(2);
     ASSERT_TRUE(a && b && c);
-    activate(b);
+    ASSERT_TRUE(activate(b));
     click(b->Command1);
     Form13d* d = loaded<Form13d>("Form13d");
     ASSERT_NE(d, nullptr);
@@ -480,7 +483,7 @@ TEST_F(DetailedWorkflow, FullWidthSegmentCellsComputeAsTheirDigits) {
     qm::setTextMatrix(c->Grid1, 2, 3, QStringLiteral("０。６"));
     clearMessages();
     b->Show();
-    activate(b);
+    ASSERT_TRUE(activate(b));
     click(b->Command1);
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
     for (int r = 1; r <= 2; ++r)
@@ -503,7 +506,7 @@ TEST_F(DetailedWorkflow, ALongListKeepsEveryColumnOfBothWindowsInSight) {
     const QString book = dir_.filePath(QStringLiteral("long.xlsx"));
     ASSERT_EQ(qm::sheet::writeWorkbook(book, {QStringLiteral("Sheet1"), cells}), qm::sheet::SheetError::None);
     Form13c* c = faces.c;
-    activate(c);
+    ASSERT_TRUE(activate(c));
     chosen_ = qm::ChosenFile(book);
     action(c, QStringLiteral("导入"))->trigger();
     ASSERT_EQ(qm::TextMatrix(c->Grid1, kSegments, 0), "65535-65536");
@@ -514,13 +517,13 @@ TEST_F(DetailedWorkflow, ALongListKeepsEveryColumnOfBothWindowsInSight) {
 
     action(c, QStringLiteral("返回"))->trigger();
     Form13b* b = faces.b;
-    activate(b);
+    ASSERT_TRUE(activate(b));
     clearMessages();
     click(b->Command1);
     Form13d* d = loaded<Form13d>("Form13d");
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(qm::TextMatrix(d->Grid1, kSegments, 0), "65535-65536") << lastMessage().toStdString();
-    activate(d);
+    ASSERT_TRUE(activate(d));
     settle();
     saveLayoutShot(d, QStringLiteral("65536segments"));
     EXPECT_EQ(gridSightFaults(d->Grid1), QStringList());

@@ -27,7 +27,7 @@ TEST_F(GutterWeirWindow, ShowsItsFormulaAndStartsInTheHeightBox) {
     command->trigger();
     auto* w = qobject_cast<Form13f*>(qm::forms().find(QStringLiteral("Form13f")));
     ASSERT_NE(w, nullptr);
-    activate(w);
+    ASSERT_TRUE(activate(w));
     EXPECT_TRUE(w->windowTitle().startsWith("天沟溢流口_"));
     EXPECT_EQ(w->client()->size(), QSize(qm::twips(3585), qm::twips(3540)));
     EXPECT_EQ(w->Label2->text(), "Q=385×B×(2×g)^0.5×H^(3/2)");
@@ -48,6 +48,7 @@ TEST_F(GutterWeirWindow, DischargeInFullPrecision) {
         {"1.2", "0", "0"},
     };
     Form13f* w = weir();
+    ASSERT_NE(w, nullptr);
     for (const auto& [width, height, discharge] : cases) {
         compute(w, width, height);
         EXPECT_EQ(w->Text4->text(), discharge) << width << " × " << height;
@@ -57,6 +58,7 @@ TEST_F(GutterWeirWindow, DischargeInFullPrecision) {
 
 TEST_F(GutterWeirWindow, EnterComputesFromWhatWasTyped) {
     Form13f* w = weir();
+    ASSERT_NE(w, nullptr);
     type(w->Text3, "0.05");
     QTest::keyClick(w->Text3, Qt::Key_Tab);
     EXPECT_EQ(w->focusWidget(), w->Text2);
@@ -86,6 +88,7 @@ TEST_F(GutterWeirWindow, RefusesMissingOrUnusableInput) {
         {"1e300", "1e300", "溢流量超出计算范围，请检查输入数据", "Text2"},
     };
     Form13f* w = weir();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.width) + " / " + c.height);
         w->Text4->setText(QStringLiteral("earlier"));
@@ -103,6 +106,7 @@ TEST_F(GutterWeirWindow, ReturnAndEscShowTheMainWindow) {
     for (const bool byEsc : {false, true}) {
         SCOPED_TRACE(byEsc ? "Esc" : "返回");
         Form13f* w = weir();
+        ASSERT_NE(w, nullptr);
         FormBase* main = qm::home();
         EXPECT_NE(main->WindowState(), 0);
         if (byEsc)
@@ -118,6 +122,7 @@ TEST_F(GutterWeirWindow, ReturnAndEscShowTheMainWindow) {
 
 TEST_F(GutterWeirWindow, OpenedFromTheRainFaceClosesToTheMainWindowAndLeavesTheFace) {
     auto* face = static_cast<Form13a*>(open(QStringLiteral("Form13a")));
+    ASSERT_NE(face, nullptr);
     FormBase* main = qm::home();
     face->Command7->click();
     FormBase* w = qm::forms().find(QStringLiteral("Form13f"));

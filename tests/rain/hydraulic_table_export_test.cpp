@@ -32,7 +32,8 @@ protected:
         UserDataWindowTest::SetUp();
         ASSERT_TRUE(out_.isValid());
         b = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
-        activate(b);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(activate(b));
         qm::setFileDialogHook([this](const qm::FileDialogRequest& request) {
             requests_.push_back(request);
             return chosen_;

@@ -18,7 +18,7 @@ protected:
         d = static_cast<Form13d*>(qm::forms().load(QStringLiteral("Form13d")));
         ASSERT_NE(d, nullptr);
         d->Show();
-        activate(d);
+        ASSERT_TRUE(activate(d));
         // The save dialog of the export is cancelled.
         qm::setFileDialogHook([this](const qm::FileDialogRequest&) {
             ++dialogs;

@@ -17,6 +17,7 @@ protected:
     void SetUp() override {
         UserDataWindowTest::SetUp();
         f = static_cast<Form13h*>(open(QStringLiteral("Form13h")));
+        ASSERT_NE(f, nullptr);
     }
 
     static Form13* service() { return form<Form13>(); }
@@ -246,7 +247,7 @@ TEST_F(InfiltrationWindow, ComputesForItsOwnCityAfterAnotherWindowChoseOne) {
     auto* reuse = static_cast<Form13I*>(qm::forms().load(QStringLiteral("Form13I")));
     ASSERT_TRUE(qm::setText(reuse->Combo1, QStringLiteral("上海市")));
     EXPECT_EQ(qm::Text(service()->Combo2), "上海市");
-    activate(f);
+    ASSERT_TRUE(activate(f));
     compute();
     EXPECT_EQ(qm::Text(service()->Combo2), "天津市");
     EXPECT_EQ(f->Text2->text(), "119.952");
@@ -281,6 +282,7 @@ TEST_F(InfiltrationWindow, ReturnAndEscShowTheMainWindowAndKeepTheService) {
     for (const bool byEsc : {false, true}) {
         SCOPED_TRACE(byEsc ? "Esc" : "返回");
         f = static_cast<Form13h*>(open(QStringLiteral("Form13h")));
+        ASSERT_NE(f, nullptr);
         FormBase* main = qm::home();
         if (byEsc)
             QTest::keyClick(f->Text9, Qt::Key_Escape);

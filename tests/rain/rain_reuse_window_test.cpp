@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         UserDataWindowTest::SetUp();
         f = static_cast<Form13I*>(open(QStringLiteral("Form13I")));
+        ASSERT_NE(f, nullptr);
     }
 
     static Form13* service() { return form<Form13>(); }
@@ -176,7 +177,7 @@ TEST_F(ReuseWindow, RefusesMissingOrUnusableInput) {
 TEST_F(ReuseWindow, ComputesForItsOwnCityAfterAnotherWindowChoseOne) {
     auto* infiltration = static_cast<Form13h*>(qm::forms().load(QStringLiteral("Form13h")));
     EXPECT_EQ(qm::Text(service()->Combo1), "自定义");
-    activate(f);
+    ASSERT_TRUE(activate(f));
     compute();
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
     EXPECT_EQ(f->Text2->text(), "9.853");
@@ -213,6 +214,7 @@ TEST_F(ReuseWindow, ReturnShowsTheMainWindowAndTheNextOpeningStartsAfresh) {
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(main->WindowState(), 0);
     f = static_cast<Form13I*>(open(QStringLiteral("Form13I")));
+    ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->Text9->text().isEmpty());
 }
 

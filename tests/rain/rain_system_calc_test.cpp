@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         UserDataWindowTest::SetUp();
         f = static_cast<Form13a*>(open(QStringLiteral("Form13a")));
-        activate(f);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(activate(f));
     }
 
     void compute() { click(f->Command1); }
@@ -41,7 +42,7 @@ protected:
         s->Func_b->setText(QStringLiteral("0"));
         s->Func_n->setText(QStringLiteral("0"));
         s->Command2->click();
-        activate(f);
+        ASSERT_TRUE(activate(f));
     }
 
     Form13a* f = nullptr;
@@ -183,7 +184,7 @@ TEST_F(RainCalc, NoIntensityFromTheServiceStopsWithoutAnEarlierValue) {
 }
 
 TEST_F(RainCalc, SingleOutletLimitsThroughTheWindow) {
-    flatIntensity(QStringLiteral("100")); // q = 100, so the flow per pipe is F / 100
+    ASSERT_NO_FATAL_FAILURE(flatIntensity(QStringLiteral("100"))); // q = 100, so the flow per pipe is F / 100
     struct Case {
         const char* material;
         const char* area;
@@ -217,7 +218,7 @@ TEST_F(RainCalc, MultiOutletSizesTheSuspendedPipe) {
     f->Option2->click();
     auto* pipe = qobject_cast<Form13g*>(qm::forms().find(QStringLiteral("Form13g")));
     ASSERT_NE(pipe, nullptr);
-    activate(f);
+    ASSERT_TRUE(activate(f));
     type(f->Text13, QStringLiteral("1000"));
     compute();
     EXPECT_TRUE(messages().empty());
@@ -237,9 +238,9 @@ TEST_F(RainCalc, MultiOutletSizesTheSuspendedPipe) {
 }
 
 TEST_F(RainCalc, MultiOutletChoosesTheFirstRowThatCarriesTheFlow) {
-    flatIntensity(QStringLiteral("100"));
+    ASSERT_NO_FATAL_FAILURE(flatIntensity(QStringLiteral("100")));
     f->Option2->click();
-    activate(f);
+    ASSERT_TRUE(activate(f));
     type(f->Text13, QStringLiteral("1240")); // 12.4 L/s: De110 carries 12.49
     compute();
     EXPECT_EQ(f->Text3->text(), "De110");
@@ -259,7 +260,7 @@ TEST_F(RainCalc, MultiOutletChoosesTheFirstRowThatCarriesTheFlow) {
 TEST_F(RainCalc, UnusableSuspendedPipeInputsAreAskedFor) {
     f->Option2->click();
     Form13g* pipe = form<Form13g>();
-    activate(f);
+    ASSERT_TRUE(activate(f));
     type(f->Text13, QStringLiteral("1000"));
     compute();
     ASSERT_EQ(f->Text15->text(), "0.03");
@@ -282,7 +283,7 @@ TEST_F(RainCalc, UnusableSuspendedPipeInputsAreAskedFor) {
         pipe->Text1->setText(QString::fromLatin1(c.h));
         pipe->Text2->setText(QString::fromLatin1(c.L));
         pipe->Hide();
-        activate(f);
+        ASSERT_TRUE(activate(f));
         clearMessages();
         compute();
         ASSERT_EQ(messages().size(), 1u) << c.h << '/' << c.L;
@@ -316,7 +317,7 @@ TEST_F(RainCalc, MaterialChoiceRebuildsTheWorkingSizeLists) {
 // 700 at its slope carries less.
 TEST_F(RainCalc, OutdoorEstimateTakesTheFirstConcreteSizeThatCarriesTheFlow) {
     f->Option3->click();
-    activate(f);
+    ASSERT_TRUE(activate(f));
     type(f->Text13, QStringLiteral("30000"));
     compute();
     EXPECT_TRUE(messages().empty());
@@ -336,9 +337,9 @@ TEST_F(RainCalc, OutdoorEstimateTakesTheFirstConcreteSizeThatCarriesTheFlow) {
 }
 
 TEST_F(RainCalc, OutdoorEstimateAtAndJustAboveASizesFlow) {
-    flatIntensity(QStringLiteral("100"));
+    ASSERT_NO_FATAL_FAILURE(flatIntensity(QStringLiteral("100")));
     f->Option3->click();
-    activate(f);
+    ASSERT_TRUE(activate(f));
     type(f->Text14, QStringLiteral("1.0"));
     type(f->Text13, QStringLiteral("59112.2")); // 591.122 L/s, the flow of concrete 800 full
     compute();
@@ -359,7 +360,7 @@ TEST_F(RainCalc, OutdoorEstimateAtAndJustAboveASizesFlow) {
 
 TEST_F(RainCalc, OutdoorEstimateUsesTheSameMaterialIndexInTheDrainagePipeCalculator) {
     f->Option3->click();
-    activate(f);
+    ASSERT_TRUE(activate(f));
     qm::setListIndex(f->Combo5, 3);
     type(f->Text13, QStringLiteral("1000"));
     compute();
@@ -382,7 +383,7 @@ TEST_F(RainCalc, PipeCheckOpensTheDrainagePipeCalculatorAndUnticks) {
     EXPECT_TRUE(f->isVisible());
 
     // An estimate while it is open leaves it on full flow and the chosen size.
-    activate(f);
+    ASSERT_TRUE(activate(f));
     type(f->Text13, QStringLiteral("1000"));
     compute();
     EXPECT_TRUE(pipe->isVisible());

@@ -28,6 +28,7 @@ protected:
 
 TEST_F(RainFace, OpensOnTianjinInTheSingleOutletMode) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->objectName(), "Form13a");
     EXPECT_TRUE(f->windowTitle().startsWith("雨水系统_"));
     EXPECT_TRUE(f->Option1->isChecked());
@@ -91,6 +92,7 @@ TEST_F(RainFace, ModesPresetTheirInputs) {
         {"Option2", "5", "3", "1.0", "屋面", false, true, roof, "一般建筑物屋面2~5年"},
     };
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     type(f->Text13, "1200");
     qm::setListIndex(f->Combo8, 3);
     qm::setListIndex(f->Combo9, 1);
@@ -124,6 +126,7 @@ TEST_F(RainFace, ModesPresetTheirInputs) {
 TEST_F(RainFace, ReturnToARoofModeWritesThePresetPeriodAgain) {
     // The preset list already shows position 0 when the roof mode is chosen: P is still written.
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     type(f->Text12, "7");
     f->Option2->click();
     EXPECT_EQ(f->Text12->text(), "3");
@@ -131,6 +134,7 @@ TEST_F(RainFace, ReturnToARoofModeWritesThePresetPeriodAgain) {
 
 TEST_F(RainFace, MultiOutletModeShowsTheSuspendedPipeWindow) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form13g")));
     f->Option2->click();
     auto* g = qobject_cast<Form13g*>(qm::forms().find(QStringLiteral("Form13g")));
@@ -148,6 +152,7 @@ TEST_F(RainFace, MultiOutletModeShowsTheSuspendedPipeWindow) {
 
 TEST_F(RainFace, PresetListsWriteTheirValues) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     const std::pair<const char*, const char*> periods[] = {
         {"一般建筑物屋面2~5年", "3"}, {"高层、重要公建屋面≥10年", "10"}, {"建筑小区1~3年", "2"},
         {"车站、码头、机场基地2~5年", "3"}, {"下沉广场、地库坡道5~50年", "10"},
@@ -182,6 +187,7 @@ TEST_F(RainFace, PresetListsWriteTheirValues) {
 
 TEST_F(RainFace, InputBoxesTakeNumbersAndOnlyTAndPClearOnDoubleClick) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     for (QLineEdit* input : {f->Text11, f->Text12, f->Text13, f->Text14}) {
         type(input, "1a2.b5");
         EXPECT_EQ(input->text(), "12.5") << input->objectName().toStdString();
@@ -212,6 +218,7 @@ TEST_F(RainFace, CityChoiceIsMirroredWithItsFormula) {
         {"天津市", "天津市", "q=", "3833.34×(1+0.85LgP)", "(T+17)^0.85"},
     };
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.province);
         chooseCity(f, c.province, c.city);
@@ -228,6 +235,7 @@ TEST_F(RainFace, CityChoiceIsMirroredWithItsFormula) {
 
 TEST_F(RainFace, CustomFormulaCheckOpensAndMarksTheDialog) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     Form13* s = service();
     f->Check2->click();
     EXPECT_TRUE(s->isVisible());
@@ -243,6 +251,7 @@ TEST_F(RainFace, CustomFormulaCheckOpensAndMarksTheDialog) {
 
 TEST_F(RainFace, ConfirmedCustomFormulaIsShownAndKeptForThisCity) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     Form13* s = service();
     chooseCity(f, "上海市", "上海市");
     f->Check2->click();
@@ -280,6 +289,7 @@ bool inkAtTheEdges(QLabel* label) {
 
 TEST_F(RainFace, ALongTypedFormulaIsShownWhole) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     Form13* s = service();
     f->Check2->click();
     type(s->Func_167A, "12345.678");
@@ -295,6 +305,7 @@ TEST_F(RainFace, ALongTypedFormulaIsShownWhole) {
 
 TEST_F(RainFace, CancelledDialogLeavesTheServiceOnThisFacesCity) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     Form13* s = service();
     chooseCity(f, "北京市", "II区(P>10，T≤120Min)");
     f->Check2->click();
@@ -313,6 +324,7 @@ TEST_F(RainFace, CancelledDialogLeavesTheServiceOnThisFacesCity) {
 
 TEST_F(RainFace, CancelAfterAConfirmedFormulaShowsTheCitysOwnFormulaAgain) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     Form13* s = service();
     chooseCity(f, "上海市", "上海市");
     f->Check2->click();
@@ -331,6 +343,7 @@ TEST_F(RainFace, CancelAfterAConfirmedFormulaShowsTheCitysOwnFormulaAgain) {
 
 TEST_F(RainFace, ServiceReturnsToThisFacesCityAfterAnotherWindowChoseOne) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     chooseCity(f, "北京市", "II区(P>10，T≤120Min)");
     // Another rainwater window selects its own province and city in the shared service.
     service()->selectProvince(3);
@@ -357,6 +370,7 @@ TEST_F(RainFace, ServiceReturnsToThisFacesCityAfterAnotherWindowChoseOne) {
 
 TEST_F(RainFace, CustomFormulaDialogOpensOnThisFacesCity) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     chooseCity(f, "上海市", "上海市");
     service()->selectProvince(1);
     f->Check2->click();
@@ -380,6 +394,7 @@ public:
 TEST_F(RainFace, DetailedModeHandsTheScreenToTheDetailedFace) {
     qm::forms().registerFactory(QStringLiteral("Form13b"), [] { return new DetailedFaceStandIn; });
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     f->Option4->click();
     FormBase* detailed = qm::forms().find(QStringLiteral("Form13b"));
     ASSERT_NE(detailed, nullptr);
@@ -391,6 +406,7 @@ TEST_F(RainFace, DetailedModeHandsTheScreenToTheDetailedFace) {
 
 TEST_F(RainFace, WeirButtonShowsTheWeirBesideTheFace) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     f->Command7->click();
     FormBase* weir = qm::forms().find(QStringLiteral("Form13f"));
     ASSERT_NE(weir, nullptr);
@@ -400,6 +416,7 @@ TEST_F(RainFace, WeirButtonShowsTheWeirBesideTheFace) {
 
 TEST_F(RainFace, StormCalculatorMenuMinimisesTheFace) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     auto* command = f->findChild<QAction*>(QStringLiteral("暴雨强度计算器"));
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->text(), "暴雨强度计算器");
@@ -413,6 +430,7 @@ TEST_F(RainFace, StormCalculatorMenuMinimisesTheFace) {
 
 TEST_F(RainFace, ReturnButtonClearsTheCustomMarkAndShowsTheMainWindow) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     FormBase* main = qm::home();
     f->Check2->click();
     f->Command2->click();
@@ -426,6 +444,7 @@ TEST_F(RainFace, ReturnButtonClearsTheCustomMarkAndShowsTheMainWindow) {
 
 TEST_F(RainFace, CloseBoxShowsTheMainWindowAndKeepsTheCustomMark) {
     Form13a* f = face();
+    ASSERT_NE(f, nullptr);
     FormBase* main = qm::home();
     f->Check2->click();
     service()->Hide();
@@ -445,7 +464,7 @@ TEST_F(RainFace, SuspendedPipeWindowKeepsItsValuesUntilClosed) {
     EXPECT_EQ(g->Text2->text(), "50");
     EXPECT_NE(g->findChild<QAction*>(QStringLiteral("计算器")), nullptr);
     g->Show();
-    activate(g);
+    ASSERT_TRUE(activate(g));
     type(g->Text1, "2.5x");
     EXPECT_EQ(g->Text1->text(), "2.5x") << "no key filter";
     type(g->Text2, "80");

@@ -48,6 +48,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         startProgram();
         b = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
+        ASSERT_NE(b, nullptr);
         c = form<Form13c>();
         qm::setFileDialogHook([this](const qm::FileDialogRequest&) { return chosen_; });
         ASSERT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
@@ -359,7 +360,7 @@ TEST_F(SegmentFiles, TheListCopyIsNotWrittenIntoAPipeOrADevice) {
         EXPECT_TRUE(d->isVisible());
         d->Text22->setText(QStringLiteral("1"));
         d->close();
-        activate(b);
+        ASSERT_TRUE(activate(b));
     }
 }
 
@@ -371,6 +372,7 @@ TEST_F(SegmentFiles, AnExportIntoAWorkbookOpenElsewhereAsksAndOneThroughAnotherU
     const QString book = file(QStringLiteral("list.xlsx"));
     exportTo(book, Xlsx);
     expectOneMessage(QStringLiteral("导出成功！"));
+    // The fixture's machine and time are fixed by scripts/make_lock_file_fixtures.py.
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), file(QStringLiteral(".~lock.list.xlsx#"))));
     const QByteArray before = bytesOf(book);
     qm::setTextMatrix(c->Grid1, 1, 1, QStringLiteral("200"));

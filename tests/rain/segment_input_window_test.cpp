@@ -45,7 +45,7 @@ protected:
         form<Form13b>()->Show();
         c_ = form<Form13c>();
         c_->Show();
-        activate(c_);
+        ASSERT_TRUE(activate(c_));
         qm::setFileDialogHook([this](const qm::FileDialogRequest& request) -> std::optional<qm::ChosenFile> {
             requests_.push_back(request);
             return chosen_;
@@ -222,7 +222,7 @@ TEST_F(SegmentWindow, FreshGridHasTitlesIdsAndEmptyRows) {
 TEST_F(SegmentWindow, InputBoxesTakeDigitsAndPoints) {
     Form13c* c = form<Form13c>();
     c->Show();
-    activate(c);
+    ASSERT_TRUE(activate(c));
     for (QLineEdit* input : {c->Text1, c->Text2, c->Text3}) {
         type(input, "3x5.-2");
         EXPECT_EQ(input->text(), "35.2") << input->objectName().toStdString();

@@ -27,11 +27,12 @@ protected:
         ASSERT_TRUE(dataDir_.isValid());
         qm::setUserDataDirForTests(dataDir_.path());
         b = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
-        computeSegments(3);
+        ASSERT_NE(b, nullptr);
+        ASSERT_NO_FATAL_FAILURE(computeSegments(3));
         d = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
         ASSERT_NE(d, nullptr);
         ASSERT_EQ(row(3), words(kRow3));
-        activate(d);
+        ASSERT_TRUE(activate(d));
     }
     void TearDown() override {
         WindowTest::TearDown();
@@ -47,7 +48,7 @@ protected:
             for (int col = 0; col < 3; ++col)
                 qm::setTextMatrix(c->Grid1, i + 1, col + 1, i < count ? QString::fromUtf8(segments[i][col]) : QString());
         }
-        activate(b);
+        ASSERT_TRUE(activate(b));
         click(b->Command1);
     }
 
@@ -316,7 +317,7 @@ TEST_F(SegmentOverride, ARowThatIsNoLongerInTheTable) {
     pick("1000", "2.0");
     d->Text22->setText(QStringLiteral("1"));
     d->close();
-    computeSegments(2);
+    ASSERT_NO_FATAL_FAILURE(computeSegments(2));
     ASSERT_EQ(row(3), QStringList(16, QString()));
     click(dialog()->Command1);
     EXPECT_EQ(lastMessage(), "所选管段已不在水力计算表中，请在表中重新选择！");

@@ -137,7 +137,7 @@ TEST_F(ReportWindowTest, UnwritableFolderFailureIsShownAndTextStays) {
 TEST_F(ReportWindowTest, WindowKeepsItsMinimumSizeAndTheTextBoxFollows) {
     qm::showReport(QStringLiteral("计算书"));
     Form9* w = viewer();
-    activate(w);
+    ASSERT_TRUE(activate(w));
     const auto outer = [w] { return w->frameGeometry().size(); };
     const auto expectTextBoxFollows = [&] {
         EXPECT_EQ(text()->width(), outer().width() - qm::twips(200));

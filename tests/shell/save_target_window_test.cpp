@@ -100,6 +100,7 @@ TEST_F(SaveTargets, ReportWindowSaveOverAFileOpenElsewhereAsks) {
     ASSERT_NE(viewer, nullptr);
     chosen_ = file(QStringLiteral("report.txt"));
     writeBytes(*chosen_, "old");
+    // The fixture's machine and time are fixed by scripts/make_lock_file_fixtures.py.
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), file(QStringLiteral(".~lock.report.txt#"))));
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         clearMessages();

@@ -205,6 +205,7 @@ TEST_F(WeightedMeanWindow, ClosingShowsTheMainWindowAndLosesThePairs) {
 
     // The close box shows the main window but leaves it minimised.
     auto* again = qobject_cast<Form20*>(open(QStringLiteral("Form20")));
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(qm::TextMatrix(again->Grid1, 1, 2), QString());
     EXPECT_EQ(main->WindowState(), 1);
     again->close();
@@ -382,6 +383,7 @@ TEST_F(ElevationWindow, EscOnlyHidesTheCloseBoxUnloads) {
     EXPECT_TRUE(qm::home()->isVisible());
 
     FormBase* again = open(QStringLiteral("Form24"));
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(again, w_);
     EXPECT_EQ(records().size(), 2);
 
@@ -390,6 +392,7 @@ TEST_F(ElevationWindow, EscOnlyHidesTheCloseBoxUnloads) {
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form24")));
     EXPECT_EQ(qm::home()->WindowState(), 0);
     auto* fresh = open(QStringLiteral("Form24"));
+    ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(control<QListWidget>(fresh, QStringLiteral("List1"))->count(), 0);
 }
 
@@ -548,6 +551,7 @@ TEST_F(CoordinateWindow, ReturnShowsTheMainWindowAndLosesTheRows) {
     EXPECT_EQ(qm::home()->WindowState(), 0);
     EXPECT_TRUE(qm::home()->isVisible());
     auto* again = open(QStringLiteral("Form33"));
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(control<QListWidget>(again, QStringLiteral("List1"))->count(), 0);
     EXPECT_EQ(control<QLineEdit>(again, QStringLiteral("Text1"))->text(), QString());
 }

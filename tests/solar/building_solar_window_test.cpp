@@ -50,6 +50,7 @@ TEST_F(BuildingSolarWindow, OpensFromTheHotWaterMenuAfterTheSolarSystem) {
 
 TEST_F(BuildingSolarWindow, LoadStateAndTheDataLists) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "建筑太阳能热水能耗_4.5.10");
     EXPECT_EQ(items(w->Combo1), QStringList{"天津"});
     EXPECT_EQ(qm::Text(w->Combo1), "天津");
@@ -101,6 +102,7 @@ TEST_F(BuildingSolarWindow, LoadStateAndTheDataLists) {
 
 TEST_F(BuildingSolarWindow, ListsKeepTheirPartnersInStep) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     qm::setListIndex(w->Combo4, 50);
     EXPECT_EQ(qm::Text(w->Combo2), "0.98803");
     qm::setListIndex(w->Combo5, 133);
@@ -109,6 +111,7 @@ TEST_F(BuildingSolarWindow, ListsKeepTheirPartnersInStep) {
 
 TEST_F(BuildingSolarWindow, SelectsTheWholeTextOnFocusOnlyInTheNamedBoxes) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     struct Case {
         QLineEdit* box;
         bool selects;
@@ -130,6 +133,7 @@ TEST_F(BuildingSolarWindow, SelectsTheWholeTextOnFocusOnlyInTheNamedBoxes) {
 
 TEST_F(BuildingSolarWindow, BalancesTheYearWithTheStartingValues) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     type(w->Text11, "1.5");
     click(w->Command1);
     EXPECT_TRUE(messages().empty());
@@ -164,6 +168,7 @@ TEST_F(BuildingSolarWindow, CollectorAreaDaysAndTemperatureAsTheUserTypesThem) {
         {"0", "365", 0, {"-37257.233", "-37257.233", "0.000", "-37.257", "-37.257", "0.000", "-0.004576351824"}},
     };
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     type(w->Text11, "2");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.collectorArea + std::string(" m², ") + c.days + " d");
@@ -178,6 +183,7 @@ TEST_F(BuildingSolarWindow, CollectorAreaDaysAndTemperatureAsTheUserTypesThem) {
 
 TEST_F(BuildingSolarWindow, EmptyBoxStopsAtTheFirstInFieldOrderAndLeavesNoEarlierResult) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     setResults(w, "earlier");
     click(w->Command1);
     ASSERT_EQ(messages().size(), 1u);
@@ -218,6 +224,7 @@ TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefusedWith
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " = \"" + c.text + "\"");
         Form23e* w = balance();
+        ASSERT_NE(w, nullptr);
         type(w->Text11, "2");
         auto* box = control<QLineEdit>(w, QString::fromUtf8(c.box));
         box->setText(QString::fromUtf8(c.text));
@@ -236,6 +243,7 @@ TEST_F(BuildingSolarWindow, TextThatIsNoNumberOrABuildingAreaOfZeroIsRefusedWith
 
 TEST_F(BuildingSolarWindow, EnterCalculatesEscapeAndReturnGoHome) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     w->Text11->setText("3");
     QTest::keyClick(w->Text1, Qt::Key_Return);
     EXPECT_EQ(w->Text12->text(), "133654.039");
@@ -248,6 +256,7 @@ TEST_F(BuildingSolarWindow, EnterCalculatesEscapeAndReturnGoHome) {
     EXPECT_EQ(main->WindowState(), 0);
 
     Form23e* again = balance();
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->Text11->text(), "") << "closing discarded the inputs";
     click(again->Command2);
     settle();

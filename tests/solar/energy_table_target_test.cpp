@@ -20,6 +20,7 @@ protected:
         UserDataWindowTest::SetUp();
         ASSERT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));
         w_ = static_cast<Form23e*>(open(QStringLiteral("Form23e")));
+        ASSERT_NE(w_, nullptr);
     }
     void TearDown() override {
         EXPECT_TRUE(hostile::isCharacterDevice(QStringLiteral("/dev/null")));

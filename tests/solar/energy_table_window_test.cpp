@@ -89,6 +89,7 @@ protected:
 
 TEST_F(EnergyTableExport, FirstExportCreatesTheTableAndTheNextAppendsWithTheBoxesAsTheyStand) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     type(w->Text11, "1.5");
     type(w->Text9, "0");
     click(w->Command1);
@@ -123,6 +124,7 @@ TEST_F(EnergyTableExport, FirstExportCreatesTheTableAndTheNextAppendsWithTheBoxe
 
 TEST_F(EnergyTableExport, ANewTableCarriesItsLayout) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     exportRow(w);
     const qm::zip::PackageReader package(bytesOf(table()));
     const QByteArray xml = package.read(QStringLiteral("xl/worksheets/sheet1.xml")).value_or(QByteArray());
@@ -149,6 +151,7 @@ TEST_F(EnergyTableExport, ANewTableCarriesItsLayout) {
 
 TEST_F(EnergyTableExport, ARowEmptiedInColumnAIsWrittenAgainThenTheTableGoesOn) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     for (int i = 0; i < 8; ++i) // rows 3 to 10
         exportRow(w);
     // The user empties A7 and leaves a note beside the table.
@@ -173,6 +176,7 @@ TEST_F(EnergyTableExport, ARowEmptiedInColumnAIsWrittenAgainThenTheTableGoesOn) 
 
 TEST_F(EnergyTableExport, EmptyBoxesGiveEmptyCells) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     w->Text4->clear();
     exportRow(w);
     // No pump data and no calculation yet: J to R are empty.
@@ -189,6 +193,7 @@ TEST_F(EnergyTableExport, ABoxThatIsNoNumberIsRefusedAndNothingIsAppended) {
         {"Text11", "0。7。5"}, {"Text4", "4h"}, {"Text1", "约40"}, {"Text2", " "}, {"Text12", "１２号"}, {"Text18", "0.1t"},
     };
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     type(w->Text11, "0.75");
     click(w->Command1);
     ASSERT_TRUE(messages().empty());
@@ -216,6 +221,7 @@ TEST_F(EnergyTableExport, ABoxThatIsNoNumberIsRefusedAndNothingIsAppended) {
 
 TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     const QString path = table();
     const struct Case {
         const char* what;
@@ -299,8 +305,10 @@ TEST_F(EnergyTableExport, EveryFailureSaysWhichAndLeavesTheFileAsItWas) {
 // another program holds on the table keeps the row out, and says so.
 TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSaysSo) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     exportRow(w);
     const QString lockFile = dataDir_.filePath(QStringLiteral(".~lock.建筑能耗表.xlsx#"));
+    // The fixture's machine and time are fixed by scripts/make_lock_file_fixtures.py.
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLMERE_TEST_DATA "/libreoffice_lock_file"), lockFile));
     const QByteArray before = bytesOf(table());
     const QString question = QStringLiteral(
@@ -347,6 +355,7 @@ TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSays
 // says that another window is exporting to it, not that it cannot write, and the table stays as it was.
 TEST_F(EnergyTableExport, AnExportWhileAnotherWindowExportsSaysSo) {
     Form23e* w = balance();
+    ASSERT_NE(w, nullptr);
     exportRow(w);
     const QByteArray written = bytesOf(table());
     qm::FileReplacement otherWindow(table());

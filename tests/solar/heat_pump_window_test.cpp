@@ -33,6 +33,7 @@ protected:
 
 TEST_F(HeatPumpWindow, LoadDefaults) {
     Form23g* w = plant();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "水源热泵系统_4.5.10");
     const std::pair<QComboBox*, const char*> defaults[] = {
         {w->Combo1, "15"},   {w->Combo3, "1.05"},  {w->Combo4, "4.0"},  {w->Combo5, "7"},
@@ -59,6 +60,7 @@ TEST_F(HeatPumpWindow, LoadDefaults) {
 
 TEST_F(HeatPumpWindow, SizesThePlantFromTheDefaults) {
     Form23g* w = plant();
+    ASSERT_NE(w, nullptr);
     computeExample(w);
     EXPECT_EQ(results(w),
               QStringList({"168000.00", "46666.67", "126000.00", "4300.32", "1665.97", "1.34", "6620.73"}));
@@ -67,6 +69,7 @@ TEST_F(HeatPumpWindow, SizesThePlantFromTheDefaults) {
 
 TEST_F(HeatPumpWindow, StorageFollowsTypeSafetyFactorAndHourlyHeat) {
     Form23g* w = plant();
+    ASSERT_NE(w, nullptr);
     computeExample(w, "150000");
     EXPECT_EQ(w->Text3->text(), "-365.70");
     EXPECT_EQ(w->Text5->text(), "168000.00");
@@ -88,7 +91,8 @@ TEST_F(HeatPumpWindow, StorageFollowsTypeSafetyFactorAndHourlyHeat) {
 
 TEST_F(HeatPumpWindow, TypedRunHoursAreUsedAsTyped) {
     Form23g* w = plant();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     w->Combo1->setFocus();
     w->Combo1->lineEdit()->selectAll();
     QTest::keyClicks(w->Combo1->lineEdit(), "2");
@@ -99,7 +103,8 @@ TEST_F(HeatPumpWindow, TypedRunHoursAreUsedAsTyped) {
 
 TEST_F(HeatPumpWindow, EmptyHeatBoxesAskForData) {
     Form23g* w = plant();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     click(w->Command1);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(lastMessage(), "请输入数据！");
@@ -116,7 +121,8 @@ TEST_F(HeatPumpWindow, EmptyHeatBoxesAskForData) {
 TEST_F(HeatPumpWindow, EmptiedHeatBoxAsksForDataAndLeavesNoEarlierResult) {
     for (QLineEdit* Form23g::*box : {&Form23g::Text13, &Form23g::Text1}) {
         Form23g* w = plant();
-        activate(w);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(activate(w));
         computeExample(w);
         ASSERT_EQ(w->Text5->text(), "168000.00");
         (w->*box)->clear();
@@ -147,6 +153,7 @@ TEST_F(HeatPumpWindow, ZeroDivisorsStopWithAMessageAndLeaveNoEarlierResult) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Form23g* w = plant();
+        ASSERT_NE(w, nullptr);
         computeExample(w);
         ASSERT_EQ(w->Text5->text(), "168000.00");
         c.setUp(w);
@@ -162,6 +169,7 @@ TEST_F(HeatPumpWindow, ZeroDivisorsStopWithAMessageAndLeaveNoEarlierResult) {
 
 TEST_F(HeatPumpWindow, TypedHotTemperatureUsesItsOwnDensity) {
     Form23g* w = plant();
+    ASSERT_NE(w, nullptr);
     w->Combo8->setEditText("60");
     qm::setListIndex(w->Combo8, 80);
     w->Combo8->setEditText("60"); // typed over the chosen 80
@@ -174,6 +182,7 @@ TEST_F(HeatPumpWindow, TypedHotTemperatureUsesItsOwnDensity) {
 
 TEST_F(HeatPumpWindow, MenusOpenTheHotWaterCalculatorsWithPresets) {
     Form23g* w = plant();
+    ASSERT_NE(w, nullptr);
     auto* quota = w->findChild<QAction*>("定额换算");
     ASSERT_NE(quota, nullptr);
     quota->trigger();
@@ -209,11 +218,14 @@ TEST_F(HeatPumpWindow, MenusOpenTheHotWaterCalculatorsWithPresets) {
 
 TEST_F(HeatPumpWindow, CloseBoxReturnsHomeAndReopensFromDefaults) {
     Form23g* w = plant();
+    ASSERT_NE(w, nullptr);
     computeExample(w);
     w->close();
     settle();
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form23g")));
     EXPECT_TRUE(qm::home()->isVisible());
     EXPECT_EQ(qm::home()->WindowState(), 0);
-    EXPECT_TRUE(plant()->Text5->text().isEmpty());
+    Form23g* again = plant();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->Text5->text().isEmpty());
 }

@@ -26,6 +26,7 @@ protected:
 
 TEST_F(SolarWindow, LoadStateFromTheTables) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "太阳能热水系统_4.5.10");
     EXPECT_TRUE(w->Option1->isChecked());
     EXPECT_EQ(qm::ListCount(w->Combo1), 72);
@@ -60,6 +61,7 @@ TEST_F(SolarWindow, LoadStateFromTheTables) {
 
 TEST_F(SolarWindow, ListsFollowTheirKeys) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     qm::setListIndex(w->Combo1, 33);
     EXPECT_EQ(w->Combo5->currentText(), "22022");
     qm::setListIndex(w->Combo4, 0);
@@ -72,6 +74,7 @@ TEST_F(SolarWindow, ListsFollowTheirKeys) {
 
 TEST_F(SolarWindow, ZeroUnitsGiveZeroResults) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     EXPECT_EQ(results(w), QStringList({"0.00", "0.00", "0.00"}));
     EXPECT_TRUE(messages().empty());
@@ -79,6 +82,7 @@ TEST_F(SolarWindow, ZeroUnitsGiveZeroResults) {
 
 TEST_F(SolarWindow, DirectSystemAsOpenedUsesTheYieldOfFifty) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     click(w->Command1);
     // 177.84 × 50 = 8892; 0.015 × 177.84 = 2.6676.
@@ -87,6 +91,7 @@ TEST_F(SolarWindow, DirectSystemAsOpenedUsesTheYieldOfFifty) {
 
 TEST_F(SolarWindow, ChoosingDirectSupplySetsTheYieldOfSeventy) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     choose(w->Option1);
     EXPECT_EQ(w->Text13->text(), "70");
@@ -102,6 +107,7 @@ TEST_F(SolarWindow, ChoosingDirectSupplySetsTheYieldOfSeventy) {
 
 TEST_F(SolarWindow, IndirectWithFixedCoefficientScalesTheRoundedArea) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     choose(w->Option2);
     EXPECT_TRUE(w->Check1->isChecked());
@@ -119,6 +125,7 @@ TEST_F(SolarWindow, IndirectWithFixedCoefficientScalesTheRoundedArea) {
 
 TEST_F(SolarWindow, IndirectByHeatExchangerFormula) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     choose(w->Option2);
     w->Check1->setChecked(false);
@@ -139,6 +146,7 @@ TEST_F(SolarWindow, IndirectByHeatExchangerFormula) {
 
 TEST_F(SolarWindow, ModeChangesEmptyResultsAndRepeatToTheSameState) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     click(w->Command1);
     choose(w->Option2);
@@ -161,6 +169,7 @@ TEST_F(SolarWindow, ModeChangesEmptyResultsAndRepeatToTheSameState) {
 
 TEST_F(SolarWindow, TypedIrradianceUsedUntilACityIsChosen) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     w->Combo5->setEditText("6250.05");
     click(w->Command1);
@@ -171,7 +180,7 @@ TEST_F(SolarWindow, TypedIrradianceUsedUntilACityIsChosen) {
     EXPECT_EQ(w->Combo5->currentText(), "16340");
 
     // The user taking the city the list already shows puts its irradiance back too.
-    activate(w);
+    ASSERT_TRUE(activate(w));
     w->Combo5->setEditText("6250.05");
     w->Combo1->showPopup();
     QTest::keyClick(w->Combo1->view(), Qt::Key_Return);
@@ -181,6 +190,7 @@ TEST_F(SolarWindow, TypedIrradianceUsedUntilACityIsChosen) {
 
 TEST_F(SolarWindow, EmptyYieldEmptiesStorageAndFlowWithAMessage) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "250");
     click(w->Command1);
     // A = 250·120·4.187·0.983191·45·0.5 ÷ (16340·0.45·0.85) = 444.59; 444.59·50; 0.015·444.59
@@ -205,6 +215,7 @@ TEST_F(SolarWindow, EmptyYieldEmptiesStorageAndFlowWithAMessage) {
 
 TEST_F(SolarWindow, UnusableInputsStopWithAMessage) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     w->Text2->clear();
     click(w->Command1);
     EXPECT_EQ(lastMessage(), "请输入数据！");
@@ -240,6 +251,7 @@ TEST_F(SolarWindow, ResultsBeyondTheRangeOfNumbersAreRefusedNotShownAsZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.units);
         Form23c* w = solar();
+        ASSERT_NE(w, nullptr);
         type(w->Text2, "100");
         click(w->Command1);
         ASSERT_EQ(w->Text9->text(), "177.84");
@@ -261,6 +273,7 @@ TEST_F(SolarWindow, ResultsBeyondTheRangeOfNumbersAreRefusedNotShownAsZero) {
 
 TEST_F(SolarWindow, ReportRestatesTheBoxesAndReferenceMenuShowsTheText) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     click(w->Command1);
     click(w->Command3);
@@ -279,11 +292,14 @@ TEST_F(SolarWindow, ReportRestatesTheBoxesAndReferenceMenuShowsTheText) {
 
 TEST_F(SolarWindow, CloseReturnsHomeAndReopensFromTheLoadState) {
     Form23c* w = solar();
+    ASSERT_NE(w, nullptr);
     type(w->Text2, "100");
     click(w->Command2);
     settle();
     EXPECT_FALSE(qm::forms().isLoaded(QStringLiteral("Form23c")));
     ASSERT_NE(qm::home(), nullptr);
     EXPECT_TRUE(qm::home()->isVisible());
-    EXPECT_EQ(solar()->Text2->text(), "0");
+    Form23c* again = solar();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Text2->text(), "0");
 }

@@ -49,6 +49,7 @@ TEST_F(StormCalculator, OpensWithDefaultsAndAsksForTheFirstEmptyBox) {
 
 TEST_F(StormCalculator, ShapesAndUnitsFromTheRoundedIntensity) {
     Form13J* w = openCalculator();
+    ASSERT_NE(w, nullptr);
     enter(w, QStringLiteral("2000"), QStringLiteral("0.8"), QStringLiteral("10"), QStringLiteral("0.7"));
     struct Case {
         bool secondShape;
@@ -72,6 +73,7 @@ TEST_F(StormCalculator, ShapesAndUnitsFromTheRoundedIntensity) {
 
 TEST_F(StormCalculator, InputsThatCannotGiveAnIntensityAreRefused) {
     Form13J* w = openCalculator();
+    ASSERT_NE(w, nullptr);
     enter(w, QStringLiteral("2000"), QStringLiteral("0.8"), QStringLiteral("10"), QStringLiteral("0.7"));
     click(w->Command1);
     ASSERT_EQ(results(w), (QStringList{"300.503", "1.80", "108.18"}));
@@ -110,6 +112,7 @@ TEST_F(StormCalculator, InputsThatCannotGiveAnIntensityAreRefused) {
 
 TEST_F(StormCalculator, InputBoxesTakeDigitsAndPointOnly) {
     Form13J* w = openCalculator();
+    ASSERT_NE(w, nullptr);
     type(w->Text8, QStringLiteral("-0.a8"));
     EXPECT_EQ(w->Text8->text(), "0.8");
 }
@@ -131,6 +134,7 @@ TEST_F(StormCalculator, OpensFromTheDrainageMenu) {
 
 TEST_F(StormCalculator, ReturnAndCloseBoxBringTheMainWindowBack) {
     Form13J* w = openCalculator();
+    ASSERT_NE(w, nullptr);
     FormBase* home = qm::home();
     ASSERT_NE(home, nullptr);
     w->close();
@@ -140,6 +144,7 @@ TEST_F(StormCalculator, ReturnAndCloseBoxBringTheMainWindowBack) {
     EXPECT_EQ(home->WindowState(), 0);
 
     w = openCalculator();
+    ASSERT_NE(w, nullptr);
     click(w->Command2);
     settle();
     EXPECT_FALSE(qm::forms().isLoaded("Form13J"));

@@ -103,7 +103,7 @@ TEST_F(FixtureWindowTest, EmptyTableSumsToZero) {
 // A box that is no number is named with its row; nothing is written, also not to the caller.
 TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNoEarlierSumIsLeft) {
     Fixture* f = fillSupply(QStringLiteral("1"));
-    activate(f);
+    ASSERT_TRUE(activate(f));
     f->Text5[0]->setText(QStringLiteral("2"));
     f->Command4->click();
     ASSERT_EQ(f->Text9->text(), QStringLiteral("2"));
@@ -151,7 +151,7 @@ TEST_F(FixtureWindowTest, BoxThatIsNoNumberIsNamedAndNoEarlierSumIsLeft) {
 
 TEST_F(FixtureWindowTest, SumBeyondTheRangeOfNumbersIsRefused) {
     Fixture* f = fillSupply(QStringLiteral("1"));
-    activate(f);
+    ASSERT_TRUE(activate(f));
     f->Text5[0]->setText(QStringLiteral("2"));
     f->Command4->click();
     ASSERT_EQ(f->Text9->text(), QStringLiteral("2"));
@@ -230,7 +230,7 @@ TEST_F(FixtureWindowTest, AccumulationAddsEachPressAndReturnsTheAccumulatedResul
 
 TEST_F(FixtureWindowTest, QuickReturnOnEnterLeavesOutTheIdenticalSegmentFactor) {
     Fixture* f = fillSupply(QStringLiteral("1"));
-    activate(f);
+    ASSERT_TRUE(activate(f));
     f->Text5[0]->setText(QStringLiteral("2"));
     f->Text8->setText(QStringLiteral("3"));
     f->Command4->click();
@@ -266,7 +266,7 @@ TEST_F(FixtureWindowTest, ClearingKeepsWhatEachButtonDoesNotOwn) {
 
 TEST_F(FixtureWindowTest, AccessKeysReachTheButtonsOutOfView) {
     Fixture* f = fillSupply(QStringLiteral("1"));
-    activate(f);
+    ASSERT_TRUE(activate(f));
     f->Text5[0]->setText(QStringLiteral("2"));
     f->Text6[0]->setText(QStringLiteral("0.5"));
     f->Text8->setFocus();

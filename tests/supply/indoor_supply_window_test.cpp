@@ -23,6 +23,7 @@ protected:
 
 TEST_F(IndoorSupplyWindowTest, OpensOnOfficesWithTheFirstMaterialAndItsSecondSize) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("室内给水系统_")));
     EXPECT_EQ(ListCount(w->Combo1), 18);
     EXPECT_EQ(Text(w->Combo1), QStringLiteral("办公楼、商场"));
@@ -50,6 +51,7 @@ TEST_F(IndoorSupplyWindowTest, OpensOnOfficesWithTheFirstMaterialAndItsSecondSiz
 
 TEST_F(IndoorSupplyWindowTest, OfficeSegmentSizedAndReported) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     ASSERT_TRUE(setText(w->Combo2, QStringLiteral("DN25")));
     w->Check1->setChecked(true);
     type(w->Text8, QStringLiteral("25.0"));
@@ -78,6 +80,7 @@ TEST_F(IndoorSupplyWindowTest, OfficeSegmentSizedAndReported) {
 
 TEST_F(IndoorSupplyWindowTest, SquareRootFlowBetweenItsBounds) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     struct Case {
         const char* ng;
         const char* qmax;
@@ -101,6 +104,7 @@ TEST_F(IndoorSupplyWindowTest, SquareRootFlowBetweenItsBounds) {
 
 TEST_F(IndoorSupplyWindowTest, PercentageTypesFillTheWideTableAtOnce) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 10);
     Fixture* table = form<Fixture>();
     EXPECT_TRUE(table->isVisible());
@@ -126,6 +130,7 @@ TEST_F(IndoorSupplyWindowTest, PercentageTypesFillTheWideTableAtOnce) {
 
 TEST_F(IndoorSupplyWindowTest, SquareRootTypesFillTheNarrowTableWithTheHalfEquivalentCloset) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 9);
     EXPECT_EQ(w->Text13->text(), QStringLiteral("3.0"));
     w->Option2->setChecked(true);
@@ -155,6 +160,7 @@ TEST_F(IndoorSupplyWindowTest, SquareRootTypesFillTheNarrowTableWithTheHalfEquiv
 
 TEST_F(IndoorSupplyWindowTest, FlushValveClosetsPartlyInUseDrawOneClosetsFlow) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 10);
     Fixture* table = form<Fixture>();
     table->Text5[0]->setText(QStringLiteral("10"));               // 10 × 0.33 × 1.00
@@ -178,6 +184,7 @@ TEST_F(IndoorSupplyWindowTest, FlushValveClosetsPartlyInUseDrawOneClosetsFlow) {
 
 TEST_F(IndoorSupplyWindowTest, PercentageFlowWithoutFixtureFlowHasNoFlushValveRuleNorBound) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 13);
     Fixture* table = form<Fixture>();
     table->Text5[kFlushValveRow]->setText(QStringLiteral("5"));
@@ -191,6 +198,7 @@ TEST_F(IndoorSupplyWindowTest, PercentageFlowWithoutFixtureFlowHasNoFlushValveRu
 
 TEST_F(IndoorSupplyWindowTest, DoubleClickShowsTheTableAgainWithItsQuantities) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 12);
     Fixture* table = form<Fixture>();
     table->Text5[4]->setText(QStringLiteral("3"));
@@ -203,6 +211,7 @@ TEST_F(IndoorSupplyWindowTest, DoubleClickShowsTheTableAgainWithItsQuantities) {
 
 TEST_F(IndoorSupplyWindowTest, ManualModeClearsTheTablesQuantitiesButNotItsCaller) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 9);
     w->Option2->setChecked(true);
     Fixture* table = form<Fixture>();
@@ -218,6 +227,7 @@ TEST_F(IndoorSupplyWindowTest, ManualModeClearsTheTablesQuantitiesButNotItsCalle
 
 TEST_F(IndoorSupplyWindowTest, ResidentialTypeTakesTheFlowItIsGiven) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     setListIndex(w->Combo1, 17);
     EXPECT_FALSE(w->Option1->isEnabled());
     EXPECT_FALSE(w->Option2->isEnabled());
@@ -234,6 +244,7 @@ TEST_F(IndoorSupplyWindowTest, ResidentialTypeTakesTheFlowItIsGiven) {
 
 TEST_F(IndoorSupplyWindowTest, MaterialsBringTheirFrictionRows) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     ASSERT_TRUE(setText(w->Combo3, QStringLiteral("PP-R给水管S4")));
     EXPECT_EQ(w->Text9->text(), QStringLiteral("140"));
     EXPECT_EQ(items(w->Combo6), QStringList({"10", "20", "30", "40"}));
@@ -261,6 +272,7 @@ TEST_F(IndoorSupplyWindowTest, MaterialsBringTheirFrictionRows) {
 
 TEST_F(IndoorSupplyWindowTest, TypedInnerDiameterLastsUntilUnticked) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     const QString catalogue = w->Text8->text();
     w->Check1->setChecked(true);
     EXPECT_TRUE(w->Text8->isEnabled());
@@ -272,6 +284,7 @@ TEST_F(IndoorSupplyWindowTest, TypedInnerDiameterLastsUntilUnticked) {
 
 TEST_F(IndoorSupplyWindowTest, UnusableInputsAreAskedForAndLeaveNoResults) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     computeManual(w, QStringLiteral("10"), QStringLiteral("0.2"));
     const QString flow = w->Text3->text();
     struct Case {
@@ -310,6 +323,7 @@ TEST_F(IndoorSupplyWindowTest, UnusableInputsAreAskedForAndLeaveNoResults) {
 
 TEST_F(IndoorSupplyWindowTest, ReturnBringsTheMainWindowBack) {
     Form17* w = openForm17();
+    ASSERT_NE(w, nullptr);
     click(w->Command2);
     settle();
     EXPECT_FALSE(forms().isLoaded(QStringLiteral("Form17")));

@@ -23,6 +23,8 @@ protected:
     // Opens the indoor supply window and chooses 住宅建筑, which shows the residential window.
     Form17a* openForm17a() {
         supply_ = static_cast<Form17*>(open(QStringLiteral("Form17")));
+        if (!supply_)
+            return nullptr;
         setListIndex(supply_->Combo1, 17);
         auto* w = static_cast<Form17a*>(forms().find(QStringLiteral("Form17a")));
         EXPECT_NE(w, nullptr);
@@ -52,6 +54,7 @@ protected:
 
 TEST_F(ResidentialSupplyWindowTest, OpensFromTheResidentialTypeWithTypeTwoDefaults) {
     Form17a* w = openForm17a();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("住宅给水_")));
     EXPECT_EQ(Text(w->Combo1), QStringLiteral("II类住宅"));
@@ -87,6 +90,7 @@ TEST_F(ResidentialSupplyWindowTest, SettingsFileSwitchesTheTypeTwoQuota) {
         {"a\r\nb\r\ntianjin\r\n", "250"},
     };
     Form17a* w = openForm17a();
+    ASSERT_NE(w, nullptr);
     for (const Case& c : cases) {
         writeSettings(c.file);
         setListIndex(w->Combo1, 0);
@@ -97,6 +101,7 @@ TEST_F(ResidentialSupplyWindowTest, SettingsFileSwitchesTheTypeTwoQuota) {
 
 TEST_F(ResidentialSupplyWindowTest, SingleSegmentByTheProbabilityMethodHandedToTheSupplyWindow) {
     Form17a* w = openForm17a();
+    ASSERT_NE(w, nullptr);
     enter(w, "250", "24", "2.5", "3.5", "4", "100");
     click(w->Command1);
     EXPECT_TRUE(messages().empty());
@@ -124,6 +129,7 @@ TEST_F(ResidentialSupplyWindowTest, SingleSegmentByTheProbabilityMethodHandedToT
 
 TEST_F(ResidentialSupplyWindowTest, SmallerThanTheMaximumHourFlowAsksWhichToUse) {
     Form17a* w = openForm17a();
+    ASSERT_NE(w, nullptr);
     // Qh = 1000·3.5·2.5·1000 / (24·3600) = 101.273 L/s, above the probability flow.
     enter(w, "1000", "24", "2.5", "3.5", "4", "1000");
     answerNext(QMessageBox::No);
@@ -140,7 +146,8 @@ TEST_F(ResidentialSupplyWindowTest, SmallerThanTheMaximumHourFlowAsksWhichToUse)
 
 TEST_F(ResidentialSupplyWindowTest, SegmentChecksStopTheComputation) {
     Form17a* w = openForm17a();
-    activate(w);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(activate(w));
     const struct {
         const char* e;
         const char* h;
@@ -175,6 +182,7 @@ TEST_F(ResidentialSupplyWindowTest, SegmentChecksStopTheComputation) {
 
 TEST_F(ResidentialSupplyWindowTest, TableRoleFillsTheNarrowTableAndReturnsHere) {
     Form17a* w = openForm17a();
+    ASSERT_NE(w, nullptr);
     w->Option2->setChecked(true);
     Fixture* table = form<Fixture>();
     EXPECT_TRUE(table->isVisible());
@@ -195,6 +203,8 @@ class ResidentialSegmentListTest : public ResidentialSupplyWindowTest {
 protected:
     Form17a* openWithList() {
         Form17a* w = openForm17a();
+        if (!w)
+            return nullptr;
         w->Check1->setChecked(true);
         return w;
     }
@@ -202,6 +212,7 @@ protected:
 
 TEST_F(ResidentialSegmentListTest, TwoSegmentsCombineIntoOneFlow) {
     Form17a* w = openWithList();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->Command6->isEnabled());
     EXPECT_TRUE(w->Frame2->isEnabled());
     click(w->Command1);
@@ -230,6 +241,7 @@ TEST_F(ResidentialSegmentListTest, TwoSegmentsCombineIntoOneFlow) {
 
 TEST_F(ResidentialSegmentListTest, LargestStoredFlowJoinsThePresentOne) {
     Form17a* w = openWithList();
+    ASSERT_NE(w, nullptr);
     enter(w, "250", "24", "2.5", "3.5", "4", "1");
     click(w->Command6); // manual: stores "0"
     w->Combo9->setItemText(0, QStringLiteral("0.20"));
@@ -246,6 +258,7 @@ TEST_F(ResidentialSegmentListTest, LargestStoredFlowJoinsThePresentOne) {
 
 TEST_F(ResidentialSegmentListTest, NamesAreNeverReusedUntilTheListIsCleared) {
     Form17a* w = openWithList();
+    ASSERT_NE(w, nullptr);
     enter(w, "250", "24", "2.5", "3.5", "4", "1");
     for (int i = 0; i < 3; ++i)
         click(w->Command6);
@@ -273,6 +286,7 @@ TEST_F(ResidentialSegmentListTest, NamesAreNeverReusedUntilTheListIsCleared) {
 
 TEST_F(ResidentialSegmentListTest, UntickingAsksBeforeClearing) {
     Form17a* w = openWithList();
+    ASSERT_NE(w, nullptr);
     enter(w, "250", "24", "2.5", "3.5", "4", "1");
     click(w->Command6);
     answerNext(QMessageBox::Cancel);
@@ -291,6 +305,7 @@ TEST_F(ResidentialSegmentListTest, UntickingAsksBeforeClearing) {
 
 TEST_F(ResidentialSegmentListTest, SelectingASegmentRestoresItsInputsAndTable) {
     Form17a* w = openWithList();
+    ASSERT_NE(w, nullptr);
     // A manual segment, then one counted in the table.
     enter(w, "130", "24", "3.0", "3", "2", "50");
     setListIndex(w->Combo1, 0);
@@ -335,6 +350,7 @@ TEST_F(ResidentialSegmentListTest, SelectingASegmentRestoresItsInputsAndTable) {
 
 TEST_F(ResidentialSupplyWindowTest, ReturnHidesAndTheCloseBoxUnloads) {
     Form17a* w = openForm17a();
+    ASSERT_NE(w, nullptr);
     w->Text10->setText(QStringLiteral("12"));
     click(w->Command5);
     EXPECT_FALSE(w->isVisible());

@@ -32,6 +32,7 @@ TEST_F(SettingsFileSafety, QuotaSettingIsReadOnlyFromARegularFileOfSaneSize) {
          }},
     };
     auto* supply = static_cast<Form17*>(open(QStringLiteral("Form17")));
+    ASSERT_NE(supply, nullptr);
     setListIndex(supply->Combo1, 17);
     auto* w = static_cast<Form17a*>(forms().find(QStringLiteral("Form17a")));
     ASSERT_NE(w, nullptr);

@@ -12,6 +12,7 @@ protected:
 
 TEST_F(MaxHourFlowWindowTest, DefaultsGiveTheLitreFlowAndItsRoundedCubicMetres) {
     Form17c* w = openForm17c();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("最高时设计流量_")));
     click(w->Command1);
     EXPECT_EQ(w->Text6->text(), QStringLiteral("0.72"));
@@ -25,6 +26,7 @@ TEST_F(MaxHourFlowWindowTest, DefaultsGiveTheLitreFlowAndItsRoundedCubicMetres) 
 
 TEST_F(MaxHourFlowWindowTest, EmptyOrUnusableBoxesAreAskedForInTurn) {
     Form17c* w = openForm17c();
+    ASSERT_NE(w, nullptr);
     const struct {
         QLineEdit* box;
         const char* text;
@@ -56,6 +58,7 @@ TEST_F(MaxHourFlowWindowTest, EmptyOrUnusableBoxesAreAskedForInTurn) {
 
 TEST_F(MaxHourFlowWindowTest, ReturnBringsTheMainWindowBack) {
     Form17c* w = openForm17c();
+    ASSERT_NE(w, nullptr);
     click(w->Command3);
     settle();
     EXPECT_FALSE(forms().isLoaded(QStringLiteral("Form17c")));
@@ -70,6 +73,7 @@ protected:
 
 TEST_F(DistrictThresholdWindowTest, DefaultsFindSixteenHundredNinetyOneHouseholds) {
     Form17b* w = openForm17b();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->windowTitle().startsWith(QStringLiteral("居住区设计流量计算人数_")));
     EXPECT_EQ(w->Text13->text(), QStringLiteral("Text13"));
     EXPECT_FALSE(w->Text13->isEnabled());
@@ -90,6 +94,7 @@ TEST_F(DistrictThresholdWindowTest, DefaultsFindSixteenHundredNinetyOneHousehold
 
 TEST_F(DistrictThresholdWindowTest, HouseholdEquivalentMustBeUsable) {
     Form17b* w = openForm17b();
+    ASSERT_NE(w, nullptr);
     click(w->Command1);
     ASSERT_EQ(w->Text9->text(), QStringLiteral("1691"));
     type(w->Text5, QStringLiteral("0"));
@@ -111,6 +116,7 @@ TEST_F(DistrictThresholdWindowTest, HouseholdEquivalentMustBeUsable) {
 
 TEST_F(DistrictThresholdWindowTest, FlowsBeyondTheRangeOfNumbersAreRefused) {
     Form17b* w = openForm17b();
+    ASSERT_NE(w, nullptr);
     // A quota and a household of 10^200 each give an outflow probability beyond any number.
     const QString huge = QStringLiteral("1") + QString(200, QLatin1Char('0'));
     w->Text1->setText(huge);

@@ -2,6 +2,7 @@
 #include "shell/register_windows.h"
 #include "support/gtest_exit.h"
 #include "support/own_home.h"
+#include "support/own_temporary_folder.h"
 #include "support/own_turn_folder.h"
 
 #include <QApplication>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     standardHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Tests never touch the user's own settings files.
+    // Tests never touch the user's own settings files, and leave nothing outside their own folders.
+    const OwnTemporaryFolder temporary;
     const OwnHome home;
     QStandardPaths::setTestModeEnabled(true);
     const OwnTurnFolder turns;

@@ -52,10 +52,22 @@ FormBase* WindowTest::startProgram() {
     return main;
 }
 
+namespace {
+
+// A window as a failure names it: its name, or its class where it has none.
+std::string nameOf(const QWidget* window) {
+    if (!window)
+        return "none";
+    return window->objectName().isEmpty() ? window->metaObject()->className() : window->objectName().toStdString();
+}
+
+} // namespace
+
 FormBase* WindowTest::open(const QString& name) {
     FormBase* main = startProgram();
     if (name == main->objectName()) { // shown already: hidden and shown at once, a window manager may lose it
-        activate(main);
+        if (const ::testing::AssertionResult active = activate(main); !active)
+            return failed(active);
         return main;
     }
     const bool newWindow = main->findChild<QCheckBox*>(QStringLiteral("Check1")) &&
@@ -65,21 +77,34 @@ FormBase* WindowTest::open(const QString& name) {
     else
         main->Hide();
     FormBase* window = qm::forms().load(name);
-    EXPECT_NE(window, nullptr) << "no window " << name.toStdString();
-    if (window) {
-        window->Show();
-        activate(window);
-    }
+    if (!window)
+        return failed(::testing::AssertionFailure() << "no window " << name.toStdString());
+    window->Show();
+    if (const ::testing::AssertionResult active = activate(window); !active)
+        return failed(active);
     return window;
 }
 
-void WindowTest::activate(QWidget* window) {
+std::nullptr_t WindowTest::failed(const ::testing::AssertionResult& wait) {
+    // A fatal failure, as ASSERT records it (ASSERT itself only ends a function that returns nothing).
+    [&] { GTEST_FATAL_FAILURE_(wait.message()); }();
+    return nullptr;
+}
+
+::testing::AssertionResult WindowTest::activate(QWidget* window) {
     // Asked once the window is on the screen: a window manager drops a request for a window shown again
     // just after it was hidden that comes before it has mapped the window anew.
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kStateWaitMs));
+    if (!QTest::qWaitForWindowExposed(window, kStateWaitMs))
+        return ::testing::AssertionFailure() << nameOf(window) << " was not shown on the screen within "
+                                             << kStateWaitMs / 1000 << " s (visible: " << window->isVisible()
+                                             << ", minimised: " << window->isMinimized() << ")";
     window->activateWindow();
     QApplication::setActiveWindow(window);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window, kStateWaitMs));
+    if (!QTest::qWaitForWindowActive(window, kStateWaitMs))
+        return ::testing::AssertionFailure() << nameOf(window) << " did not become the active window within "
+                                             << kStateWaitMs / 1000 << " s: the active window is "
+                                             << nameOf(QApplication::activeWindow());
+    return ::testing::AssertionSuccess();
 }
 
 void WindowTest::type(QLineEdit* box, const QString& text, bool replace) {

@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -30,8 +31,10 @@ protected:
     // Loads the splash and the main window as the start-up does, without waiting for the timer.
     FormBase* startProgram();
 
-    // Opens a window as the main menu does and returns it.
-    FormBase* open(const QString& name);
+    // Opens a window as the main menu does and returns it once it is the active window; nullptr when it
+    // is not, the failure recorded with what did not come: the caller asserts on it, so that the test
+    // ends there.
+    [[nodiscard]] FormBase* open(const QString& name);
 
     template <class T = QWidget>
     static T* control(QWidget* window, const QString& name) {
@@ -40,9 +43,14 @@ protected:
         return found;
     }
 
+    // Makes the window the active one once it is on the screen, so that focus behaves as on a desktop.
+    // Fails, saying what did not come and what was there instead, when the window is not shown or not
+    // active within kStateWaitMs: the caller asserts on it.
+    [[nodiscard]] static ::testing::AssertionResult activate(QWidget* window);
+    // For a helper that returns the window it waited for: records the wait that failed, and gives the
+    // nullptr on which the caller's assertion ends the test.
+    static std::nullptr_t failed(const ::testing::AssertionResult& wait);
     // Types into a box as a user would: focus, select all, keys (through the box's key filter).
-    // Makes the window the active one, so that focus behaves as on a desktop.
-    static void activate(QWidget* window);
     static void type(QLineEdit* box, const QString& text, bool replace = true);
     static void click(QPushButton* button);
 
