@@ -965,6 +965,7 @@ enum class TurnFound {
     Gone,    // nothing any more
     Removed, // a turn of a process of this machine that is gone, removed now
     NoTurn,  // something no save makes (a link, a folder): no turn can be had by that name
+    Failed,  // the folder cannot be looked into (its disk or share gone): errno says why
 };
 
 // Looks at the turn file `name` of the folder: who holds it, read (within bounds) from one opening
@@ -980,6 +981,10 @@ TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
         } else if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
             *found = S_ISREG(status.st_mode) ? TurnFound::Held : TurnFound::NoTurn;
             holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
+        } else if (errno != ENOENT) {
+            *found = TurnFound::Failed;
+        } else {
+            *found = TurnFound::Gone;
         }
         return holder;
     }
@@ -1057,8 +1062,15 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
     for (;;) {
         struct statx seen {};
         // Asked of the file system afresh: a mount may still show a turn file another machine removed.
-        const bool free = !lookFirst || (::statx(folder, turnName.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                                                 STATX_TYPE, &seen) != 0 && errno == ENOENT);
+        bool free = !lookFirst;
+        if (lookFirst) {
+            if (::statx(folder, turnName.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &seen) != 0) {
+                // A folder that cannot be looked into (its disk or share gone) is the save's reason.
+                if (errno != ENOENT)
+                    return fail(error, systemErrorText(errno));
+                free = true;
+            }
+        }
         lookFirst = true;
         if (free) {
             // Recorded in the journal before it is made, as everything a save makes; where there is no
@@ -1086,7 +1098,9 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             const int cause = made.isOpen() ? EEXIST : errno;
             entry.reset();
             struct stat there {};
-            if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+            if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    return fail(error, systemErrorText(errno));
                 // Nothing in the name, and the folder takes no turn file by it. A Windows share refuses a
                 // name for a moment while another machine's turn file goes: it is asked again a few times.
                 if (++refusals < kTurnRefusals) {
@@ -1105,6 +1119,8 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
         }
         TurnFound found = TurnFound::Held;
         const TurnHolder holder = lookAtTurn(folder, turnName, &found);
+        if (found == TurnFound::Failed)
+            return fail(error, systemErrorText(errno));
         // A turn that has just gone is tried for at once (a few times, then after a pause, in case the
         // mount shows the name and its file differently for a moment).
         if ((found == TurnFound::Gone || found == TurnFound::Removed) && ++quickLooks <= 3 && !deadline.hasExpired()) {
