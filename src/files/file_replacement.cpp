@@ -1050,6 +1050,11 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
 
 } // namespace
 
+bool isTurnHeldElsewhere(const QString& reason) {
+    return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
+           (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“")));
+}
+
 bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error) {
     release();
     QByteArray turnName = '.' + name + kTurnEnding;

@@ -56,6 +56,10 @@ private:
     std::unique_ptr<SaveJournalEntry> journal_;
 };
 
+// Whether a save's reason is that another machine's (or another program's) turn at the file stayed all
+// the while the save waited: no fault of the disk.
+bool isTurnHeldElsewhere(const QString& reason);
+
 // A file that replaces its target only once complete. The target is found as locateForSave finds it
 // (a symbolic link followed only under the link rule), and everything after goes through the folder
 // that holds it, opened once: the new file is made in a folder of this process's own in it (mode 0700,

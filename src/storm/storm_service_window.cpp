@@ -3,6 +3,7 @@
 #include "common/controls.h"
 #include "common/file_dialog.h"
 #include "files/file_checks.h"
+#include "files/file_replacement.h"
 #include "common/box_behaviours.h"
 #include "common/form_registry.h"
 #include "common/list_control.h"
@@ -323,6 +324,10 @@ void Form13::Command4_Click() {
     const QString file = QDir::toNativeSeparators(overrideFilePath());
     if (!saved && reason == kSaveInProgress) {
         TitledMessageBox(this, QStringLiteral("未能保存：另一个窗口正在保存“%1”，请稍后再试。").arg(file));
+        return;
+    }
+    if (!saved && isTurnHeldElsewhere(reason)) {
+        TitledMessageBox(this, QStringLiteral("未能保存“%1”：%2").arg(file, reason));
         return;
     }
     TitledMessageBox(this, saved ? QStringLiteral("保存成功！")

@@ -4,8 +4,10 @@
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -318,4 +320,25 @@ TEST_F(StormService, ASaveWhileAnotherWindowSavesSaysSo) {
     QFile after(file);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), saved);
+}
+
+// Another machine's save (of a home used from two computers) holds its turn at RFInt.ini all the ten
+// seconds this one waits: 保  存 names that computer and the file its turn left, not the disk.
+TEST_F(StormService, ASaveWhileAnotherComputerSavesNamesIt) {
+    Form13* s = service();
+    s->selectProvince(3);
+    const QString file = qm::storm::overrideFilePath();
+    const QString turn = QFileInfo(file).dir().filePath(QStringLiteral(".RFInt.ini.quillmere-turn"));
+    QFile other(turn);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("quillmere turn\nhost=设计室-2\nmachine=0123abcd\nboot=4567ef01\nspace=1\npid=4242\nstart=99\ntime=" +
+                QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n');
+    other.close();
+    s->Command4->click();
+    const QString said = lastMessage();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("未能保存“%1”：计算机“设计室-2”自 ").arg(QDir::toNativeSeparators(file)))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QDir::toNativeSeparators(turn))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("请检查软件所在磁盘"))) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    QFile::remove(turn);
 }
