@@ -45,6 +45,13 @@ StartWork& startWork() {
     return *work;
 }
 
+// The latest run of the start's work, if any.
+std::shared_ptr<StartRun> currentRun() {
+    StartWork& work = startWork();
+    const std::lock_guard lock(work.mutex);
+    return work.run;
+}
+
 void waitFor(const std::shared_ptr<StartRun>& run) {
     if (!run)
         return;
@@ -133,22 +140,11 @@ void finishUnfinishedSavesAtStart() {
 }
 
 void waitForUnfinishedSavesAtStart() {
-    StartWork& work = startWork();
-    std::shared_ptr<StartRun> run;
-    {
-        const std::lock_guard lock(work.mutex);
-        run = work.run;
-    }
-    waitFor(run);
+    waitFor(currentRun());
 }
 
 bool unfinishedSavesAtStartOver() {
-    StartWork& work = startWork();
-    std::shared_ptr<StartRun> run;
-    {
-        const std::lock_guard lock(work.mutex);
-        run = work.run;
-    }
+    const std::shared_ptr<StartRun> run = currentRun();
     if (!run)
         return true;
     const std::lock_guard lock(run->mutex);
