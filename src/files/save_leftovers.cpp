@@ -520,6 +520,18 @@ FileDescriptor openMadeBase(const QString& base, int place) {
     return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Removes the regular files directly in the open folder.
+void removeFilesIn(int folder) {
+    const std::optional<std::vector<QByteArray>> names = namesIn(folder);
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folder, name.constData(), 0);
+    }
+}
+
 // Something a save made that the sweep leaves where it is, for the user to be told.
 struct Leftover {
     enum Why {
@@ -578,6 +590,13 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
                 namesFile(node.get(), name.constData(), file.get()))
                 ::unlinkat(node.get(), name.constData(), identities.front().startsWith('d') ? AT_REMOVEDIR : 0);
         }
+        // A folder for libraries also holds what a library made there for itself while it wrote
+        // (libxlsxwriter's "tmp.XXXXXX", named only for a moment, left by a kill in that moment). Once
+        // it is proved the folder made (not only one made after the intent), the user's own and of mode
+        // 0700, nobody else can have put anything in it: its files go too.
+        if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
+            std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
+            removeFilesIn(node.get());
         if (!namesFile(base.get(), made.name.constData(), node.get()))
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
