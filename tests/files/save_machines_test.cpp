@@ -50,6 +50,24 @@ const Way& wayNamed(const char* what) {
     return save_ways::ways().front();
 }
 
+// Runs `work` in a child process after `become`; what it wrote back.
+QByteArray inChild(const std::function<void()>& become, const std::function<QByteArray()>& work) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        become();
+        const QByteArray out = work();
+        ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    const QByteArray out = others::readToEnd(report[0]);
+    ::waitpid(child, nullptr, 0);
+    return out;
+}
+
 // One folder mounted three times, and the homes and runtime folders of the three machines.
 class Machines : public ::testing::Test {
 protected:
@@ -81,20 +99,7 @@ protected:
     static QString hostOf(int machine) { return QStringLiteral("工作站-%1").arg(machine + 1); }
     // Runs `work` as the machine in a child process; what it wrote back.
     QByteArray on(int machine, const std::function<QByteArray()>& work) const {
-        int report[2];
-        if (::pipe(report) != 0)
-            return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(report[0]);
-            become(machine);
-            const QByteArray out = work();
-            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
-        }
-        ::close(report[1]);
-        const QByteArray out = others::readToEnd(report[0]);
-        ::waitpid(child, nullptr, 0);
-        return out;
+        return inChild([&] { become(machine); }, work);
     }
 
     QTemporaryDir dir_;
@@ -450,15 +455,15 @@ TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
 
 namespace {
 
-// Two machines whose user's home lies on the share (a network home used from two workstations): one
-// folder mounted twice, each machine's home and work folder seen through its own mount, so that the
-// journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
-// the other. Each machine has a runtime folder of its own (the folders for libraries lie there).
 // Names, one string, as a failure shows them.
 std::string listed(const QStringList& names) {
     return names.join(QStringLiteral(" | ")).toStdString();
 }
 
+// Two machines whose user's home lies on the share (a network home used from two workstations): one
+// folder mounted twice, each machine's home and work folder seen through its own mount, so that the
+// journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
+// the other. Each machine has a runtime folder of its own (the folders for libraries lie there).
 class TwoMachines : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -497,23 +502,10 @@ protected:
     }
     // Runs `work` as the machine in a child process; what it wrote back.
     QByteArray on(int machine, const std::function<QByteArray()>& work) const {
-        int report[2];
-        if (::pipe(report) != 0)
-            return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(report[0]);
-            become(machine);
-            const QByteArray out = work();
-            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
-        }
-        ::close(report[1]);
-        const QByteArray out = others::readToEnd(report[0]);
-        ::waitpid(child, nullptr, 0);
-        return out;
+        return inChild([&] { become(machine); }, work);
     }
-    // The first machine's start, then a save of its own into the work folder: what it was told, and
-    // whether its save failed.
+    // The first machine's start, then a save of its own into the work folder: what it was told, and why
+    // its save failed, where it did.
     QString firstMachinesStartAndSave(const Way& way) const {
         return QString::fromUtf8(on(0, [&] {
             qm::finishUnfinishedSaves();
