@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QSysInfo>
 
+#include "files/machine_identity.h"
 #include "files/save_leftovers.h"
 
 #include <algorithm>
@@ -834,73 +834,18 @@ constexpr int kTurnRefusals = 3;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
 
-// The first line of a small system file, without its line end; empty where it cannot be read.
-QByteArray systemFileLine(const char* path) {
-    const FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    char buffer[256];
-    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
-    if (got <= 0)
-        return {};
-    return QByteArray(buffer, got).split('\n').value(0).trimmed();
-}
-
-// A digest of one of the system's ids, keyed for this program: the machine id is to stay private to
-// the machine, so only what cannot be turned back into it goes into a file on the share.
-QByteArray idDigest(const QByteArray& kind, const QByteArray& id) {
-    if (id.isEmpty())
-        return {};
-    return QCryptographicHash::hash("quillmere " + kind + ' ' + id, QCryptographicHash::Sha256).toHex().left(32);
-}
-
-ShareTurn::Machine thisMachine() {
-    if (ShareTurn::machineForTests)
-        return *ShareTurn::machineForTests;
-    static const ShareTurn::Machine machine = [] {
-        QByteArray id = systemFileLine("/etc/machine-id");
-        if (id.isEmpty())
-            id = systemFileLine("/var/lib/dbus/machine-id");
-        return ShareTurn::Machine{QSysInfo::machineHostName(), idDigest("machine", id),
-                                  idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id"))};
-    }();
-    return machine;
-}
-
-// The process namespace of this process: a process number names a process only within it.
-QByteArray processNamespace() {
-    char link[128];
-    const ssize_t got = ::readlink("/proc/self/ns/pid", link, sizeof link);
-    return got > 0 ? QByteArray(link, got) : QByteArray();
-}
-
-// When the process started, in clock ticks after the boot (field 22 of /proc/PID/stat): with its number,
-// it tells the process from a later one given the same number. Empty where it cannot be read.
-QByteArray processStart(qint64 pid) {
-    const FileDescriptor file(::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), O_RDONLY | O_CLOEXEC));
-    char buffer[1024];
-    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
-    if (got <= 0)
-        return {};
-    const QByteArray stat(buffer, got);
-    // The fields after the program's name, which is in brackets and may hold anything.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    return fields.value(19);
-}
-
 // Who holds a turn, as its turn file says.
 struct TurnHolder {
     bool known = false; // the file reads as a turn file
-    QString host;
-    QByteArray machine, boot, space, start;
-    qint64 pid = 0;
+    ProcessIdentity process;
     QDateTime since; // when the turn was taken (else when the file was last written)
 };
 
 QByteArray turnFileText() {
-    const ShareTurn::Machine machine = thisMachine();
-    const qint64 pid = ::getpid();
-    return QByteArray(kTurnHeading) + "\nhost=" + machine.host.toUtf8() + "\nmachine=" + machine.machine +
-           "\nboot=" + machine.boot + "\nspace=" + processNamespace() + "\npid=" + QByteArray::number(pid) +
-           "\nstart=" + processStart(pid) + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n';
+    const ProcessIdentity process = thisProcess();
+    return QByteArray(kTurnHeading) + "\nhost=" + process.host.toUtf8() + "\nmachine=" + process.machine +
+           "\nboot=" + process.boot + "\nspace=" + process.space + "\npid=" + QByteArray::number(process.pid) +
+           "\nstart=" + process.start + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n';
 }
 
 // The holder named by the bytes of a turn file: only a file that starts as a turn file, and names a
@@ -918,17 +863,17 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
         if (equals < 0)
             continue;
         if (key == "host")
-            holder.host = QString::fromUtf8(value);
+            holder.process.host = QString::fromUtf8(value);
         else if (key == "machine")
-            holder.machine = value;
+            holder.process.machine = value;
         else if (key == "boot")
-            holder.boot = value;
+            holder.process.boot = value;
         else if (key == "space")
-            holder.space = value;
+            holder.process.space = value;
         else if (key == "start")
-            holder.start = value;
+            holder.process.start = value;
         else if (key == "pid")
-            holder.pid = value.toLongLong(&pidRead);
+            holder.process.pid = value.toLongLong(&pidRead);
         else if (key == "time") {
             bool ok = false;
             const qint64 seconds = value.toLongLong(&ok);
@@ -936,27 +881,13 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
                 holder.since = QDateTime::fromSecsSinceEpoch(seconds);
         }
     }
-    holder.known = !holder.machine.isEmpty() && !holder.boot.isEmpty() && pidRead && holder.pid > 0;
+    holder.known = !holder.process.machine.isEmpty() && !holder.process.boot.isEmpty() && pidRead && holder.process.pid > 0;
     return holder;
 }
 
 // Whether the holder is a process of this machine (the same machine, boot and process namespace).
 bool ofThisMachine(const TurnHolder& holder) {
-    const ShareTurn::Machine machine = thisMachine();
-    const QByteArray space = processNamespace();
-    return holder.known && !machine.machine.isEmpty() && !machine.boot.isEmpty() && !space.isEmpty() &&
-           holder.machine == machine.machine && holder.boot == machine.boot && holder.space == space;
-}
-
-// Whether the holder, a process of this machine, is gone: no process has its number, or the one that
-// has it started at another time.
-bool isGone(const TurnHolder& holder) {
-    if (!ofThisMachine(holder))
-        return false;
-    if (::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH)
-        return true;
-    const QByteArray start = processStart(holder.pid);
-    return !start.isEmpty() && start != holder.start;
+    return holder.known && isOfThisMachine(holder.process);
 }
 
 // What stands in a turn file's name.
@@ -1008,7 +939,7 @@ TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
         holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
     // A stale turn of this machine's goes: while its lock (held by a save at work on this machine) is
     // free, so that two saves here never both remove it, and only while the name still leads to it.
-    if (isGone(holder) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name.constData(), file.get()) &&
+    if (holder.known && isGone(holder.process) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name.constData(), file.get()) &&
         ::unlinkat(folder, name.constData(), 0) == 0)
         *found = TurnFound::Removed;
     return holder;
@@ -1030,7 +961,7 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
         return kSaveInProgress;
     const QString file = QDir::toNativeSeparators(path);
     const QString since = holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString host = shownHost(holder.host);
+    const QString host = shownHost(holder.process.host);
     const int seconds = waitMilliseconds / 1000;
     if (!holder.since.isValid())
         return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")

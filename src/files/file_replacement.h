@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <sys/stat.h>
 
@@ -18,7 +17,7 @@ namespace qm {
 // A save's turn at a file that other machines may save too (a folder of a share): a turn file beside the
 // target, ".NAME.quillmere-turn" (or ".quillmere-turn" where the file system does not take that name),
 // made exclusively without following a link, and holding who made it (host, machine, boot, process,
-// time). Locks are not seen from one machine to another on a share, and a rename cannot compare and
+// time; see machine_identity.h). Locks are not seen from one machine to another on a share, and a rename cannot compare and
 // swap there; making a file that is not there yet is one step on every file system, so the saves of
 // several machines take turns by it. The turn file is recorded in the user's journal before it is made,
 // so that a killed save's is removed, as its other leftovers are, by this machine's next start or save
@@ -39,15 +38,6 @@ public:
     bool take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error);
     // Removes the turn file, where it is still the one made.
     void release();
-
-    // Who this machine is, as turn files say it: its host name, and digests of its machine id and boot id.
-    struct Machine {
-        QString host;
-        QByteArray machine;
-        QByteArray boot;
-    };
-    // For tests that stand for several machines in one: who this machine is; empty otherwise.
-    static inline std::optional<Machine> machineForTests;
 
 private:
     FileDescriptor folder_;

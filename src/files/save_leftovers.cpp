@@ -1,6 +1,7 @@
 #include "files/save_leftovers.h"
 
 #include "files/foreign_locks.h"
+#include "files/machine_identity.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,16 +71,40 @@ QByteArray uniqueLetters() {
     return ending;
 }
 
-bool isEntryName(const QByteArray& name) {
+// An entry's name: "quillmere-XXXXXX.TAG", the tag saying which process of which machine and boot made
+// it (processNameTag), so that it is known from the moment the entry is made; `maker` is then that
+// process. An entry of the program's previous version, "quillmere-XXXXXX", names none.
+bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr) {
     const qsizetype start = qsizetype(sizeof kMarker - 1);
-    if (!name.startsWith(kMarker) || name.size() != start + kUniqueLetters)
+    const qsizetype end = start + kUniqueLetters;
+    if (!name.startsWith(kMarker) || name.size() < end)
         return false;
-    for (qsizetype i = start; i < name.size(); ++i) {
+    for (qsizetype i = start; i < end; ++i) {
         const char c = name.at(i);
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     }
+    std::optional<ProcessIdentity> made;
+    if (name.size() > end && (name.at(end) != '.' || !(made = processFromNameTag(name.mid(end + 1)))))
+        return false;
+    if (maker)
+        *maker = made;
     return true;
+}
+
+// Whether a journal entry that no save holds is this process's to finish, `maker` having made it: one
+// of this machine's, made before its last start, or by a process of it that is gone, or by this process
+// itself (a save of its own that is over). An entry of another machine, whose locks are not seen here,
+// may be at work this moment, and one of a process that cannot be looked for may be too: each is left
+// to its own machine's next start or save.
+bool isOursToFinish(const ProcessIdentity& maker, const ProcessIdentity& self) {
+    if (self.machine.isEmpty() || self.boot.isEmpty() || maker.machine != self.machine)
+        return false;
+    if (maker.boot != self.boot)
+        return true;
+    if (maker.pid == self.pid && maker.space == self.space && maker.start == self.start)
+        return true;
+    return isGone(maker);
 }
 
 bool isEntryFile(const QByteArray& name) {
@@ -495,6 +520,18 @@ FileDescriptor openMadeBase(const QString& base, int place) {
     return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// Removes the regular files directly in the open folder.
+void removeFilesIn(int folder) {
+    const std::optional<std::vector<QByteArray>> names = namesIn(folder);
+    if (!names)
+        return;
+    for (const QByteArray& name : *names) {
+        struct stat status {};
+        if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            ::unlinkat(folder, name.constData(), 0);
+    }
+}
+
 // Something a save made that the sweep leaves where it is, for the user to be told.
 struct Leftover {
     enum Why {
@@ -553,6 +590,13 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
                 namesFile(node.get(), name.constData(), file.get()))
                 ::unlinkat(node.get(), name.constData(), identities.front().startsWith('d') ? AT_REMOVEDIR : 0);
         }
+        // A folder for libraries also holds what a library made there for itself while it wrote
+        // (libxlsxwriter's "tmp.XXXXXX", named only for a moment, left by a kill in that moment). Once
+        // it is proved the folder made (not only one made after the intent), the user's own and of mode
+        // 0700, nobody else can have put anything in it: its files go too.
+        if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
+            std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
+            removeFilesIn(node.get());
         if (!namesFile(base.get(), made.name.constData(), node.get()))
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
@@ -898,6 +942,7 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
     const std::optional<std::vector<QByteArray>> names = namesIn(journal.get());
     if (!names)
         return;
+    const ProcessIdentity self = thisProcess();
     for (const QByteArray& name : *names) {
         if (stopped(stop))
             return;
@@ -906,11 +951,15 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
         struct stat status {};
         if (::fstatat(journal.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (!isEntryName(name) || !S_ISDIR(status.st_mode)) {
+        std::optional<ProcessIdentity> maker;
+        if (!isEntryName(name, &maker) || !S_ISDIR(status.st_mode)) {
             if (setAsideDamaged)
                 setAside(journal.get(), journalPath, name, {});
             continue;
         }
+        // An entry of the previous version, which names no maker, is taken as this machine's.
+        if (maker && !isOursToFinish(*maker, self))
+            continue;
         const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.isOpen()) {
             if (errno != ENOENT && setAsideDamaged)
@@ -1033,8 +1082,9 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
     const FileDescriptor journal = openJournal(&journalPath);
     if (!journal.isOpen())
         return false;
+    const QByteArray tag = processNameTag(thisProcess());
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QByteArray name = kMarker + uniqueLetters();
+        const QByteArray name = kMarker + uniqueLetters() + (tag.isEmpty() ? QByteArray() : '.' + tag);
         if (::mkdirat(journal.get(), name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;

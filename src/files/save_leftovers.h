@@ -10,20 +10,23 @@
 #include <functional>
 #include <vector>
 
-// What a save leaves while it works, and what a save that was killed left: the hidden work folder or
-// file beside its target, its folder for a library that writes by name, and its entry in the user's
-// journal of saves at work. The entry names the target's folder and records each folder and file the
-// save makes (its name, device, node and, where the file system keeps one, its birth time) before
-// anything goes into it; for a target written in place it keeps copies of the old and the new content
-// with a record of the file they belong to. Each save holds a lock (flock) on its entry while it works.
-// An entry no save holds any longer is a killed save's, or a failed save's that could not remove what it
-// made (its disk or share gone meanwhile): the next save into its folder, or the program's next start,
-// puts the old content of a target left half written back, and removes what the entry records, each
-// name only while the node there, opened without following a link, is still the one recorded. What it
-// cannot prove to be that node (the folder not to be found, or on a disk or share mounted again since,
-// which shows it under a new device) stays, and the user is told where it lies. Nothing is removed by
-// the form of its name or by its owner, so what another user, another machine or another program made
-// is never touched; where no journal can be had, nothing is swept.
+// What a save leaves while it works, and what a save that was killed left: the hidden work folder or file
+// beside its target, its folder for a library that writes by name, and its entry in the user's journal of
+// saves at work. The entry names the target's folder and records each folder and file the save makes (its
+// name, device, node and, where the file system keeps one, its birth time) before anything goes into it; for
+// a target written in place it keeps copies of the old and the new content with a record of the file they
+// belong to. Each save holds a lock (flock) on its entry while it works, and the entry's name says which
+// process of which machine and boot made it. An entry no save holds any longer is a killed save's, or a
+// failed save's that could not remove what it made (its disk or share gone meanwhile), where its machine is
+// this one: a home on a share used from several machines holds one journal for all of them, and a lock is not
+// seen from one machine to another, so an entry is finished only by its own machine, once the process that
+// made it is gone (or by that process itself). The next save into its folder, or the program's next start,
+// puts the old content of a target left half written back, and removes what the entry records, each name only
+// while the node there, opened without following a link, is still the one recorded. What it cannot prove to
+// be that node (the folder not to be found, or on a disk or share mounted again since, which shows it under a
+// new device) stays, and the user is told where it lies. Nothing is removed by the form of its name or by its
+// owner, so what another user, another machine or another program made is never touched; where no journal can
+// be had, nothing is swept.
 namespace qm {
 
 // The name of a save's work folder or file beside the target `name`: ".NAME.quillmere-XXXXXX" (or
@@ -96,23 +99,23 @@ private:
 // folder that only this user may change can be had there.
 QString saveJournalFolder();
 
-// Clears the open folder `folder` (its path `folderPath`) of what killed saves left there: for each
-// journal entry naming the folder that no save holds, a target written in place that its save left
-// half written gets its old content back (and a notice says so), what the entry records goes, and so
-// does the entry (one whose old content could not be put back stays, and a notice says where it is).
-// An entry of no write in place that names the folder's path but not its node (a stick or share
-// mounted again since) has its leftovers named in a notice, and goes.
+// Clears the open folder `folder` (its path `folderPath`) of what killed saves left there: for each journal
+// entry naming the folder that no save holds and that is this machine's to finish (see above), a target
+// written in place that its save left half written gets its old content back (and a notice says so), what the
+// entry records goes, and so does the entry (one whose old content could not be put back stays, and a notice
+// says where it is). An entry of no write in place that names the folder's path but not its node (a stick or
+// share mounted again since) has its leftovers named in a notice, and goes.
 void sweepSaveFolder(int folder, const QString& folderPath);
-// At the program's start: every journal entry no save holds is finished as above, wherever its folder
-// is. An entry whose target cannot be put back (renamed, replaced, changed, or its folder gone) keeps
-// its copy of the old content, and a notice names where it lies; what a save made and the sweep cannot
-// prove to be it (its folder not found, or not the one recorded) is named in a notice, and left; a
-// damaged entry is set aside in the journal under the name "damaged-…" and a notice names it. Each
-// notice is given once. Copies and comparisons go through the files a part at a time, whatever their
-// size; `stop`, when set, ends the work early (between comparisons, never in the middle of putting old
-// content back), the rest left for the next start. Old content is put back from the end of what differs
-// to its start, so that a put-back cut short by the program's end leaves the file as a write in place
-// stopped part-way leaves it, and the next start puts it back.
+// At the program's start: every journal entry no save holds and this machine is to finish is finished as
+// above, wherever its folder is. An entry whose target cannot be put back (renamed, replaced, changed, or its
+// folder gone) keeps its copy of the old content, and a notice names where it lies; what a save made and the
+// sweep cannot prove to be it (its folder not found, or not the one recorded) is named in a notice, and left;
+// a damaged entry is set aside in the journal under the name "damaged-…" and a notice names it. Each notice
+// is given once. Copies and comparisons go through the files a part at a time, whatever their size; `stop`,
+// when set, ends the work early (between comparisons, never in the middle of putting old content back), the
+// rest left for the next start. Old content is put back from the end of what differs to its start, so that a
+// put-back cut short by the program's end leaves the file as a write in place stopped part-way leaves it, and
+// the next start puts it back.
 void finishUnfinishedSaves(const std::atomic<bool>* stop = nullptr);
 
 // Notices of what the journal asks the user to know, in Chinese: given to the handler when one is set

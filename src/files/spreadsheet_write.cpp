@@ -3,6 +3,7 @@
 #include "files/spreadsheet_package.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -166,7 +167,13 @@ SheetError detail::writeWorkbookTo(FileReplacement& file, const Worksheet& sheet
     if (written.isEmpty())
         return SheetError::CannotWrite;
 
-    lxw_workbook* wb = workbook_new(QFile::encodeName(written).constData());
+    // The library's temporary files (one a part, named only for a moment) go into the save's own
+    // folder beside the file it writes, which the journal records, rather than into the temporary
+    // folder: what a kill in that moment leaves is removed with the folder.
+    QByteArray temporary = QFile::encodeName(QFileInfo(written).absolutePath());
+    lxw_workbook_options options{};
+    options.tmpdir = temporary.data();
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(written).constData(), &options);
     if (!wb) {
         if (detail)
             *detail = QStringLiteral("无法创建工作簿。");

@@ -405,18 +405,19 @@ TEST(JournalSize, CopiesLargerThanMemoryAllowsAreComparedAndPutBackAPartAtATime)
     sparseFile(target, kSize, "OLDOLD");
     ASSERT_EQ(::link(encoded(target).constData(), encoded(dir.filePath(QStringLiteral("second.dat"))).constData()), 0);
     sparseFile(fresh, kSize, "NEWNEW", "NEWEND");
-    {
-        // The copies as a save keeps them before it writes in place; the save is then stopped.
+    // The copies as a save keeps them before it writes in place, in a process of its own; the save is
+    // then stopped, and its process is gone.
+    const ResourceUse stoppedSave = measureInChild([&] {
         const qm::FileDescriptor folder(::open(encoded(dir.path()).constData(), O_RDONLY | O_DIRECTORY));
         const qm::FileDescriptor targetFile(::open(encoded(target).constData(), O_RDWR));
         const qm::FileDescriptor newFile(::open(encoded(fresh).constData(), O_RDONLY));
         qm::SaveJournalEntry entry;
-        ASSERT_TRUE(entry.open(folder.get(), dir.path()));
-        QString reason;
-        ASSERT_TRUE(entry.keepForWriteInPlace("大.dat", targetFile.get(), newFile.get(), &reason)) << reason.toStdString();
+        if (!entry.open(folder.get(), dir.path()) || !entry.keepForWriteInPlace("大.dat", targetFile.get(), newFile.get(), nullptr))
+            return false;
         entry.keep();
-        ASSERT_EQ(::pwrite(targetFile.get(), "NEWNEW", 6, 0), 6);
-    }
+        return ::pwrite(targetFile.get(), "NEWNEW", 6, 0) == 6;
+    });
+    ASSERT_TRUE(stoppedSave.succeeded) << "the copies were not kept";
     const qint64 limit = addressSpace() + 1024LL * 1024 * 1024;
     const ResourceUse start = measureInChild([&] {
         const rlimit bound{rlim_t(limit), rlim_t(limit)};

@@ -2,7 +2,8 @@
 // the program's next start, or the next save into the folder — leaves nothing of the killed save
 // behind (beside the target, in the folder for libraries, in the journal), and the target is wholly
 // old or wholly new; a file of two names that the kill left half written gets its old content back, and
-// a notice says so.
+// a notice says so. A workbook's save killed while the library's own temporary file has its name leaves
+// that file only in the save's folder for libraries, and the next start removes both.
 #include "files/file_replacement.h"
 #include "files/save_leftovers.h"
 #include "files/text_file.h"
@@ -13,11 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +30,26 @@
 #include <unistd.h>
 
 using save_ways::Way;
+
+// libxlsxwriter names each temporary file it makes only for a moment: it removes the name (unlink) as
+// soon as the file is open. Where `stopAtLibraryFile` is set (in a child process that saves), that
+// removal is held: the path is written to the descriptor, and the process waits there to be killed, as
+// a save killed in that moment. Every other removal goes on as the system's.
+namespace {
+int stopAtLibraryFile = -1;
+}
+
+extern "C" int unlink(const char* path) {
+    const char* name = std::strrchr(path, '/');
+    if (stopAtLibraryFile >= 0 && std::strncmp(name ? name + 1 : path, "tmp.", 4) == 0) {
+        const std::string line = std::string(path) + '\n';
+        if (::write(stopAtLibraryFile, line.data(), line.size()) == ssize_t(line.size()))
+            for (;;)
+                ::pause();
+        ::_exit(3);
+    }
+    return ::unlinkat(AT_FDCWD, path, 0);
+}
 
 namespace {
 
@@ -213,4 +238,62 @@ TEST_F(KilledSave, AFileWrittenInPlaceAndKilledHalfWayGetsItsOldContentBackWithA
         expectNothingLeft({QStringLiteral("second.xlsx"), QStringLiteral("table.xlsx")}, "round " + std::to_string(round));
     }
     EXPECT_GT(restored, 0) << "no kill met a write in place in the middle";
+}
+
+// A workbook's save killed while libxlsxwriter's temporary file has its name: the file lies in the
+// save's own folder for libraries (never in the temporary folder), and the next start leaves neither it
+// nor that folder, nor anything else of the save, and says nothing. Where that folder was opened to its
+// group since (another could have put a file there), its files are left, and the user is told where.
+TEST_F(KilledSave, ALibrarysTemporaryFileIsRemovedWithTheFolderItLiesIn) {
+    const Way& way = save_ways::way("hydraulic table 保存数据 as a workbook");
+    for (const bool openedToItsGroup : {false, true}) {
+        SCOPED_TRACE(openedToItsGroup ? "the folder opened to its group since" : "the folder as the save made it");
+        way.seed(target());
+        const QByteArray seeded = bytesOf(target());
+        int report[2];
+        ASSERT_EQ(::pipe(report), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            stopAtLibraryFile = report[1];
+            QString reason;
+            way.save(target(), &reason, {});
+            ::_exit(2); // saved without a temporary file of the library's
+        }
+        ::close(report[1]);
+        QByteArray line;
+        char byte = 0;
+        while (::read(report[0], &byte, 1) == 1 && byte != '\n')
+            line += byte;
+        ::close(report[0]);
+        const QString libraryFile = QFile::decodeName(line);
+        const bool there = QFileInfo(libraryFile).isFile();
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the save did not stop at the library's temporary file";
+        EXPECT_TRUE(there) << libraryFile.toStdString();
+        const QString folder = QFileInfo(libraryFile).path();
+        EXPECT_EQ(QFileInfo(folder).path().toStdString(), runtime_.path().toStdString()) << libraryFile.toStdString();
+        EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(QStringLiteral("quillmere-save."))) << libraryFile.toStdString();
+        if (openedToItsGroup) {
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0770), 0);
+        }
+
+        qm::finishUnfinishedSaves();
+        EXPECT_TRUE(save_ways::entries(QDir::tempPath()).filter(QRegularExpression(QStringLiteral("^tmp\\."))).isEmpty());
+        EXPECT_EQ(bytesOf(target()), seeded);
+        if (openedToItsGroup) {
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(),
+                      QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时文件夹“%2”未能删除：其中还有别的文件。请查看后自行删除。")
+                          .arg(folder_.path(), folder)
+                          .toStdString());
+            EXPECT_EQ(save_ways::entries(folder).join(u' ').toStdString(), QFileInfo(libraryFile).fileName().toStdString());
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        } else {
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+        }
+        EXPECT_EQ(save_ways::entries(runtime_.path()).join(u' ').toStdString(), "");
+        expectNothingLeft({QStringLiteral("table.xlsx")}, "after the start");
+    }
 }

@@ -5,8 +5,13 @@
 // moment, and neither machine removes what the other made, at work or left by a killed save. Saves that
 // add a record to what the file holds (RFInt.ini, the energy table) take their turn across machines: no
 // record said saved is lost, and a turn left by a killed save is named, or removed where it is stale.
+// Where the user's home lies on the share too, the machines share one journal of unfinished saves: a
+// machine's start and saves finish only what its own saves left, never what another machine's save is
+// making (or writing in place) that moment, nor what one killed there left, which that machine's next
+// start removes.
 #include "files/file_checks.h"
 #include "files/file_replacement.h"
+#include "files/machine_identity.h"
 #include "files/save_leftovers.h"
 #include "fuse_mount.h"
 #include "other_users.h"
@@ -21,10 +26,12 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +48,24 @@ const Way& wayNamed(const char* what) {
             return way;
     ADD_FAILURE() << "no way " << what;
     return save_ways::ways().front();
+}
+
+// Runs `work` in a child process after `become`; what it wrote back.
+QByteArray inChild(const std::function<void()>& become, const std::function<QByteArray()>& work) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        become();
+        const QByteArray out = work();
+        ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    const QByteArray out = others::readToEnd(report[0]);
+    ::waitpid(child, nullptr, 0);
+    return out;
 }
 
 // One folder mounted three times, and the homes and runtime folders of the three machines.
@@ -68,26 +93,13 @@ protected:
         qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home%1").arg(machine + 1))));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath(QStringLiteral("run%1").arg(machine + 1))));
         ::chmod(qgetenv("XDG_RUNTIME_DIR").constData(), 0700);
-        qm::ShareTurn::machineForTests =
-            qm::ShareTurn::Machine{hostOf(machine), QByteArray::number(machine + 1).repeated(32), QByteArray(32, 'b')};
+        qm::machineForTests =
+            qm::MachineIdentity{hostOf(machine), QByteArray::number(machine + 1).repeated(32), QByteArray(32, 'b')};
     }
     static QString hostOf(int machine) { return QStringLiteral("工作站-%1").arg(machine + 1); }
     // Runs `work` as the machine in a child process; what it wrote back.
     QByteArray on(int machine, const std::function<QByteArray()>& work) const {
-        int report[2];
-        if (::pipe(report) != 0)
-            return {};
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(report[0]);
-            become(machine);
-            const QByteArray out = work();
-            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
-        }
-        ::close(report[1]);
-        const QByteArray out = others::readToEnd(report[0]);
-        ::waitpid(child, nullptr, 0);
-        return out;
+        return inChild([&] { become(machine); }, work);
     }
 
     QTemporaryDir dir_;
@@ -437,6 +449,267 @@ TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
             }
             for (const QString& left : save_ways::entries(share()))
                 QFile::remove(share() + u'/' + left);
+        }
+    }
+}
+
+namespace {
+
+// Names, one string, as a failure shows them.
+std::string listed(const QStringList& names) {
+    return names.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Two machines whose user's home lies on the share (a network home used from two workstations): one
+// folder mounted twice, each machine's home and work folder seen through its own mount, so that the
+// journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
+// the other. Each machine has a runtime folder of its own (the folders for libraries lie there).
+class TwoMachines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir().mkdir(share()) && QDir().mkdir(share() + QStringLiteral("/home")) &&
+                    QDir().mkdir(share() + QStringLiteral("/work")));
+        for (int machine : {0, 1}) {
+            ASSERT_TRUE(QDir().mkdir(mountOf(machine)) && QDir().mkdir(runOf(machine)));
+            ASSERT_EQ(::chmod(QFile::encodeName(runOf(machine)).constData(), 0700), 0);
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)},
+                                                                   mountOf(machine));
+            ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
+        }
+        journal_ = QString::fromUtf8(on(0, [] { return qm::saveJournalFolder().toUtf8(); }));
+        ASSERT_TRUE(journal_.startsWith(mountOf(0) + QStringLiteral("/home/"))) << "no journal in the home on the share";
+    }
+    QString share() const { return dir_.filePath(QStringLiteral("share")); }
+    QString mountOf(int machine) const { return dir_.filePath(QStringLiteral("mount%1").arg(machine + 1)); }
+    QString runOf(int machine) const { return dir_.filePath(QStringLiteral("run%1").arg(machine + 1)); }
+    // The work folder as the machine sees it, and as it is.
+    QString workOf(int machine) const { return mountOf(machine) + QStringLiteral("/work"); }
+    QString work() const { return share() + QStringLiteral("/work"); }
+    // What the journal holds: each entry, and each file in it.
+    QStringList journal() const {
+        QStringList all;
+        for (const QString& entry : save_ways::entries(journal_))
+            all << entry + u'/' + save_ways::entries(journal_ + u'/' + entry).join(u' ');
+        return all;
+    }
+    void become(int machine) const {
+        qputenv("HOME", QFile::encodeName(mountOf(machine) + QStringLiteral("/home")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runOf(machine)));
+        qm::machineForTests = qm::MachineIdentity{QStringLiteral("工作站-%1").arg(machine + 1),
+                                                  QByteArray::number(machine + 1).repeated(32), QByteArray(32, 'b')};
+    }
+    // Runs `work` as the machine in a child process; what it wrote back.
+    QByteArray on(int machine, const std::function<QByteArray()>& work) const {
+        return inChild([&] { become(machine); }, work);
+    }
+    // The first machine's start, then a save of its own into the work folder: what it was told, and why
+    // its save failed, where it did.
+    QString firstMachinesStartAndSave(const Way& way) const {
+        return QString::fromUtf8(on(0, [&] {
+            qm::finishUnfinishedSaves();
+            QString reason;
+            const bool saved = way.save(workOf(0) + QStringLiteral("/其他.xlsx"), &reason, {});
+            QStringList told = qm::takeSaveNotices();
+            if (!saved)
+                told << QStringLiteral("其他.xlsx not saved: ") + reason;
+            return told.join(u'\n').toUtf8();
+        }));
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<fuse_mount::Mount> mounts_[2];
+    QString journal_; // as the first machine sees it
+};
+
+// A save of the second machine's run in a child process and stopped at a hook of its commit: at() waits
+// until it stands there (or has ended), and finish() lets it go on and gives what it said ("+" when it
+// saved, else its reason).
+class StoppedSave {
+public:
+    StoppedSave(const std::function<void()>& become, std::function<void()>* hook, const std::function<bool(QString*)>& save,
+                const std::function<void()>& whenStopped = {}) {
+        int ready[2], go[2], report[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0 || ::pipe(report) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            ::close(report[0]);
+            become();
+            *hook = [&] {
+                if (whenStopped)
+                    whenStopped();
+                char byte = 's';
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 0) // the go: the end closed
+                    ::_exit(2);
+            };
+            QString reason;
+            const QByteArray out = save(&reason) ? QByteArray("+") : reason.toUtf8();
+            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        ::close(report[1]);
+        ready_ = ready[0];
+        go_ = go[1];
+        report_ = report[0];
+    }
+    ~StoppedSave() {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        for (const int fd : {ready_, go_, report_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    StoppedSave(const StoppedSave&) = delete;
+    StoppedSave& operator=(const StoppedSave&) = delete;
+
+    bool at() {
+        char byte = 0;
+        return child_ > 0 && ::read(ready_, &byte, 1) == 1;
+    }
+    QString finish() {
+        ::close(go_);
+        go_ = -1;
+        const QByteArray out = others::readToEnd(report_);
+        report_ = -1;
+        ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+        return QString::fromUtf8(out);
+    }
+
+private:
+    pid_t child_ = -1;
+    int ready_ = -1, go_ = -1, report_ = -1;
+};
+
+} // namespace
+
+// The second machine's save stands at its commit, its new file made (beside the target on the share, and
+// for a workbook in its folder for libraries too), when the first machine starts and saves into the same
+// folder: the first machine's start and save leave all of that, and the entry in the journal they share,
+// as they are, and say nothing; the second machine's save then puts its content in place.
+TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
+    for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
+        SCOPED_TRACE(what);
+        const Way& way = wayNamed(what);
+        const QString name = QStringLiteral("报告.xlsx");
+        way.seed(work() + u'/' + name);
+        StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename,
+                           [&](QString* reason) { return way.save(workOf(1) + u'/' + name, reason, {}); });
+        ASSERT_TRUE(second.at()) << "the second machine's save did not reach its commit";
+        const QStringList atWork = save_ways::entries(work());
+        ASSERT_EQ(atWork.size(), 2) << "the save at work made nothing beside its target";
+        const QStringList library = save_ways::entries(runOf(1));
+        const QStringList journalAtWork = journal();
+        ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
+
+        EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
+        QStringList expected = atWork + QStringList{QStringLiteral("其他.xlsx")};
+        expected.sort();
+        EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
+        EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
+        EXPECT_EQ(listed(journal()), listed(journalAtWork));
+
+        EXPECT_EQ(second.finish().toStdString(), "+");
+        EXPECT_TRUE(way.wrote(work() + u'/' + name));
+        EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+        EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+        EXPECT_EQ(listed(journal()), "");
+        QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+    }
+}
+
+// The second machine writes a file of two names in place, and stands part-way through it (its first
+// part written over the old content) when the first machine starts and saves into the same folder: the
+// first machine puts nothing back, says nothing, and leaves the entry (with its copies) as it is; the
+// second machine's save then ends with its content under both names.
+TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
+    const QByteArray old(4000, 'o');
+    const QByteArray fresh(8000, 'n');
+    const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
+    writeBytes(work() + QStringLiteral("/报告.txt"), old);
+    ASSERT_EQ(::link(QFile::encodeName(work() + QStringLiteral("/报告.txt")).constData(),
+                     QFile::encodeName(work() + QStringLiteral("/副本.txt")).constData()),
+              0);
+    const QString target = workOf(1) + QStringLiteral("/报告.txt");
+    StoppedSave second(
+        [&] { become(1); }, &qm::FileReplacement::beforeWriteInPlace,
+        [&](QString* reason) { return qm::writeFileWhole(target, fresh, reason); },
+        [&] {
+            // The write in place under way: its first part is over the old content.
+            const qm::FileDescriptor file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC));
+            if (!file.isOpen() || ::pwrite(file.get(), fresh.constData(), 2000, 0) != 2000)
+                ::_exit(3);
+        });
+    ASSERT_TRUE(second.at()) << "the second machine's save did not reach its write in place";
+    ASSERT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay);
+    const QStringList journalAtWork = journal();
+    ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
+
+    EXPECT_EQ(firstMachinesStartAndSave(wayNamed("report 保存")).toStdString(), "");
+    EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay) << "the first machine wrote into the file";
+    EXPECT_EQ(listed(journal()), listed(journalAtWork));
+
+    EXPECT_EQ(second.finish().toStdString(), "+");
+    EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), fresh);
+    EXPECT_EQ(bytesOf(work() + QStringLiteral("/副本.txt")), fresh);
+    EXPECT_EQ(listed(journal()), "");
+}
+
+// The second machine's save killed at its commit leaves what it made (beside the target, and for a
+// workbook in its folder for libraries) and its entry: the first machine's start and save leave them;
+// the second machine's next start removes them. An entry of the program's previous version, which says
+// nothing of who made it, is taken as the first machine's own, as that version took it.
+TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
+    for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
+        for (const bool previousVersion : {false, true}) {
+            SCOPED_TRACE(std::string(what) + (previousVersion ? ", its entry as the previous version names it" : ""));
+            const Way& way = wayNamed(what);
+            const QString name = QStringLiteral("报告.xlsx");
+            way.seed(work() + u'/' + name);
+            ASSERT_TRUE(save_ways::killAtTheCommit(way, workOf(1) + u'/' + name, [&] { become(1); }));
+            const QStringList left = save_ways::entries(work());
+            ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
+            const QStringList library = save_ways::entries(runOf(1));
+            ASSERT_EQ(library.size(), QString(what).contains(QStringLiteral("workbook")) ? 1 : 0);
+            const QStringList entries = save_ways::entries(journal_);
+            ASSERT_EQ(entries.size(), 1);
+            if (previousVersion) {
+                ASSERT_TRUE(QDir(journal_).rename(entries.front(), entries.front().left(16)));
+            }
+            const QStringList journalLeft = journal();
+
+            EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
+            if (previousVersion) {
+                EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+                EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+                EXPECT_EQ(listed(journal()), "");
+            } else {
+                QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
+                expected.sort();
+                EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
+                EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
+                EXPECT_EQ(listed(journal()), listed(journalLeft));
+            }
+
+            EXPECT_EQ(on(1,
+                         [] {
+                             qm::finishUnfinishedSaves();
+                             return qm::takeSaveNotices().join(u'\n').toUtf8();
+                         })
+                          .toStdString(),
+                      "");
+            EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+            EXPECT_EQ(listed(journal()), "");
+            EXPECT_EQ(bytesOf(work() + u'/' + name), save_ways::seedBytes(way)) << "the target is not as it was";
+            QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
         }
     }
 }

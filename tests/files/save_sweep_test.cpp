@@ -3,9 +3,11 @@
 // folder only once empty, a name of which only the intent was recorded only while empty and made after
 // it): never the user's own folders and files whatever their names (a folder a colleague renamed into a
 // save's form of name, a file the user named so, a folder of 5,000 files), never what other users made
-// (also on a mount that shows one owner for all), never what a save at work still holds; what a killed
-// save made is removed, on ext4 and on such a mount. Where no journal can be had, nothing is swept.
+// (also on a mount that shows one owner for all), never what a save at work still holds, nor what another
+// program of this machine still running keeps; what a killed save made is removed, on ext4 and on such a
+// mount. Where no journal can be had, nothing is swept.
 #include "files/file_replacement.h"
+#include "files/machine_identity.h"
 #include "files/save_leftovers.h"
 #include "files/text_file.h"
 #include "fuse_mount.h"
@@ -23,6 +25,7 @@
 
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -376,6 +379,104 @@ TEST(SaveSweep, WhatASaveAtWorkHoldsIsNeverSwept) {
     EXPECT_EQ(now.join(u' ').toStdString(), before.join(u' ').toStdString());
     EXPECT_TRUE(atWork.commit(&reason)) << reason.toStdString();
     EXPECT_EQ(bytesOf(target), QByteArray("新"));
+}
+
+namespace {
+
+// A save of another process of this machine whose entry stays in the journal, no longer held (what it
+// made beside its target could not be removed), while its program goes on running until the test lets
+// it end.
+class KeptByARunningProgram {
+public:
+    explicit KeptByARunningProgram(const QString& folder) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            {
+                const qm::FileDescriptor place(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                qm::SaveJournalEntry entry;
+                if (!entry.open(place.get(), folder) || !entry.recordIntent(kLeft, false))
+                    ::_exit(1);
+                const qm::FileDescriptor made(::openat(place.get(), kLeft, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+                if (!made.isOpen() || !entry.recordMade(kLeft, made.get()))
+                    ::_exit(1);
+                entry.keep();
+            }
+            char byte = 'k';
+            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 0)
+                ::_exit(1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char byte = 0;
+        kept_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        go_ = go[1];
+    }
+    ~KeptByARunningProgram() { end(); }
+    bool kept() const { return kept_; }
+    // The program ends.
+    void end() {
+        if (go_ >= 0)
+            ::close(go_);
+        go_ = -1;
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+    static constexpr char kLeft[] = ".报告.txt.quillmere-Kept12";
+
+private:
+    pid_t child_ = -1;
+    int go_ = -1;
+    bool kept_ = false;
+};
+
+// While alive, this process is the machine `identity`.
+struct MachineForTests {
+    explicit MachineForTests(const qm::MachineIdentity& identity) { qm::machineForTests = identity; }
+    ~MachineForTests() { qm::machineForTests.reset(); }
+};
+
+} // namespace
+
+// An entry of this machine's that no save holds is finished only once the program that made it is gone,
+// or the machine has started again since: while that program runs, this program's start and saves
+// leave what it made (its own next save into the folder, or the start after it ended, finishes it).
+TEST(SaveSweep, AnEntryOfThisMachineIsFinishedOnceItsProgramIsGoneOrTheMachineStartedAgain) {
+    const qm::MachineIdentity self{QStringLiteral("本机"), QByteArray(32, 'm'), QByteArray(32, 'b')};
+    const MachineForTests machine(self);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString left = dir.filePath(QString::fromUtf8(KeptByARunningProgram::kLeft));
+    {
+        KeptByARunningProgram running(dir.path());
+        ASSERT_TRUE(running.kept()) << "the other program kept no entry";
+        ASSERT_TRUE(QFileInfo::exists(left));
+        QString reason;
+        EXPECT_TRUE(qm::writeFileWhole(dir.filePath(QStringLiteral("其他.txt")), "x", &reason)) << reason.toStdString();
+        qm::finishUnfinishedSaves();
+        EXPECT_TRUE(QFileInfo::exists(left)) << "removed what a running program's entry records";
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1);
+        running.end();
+        qm::finishUnfinishedSaves();
+        EXPECT_FALSE(QFileInfo::exists(left)) << "left what the entry of a program that ended records";
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+    }
+    {
+        KeptByARunningProgram running(dir.path());
+        ASSERT_TRUE(running.kept()) << "the other program kept no entry";
+        const MachineForTests startedAgain({self.host, self.machine, QByteArray(32, 'c')});
+        qm::finishUnfinishedSaves();
+        EXPECT_FALSE(QFileInfo::exists(left)) << "left what an entry made before the machine started again records";
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+    }
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
 }
 
 // A folder of the user's own in the runtime folder named as the saves' folders for libraries are

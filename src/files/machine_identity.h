@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Who made a file that several machines may see (a turn file on a share, an entry of a journal in a home
+// used from several workstations): the machine, the boot and the process, so that only a process of the
+// same machine and boot is ever looked for, and one that is gone is told from one still at work.
+namespace qm {
+
+// Who this machine is: its host name, and digests of its machine id and boot id (the ids themselves are
+// to stay private to the machine, so only what cannot be turned back into them goes into a file).
+struct MachineIdentity {
+    QString host;
+    QByteArray machine;
+    QByteArray boot;
+};
+// For tests that stand for several machines in one: who this machine is; empty otherwise.
+inline std::optional<MachineIdentity> machineForTests;
+MachineIdentity thisMachine();
+
+// A process of a machine: its number names it only within its process namespace (`space`), and with the
+// time it started (`start`, in clock ticks after the boot) it is told from a later one given that number.
+struct ProcessIdentity {
+    QString host;
+    QByteArray machine, boot, space, start;
+    qint64 pid = 0;
+};
+ProcessIdentity thisProcess();
+
+// Whether the process is one this machine can look for: the same machine, boot and process namespace.
+bool isOfThisMachine(const ProcessIdentity& process);
+// Whether the process, one this machine can look for, is gone: no process has its number, or the one
+// that has it started at another time.
+bool isGone(const ProcessIdentity& process);
+
+// The process as part of a name: "MACHINE.BOOT.SPACE.PID.START", letters and digits only, so that every
+// file system takes it (the host name, which tells nothing apart, is left out); empty where this machine
+// or its boot is not known. processFromNameTag reads it back; nothing where it is not such a part.
+QByteArray processNameTag(const ProcessIdentity& process);
+std::optional<ProcessIdentity> processFromNameTag(const QByteArray& tag);
+
+} // namespace qm
