@@ -845,7 +845,8 @@ QByteArray turnFileText() {
     const ProcessIdentity process = thisProcess();
     return QByteArray(kTurnHeading) + "\nhost=" + process.host.toUtf8() + "\nmachine=" + process.machine +
            "\nboot=" + process.boot + "\nspace=" + process.space + "\npid=" + QByteArray::number(process.pid) +
-           "\nstart=" + process.start + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + '\n';
+           "\nstart=" + process.start + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
+           "\nsave=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
 }
 
 // The holder named by the bytes of a turn file: only a file that starts as a turn file, and names a
@@ -1012,19 +1013,21 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             // Recorded in the journal before it is made, as everything a save makes; where there is no
             // journal the turn is taken all the same, and a killed save's is then stale for this machine.
             auto entry = std::make_unique<SaveJournalEntry>();
-            if (!entry->open(folder, folderPath) || !entry->recordIntent(turnName, false))
+            if (!entry->open(folder, folderPath) || !entry->recordTurnIntent(turnName))
                 entry.reset();
             FileDescriptor made(::openat(folder, turnName.constData(),
                                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
             if (made.isOpen() && namesFile(folder, turnName.constData(), made.get())) {
-                if (entry) {
-                    entry->recordMade(turnName, made.get());
-                    entry->sync();
-                }
                 // Held while the turn is, so that a save of this machine never takes it for a stale one.
                 ::flock(made.get(), LOCK_EX | LOCK_NB);
                 const QByteArray text = turnFileText();
                 writeAll(made.get(), text.constData(), size_t(text.size()), 0);
+                // Recorded by what it holds too: its name is every save's, and its node number is soon
+                // another turn file's once it goes.
+                if (entry) {
+                    entry->recordTurn(turnName, made.get(), text);
+                    entry->sync();
+                }
                 folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
                 name_ = turnName;
                 file_ = std::move(made);

@@ -3,6 +3,7 @@
 #include "files/foreign_locks.h"
 #include "files/machine_identity.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -204,6 +206,42 @@ bool isIntent(const QByteArray& identity) {
     return identity.mid(1, 5) == " ? ? ";
 }
 
+// A turn file's name is the same for every save of every machine, and a node number freed by one save's
+// turn file is soon used again for another's: a turn file is known by its content as well ("t DEVICE
+// NODE DIGEST"), the digest of what the save wrote in it, which names the save. Its intent ("t ? ?
+// TIME") never stands for what is in the name: an empty turn file may be another machine's, just made.
+QByteArray turnDigest(const QByteArray& content) {
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
+}
+
+QByteArray turnIdentityOf(int fd, const QByteArray& content) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return "t " + number(status.st_dev) + ' ' + number(status.st_ino) + ' ' + turnDigest(content);
+}
+
+// Whether `name` of the open folder, the node `node` (opened without following a link), is the turn file
+// recorded as `recorded`: the same node, holding what was written.
+bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded) {
+    const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {}, found {};
+    if (!file.isOpen() || ::fstat(file.get(), &opened) != 0 || ::fstat(node, &found) != 0 || !sameFile(opened, found))
+        return false;
+    QByteArray content(kMaxLockFileBytes, '\0');
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t got = ::pread(file.get(), content.data() + done, size_t(content.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    content.truncate(done);
+    return turnIdentityOf(file.get(), content) == recorded;
+}
+
 bool isTime(const QByteArray& text) {
     const QList<QByteArray> parts = text.split('.');
     return parts.size() == 2 && parseNumber(parts[0]) && parseNumber(parts[1]) && parts[1].size() <= 9;
@@ -211,10 +249,13 @@ bool isTime(const QByteArray& text) {
 
 bool isIdentity(const QByteArray& text) {
     const QList<QByteArray> fields = text.split(' ');
-    if (fields.size() != 4 || (fields[0] != "d" && fields[0] != "f"))
+    if (fields.size() != 4 || (fields[0] != "d" && fields[0] != "f" && fields[0] != "t"))
         return false;
     if (fields[1] == "?" && fields[2] == "?")
         return isTime(fields[3]);
+    if (fields[0] == "t")
+        return parseNumber(fields[1]) && parseNumber(fields[2]) && fields[3].size() == 32 &&
+               std::all_of(fields[3].begin(), fields[3].end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     return parseNumber(fields[1]) && parseNumber(fields[2]) && (fields[3] == "-" || isTime(fields[3]));
 }
 
@@ -460,7 +501,11 @@ Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteA
         return Standing::Unknown;
     const QByteArray identity = identityOf(node.get());
     for (const QByteArray& recorded : identities) {
-        if (isIntent(recorded) ? isIntended(node.get(), recorded) : !identity.isEmpty() && identity == recorded) {
+        const bool turn = recorded.startsWith('t');
+        const bool same = turn ? !isIntent(recorded) && isRecordedTurn(folder, name, node.get(), recorded)
+                          : isIntent(recorded) ? isIntended(node.get(), recorded)
+                                               : !identity.isEmpty() && identity == recorded;
+        if (same) {
             if (opened)
                 *opened = std::move(node);
             return Standing::Recorded;
@@ -574,7 +619,9 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         case Standing::Gone:
             continue;
         case Standing::Other:
-            leave(Leftover::Replaced);
+            // A turn file's name is every save's: another save's turn there is no leftover of this one.
+            if (!made.identities.front().startsWith('t'))
+                leave(Leftover::Replaced);
             continue;
         case Standing::Unknown:
             leave(Leftover::NotRemoved, errno);
@@ -1137,6 +1184,17 @@ bool SaveJournalEntry::recordIntent(const QByteArray& name, bool folder, const Q
 
 bool SaveJournalEntry::recordMade(const QByteArray& name, int made, const QString& base) {
     return record(name, identityOf(made), base, false);
+}
+
+bool SaveJournalEntry::recordTurnIntent(const QByteArray& name) {
+    QByteArray intent = intentOf(false);
+    intent[0] = 't';
+    return record(name, intent, {}, false);
+}
+
+bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content) {
+    const QByteArray identity = turnIdentityOf(made, content);
+    return !identity.isEmpty() && record(name, identity, {}, false);
 }
 
 bool SaveJournalEntry::recordExchanged(const QByteArray& name, int file) {

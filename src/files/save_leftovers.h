@@ -57,6 +57,11 @@ public:
     // when it could not be recorded.
     bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
     bool recordMade(const QByteArray& name, int made, const QString& base = {});
+    // The same for a turn file beside the target (see ShareTurn), whose name every save shares: known
+    // afterwards by its node and by `content`, what the save wrote in it. Only the turn file recorded as
+    // made, holding that content, is ever removed in its place.
+    bool recordTurnIntent(const QByteArray& name);
+    bool recordTurn(const QByteArray& name, int made, const QByteArray& content);
     // Records that the file `file` (the target, as an exchange brings it out) is about to go into the
     // name `name` of the save's own, in the target's folder: a save killed before it removed it there
     // leaves it to be removed as what the save made.

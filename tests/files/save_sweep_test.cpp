@@ -512,3 +512,55 @@ TEST(SaveSweep, WithoutAJournalNothingIsSwept) {
     qm::finishUnfinishedSaves();
     EXPECT_EQ(save_ways::entries(dir.path()).join(u' ').toStdString(), left.join(u' ').toStdString());
 }
+
+// A killed save's turn file beside its target (a name every save of every machine shares): removed only
+// while it holds what that save wrote in it. The same node holding another save's turn (as when a node
+// number freed by the killed save's turn file is used again for the next one, on a file system that
+// keeps no birth time), and an empty turn file where only the intent was recorded (another machine's,
+// just made), stay, and nothing is said of them.
+TEST(SaveSweep, ATurnFileIsSweptOnlyWhileItHoldsWhatItsSaveWrote) {
+    const QByteArray written = "quillmere turn\nhost=one\nsave=1\n";
+    const struct {
+        const char* what;
+        bool recordedMade;
+        QByteArray nowHolds;
+        bool removed;
+    } cases[] = {
+        {"as its save wrote it", true, written, true},
+        {"holding another save's turn", true, "quillmere turn\nhost=two\nsave=2\n", false},
+        {"empty, only its intent recorded", false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(qm::saveJournalFolder()).removeRecursively();
+        qm::takeSaveNotices();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QByteArray name = ".RFInt.ini.quillmere-turn";
+        const QString path = dir.filePath(QFile::decodeName(name));
+        {
+            const qm::FileDescriptor folder(::open(encoded(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            qm::SaveJournalEntry entry;
+            ASSERT_TRUE(entry.open(folder.get(), dir.path()));
+            ASSERT_TRUE(entry.recordTurnIntent(name));
+            const qm::FileDescriptor turn(::openat(folder.get(), name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+            ASSERT_TRUE(turn.isOpen());
+            if (c.recordedMade) {
+                ASSERT_EQ(::pwrite(turn.get(), written.constData(), size_t(written.size()), 0), written.size());
+                ASSERT_TRUE(entry.recordTurn(name, turn.get(), written));
+            }
+            entry.keep(); // killed
+        }
+        // What the name holds now, in the same node.
+        const qm::FileDescriptor same(::open(encoded(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        ASSERT_TRUE(same.isOpen());
+        ASSERT_EQ(::pwrite(same.get(), c.nowHolds.constData(), size_t(c.nowHolds.size()), 0), c.nowHolds.size());
+        qm::finishUnfinishedSaves();
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed);
+        if (!c.removed) {
+            EXPECT_EQ(bytesOf(path), c.nowHolds);
+        }
+        EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+    }
+}
