@@ -158,6 +158,23 @@ FileDescriptor openForReading(const QString& path, QString* error) {
     return fd;
 }
 
+std::optional<QByteArray> readFileStart(int fd, qint64 maxBytes) {
+    QByteArray bytes(maxBytes, '\0');
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        done += got;
+    }
+    bytes.truncate(done);
+    return bytes;
+}
+
 std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error) {
     // The check is made on the opened file, so the file checked is the file read.
     struct stat status {};

@@ -52,6 +52,9 @@ FileDescriptor openForReading(const QString& path, QString* error = nullptr);
 // the reading and at its end (a file that grows past the limit while it is read is refused too);
 // nothing otherwise, and `error` says why.
 std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error = nullptr);
+// Reads the first `maxBytes` of an opened file at most (all of a small one, as a lock file); nothing
+// when a read fails.
+std::optional<QByteArray> readFileStart(int fd, qint64 maxBytes);
 
 // Reads a whole file when it is a regular file (after following symbolic links) of at most `maxBytes`;
 // nothing otherwise, and `error` says why. The file is opened once (openForReading) and the opened

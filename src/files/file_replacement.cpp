@@ -924,18 +924,8 @@ TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
         *found = TurnFound::NoTurn;
         return holder;
     }
-    QByteArray bytes(kMaxLockFileBytes, '\0'); // a turn file is a few lines, as a lock file is
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(file.get(), bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
-    holder = readTurnHolder(bytes);
+    // A turn file is a few lines, as a lock file is.
+    holder = readTurnHolder(readFileStart(file.get(), kMaxLockFileBytes).value_or(QByteArray()));
     if (!holder.since.isValid())
         holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
     // A stale turn of this machine's goes: while its lock (held by a save at work on this machine) is

@@ -48,20 +48,7 @@ std::optional<QByteArray> readLockFile(int folder, const QByteArray& name, QDate
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     *changed = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
-    QByteArray bytes(kMaxLockFileBytes, '\0');
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(file.get(), bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.truncate(done);
-    return bytes;
+    return readFileStart(file.get(), kMaxLockFileBytes);
 }
 
 // Whether a node of that name stands in the folder (a link or anything else counts: the other program

@@ -228,18 +228,8 @@ bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArr
     struct stat opened {}, found {};
     if (!file.isOpen() || ::fstat(file.get(), &opened) != 0 || ::fstat(node, &found) != 0 || !sameFile(opened, found))
         return false;
-    QByteArray content(kMaxLockFileBytes, '\0');
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t got = ::pread(file.get(), content.data() + done, size_t(content.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += got;
-    }
-    content.truncate(done);
-    return turnIdentityOf(file.get(), content) == recorded;
+    const std::optional<QByteArray> content = readFileStart(file.get(), kMaxLockFileBytes);
+    return content && turnIdentityOf(file.get(), *content) == recorded;
 }
 
 bool isTime(const QByteArray& text) {
