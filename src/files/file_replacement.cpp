@@ -972,6 +972,73 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
 
 } // namespace
 
+// Makes the turn file `name` of the folder, holding `text`, where nothing stands in that name: the file is
+// written whole under a name of its own first, then given the turn's name in one step (a link, made only
+// where the name is free), so that the name never holds a turn file part written and the journal knows
+// it, by its node and content, before it has the name; a save killed at any moment leaves nothing the
+// journal does not know. Where the file system makes no links (FAT, exFAT), it is made in the turn's name
+// at once and written then. The turn file, locked (so that a save of this machine never takes it for a
+// stale one); or nothing, and `cause` says why (EEXIST: someone holds the turn).
+FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause) {
+    QByteArray work = uniqueName(name + '-');
+    if (work.size() > NAME_MAX)
+        work = uniqueName(QByteArray(kTurnEnding) + '-');
+    if (!entry || entry->recordIntent(work, false)) {
+        FileDescriptor file(::openat(folder, work.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
+        if (file.isOpen()) {
+            ::flock(file.get(), LOCK_EX | LOCK_NB);
+            const bool ready = (!entry || entry->recordMade(work, file.get())) &&
+                               writeAll(file.get(), text.constData(), size_t(text.size()), 0) &&
+                               (!entry || (entry->recordTurn(name, file.get(), text) && entry->sync()));
+            const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
+            const int linkError = errno;
+            // The turn is held through its own name: the work name goes once its descriptor is closed (a
+            // FUSE mount keeps a name removed while open as a hidden file of its own until then).
+            FileDescriptor turn;
+            if (linked == 0) {
+                turn.reset(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                struct stat a {}, b {};
+                if (!turn.isOpen() || ::fstat(turn.get(), &a) != 0 || ::fstat(file.get(), &b) != 0 || !sameFile(a, b))
+                    turn.reset();
+            }
+            const FileDescriptor still(::openat(folder, work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            struct stat workStatus {}, fileStatus {};
+            const bool workIsOurs = still.isOpen() && ::fstat(still.get(), &workStatus) == 0 &&
+                                    ::fstat(file.get(), &fileStatus) == 0 && sameFile(workStatus, fileStatus);
+            file.reset();
+            if (workIsOurs && namesFile(folder, work.constData(), still.get()))
+                ::unlinkat(folder, work.constData(), 0);
+            if (turn.isOpen()) {
+                ::flock(turn.get(), LOCK_EX | LOCK_NB);
+                return turn;
+            }
+            if (linked == 0 || !ready || (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS &&
+                                          linkError != EMLINK && linkError != EXDEV)) {
+                *cause = linked == 0 || !ready ? EIO : linkError;
+                return {};
+            }
+        }
+    }
+    // No links here: the turn file is made in its name and written then; its node is recorded as soon as
+    // it is made, and its content once written.
+    if (entry && !entry->recordTurnIntent(name))
+        entry = nullptr;
+    FileDescriptor made(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!made.isOpen() || !namesFile(folder, name.constData(), made.get())) {
+        *cause = made.isOpen() ? EEXIST : errno;
+        return {};
+    }
+    ::flock(made.get(), LOCK_EX | LOCK_NB);
+    if (entry)
+        entry->recordMade(name, made.get());
+    writeAll(made.get(), text.constData(), size_t(text.size()), 0);
+    if (entry) {
+        entry->recordTurn(name, made.get(), text);
+        entry->sync();
+    }
+    return made;
+}
+
 bool isTurnHeldElsewhere(const QString& reason) {
     return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
            (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“")));
@@ -1003,28 +1070,18 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             // Recorded in the journal before it is made, as everything a save makes; where there is no
             // journal the turn is taken all the same, and a killed save's is then stale for this machine.
             auto entry = std::make_unique<SaveJournalEntry>();
-            if (!entry->open(folder, folderPath) || !entry->recordTurnIntent(turnName))
+            if (!entry->open(folder, folderPath))
                 entry.reset();
-            FileDescriptor made(::openat(folder, turnName.constData(),
-                                         O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
-            if (made.isOpen() && namesFile(folder, turnName.constData(), made.get())) {
-                // Held while the turn is, so that a save of this machine never takes it for a stale one.
-                ::flock(made.get(), LOCK_EX | LOCK_NB);
-                const QByteArray text = turnFileText();
-                writeAll(made.get(), text.constData(), size_t(text.size()), 0);
-                // Recorded by what it holds too: its name is every save's, and its node number is soon
-                // another turn file's once it goes.
-                if (entry) {
-                    entry->recordTurn(turnName, made.get(), text);
-                    entry->sync();
-                }
+            const QByteArray text = turnFileText();
+            int cause = 0;
+            FileDescriptor made = makeTurnFile(folder, turnName, text, entry.get(), &cause);
+            if (made.isOpen()) {
                 folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
                 name_ = turnName;
                 file_ = std::move(made);
                 journal_ = std::move(entry);
                 return true;
             }
-            const int cause = made.isOpen() ? EEXIST : errno;
             entry.reset();
             struct stat there {};
             if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
