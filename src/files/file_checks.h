@@ -77,6 +77,7 @@ bool onlyUserMayWrite(const struct stat& folder);
 // Whether two statuses are of one file; whether the name in the folder leads, without a link, to the
 // open file.
 bool sameFile(const struct stat& a, const struct stat& b);
+bool sameFile(int a, int b);
 bool namesFile(int folder, const char* name, int file);
 // Whether no other user can change what the absolute path leads to: every folder from the root down to
 // it is a folder (no link) of this user's or root's that nobody else may write, or a sticky one (such

@@ -51,11 +51,6 @@ bool fail(QString* error, const QString& why) {
     return false;
 }
 
-bool sameFile(int a, int b) {
-    struct stat first {}, second {};
-    return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && qm::sameFile(first, second);
-}
-
 // The status of an open file as the file system has it now: a FUSE file system's status cached by the
 // system may not yet count a second name made a moment ago.
 bool freshStatus(int fd, struct stat* status) {
@@ -970,8 +965,6 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
         .arg(seconds);
 }
 
-} // namespace
-
 // Makes the turn file `name` of the folder, holding `text`, where nothing stands in that name: the file is
 // written whole under a name of its own first, then given the turn's name in one step (a link, made only
 // where the name is free), so that the name never holds a turn file part written and the journal knows
@@ -997,16 +990,12 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
             FileDescriptor turn;
             if (linked == 0) {
                 turn.reset(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-                struct stat a {}, b {};
-                if (!turn.isOpen() || ::fstat(turn.get(), &a) != 0 || ::fstat(file.get(), &b) != 0 || !sameFile(a, b))
+                if (turn.isOpen() && !sameFile(turn.get(), file.get()))
                     turn.reset();
             }
-            const FileDescriptor still(::openat(folder, work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            struct stat workStatus {}, fileStatus {};
-            const bool workIsOurs = still.isOpen() && ::fstat(still.get(), &workStatus) == 0 &&
-                                    ::fstat(file.get(), &fileStatus) == 0 && sameFile(workStatus, fileStatus);
+            const bool workStillOurs = namesFile(folder, work.constData(), file.get());
             file.reset();
-            if (workIsOurs && namesFile(folder, work.constData(), still.get()))
+            if (workStillOurs)
                 ::unlinkat(folder, work.constData(), 0);
             if (turn.isOpen()) {
                 ::flock(turn.get(), LOCK_EX | LOCK_NB);
@@ -1037,6 +1026,19 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
         entry->sync();
     }
     return made;
+}
+
+} // namespace
+
+void saveAddingToWhatIsRead(const QString& target, const LockFileQuestion& ask, const std::function<bool(FileReplacement&)>& save) {
+    constexpr int kReadAttempts = 5;
+    bool agreed = false;
+    const LockFileQuestion askOnce = [&](const LockFileOwner& owner) { return agreed || (agreed = ask && ask(owner)); };
+    for (int attempt = 1;; ++attempt) {
+        FileReplacement file(target, askOnce);
+        if (!save(file) || attempt == kReadAttempts || !file.changedSinceRead())
+            return;
+    }
 }
 
 bool isTurnHeldElsewhere(const QString& reason) {

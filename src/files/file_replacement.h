@@ -187,4 +187,11 @@ private:
     SaveJournalEntry journal_;    // this save's entry in the user's journal
 };
 
+// A save that adds to what it read (LockWait::WaitForTurn): `save` reads the target through the
+// replacement it is given and replaces it, returning whether it failed. Where it failed because the
+// target changed after it was read (another program that takes no turn wrote it), it runs again on a new
+// replacement, reading what the target holds now, five times at most. Another program's lock file is
+// asked about once: the answer holds for the later readings.
+void saveAddingToWhatIsRead(const QString& target, const LockFileQuestion& ask, const std::function<bool(FileReplacement&)>& save);
+
 } // namespace qm

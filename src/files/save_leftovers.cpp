@@ -225,8 +225,7 @@ QByteArray turnIdentityOf(int fd, const QByteArray& content) {
 // recorded as `recorded`: the same node, holding what was written.
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat opened {}, found {};
-    if (!file.isOpen() || ::fstat(file.get(), &opened) != 0 || ::fstat(node, &found) != 0 || !sameFile(opened, found))
+    if (!file.isOpen() || !sameFile(file.get(), node))
         return false;
     const std::optional<QByteArray> content = readFileStart(file.get(), kMaxLockFileBytes);
     return content && turnIdentityOf(file.get(), *content) == recorded;

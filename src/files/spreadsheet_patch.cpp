@@ -467,10 +467,6 @@ bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* 
     return true;
 }
 
-// How many times a save into a workbook reads it again when it changed between the reading and the
-// replacement.
-constexpr int kReadAttempts = 5;
-
 SheetError failWith(SheetError error, QString* detail, const QString& why) {
     if (detail)
         *detail = why;
@@ -570,23 +566,22 @@ SheetError updateCells(const QString& path, const QString& name, const ChooseCel
 SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                                   const Worksheet& fresh, const SheetLayout& layout, QString* detail,
                                   const LockFileQuestion& ask) {
-    // Where the workbook changed after it was read (another program that takes no turn wrote it), it is
-    // read again and the cells chosen from what it holds now. The question about another program's lock
-    // file is put once: the answer holds for the save's later readings.
-    bool agreed = false;
-    const LockFileQuestion askOnce = [&](const LockFileOwner& owner) { return agreed || (agreed = ask && ask(owner)); };
-    for (int attempt = 1;; ++attempt) {
+    // A workbook read again (it changed before the new one took its place) has its cells chosen anew.
+    SheetError error = SheetError::None;
+    saveAddingToWhatIsRead(path, ask, [&](FileReplacement& file) {
         QString why;
-        FileReplacement file(path, askOnce);
-        if (!file.openTarget(&why, FileReplacement::LockWait::WaitForTurn))
-            return failWith(SheetError::CannotWrite, detail, why);
-        SheetError error = SheetError::None;
+        if (!file.openTarget(&why, FileReplacement::LockWait::WaitForTurn)) {
+            error = failWith(SheetError::CannotWrite, detail, why);
+            return false; // read nothing: nothing to read again
+        }
         if (file.target() < 0 && file.targetErrno() == ENOENT) {
             Worksheet sheet = fresh;
             if (choose) {
                 const std::optional<Cells> chosen = choose(fresh);
-                if (!chosen)
-                    return SheetError::None;
+                if (!chosen) {
+                    error = SheetError::None;
+                    return false;
+                }
                 for (const auto& [at, cell] : chosen->all())
                     sheet.cells.set(at.first, at.second, cell);
             }
@@ -594,9 +589,9 @@ SheetError updateOrCreateWorkbook(const QString& path, const QString& name, cons
         } else {
             error = patchOpenedWorkbook(file, path, name, {}, choose, mode, detail);
         }
-        if (error != SheetError::CannotWrite || attempt == kReadAttempts || !file.changedSinceRead())
-            return error;
-    }
+        return error == SheetError::CannotWrite;
+    });
+    return error;
 }
 
 } // namespace qm::sheet

@@ -107,9 +107,6 @@ std::optional<OverrideRecord> readOverride(const QString& path, QStringView name
 
 namespace {
 
-// How many times a save reads the file again when it changed between the reading and the replacement.
-constexpr int kReadAttempts = 5;
-
 // One reading of the file and its replacement with the record added, on the save's turn.
 bool appendOnce(FileReplacement& file, const OverrideRecord& record, QString* error) {
     auto refuse = [error](const QString& why) {
@@ -151,18 +148,12 @@ bool appendOnce(FileReplacement& file, const OverrideRecord& record, QString* er
 } // namespace
 
 bool appendOverride(const QString& path, const OverrideRecord& record, QString* error, const LockFileQuestion& ask) {
-    // Where the file changed after it was read (another program that takes no turn wrote it), it is
-    // read again and the record added to what it holds now. The question about another program's lock
-    // file is put once: the answer holds for the save's later readings.
-    bool agreed = false;
-    const LockFileQuestion askOnce = [&](const LockFileOwner& owner) { return agreed || (agreed = ask && ask(owner)); };
-    for (int attempt = 1;; ++attempt) {
-        FileReplacement file(path, askOnce);
-        if (appendOnce(file, record, error))
-            return true;
-        if (attempt == kReadAttempts || !file.changedSinceRead())
-            return false;
-    }
+    bool saved = false;
+    saveAddingToWhatIsRead(path, ask, [&](FileReplacement& file) {
+        saved = appendOnce(file, record, error);
+        return !saved;
+    });
+    return saved;
 }
 
 } // namespace qm::storm
