@@ -12,7 +12,8 @@ cd "$(dirname "$0")"
 program_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libxlsxwriter-dev libminizip-dev
+  # minizip's headers include zlib's, which libminizip-dev does not bring.
+  libxlsxwriter-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk fonts-liberation
 )
 
