@@ -9,6 +9,8 @@
 #                            stops, naming both, and says nothing was changed.
 # provided-counts-present    A package an installed one provides (fuse by fuse3) is not installed again.
 # program-list-apart         The program's list holds nothing the tests alone need.
+# packages-hold-what-the-build-uses BUILD
+#                            Every header and library the build in BUILD used comes with the lists.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
@@ -74,6 +76,60 @@ case "${1:-}" in
           fail "the program's list holds $p, which only the tests need" ;;
       esac
     done <<<"$program"
+    ;;
+  packages-hold-what-the-build-uses)
+    # Every header the build compiled and every library it linked that is not the project's own belongs
+    # to a package the lists bring on an empty machine: the program's objects to the program's list, the
+    # tests' and benchmarks' to the tests' list. apt's package lists and the built folder are needed.
+    build=${2:-}
+    [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
+    source_dir=$(cd "$here/../.." && pwd)
+    build_dir=$(cd "$build" && pwd)
+    used=$(ninja -C "$build" -t deps | awk -v src="$source_dir/" -v bld="$build_dir/" '
+      /^[^ ]/ { sub(/: #deps.*/, ""); list = ($0 ~ /^src\//) ? "program" : "tests"; next }
+      /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1) print list, $0 }')
+    [ -n "$used" ] || fail "the build in $build records no headers (is it built?)"
+    # Link commands: libraries given by path or by -l, resolved as the compiler finds them.
+    while read -r list lib; do
+      case "$lib" in
+        -l*) path=$(c++ -print-file-name="lib${lib#-l}.so"); [ "${path#/}" != "$path" ] || path=$(c++ -print-file-name="lib${lib#-l}.a") ;;
+        *) path=$lib ;;
+      esac
+      [ "${path#/}" != "$path" ] || fail "the build links $lib, which the compiler does not find"
+      used+=$'\n'"$list $path"
+    done < <(ninja -C "$build" -t commands | awk '/ -o / && !/ -c / && /\/(c\+\+|g\+\+)/ {
+        list = "tests"
+        for (i = 1; i < NF; i++) if ($i == "-o") list = ($(i + 1) ~ /^src\//) ? "program" : "tests"
+        for (i = 1; i <= NF; i++) if ($i ~ /^-l/ || $i ~ /^\/.*\.(so(\.[0-9]+)*|a)$/) print list, $i
+      }' | sort -u)
+    # The package owning each file, by its path as given, without ".." (and where usr is merged, its
+    # other name).
+    used=$(sort -u <<<"$used")
+    mapfile -t paths < <(awk '{ print $2 }' <<<"$used" | sort -u)
+    declare -A owner=()
+    while IFS= read -r line; do
+      [[ "$line" == diversion* ]] && continue
+      pkgs=${line%%: /*}; path=/${line#*: /}
+      owner[$path]="${owner[$path]:-} $(sed 's/:[a-z0-9]*//g; s/,/ /g' <<<"$pkgs")"
+    done < <(for p in "${paths[@]}"; do n=$(realpath -sm "$p"); echo "$n"; case "$n" in
+        /usr/lib/*|/usr/bin/*) echo "${n#/usr}" ;; /lib/*|/bin/*) echo "/usr$n" ;; esac; done |
+      sort -u | xargs dpkg-query -S 2>/dev/null)
+    for what in program tests; do
+      plan=$(apt-get -s -q -o Dir::State::status=/dev/null install --no-install-recommends \
+        $("$scripts/deps.sh" --list "$what") 2>&1) || fail "apt cannot plan the $what list on an empty machine: $plan"
+      declare -A brought=()
+      while read -r p; do brought[$p]=1; done < <(awk '/^Inst /{ print $2 }' <<<"$plan")
+      while read -r list path; do
+        [ "$list" = "$what" ] || continue
+        n=$(realpath -sm "$path")
+        read -ra pkgs <<<"${owner[$n]:-} ${owner[${n#/usr}]:-} ${owner[/usr$n]:-}"
+        ((${#pkgs[@]})) || fail "the build uses $path, which no installed package holds"
+        ok=0
+        for p in "${pkgs[@]}"; do if [ -n "${brought[$p]:-}" ]; then ok=1; fi; done
+        ((ok)) || fail "the build's $what uses $path, from ${pkgs[*]}, which the $what list does not bring"
+      done <<<"$used"
+      unset brought
+    done
     ;;
   *) fail "unknown case '${1:-}'" ;;
 esac
