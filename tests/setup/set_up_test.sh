@@ -32,11 +32,15 @@ make_machine() {
   # shellcheck disable=SC2086
   apt-cache show --no-all-versions $versions | awk '
     /^$/ { print; next }
-    /^Package: / { print; print "Status: install ok installed"; keep = 1; next }
-    /^[A-Za-z-]+:/ { field = $1; keep = (field ~ /^(Version|Architecture|Multi-Arch|Essential|Priority|Section|Installed-Size|Maintainer|Source|Provides|Depends|Pre-Depends|Recommends|Suggests|Breaks|Conflicts|Replaces|Description):$/) }
+    /^Package: / { print; print "Status: install ok installed"; print "Description: a package of the test machine"; keep = 1; next }
+    /^[A-Za-z0-9-]+:/ { field = $1; keep = (field ~ /^(Version|Architecture|Multi-Arch|Essential|Priority|Section|Installed-Size|Maintainer|Source|Provides|Depends|Pre-Depends|Recommends|Suggests|Breaks|Conflicts|Replaces):$/) }
     keep { print }
   ' >"$dir/status"
-  dpkg-query --admindir="$dir" -W -f='${Package}\n' >/dev/null || fail "the status file made for $* is not readable by dpkg"
+  # apt names the description by its language under some settings (Description-en), which dpkg does not
+  # take for one: each package gets one of its own above, and dpkg must read the file without a warning.
+  local warnings
+  warnings=$(dpkg-query --admindir="$dir" -W -f='${Package}\n' 2>&1 >/dev/null) || fail "the status file made for $* is not readable by dpkg: $warnings"
+  [ -z "$warnings" ] || fail "dpkg warns about the status file made for $*: $warnings"
 }
 
 case "${1:-}" in
