@@ -9,6 +9,9 @@
 #                            stops, naming both, and says nothing was changed.
 # provided-counts-present    A package an installed one provides (fuse by fuse3) is not installed again.
 # program-list-apart         The program's list holds nothing the tests alone need.
+# present-calls-no-apt       Where every package asked for is present, apt-get is not called.
+# changed-alternative-kept   An alternative the install changed (x-window-manager made openbox) is set
+#                            back; one it left alone is not touched.
 # packages-hold-what-the-build-uses BUILD
 #                            Every header and library the build in BUILD used comes with the lists.
 set -euo pipefail
@@ -134,6 +137,47 @@ case "${1:-}" in
       done <<<"$used"
       unset brought
     done
+    ;;
+  present-calls-no-apt|changed-alternative-kept)
+    # Stand-ins for apt-get, update-alternatives and sudo on PATH, over this machine's dpkg: apt installs
+    # a package that makes itself x-window-manager in place of the machine's choice, as openbox does.
+    export FAKE_STATE=$work
+    mkdir "$work/bin"
+    printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$work/alternatives"
+    cat >"$work/bin/apt-get" <<'SHIM'
+#!/bin/sh
+echo "apt-get $*" >>"$FAKE_STATE/calls"
+case " $* " in
+  *" -s "*) echo "Inst openbox (3.6.1-10 Debian:12/stable [amd64])" ;;
+  *" install "*) sed -i 's|^x-window-manager .*|x-window-manager auto /usr/bin/openbox|' "$FAKE_STATE/alternatives" ;;
+esac
+SHIM
+    cat >"$work/bin/update-alternatives" <<'SHIM'
+#!/bin/sh
+case "$1" in
+  --get-selections) cat "$FAKE_STATE/alternatives" ;;
+  --query) awk -v n="$2" '$1 == n { print "Name: " $1; print "Value: " $3 }' "$FAKE_STATE/alternatives" ;;
+  --set) sed -i "s|^$2 .*|$2 manual $3|" "$FAKE_STATE/alternatives" ;;
+esac
+SHIM
+    printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
+    chmod +x "$work/bin/apt-get" "$work/bin/update-alternatives" "$work/bin/sudo"
+    if [ "$1" = present-calls-no-apt ]; then
+      # dpkg is always installed; fuse counts as present where fuse3, which provides it, is installed.
+      present=(dpkg)
+      if dpkg-query -W -f='${db:Status-Abbrev}' fuse3 2>/dev/null | grep -q '^ii'; then present+=(fuse); fi
+      out=$(PATH="$work/bin:$PATH" "$scripts/apt_install.sh" "${present[@]}" 2>&1) || fail "installing ${present[*]}, present, failed: $out"
+      [ ! -e "$work/calls" ] || fail "with ${present[*]} present, the install called: $(cat "$work/calls")"
+    else
+      out=$(PATH="$work/bin:$PATH" "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || fail "the install failed: $out"
+      grep -q ' install -y .*--no-remove' "$work/calls" || fail "apt-get install was not called with --no-remove: $(cat "$work/calls")"
+      grep -qx 'x-window-manager manual /usr/bin/metacity' "$work/alternatives" ||
+        fail "x-window-manager, made openbox by the install, was not set back to metacity: $(cat "$work/alternatives"); $out"
+      grep -qx 'x-session-manager auto /usr/bin/gnome-session' "$work/alternatives" ||
+        fail "x-session-manager, which the install left alone, was changed: $(cat "$work/alternatives")"
+      grep -q 'Kept /usr/bin/metacity as x-window-manager, which the install had made /usr/bin/openbox' <<<"$out" ||
+        fail "the install did not say it kept metacity: $out"
+    fi
     ;;
   *) fail "unknown case '${1:-}'" ;;
 esac
