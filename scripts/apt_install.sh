@@ -6,7 +6,8 @@
 # A package counts as present when it is installed or when an installed package provides it (fuse3
 # provides fuse). Before changing anything, apt's plan is simulated; if it would remove a package, the
 # script stops, names the packages that conflict, and installs nothing. apt itself is then told to refuse
-# rather than remove (--no-remove). Where everything is present, apt-get is not called.
+# rather than remove (--no-remove). Where everything is present, apt-get is not called. An alternative
+# (x-session-manager, x-window-manager, ...) the install changed is set back.
 #
 # --admindir DIR  reads the installed packages from DIR/status instead of the system's (dpkg's admin
 #                 folder), for checking the plan against another machine's packages; implies --simulate.
@@ -115,4 +116,21 @@ if ((simulate)); then
   exit 0
 fi
 
-"${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-remove "${install_options[@]}" "${missing[@]}"
+# A package installed may register itself for a command the desktop runs, with a priority above the one
+# the desktop has (openbox as x-session-manager and x-window-manager): every alternative the install
+# changed is set back to what it was.
+alternatives_before=$(update-alternatives --get-selections 2>/dev/null || true)
+
+status=0
+"${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" install -y -q --no-remove "${install_options[@]}" "${missing[@]}" || status=$?
+
+while read -r name _ value; do
+  [ -n "$name" ] || continue
+  now=$(update-alternatives --query "$name" 2>/dev/null | sed -n 's/^Value: //p')
+  if [ -n "$now" ] && [ "$now" != "$value" ]; then
+    "${sudo_cmd[@]}" update-alternatives --set "$name" "$value" >/dev/null
+    echo "Kept $value as $name, which the install had made $now. It now stays as chosen;"
+    echo "  update-alternatives --auto $name   hands it back to the packages' priorities."
+  fi
+done <<<"$alternatives_before"
+exit "$status"

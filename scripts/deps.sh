@@ -12,7 +12,8 @@ cd "$(dirname "$0")"
 program_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libxlsxwriter-dev libminizip-dev
+  # minizip's headers include zlib's, which libminizip-dev does not bring.
+  libxlsxwriter-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk fonts-liberation
 )
 
@@ -69,28 +70,28 @@ fi
 
 # Installing ibus or fcitx5 can change which input method a desktop session starts where im-config
 # chooses one by itself: its automatic mode starts the first framework installed (fcitx5 first under a
-# Chinese locale, ibus first elsewhere and on GNOME). The user's effective choice is read before and after: an explicit
-# choice stays, an automatic one is what im-config would now pick.
+# Chinese locale, ibus first elsewhere and on GNOME). The user's effective choice is read before and
+# after: an explicit choice stays, an automatic one is what im-config would now pick.
 im_choice() {
   command -v im-config >/dev/null || return 0
-  local modes system user automatic
-  # Under sudo, the choice of the user who ran it: im-config reads their ~/.xinputrc.
-  local home=$HOME
-  if [ -n "${SUDO_USER:-}" ] && [ "$(id -u)" -eq 0 ]; then home=$(getent passwd "$SUDO_USER" | cut -d: -f6); fi
-  modes=$(HOME=$home im-config -m 2>/dev/null) || return 0
-  system=$(sed -n 1p <<<"$modes"); user=$(sed -n 2p <<<"$modes"); automatic=$(sed -n 3p <<<"$modes")
-  case "$user" in default|missing|'') user=$system ;; esac
-  # "default" is the mode /etc/default/im-config sets (auto unless changed there).
-  if [ "$user" = default ]; then
-    user=$(. /etc/default/im-config 2>/dev/null; echo "${IM_CONFIG_DEFAULT_MODE:-auto}")
+  # im-config reads ~/.xinputrc only when run as its owner (as root it reads the system's file alone): under
+  # sudo it is run as the user who ran sudo, in this environment (sudo keeps the locale and the desktop).
+  local as_user=()
+  if [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ] && [ "$(id -u)" -eq 0 ]; then
+    as_user=(runuser -u "$SUDO_USER" -- env HOME="$(getent passwd "$SUDO_USER" | cut -d: -f6)")
   fi
-  # cjkv starts the automatic choice under a Chinese, Japanese, Korean or Vietnamese locale, else none.
-  if [ "$user" = cjkv ]; then
-    local ctype
-    ctype=$(locale 2>/dev/null | sed -nr 's/LC_CTYPE="?([a-zA-Z_]*).*/\1/p')
-    case ":zh_TW:zh_HK:zh_SG:zh_CN:ja_JP:ko_KR:vi_VN:" in *":$ctype:"*) user=auto ;; *) user=none ;; esac
-  fi
-  case "$user" in auto) echo "$automatic" ;; *) echo "$user" ;; esac
+  # The session reads the user's file, or where there is none the system's; "default", "cjkv" and "auto"
+  # are resolved as the session resolves them, by im-config's own functions.
+  "${as_user[@]}" sh -c '
+    modes=$(im-config -m 2>/dev/null) || exit 0
+    . /usr/share/im-config/xinputrc.common 2>/dev/null || exit 0
+    mode=$(echo "$modes" | sed -n 2p)
+    case "$mode" in missing|"") mode=$(echo "$modes" | sed -n 1p) ;; esac
+    case "$mode" in missing|"") mode=none ;; esac
+    if [ "$mode" = default ]; then mode=${IM_CONFIG_DEFAULT_MODE:-auto}; fi
+    if [ "$mode" = cjkv ]; then mode=$(mode_cjkv); fi
+    if [ "$mode" = auto ]; then mode=$(automatic_im); fi
+    echo "${mode:-none}"'
 }
 im_before=
 if [ "$what" = tests ]; then im_before=$(im_choice); fi
