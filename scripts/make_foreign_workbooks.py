@@ -513,6 +513,42 @@ for program, shown in [("LibreOffice", views.libreoffice_sheets(out("shared_stri
     assert shown == {"Sheet1": expected}, (program, shown)
 
 
+# Markup-compatibility alternatives among the items of the table itself, each row's A a shared string by
+# its index (0 to 8), C the row's number. LibreOffice takes the items of an alternative's first choice
+# that requires exactly one of the extensions it knows (p14, p15, x12ac, v), those of every fallback met
+# while it has taken no choice (a second fallback, and one before a choice, as the format does not have
+# them, too), and an item standing in the alternative itself; an item of another namespace, or inside an
+# element that is no item, in a bare fallback outside an alternative, or in a branch it does not take, is
+# none. Gnumeric takes no item of an alternative: it shows the two outside them, in A1 and A2.
+ALTERNATIVES = (
+    '<si><t>one</t></si>'
+    '<mc:AlternateContent><mc:Choice Requires="x14ac"><si><t>x14ac</t></si></mc:Choice>'
+    '<mc:Fallback><si><t>fallback</t></si><o:si %s><t>other</t></o:si><o:x %s><si><t>in other</t></si></o:x></mc:Fallback>'
+    '<mc:Fallback><si><t>second fallback</t></si></mc:Fallback></mc:AlternateContent>'
+    '<mc:AlternateContent><mc:Choice Requires="x12ac"><si><t>x12ac</t></si></mc:Choice>'
+    '<mc:Choice Requires="p14"><si><t>p14</t></si></mc:Choice><mc:Fallback><si><t>unused</t></si></mc:Fallback></mc:AlternateContent>'
+    '<mc:AlternateContent><mc:Choice Requires="x14ac x12ac"><si><t>both</t></si></mc:Choice>'
+    '<mc:Fallback><mc:AlternateContent><mc:Fallback><si><t>nested</t></si></mc:Fallback></mc:AlternateContent></mc:Fallback>'
+    '</mc:AlternateContent>'
+    '<mc:AlternateContent><mc:Fallback><si><t>before</t></si></mc:Fallback><mc:Choice Requires="v"><si><t>v</t></si></mc:Choice>'
+    '<mc:Fallback><si><t>after</t></si></mc:Fallback><si><t>inside</t></si></mc:AlternateContent>'
+    '<mc:Fallback><si><t>bare</t></si></mc:Fallback>'
+    '<mc:AlternateContent><mc:Choice Requires="x14"><si><t>x14</t></si></mc:Choice></mc:AlternateContent>'
+    '<si><t>two</t></si>') % (OTHER, OTHER)
+ALTERNATIVE_ITEMS = ["one", "fallback", "second fallback", "x12ac", "nested", "before", "v", "inside", "two"]
+alternative_table = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns="%s" %s>%s</sst>'
+                     % (STRICT[0][0].decode(), MCE, ALTERNATIVES))
+alternative_cells = "".join('<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="C%d"><v>%d</v></c></row>'
+                            % (i + 1, i + 1, i, i + 1, i + 1) for i in range(len(ALTERNATIVE_ITEMS)))
+rewritten(plain, out("shared_strings_alternatives.xlsx"), lambda name, data: (
+    data[:data.index(b"<sheetData>") + 11] + alternative_cells.encode() + data[data.index(b"</sheetData>"):]
+    if name == "xl/worksheets/sheet1.xml" else alternative_table.encode() if name == "xl/sharedStrings.xml" else data))
+shown = views.libreoffice_sheets(out("shared_strings_alternatives.xlsx"))
+assert shown == {"Sheet1": [[text, "", str(i + 1)] for i, text in enumerate(ALTERNATIVE_ITEMS)]}, shown
+shown = views.gnumeric_sheets(out("shared_strings_alternatives.xlsx"))
+assert shown == {"Sheet1": [[text, "", str(i + 1)] for i, text in enumerate(["one", "two"] + [""] * 7)]}, shown
+
+
 # Zip64 sizes given only in the extra field: each entry's sizes 0xFFFFFFFF in its local header and its
 # central-directory record, the real ones in its zip64 block (0x0001), and no zip64 end records; from
 # the second entry on, its local header's place too. A second package marks some fields of each record

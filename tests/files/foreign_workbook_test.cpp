@@ -458,6 +458,18 @@ TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
     EXPECT_EQ(sheet.cells.lastRow(), kItems);
 }
 
+// Markup-compatibility alternatives among the items of the shared-string table: the items of the branch
+// LibreOffice takes are items, so that the cells after them show the texts it shows (Gnumeric takes none).
+TEST_F(ForeignWorkbooks, ItemsOfAlternativesAmongTheSharedStringsCountAsLibreOfficeTakesThem) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("shared_strings_alternatives.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    const char* const shown[] = {"one", "fallback", "second fallback", "x12ac", "nested", "before", "v", "inside", "two"};
+    for (int row = 1; row <= int(std::size(shown)); ++row)
+        expectCells(sheet.cells, {{row, 1, text(shown[row - 1])}, {row, 3, num(row)}});
+    EXPECT_EQ(sheet.cells.lastRow(), int(std::size(shown)));
+}
+
 // The cells outside the columns asked for are not read: a value there that is no number neither refuses
 // the import's columns nor is kept; one inside them is refused naming it.
 TEST_F(ForeignWorkbooks, OnlyTheCellsAskedForAreRead) {
