@@ -134,8 +134,8 @@ TEST_F(ForeignWorkbooks, PackagesWhoseEntriesShareBytesOrNamesAreRefusedBeforeAn
 }
 
 // Zip64 blocks too short for the fields their record marks 0xFFFFFFFF (the worksheet's record marks
-// its size, compressed size and place: 24 bytes), or giving a size past 4 GB: the package is damaged,
-// the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
+// its size, compressed size and place: 24 bytes), or giving a size past 4 GB or a compressed size past
+// the file: the package is damaged, the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
 // changed within its length (what its extra field gives up becomes its comment).
 TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
     const QByteArray original = bytesOf(fixture("zip64_sizes_in_extra_field.xlsx"));
@@ -146,15 +146,22 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
     ASSERT_EQ(original.mid(record + 46, entry.size()), entry);
     const qsizetype block = record + 46 + entry.size();
     ASSERT_EQ(qFromLittleEndian<quint16>(original.constData() + record + 30), 28); // the block, of three fields
-    const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 size) {
+    const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
+    const quint64 compressed = qFromLittleEndian<quint64>(original.constData() + block + 12);
+    const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 newSize, quint64 newCompressed = 0) {
         QByteArray bytes = original;
         qToLittleEndian<quint16>(extraLength, bytes.data() + record + 30);
         qToLittleEndian<quint16>(28 - extraLength, bytes.data() + record + 32);
         qToLittleEndian<quint16>(blockLength, bytes.data() + block + 2);
-        qToLittleEndian<quint64>(size, bytes.data() + block + 4);
+        qToLittleEndian<quint64>(newSize, bytes.data() + block + 4);
+        qToLittleEndian<quint64>(newCompressed ? newCompressed : compressed, bytes.data() + block + 12);
         return bytes;
     };
-    const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
+    // The entry's data starts after its local header (at the place its block gives) and that header's name
+    // and extra field.
+    const qsizetype local = qsizetype(qFromLittleEndian<quint64>(original.constData() + block + 20));
+    const qsizetype data = local + 30 + entry.size() + qFromLittleEndian<quint16>(original.constData() + local + 28);
+    const QByteArray pastTheFile = QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(data).arg(original.size()).toUtf8();
     const struct {
         const char* what;
         QByteArray bytes;
@@ -164,6 +171,9 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
         {"a block of one field", changed(12, 8, size), "的 zip64 扩展字段过短（应有 24 字节，只有 8 字节）"},
         {"a block past its extra field", changed(20, 24, size), "的 zip64 扩展字段过短（应有 24 字节，只有 16 字节）"},
         {"a size past 4 GB", changed(28, 24, 0x100000000), "解压后为 4294967296 字节，超过 4 GB"},
+        // Past what the header's field holds: the message gives the size the block gives.
+        {"a compressed size past 4 GB", changed(28, 24, size, 0x200000000), "的压缩数据为 8589934592 字节，超出文件范围"},
+        {"a compressed size past the file", changed(28, 24, size, original.size()), pastTheFile.constData()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
