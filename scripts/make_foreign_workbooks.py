@@ -64,6 +64,34 @@ segment_workbook(plain)
 unpacked = os.path.join(work, "unpacked")
 with zipfile.ZipFile(plain) as z:
     z.extractall(unpacked)
+# Every file and folder dated 1 January 2024 (UTC, as zip's times are taken below), so that a new run
+# writes the same bytes.
+FIXED_TIME = 1704067200
+for folder, folders, files in os.walk(unpacked):
+    for name in folders + files:
+        os.utime(os.path.join(folder, name), (FIXED_TIME, FIXED_TIME))
+os.utime(unpacked, (FIXED_TIME, FIXED_TIME))
+UTC = dict(os.environ, TZ="UTC")
+def fixed_access_times(data):
+    """The package `data` with the access time in each local header's Unix time field (UT), which zip
+    takes from the file it has just read (so anew at every run), set to the fixed time."""
+    data = bytearray(data)
+    end = data.rindex(b"PK\x05\x06")
+    count, _, record = struct.unpack_from("<HLL", data, end + 10)
+    for _ in range(count):
+        names, extras, comment = struct.unpack_from("<3H", data, record + 28)
+        local = struct.unpack_from("<L", data, record + 42)[0]
+        name, extra = struct.unpack_from("<HH", data, local + 26)
+        block = local + 30 + name
+        while block + 4 <= local + 30 + name + extra:
+            tag, size = struct.unpack_from("<HH", data, block)
+            if tag == 0x5455 and size >= 9 and data[block + 4] & 2:
+                struct.pack_into("<L", data, block + 9, FIXED_TIME)
+            block += 4 + size
+        record += 46 + names + extras + comment
+    return bytes(data)
+
+
 for name, options in [("zip_rezipped.xlsx", ["-r", "-q"]), ("zip_streamed.xlsx", ["-r", "-q", "-fd"]),
                       ("zip_streamed_stored.xlsx", ["-r", "-q", "-0", "-fd"])]:
     target = out(name)
@@ -71,11 +99,15 @@ for name, options in [("zip_rezipped.xlsx", ["-r", "-q"]), ("zip_streamed.xlsx",
         os.remove(target)
     if "-fd" in options:
         options = [o for o in options if o != "-fd"]
-        packed = subprocess.run(["zip"] + options + ["-", "."], cwd=unpacked, check=True, stdout=subprocess.PIPE).stdout
+        packed = subprocess.run(["zip"] + options + ["-", "."], cwd=unpacked, check=True, stdout=subprocess.PIPE, env=UTC).stdout
         with open(target, "wb") as f:
-            f.write(packed)
+            f.write(fixed_access_times(packed))
     else:
-        subprocess.run(["zip"] + options + [target, "."], cwd=unpacked, check=True)
+        subprocess.run(["zip"] + options + [target, "."], cwd=unpacked, check=True, env=UTC)
+        with open(target, "rb") as f:
+            packed = f.read()
+        with open(target, "wb") as f:
+            f.write(fixed_access_times(packed))
 
 
 # Python's zipfile, written to a stream it cannot seek (so with data descriptors), each entry given an
@@ -209,6 +241,13 @@ def renamed(record, name):
     return record
 
 
+def dated(name):
+    """An entry as zipfile writes one given by its name, but dated 1 January 2024 instead of now."""
+    info = zipfile.ZipInfo(name, date_time=(2024, 1, 1, 0, 0, 0))
+    info.external_attr = 0o600 << 16
+    return info
+
+
 # An energy table with an image of 200 kB that does not compress: 60 records share its local header.
 energy = os.path.join(work, "energy.xlsx")
 book = xlsxwriter.Workbook(energy)
@@ -220,7 +259,7 @@ book.close()
 with zipfile.ZipFile(energy) as source, zipfile.ZipFile(os.path.join(work, "energy_media.xlsx"), "w") as target:
     for info in source.infolist():
         target.writestr(info, source.read(info), zipfile.ZIP_DEFLATED)
-    target.writestr("xl/media/noise.bin", bytes((i * 7919 + (i >> 8) * 104729) % 251 for i in range(200_000)),
+    target.writestr(dated("xl/media/noise.bin"), bytes((i * 7919 + (i >> 8) * 104729) % 251 for i in range(200_000)),
                     zipfile.ZIP_STORED)
 data = open(os.path.join(work, "energy_media.xlsx"), "rb").read()
 fields, body, central = records(data)
@@ -238,7 +277,7 @@ hidden_fields, hidden_body, hidden_central = records(hidden.getvalue())
 with zipfile.ZipFile(energy) as source, zipfile.ZipFile(os.path.join(work, "energy_nested.xlsx"), "w") as target:
     for info in source.infolist():
         target.writestr(info, source.read(info), zipfile.ZIP_DEFLATED)
-    target.writestr("xl/media/holder.bin", hidden_body, zipfile.ZIP_STORED)
+    target.writestr(dated("xl/media/holder.bin"), hidden_body, zipfile.ZIP_STORED)
 data = open(os.path.join(work, "energy_nested.xlsx"), "rb").read()
 fields, body, central = records(data)
 holder = next(r for r in central if r.endswith(b"xl/media/holder.bin"))
@@ -511,6 +550,42 @@ for program, shown in [("LibreOffice", views.libreoffice_sheets(out("shared_stri
     expected = [[text if program == "LibreOffice" or gnumeric is None else gnumeric] * 2 + [str(i + 1)]
                 for i, (_, text, gnumeric) in enumerate(FOREIGN_ITEMS)]
     assert shown == {"Sheet1": expected}, (program, shown)
+
+
+# Markup-compatibility alternatives among the items of the table itself, each row's A a shared string by
+# its index (0 to 8), C the row's number. LibreOffice takes the items of an alternative's first choice
+# that requires exactly one of the extensions it knows (p14, p15, x12ac, v), those of every fallback met
+# while it has taken no choice (a second fallback, and one before a choice, as the format does not have
+# them, too), and an item standing in the alternative itself; an item of another namespace, or inside an
+# element that is no item, in a bare fallback outside an alternative, or in a branch it does not take, is
+# none. Gnumeric takes no item of an alternative: it shows the two outside them, in A1 and A2.
+ALTERNATIVES = (
+    '<si><t>one</t></si>'
+    '<mc:AlternateContent><mc:Choice Requires="x14ac"><si><t>x14ac</t></si></mc:Choice>'
+    '<mc:Fallback><si><t>fallback</t></si><o:si %s><t>other</t></o:si><o:x %s><si><t>in other</t></si></o:x></mc:Fallback>'
+    '<mc:Fallback><si><t>second fallback</t></si></mc:Fallback></mc:AlternateContent>'
+    '<mc:AlternateContent><mc:Choice Requires="x12ac"><si><t>x12ac</t></si></mc:Choice>'
+    '<mc:Choice Requires="p14"><si><t>p14</t></si></mc:Choice><mc:Fallback><si><t>unused</t></si></mc:Fallback></mc:AlternateContent>'
+    '<mc:AlternateContent><mc:Choice Requires="x14ac x12ac"><si><t>both</t></si></mc:Choice>'
+    '<mc:Fallback><mc:AlternateContent><mc:Fallback><si><t>nested</t></si></mc:Fallback></mc:AlternateContent></mc:Fallback>'
+    '</mc:AlternateContent>'
+    '<mc:AlternateContent><mc:Fallback><si><t>before</t></si></mc:Fallback><mc:Choice Requires="v"><si><t>v</t></si></mc:Choice>'
+    '<mc:Fallback><si><t>after</t></si></mc:Fallback><si><t>inside</t></si></mc:AlternateContent>'
+    '<mc:Fallback><si><t>bare</t></si></mc:Fallback>'
+    '<mc:AlternateContent><mc:Choice Requires="x14"><si><t>x14</t></si></mc:Choice></mc:AlternateContent>'
+    '<si><t>two</t></si>') % (OTHER, OTHER)
+ALTERNATIVE_ITEMS = ["one", "fallback", "second fallback", "x12ac", "nested", "before", "v", "inside", "two"]
+alternative_table = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?><sst xmlns="%s" %s>%s</sst>'
+                     % (STRICT[0][0].decode(), MCE, ALTERNATIVES))
+alternative_cells = "".join('<row r="%d"><c r="A%d" t="s"><v>%d</v></c><c r="C%d"><v>%d</v></c></row>'
+                            % (i + 1, i + 1, i, i + 1, i + 1) for i in range(len(ALTERNATIVE_ITEMS)))
+rewritten(plain, out("shared_strings_alternatives.xlsx"), lambda name, data: (
+    data[:data.index(b"<sheetData>") + 11] + alternative_cells.encode() + data[data.index(b"</sheetData>"):]
+    if name == "xl/worksheets/sheet1.xml" else alternative_table.encode() if name == "xl/sharedStrings.xml" else data))
+shown = views.libreoffice_sheets(out("shared_strings_alternatives.xlsx"))
+assert shown == {"Sheet1": [[text, "", str(i + 1)] for i, text in enumerate(ALTERNATIVE_ITEMS)]}, shown
+shown = views.gnumeric_sheets(out("shared_strings_alternatives.xlsx"))
+assert shown == {"Sheet1": [[text, "", str(i + 1)] for i, text in enumerate(["one", "two"] + [""] * 7)]}, shown
 
 
 # Zip64 sizes given only in the extra field: each entry's sizes 0xFFFFFFFF in its local header and its

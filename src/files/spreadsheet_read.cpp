@@ -81,6 +81,57 @@ QString stringItem(QXmlStreamReader& reader) {
     return decodeEscapes(text);
 }
 
+// Whether an element is of the markup-compatibility namespace (mc:AlternateContent and its branches).
+bool isCompatibilityElement(const QXmlStreamReader& reader) {
+    return reader.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006";
+}
+
+// The items (<si>) among the elements the reader stands in, read to the end of that element. Within a
+// markup-compatibility alternative (mc:AlternateContent) they are taken as LibreOffice takes them: those
+// of the first choice that requires exactly one of the extensions it knows (p14, p15, x12ac, v), those
+// of every fallback met before such a choice, and those standing in the alternative itself. Any other
+// element, with what it holds, is no item. False when the items pass the limit (`fault` says so) or the
+// read was stopped.
+bool stringItems(QXmlStreamReader& reader, std::vector<QString>* strings, QString* fault, bool* choiceOpen = nullptr) {
+    while (reader.readNextStartElement()) {
+        if (isSpreadsheetElement(reader) && reader.name() == u"si") {
+            if (!readGoesOn())
+                return false;
+            if (qsizetype(strings->size()) == kMaxSharedStrings) {
+                *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
+                return false;
+            }
+            strings->push_back(stringItem(reader));
+            continue;
+        }
+        if (isCompatibilityElement(reader) && reader.name() == u"AlternateContent") {
+            bool open = true; // no choice of this alternative taken yet
+            if (!stringItems(reader, strings, fault, &open))
+                return false;
+            continue;
+        }
+        bool branchTaken = false;
+        if (isCompatibilityElement(reader) && choiceOpen && *choiceOpen) {
+            if (reader.name() == u"Fallback") {
+                branchTaken = true;
+            } else if (reader.name() == u"Choice") {
+                static const QStringList kKnown{QStringLiteral("p14"), QStringLiteral("p15"), QStringLiteral("x12ac"),
+                                                QStringLiteral("v")};
+                branchTaken = kKnown.contains(reader.attributes().value(QStringLiteral("Requires")).toString());
+                if (branchTaken)
+                    *choiceOpen = false;
+            }
+        }
+        if (!branchTaken) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (!stringItems(reader, strings, fault, choiceOpen))
+            return false;
+    }
+    return true;
+}
+
 // The shared strings; nothing when they cannot be read, or are more than a workbook of ours can need
 // (`fault` then says so in a sentence). A text longer than a cell holds is refused in the cell that
 // shows it.
@@ -91,22 +142,8 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
-    // The items are the <si> of the table, in its namespace; what other elements hold is no item.
-    if (reader.readNextStartElement()) {
-        while (reader.readNextStartElement()) {
-            if (!isSpreadsheetElement(reader) || reader.name() != u"si") {
-                reader.skipCurrentElement();
-                continue;
-            }
-            if (!readGoesOn())
-                return std::nullopt;
-            if (qsizetype(strings.size()) == kMaxSharedStrings) {
-                *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
-                return std::nullopt;
-            }
-            strings.push_back(stringItem(reader));
-        }
-    }
+    if (reader.readNextStartElement() && !stringItems(reader, &strings, fault))
+        return std::nullopt;
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
         reader.readNext();
     if (reader.hasError()) {

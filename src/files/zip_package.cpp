@@ -326,7 +326,7 @@ struct RecordField {
 // that the record marks 0xFFFFFFFF, read from its zip64 block (0x0001), which holds those alone in the
 // order the zip format gives them (size, compressed size, place); none when it marks none. Nothing when
 // the block is missing or too short for them (`fault` then says so, naming the entry), or gives a size
-// past 4 GB, which no part of a workbook comes near.
+// or compressed size past 4 GB, which no part of a workbook comes near.
 std::optional<std::vector<RecordField>> zip64Fields(const QByteArray& bytes, qsizetype at, const QString& name, QString* fault) {
     constexpr qsizetype kRecordHeader = 46;
     constexpr quint32 kMarked = 0xFFFFFFFF;
@@ -353,17 +353,24 @@ std::optional<std::vector<RecordField>> zip64Fields(const QByteArray& bytes, qsi
     }
     for (std::size_t i = 0; i < fields.size(); ++i)
         fields[i].value = little64(bytes, block + 4 + 8 * qsizetype(i));
-    if (fields.front().at == at + 24 && fields.front().value >= kMarked) {
-        *fault = entryName(name) + QStringLiteral("解压后为 %1 字节，超过 4 GB").arg(fields.front().value);
-        return std::nullopt;
+    for (const RecordField& field : fields) {
+        if (field.at == at + 24 && field.value >= kMarked) {
+            *fault = entryName(name) + QStringLiteral("解压后为 %1 字节，超过 4 GB").arg(field.value);
+            return std::nullopt;
+        }
+        // The field minizip reads holds no more: the size the block gives is named here.
+        if (field.at == at + 20 && field.value >= kMarked) {
+            *fault = entryName(name) + QStringLiteral("的压缩数据为 %1 字节，超出文件范围").arg(field.value);
+            return std::nullopt;
+        }
     }
     return fields;
 }
 
 // The records of the package whose sizes or place stand in their zip64 blocks, given those in the
 // fields of their headers, where minizip reads them (it does not read the blocks); false, with `fault`
-// set, when a record's block is damaged. A value that does not fit the field (a place or compressed
-// size past any file of a workbook) stays 0xFFFFFFFF, for the entry's checks to refuse.
+// set, when a record's block is damaged. A place that does not fit the field (past any file of a
+// workbook) stays 0xFFFFFFFF, for the entry's checks to refuse.
 bool giveZip64Values(unzFile uf, MemoryFile* file, QString* fault) {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(uf, &global) != UNZ_OK || global.number_entry == 0)

@@ -455,10 +455,12 @@ std::string describe(const Judged& j) {
         seen += "; " + describe(l.judged);
     }
     if (!windowManagerAnswers)
-        return ::testing::AssertionFailure() << "the window manager did not answer within " << kStateWaitMs / 1000 << " s";
+        return waited(::testing::AssertionFailure()
+                                  << "the window manager did not answer within " << kStateWaitMs / 1000 << " s");
     if (!ended || !same)
-        return ::testing::AssertionFailure() << "the windows did not settle on the screen within " << kStateWaitMs / 1000
-                                             << " s" << (seen.empty() ? std::string(": none was seen") : seen);
+        return waited(::testing::AssertionFailure() << "the windows did not settle on the screen within "
+                                                                << kStateWaitMs / 1000 << " s"
+                                                                << (seen.empty() ? std::string(": none was seen") : seen));
     return ::testing::AssertionSuccess();
 }
 
@@ -487,9 +489,10 @@ void expectShownWindowsInSight(const char* moment) {
 void awaitOffScreen(QWidget* window) {
     ASSERT_FALSE(window->isVisible());
     if (onXWithWindowManager()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xScreen()->withdrawn(xcb_window_t(window->winId())); }, kStateWaitMs))
-            << window->objectName().toStdString() << " stays with the window manager " << kStateWaitMs / 1000
-            << " s after it was hidden";
+        ASSERT_TRUE(waited(
+            QTest::qWaitFor([&] { return xScreen()->withdrawn(xcb_window_t(window->winId())); }, kStateWaitMs),
+            window->objectName().toStdString() + " stays with the window manager " + std::to_string(kStateWaitMs / 1000) +
+                " s after it was hidden"));
     }
 }
 
@@ -609,9 +612,10 @@ TEST_F(CornerAndDialogsInSight, AWindowLargerThanTheAreaAtItsTopLeft) {
     settle();
     const QPoint dragged = frameOf(&large).topLeft() + QPoint(200, 150);
     large.move(large.pos() + QPoint(200, 150));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(&large).topLeft() == dragged && judged(&large).now != opened.now; },
-                                kStateWaitMs))
-        << describe(frameOf(&large));
+    ASSERT_TRUE(waited(QTest::qWaitFor([&] { return frameOf(&large).topLeft() == dragged && judged(&large).now != opened.now; },
+                                       kStateWaitMs),
+                       "the window was not dragged within " + std::to_string(kStateWaitMs / 1000) + " s: " +
+                           describe(frameOf(&large))));
     large.Hide();
     ASSERT_NO_FATAL_FAILURE(awaitOffScreen(&large));
     large.Show();

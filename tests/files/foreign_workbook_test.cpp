@@ -134,8 +134,8 @@ TEST_F(ForeignWorkbooks, PackagesWhoseEntriesShareBytesOrNamesAreRefusedBeforeAn
 }
 
 // Zip64 blocks too short for the fields their record marks 0xFFFFFFFF (the worksheet's record marks
-// its size, compressed size and place: 24 bytes), or giving a size past 4 GB: the package is damaged,
-// the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
+// its size, compressed size and place: 24 bytes), or giving a size past 4 GB or a compressed size past
+// the file: the package is damaged, the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
 // changed within its length (what its extra field gives up becomes its comment).
 TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
     const QByteArray original = bytesOf(fixture("zip64_sizes_in_extra_field.xlsx"));
@@ -146,15 +146,22 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
     ASSERT_EQ(original.mid(record + 46, entry.size()), entry);
     const qsizetype block = record + 46 + entry.size();
     ASSERT_EQ(qFromLittleEndian<quint16>(original.constData() + record + 30), 28); // the block, of three fields
-    const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 size) {
+    const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
+    const quint64 compressed = qFromLittleEndian<quint64>(original.constData() + block + 12);
+    const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 newSize, quint64 newCompressed = 0) {
         QByteArray bytes = original;
         qToLittleEndian<quint16>(extraLength, bytes.data() + record + 30);
         qToLittleEndian<quint16>(28 - extraLength, bytes.data() + record + 32);
         qToLittleEndian<quint16>(blockLength, bytes.data() + block + 2);
-        qToLittleEndian<quint64>(size, bytes.data() + block + 4);
+        qToLittleEndian<quint64>(newSize, bytes.data() + block + 4);
+        qToLittleEndian<quint64>(newCompressed ? newCompressed : compressed, bytes.data() + block + 12);
         return bytes;
     };
-    const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
+    // The entry's data starts after its local header (at the place its block gives) and that header's name
+    // and extra field.
+    const qsizetype local = qsizetype(qFromLittleEndian<quint64>(original.constData() + block + 20));
+    const qsizetype data = local + 30 + entry.size() + qFromLittleEndian<quint16>(original.constData() + local + 28);
+    const QByteArray pastTheFile = QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(data).arg(original.size()).toUtf8();
     const struct {
         const char* what;
         QByteArray bytes;
@@ -164,6 +171,9 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
         {"a block of one field", changed(12, 8, size), "的 zip64 扩展字段过短（应有 24 字节，只有 8 字节）"},
         {"a block past its extra field", changed(20, 24, size), "的 zip64 扩展字段过短（应有 24 字节，只有 16 字节）"},
         {"a size past 4 GB", changed(28, 24, 0x100000000), "解压后为 4294967296 字节，超过 4 GB"},
+        // Past what the header's field holds: the message gives the size the block gives.
+        {"a compressed size past 4 GB", changed(28, 24, size, 0x200000000), "的压缩数据为 8589934592 字节，超出文件范围"},
+        {"a compressed size past the file", changed(28, 24, size, original.size()), pastTheFile.constData()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -456,6 +466,18 @@ TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
     for (int row = 1; row <= kItems; ++row)
         expectCells(sheet.cells, {{row, 1, text("abc")}, {row, 2, text("abc")}, {row, 3, num(row)}});
     EXPECT_EQ(sheet.cells.lastRow(), kItems);
+}
+
+// Markup-compatibility alternatives among the items of the shared-string table: the items of the branch
+// LibreOffice takes are items, so that the cells after them show the texts it shows (Gnumeric takes none).
+TEST_F(ForeignWorkbooks, ItemsOfAlternativesAmongTheSharedStringsCountAsLibreOfficeTakesThem) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("shared_strings_alternatives.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    const char* const shown[] = {"one", "fallback", "second fallback", "x12ac", "nested", "before", "v", "inside", "two"};
+    for (int row = 1; row <= int(std::size(shown)); ++row)
+        expectCells(sheet.cells, {{row, 1, text(shown[row - 1])}, {row, 3, num(row)}});
+    EXPECT_EQ(sheet.cells.lastRow(), int(std::size(shown)));
 }
 
 // The cells outside the columns asked for are not read: a value there that is no number neither refuses

@@ -91,19 +91,38 @@ std::nullptr_t WindowTest::failed(const ::testing::AssertionResult& wait) {
     return nullptr;
 }
 
+namespace {
+
+// Ends the run once the test is over: GoogleTest puts its flags back as a test's fixture goes, and reads
+// fail_fast after it told the test's end, skipping every test after a failed one.
+class EndTheRunAfterThisTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { GTEST_FLAG_SET(fail_fast, true); }
+};
+
+} // namespace
+
+::testing::AssertionResult waited(::testing::AssertionResult outcome) {
+    static bool ending = false;
+    if (!outcome && !ending) {
+        ending = true;
+        ::testing::UnitTest::GetInstance()->listeners().Append(new EndTheRunAfterThisTest); // owned by GoogleTest
+    }
+    return outcome;
+}
+
 ::testing::AssertionResult WindowTest::activate(QWidget* window) {
     // Asked once the window is on the screen: a window manager drops a request for a window shown again
     // just after it was hidden that comes before it has mapped the window anew.
     if (!QTest::qWaitForWindowExposed(window, kStateWaitMs))
-        return ::testing::AssertionFailure() << nameOf(window) << " was not shown on the screen within "
-                                             << kStateWaitMs / 1000 << " s (visible: " << window->isVisible()
-                                             << ", minimised: " << window->isMinimized() << ")";
+        return waited(::testing::AssertionFailure() << nameOf(window) << " was not shown on the screen within "
+                                                    << kStateWaitMs / 1000 << " s (visible: " << window->isVisible()
+                                                    << ", minimised: " << window->isMinimized() << ")");
     window->activateWindow();
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window, kStateWaitMs))
-        return ::testing::AssertionFailure() << nameOf(window) << " did not become the active window within "
-                                             << kStateWaitMs / 1000 << " s: the active window is "
-                                             << nameOf(QApplication::activeWindow());
+        return waited(::testing::AssertionFailure() << nameOf(window) << " did not become the active window within "
+                                                    << kStateWaitMs / 1000 << " s: the active window is "
+                                                    << nameOf(QApplication::activeWindow()));
     return ::testing::AssertionSuccess();
 }
 

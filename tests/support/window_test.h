@@ -21,6 +21,15 @@
 #include <memory>
 #include <vector>
 
+// The outcome of a wait for a state, as the test asserts on it: a wait that did not come also ends the
+// program's run once the current test is over (its other tests left unrun), so that a program of many
+// tests that ctest runs as one test (the placement tests over every window) fails within one wait, not
+// one wait a test, and never on ctest's time limit.
+[[nodiscard]] ::testing::AssertionResult waited(::testing::AssertionResult outcome);
+[[nodiscard]] inline ::testing::AssertionResult waited(bool came, const std::string& what) {
+    return waited(came ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << what);
+}
+
 // A window test: every window registered, none loaded at the start, message boxes recorded instead
 // of shown, and ending the program recorded instead of quitting.
 class WindowTest : public ::testing::Test {
