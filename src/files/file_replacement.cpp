@@ -612,12 +612,17 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
     return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
 }
 
-bool FileReplacement::stillAsRead(QString* error) const {
+bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
     // Asked of the file system afresh: a FUSE or network mount may keep what it last saw for a while.
     struct statx now {};
     if (::statx(location_.folder.get(), location_.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0)
-        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0) {
+        if (errno == ENOENT)
+            return !exists_ || fail(error, kReplaced);
+        if (unknown)
+            *unknown = true;
+        return fail(error, systemErrorText(errno));
+    }
     const bool same = exists_ && S_ISREG(now.stx_mode) && makedev(now.stx_dev_major, now.stx_dev_minor) == old_.st_dev &&
                       now.stx_ino == old_.st_ino && qint64(now.stx_size) == qint64(old_.st_size) &&
                       now.stx_mtime.tv_sec == old_.st_mtim.tv_sec && now.stx_mtime.tv_nsec == quint32(old_.st_mtim.tv_nsec) &&
@@ -626,7 +631,10 @@ bool FileReplacement::stillAsRead(QString* error) const {
 }
 
 bool FileReplacement::changedSinceRead() const {
-    return located_ && !stillAsRead(nullptr);
+    // A save begun again would only fail at the same disk or share, and its start would sweep what this
+    // one left there while that cannot be looked at.
+    bool unknown = false;
+    return located_ && !stillAsRead(nullptr, &unknown) && !unknown;
 }
 
 int FileReplacement::newFileFolder() const {
