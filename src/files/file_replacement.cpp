@@ -709,12 +709,28 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
                                                                : systemErrorText(errnum));
     };
-    // Whether the target's name now leads to the file written.
-    auto placed = [&] { return namesFile(to, name, file); };
+    // Whether the target's name now leads to the file written. Where the name cannot be looked at any
+    // more (its disk or share gone just after the move), `lost` says why: that is the save's reason.
+    int lost = 0;
+    auto placed = [&] {
+        struct stat named {}, opened {};
+        if (::fstatat(to, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                lost = errno;
+            return false;
+        }
+        return ::fstat(file, &opened) == 0 && qm::sameFile(named, opened);
+    };
+    auto moved = [] {
+        if (afterMove)
+            afterMove();
+    };
     // Where a link went into the target's name in place of the file written (put in the new file's name
     // just before the move), it is taken out of the name again. A regular file there is left: another
     // save (from another machine, whose locks this one does not see) has put its file in the name since.
     auto takeBack = [&] {
+        if (lost != 0)
+            return fail(error, systemErrorText(lost));
         struct stat there {};
         if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
             ::unlinkat(to, name, 0);
@@ -732,11 +748,17 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         // found and what went in the file written: a file put in the target's name since the checks is
         // never replaced.
         if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
+            moved();
             struct stat out {};
-            if (::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0 && qm::sameFile(out, old) && placed()) {
+            const bool outLooked = ::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!outLooked && errno != ENOENT)
+                return fail(error, systemErrorText(errno));
+            if (outLooked && qm::sameFile(out, old) && placed()) {
                 ::unlinkat(from, fromName, 0);
                 return true;
             }
+            if (lost != 0)
+                return fail(error, systemErrorText(lost));
             ::renameat2(from, fromName, to, name, RENAME_EXCHANGE);
             return fail(error, kReplaced);
         }
@@ -747,11 +769,14 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         // A file system that cannot exchange has the name replaced in one step.
         if (::renameat(from, fromName, to, name) != 0)
             return refused(errno);
+        moved();
         return placed() || takeBack();
     }
     // A new target is only made: where a file has come into its name since the checks, nothing.
-    if (::renameat2(from, fromName, to, name, RENAME_NOREPLACE) == 0)
+    if (::renameat2(from, fromName, to, name, RENAME_NOREPLACE) == 0) {
+        moved();
         return placed() || takeBack();
+    }
     if (errno == EEXIST)
         return fail(error, kReplaced);
     if (!renameNotKnown(errno))
@@ -759,6 +784,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
     // Without that rename, a second name made for the file does the same (it is never made over
     // another file), and the first goes.
     if (::linkat(from, fromName, to, name, 0) == 0) {
+        moved();
         if (!placed())
             return takeBack();
         if (namesFile(from, fromName, file))
@@ -773,6 +799,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return fail(error, kReplaced);
     if (::renameat(from, fromName, to, name) != 0)
         return refused(errno);
+    moved();
     return placed() || takeBack();
 }
 

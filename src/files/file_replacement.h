@@ -138,6 +138,9 @@ public:
     // that moment); empty otherwise.
     static inline std::function<void()> beforeRename;
     static inline std::function<void()> beforeWriteInPlace;
+    // Run by a commit just after the new file went into the target's name, before that is checked (for
+    // tests that drop the share at that moment); empty otherwise.
+    static inline std::function<void()> afterMove;
     // The folder in which the user's turn folder is made, in place of the runtime or the cache folder
     // (tests keep theirs in a temporary folder of their own); empty otherwise.
     static inline QString turnFolderBase;

@@ -47,13 +47,15 @@ QStringList bindfs(const MountKind& kind, const QString& source, const QString& 
 
 // The hooks a test sets on the commit, taken away however the test ends.
 struct CommitHooks {
-    explicit CommitHooks(const std::function<void()>& hook) {
+    explicit CommitHooks(const std::function<void()>& hook, const std::function<void()>& afterMove = {}) {
         qm::FileReplacement::beforeRename = hook;
         qm::FileReplacement::beforeWriteInPlace = hook;
+        qm::FileReplacement::afterMove = afterMove;
     }
     ~CommitHooks() {
         qm::FileReplacement::beforeRename = {};
         qm::FileReplacement::beforeWriteInPlace = {};
+        qm::FileReplacement::afterMove = {};
     }
 };
 
@@ -77,15 +79,20 @@ TEST(DroppedShare, EveryErrorOfADiskOrShareGoneIsSaidInWords) {
     }
 }
 
-// The stick pulled out before a save begins, or as the save is about to put its new file in place (or
-// to write a file of two names in place): every way of saving fails saying that the disk or share is no
-// longer there, once, and the file on the share is as it was.
+// The stick pulled out before a save begins, as the save is about to put its new file in place (or to
+// write a file of two names in place), or just after its new file went into the target's name: every way
+// of saving fails saying that the disk or share is no longer there, once (never that the file was
+// replaced meanwhile), and the file on the share is as it was, or (dropped after the move) what the save
+// wrote.
 TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    enum Moment { Before, AtTheCommit, AfterTheMove };
     for (const MountKind& kind : kKinds) {
-        for (const bool midway : {false, true}) {
+        for (const Moment moment : {Before, AtTheCommit, AfterTheMove}) {
             for (const Way& way : save_ways::ways()) {
-                SCOPED_TRACE(std::string(kind.what) + (midway ? ", dropped at the commit, " : ", dropped before, ") + way.what);
+                SCOPED_TRACE(std::string(kind.what) +
+                             (moment == Before ? ", dropped before, " : moment == AtTheCommit ? ", dropped at the commit, " : ", dropped after the move, ") +
+                             way.what);
                 emptyJournal();
                 QTemporaryDir dir;
                 ASSERT_TRUE(dir.isValid());
@@ -96,16 +103,25 @@ TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
                 const QByteArray old = bytesOf(source + QStringLiteral("/table.xlsx"));
                 fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
                 ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
-                if (!midway)
+                if (moment == Before)
                     mount.kill();
                 QString reason;
                 {
-                    const CommitHooks drop([&] { mount.kill(); });
+                    const auto drop = [&](Moment at) {
+                        return [&mount, moment, at] {
+                            if (moment == at)
+                                mount.kill();
+                        };
+                    };
+                    const CommitHooks hooks(drop(AtTheCommit), drop(AfterTheMove));
                     EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
                 }
                 EXPECT_EQ(reason.count(kGone), 1) << reason.toStdString();
                 EXPECT_FALSE(reason.contains(QStringLiteral("代码"))) << reason.toStdString();
-                EXPECT_TRUE(bytesOf(source + QStringLiteral("/table.xlsx")) == old);
+                if (moment == AfterTheMove)
+                    EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
+                else
+                    EXPECT_TRUE(bytesOf(source + QStringLiteral("/table.xlsx")) == old);
             }
         }
     }
