@@ -916,6 +916,12 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
     return holder;
 }
 
+// Whether the process is this one: the same machine, boot, process namespace, number and start.
+bool isThisProcess(const ProcessIdentity& process) {
+    const ProcessIdentity self = thisProcess();
+    return isOfThisMachine(process) && process.pid == self.pid && !self.start.isEmpty() && process.start == self.start;
+}
+
 // Whether the holder is a process of this machine (the same machine, boot and process namespace).
 bool ofThisMachine(const TurnHolder& holder) {
     return holder.known && isOfThisMachine(holder.process);
@@ -959,8 +965,11 @@ TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
     if (!holder.since.isValid())
         holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
     // A stale turn of this machine's goes: while its lock (held by a save at work on this machine) is
-    // free, so that two saves here never both remove it, and only while the name still leads to it.
-    if (holder.known && isGone(holder.process) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name.constData(), file.get()) &&
+    // free, so that two saves here never both remove it, and only while the name still leads to it. One
+    // of this very process whose lock none of its saves holds is stale too: a save of its own that
+    // failed could not remove it (its disk or share gone meanwhile, and back under a new device).
+    if (holder.known && (isGone(holder.process) || isThisProcess(holder.process)) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        namesFile(folder, name.constData(), file.get()) &&
         ::unlinkat(folder, name.constData(), 0) == 0)
         *found = TurnFound::Removed;
     return holder;

@@ -212,46 +212,70 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
 // A save that adds to what it read (RFInt.ini's 保  存, the energy table's 输  出) whose share drops as it is
 // about to put its file in place is not begun again at a folder it cannot look into: it says the share is
 // gone and nothing else, and keeps in the journal what it left there, its turn file among it. With the
-// share back, the next save into the file takes its turn at once, succeeds, and leaves nothing beside it.
+// share back, the next save into the file takes its turn at once and succeeds: where the share has its
+// old device again, what the first save left is removed; under a new device, where nothing there is proved
+// to be it, the user is told where it lies, and the turn file, this program's own and held by none of its
+// saves, is taken for a stale one and removed.
 TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareIsBack) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    const QString turn = QStringLiteral(".table.xlsx.quillmere-turn");
     for (const MountKind& kind : kKinds) {
-        for (const Way& way : save_ways::ways()) {
-            if (!way.takesTurns)
-                continue;
-            SCOPED_TRACE(std::string(kind.what) + ", " + way.what);
-            emptyJournal();
-            QTemporaryDir dir;
-            ASSERT_TRUE(dir.isValid());
-            const QString source = dir.filePath(QStringLiteral("source"));
-            const QString folder = dir.filePath(QStringLiteral("mounted"));
-            ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
-            way.seed(source + QStringLiteral("/table.xlsx"));
-            fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
-            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
-            const dev_t device = deviceOf(folder);
-            QString reason;
-            {
-                const CommitHooks drop([&] { mount.kill(); });
-                EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
-            }
-            EXPECT_EQ(reason.toStdString(), kGone.toStdString());
-            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "") << "told of what it left while the share is gone";
-            QStringList left = save_ways::entries(source);
-            left.removeAll(QStringLiteral("table.xlsx"));
-            EXPECT_TRUE(left.contains(QStringLiteral(".table.xlsx.quillmere-turn"))) << left.join(u' ').toStdString();
-            EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
+        for (const bool newDevice : {false, true}) {
+            for (const Way& way : save_ways::ways()) {
+                if (!way.takesTurns)
+                    continue;
+                SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device, " : ", mounted again, ") + way.what);
+                emptyJournal();
+                QTemporaryDir dir;
+                ASSERT_TRUE(dir.isValid());
+                const QString source = dir.filePath(QStringLiteral("source"));
+                const QString folder = dir.filePath(QStringLiteral("mounted"));
+                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                way.seed(source + QStringLiteral("/table.xlsx"));
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const dev_t device = deviceOf(folder);
+                QString reason;
+                {
+                    const CommitHooks drop([&] { mount.kill(); });
+                    EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "") << "told of what it left while the share is gone";
+                QStringList left = save_ways::entries(source);
+                left.removeAll(QStringLiteral("table.xlsx"));
+                EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
+                EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
 
-            for (int attempt = 0; attempt < 20 && (attempt == 0 || deviceOf(folder) != device); ++attempt) {
-                mount.unmount();
-                ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+                // Mounted again as in the test above: under its old device, or (other mounts taking that
+                // number) under a new one; what is checked is what the device it came back under asks for.
+                std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
+                for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
+                    mount.unmount();
+                    if (newDevice) {
+                        const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
+                        ASSERT_TRUE(QDir().mkdir(spare));
+                        others.push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
+                        ASSERT_TRUE(others.back()->mounted()) << others.back()->why().toStdString();
+                    }
+                    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+                }
+                const bool underANewDevice = deviceOf(folder) != device;
+                EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
+                EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
+                const QString notices = qm::takeSaveNotices().join(u'\n');
+                QStringList still = save_ways::entries(source);
+                still.removeAll(QStringLiteral("table.xlsx"));
+                EXPECT_FALSE(still.contains(turn)) << "the turn the first save left stays";
+                if (underANewDevice) {
+                    for (const QString& name : still)
+                        EXPECT_TRUE(notices.contains(name)) << name.toStdString() << " stays, unnamed: " << notices.toStdString();
+                } else {
+                    EXPECT_EQ(still.join(u' ').toStdString(), "");
+                    EXPECT_EQ(notices.toStdString(), "");
+                }
+                EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
             }
-            ASSERT_EQ(deviceOf(folder), device) << "the share did not come back under its device";
-            EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
-            EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
-            EXPECT_EQ(save_ways::entries(source).join(u' ').toStdString(), "table.xlsx");
-            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
-            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
         }
     }
 }
