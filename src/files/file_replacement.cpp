@@ -38,6 +38,15 @@ constexpr char kNewFile[] = "new";
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
 
+// Why the name of the open folder (the folder itself, for "") cannot be looked at, asked of the file
+// system afresh: its disk or share gone is the reason of a save that meets it, never a file replaced.
+// 0 where it can, or where nothing is there.
+int unreachable(int folder, const char* name) {
+    struct statx status {};
+    const int flags = (*name ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH) | AT_STATX_FORCE_SYNC;
+    return ::statx(folder, name, flags, STATX_TYPE, &status) == 0 || errno == ENOENT ? 0 : errno;
+}
+
 // How many folders a save makes before it gives up, when others keep putting links in their place; and
 // how many times it looks for its target again when it was replaced while it was being opened.
 constexpr int kFolderAttempts = 3;
@@ -604,7 +613,11 @@ bool FileReplacement::takeLibraryFile(QString* error) {
 
 bool FileReplacement::stillLeadsToTarget(QString* error) const {
     const std::optional<SaveLocation> now = locateForSave(target_);
-    if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
+    if (!now) {
+        const int lost = unreachable(location_.folder.get(), "");
+        return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
+    }
+    if (now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
         return fail(error, kReplaced);
     struct stat status {};
     if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
@@ -676,8 +689,10 @@ bool FileReplacement::commit(QString* error) {
     if (::fsync(file) != 0)
         return fail(error, systemErrorText(errno));
     // What is moved into place is the file written.
-    if (!namesFile(newFileFolder(), newFileName(), file))
-        return fail(error, kReplaced);
+    if (!namesFile(newFileFolder(), newFileName(), file)) {
+        const int lost = unreachable(newFileFolder(), newFileName());
+        return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
+    }
     // The old file is let go before the new one takes its name: a file system that cannot replace a
     // file open in it (a Windows share), or does it by first moving the open file aside (a FUSE or NFS
     // mount, where the name would then lead nowhere for a moment), replaces it in one step. Its lock goes

@@ -209,6 +209,33 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
     }
 }
 
+// The share dropped after the new file was written, as the save walks the target's name again before it
+// puts the file in place (a mount that keeps no names in memory, so that the walk asks the share): the
+// save says the share is gone, not that the file was replaced meanwhile.
+TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    emptyJournal();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString folder = dir.filePath(QStringLiteral("mounted"));
+    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+    writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+    fuse_mount::HeldMount mount({QStringLiteral("bindfs"), QStringLiteral("-o"), QStringLiteral("entry_timeout=0"), source, folder}, folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    QString reason;
+    {
+        qm::FileReplacement file(folder + QStringLiteral("/报告.txt"));
+        ASSERT_TRUE(file.open(&reason)) << reason.toStdString();
+        ASSERT_TRUE(file.write("新", &reason)) << reason.toStdString();
+        mount.kill();
+        EXPECT_FALSE(file.commit(&reason));
+    }
+    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
+    emptyJournal();
+}
+
 // A save that adds to what it read (RFInt.ini's 保  存, the energy table's 输  出) whose share drops as it is
 // about to put its file in place is not begun again at a folder it cannot look into: it says the share is
 // gone and nothing else, and keeps in the journal what it left there, its turn file among it. With the
