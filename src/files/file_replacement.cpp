@@ -38,6 +38,15 @@ constexpr char kNewFile[] = "new";
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
 
+// Why the name of the open folder (the folder itself, for "") cannot be looked at, asked of the file
+// system afresh: its disk or share gone is the reason of a save that meets it, never a file replaced.
+// 0 where it can, or where nothing is there.
+int unreachable(int folder, const char* name) {
+    struct statx status {};
+    const int flags = (*name ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH) | AT_STATX_FORCE_SYNC;
+    return ::statx(folder, name, flags, STATX_TYPE, &status) == 0 || errno == ENOENT ? 0 : errno;
+}
+
 // How many folders a save makes before it gives up, when others keep putting links in their place; and
 // how many times it looks for its target again when it was replaced while it was being opened.
 constexpr int kFolderAttempts = 3;
@@ -604,7 +613,11 @@ bool FileReplacement::takeLibraryFile(QString* error) {
 
 bool FileReplacement::stillLeadsToTarget(QString* error) const {
     const std::optional<SaveLocation> now = locateForSave(target_);
-    if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
+    if (!now) {
+        const int lost = unreachable(location_.folder.get(), "");
+        return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
+    }
+    if (now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
         return fail(error, kReplaced);
     struct stat status {};
     if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
@@ -612,12 +625,17 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
     return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
 }
 
-bool FileReplacement::stillAsRead(QString* error) const {
+bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
     // Asked of the file system afresh: a FUSE or network mount may keep what it last saw for a while.
     struct statx now {};
     if (::statx(location_.folder.get(), location_.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
-                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0)
-        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0) {
+        if (errno == ENOENT)
+            return !exists_ || fail(error, kReplaced);
+        if (unknown)
+            *unknown = true;
+        return fail(error, systemErrorText(errno));
+    }
     const bool same = exists_ && S_ISREG(now.stx_mode) && makedev(now.stx_dev_major, now.stx_dev_minor) == old_.st_dev &&
                       now.stx_ino == old_.st_ino && qint64(now.stx_size) == qint64(old_.st_size) &&
                       now.stx_mtime.tv_sec == old_.st_mtim.tv_sec && now.stx_mtime.tv_nsec == quint32(old_.st_mtim.tv_nsec) &&
@@ -626,7 +644,10 @@ bool FileReplacement::stillAsRead(QString* error) const {
 }
 
 bool FileReplacement::changedSinceRead() const {
-    return located_ && !stillAsRead(nullptr);
+    // A save begun again would only fail at the same disk or share, and its start would sweep what this
+    // one left there while that cannot be looked at.
+    bool unknown = false;
+    return located_ && !stillAsRead(nullptr, &unknown) && !unknown;
 }
 
 int FileReplacement::newFileFolder() const {
@@ -668,8 +689,10 @@ bool FileReplacement::commit(QString* error) {
     if (::fsync(file) != 0)
         return fail(error, systemErrorText(errno));
     // What is moved into place is the file written.
-    if (!namesFile(newFileFolder(), newFileName(), file))
-        return fail(error, kReplaced);
+    if (!namesFile(newFileFolder(), newFileName(), file)) {
+        const int lost = unreachable(newFileFolder(), newFileName());
+        return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
+    }
     // The old file is let go before the new one takes its name: a file system that cannot replace a
     // file open in it (a Windows share), or does it by first moving the open file aside (a FUSE or NFS
     // mount, where the name would then lead nowhere for a moment), replaces it in one step. Its lock goes
@@ -701,12 +724,28 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
                                                                : systemErrorText(errnum));
     };
-    // Whether the target's name now leads to the file written.
-    auto placed = [&] { return namesFile(to, name, file); };
+    // Whether the target's name now leads to the file written. Where the name cannot be looked at any
+    // more (its disk or share gone just after the move), `lost` says why: that is the save's reason.
+    int lost = 0;
+    auto placed = [&] {
+        struct stat named {}, opened {};
+        if (::fstatat(to, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                lost = errno;
+            return false;
+        }
+        return ::fstat(file, &opened) == 0 && qm::sameFile(named, opened);
+    };
+    auto moved = [] {
+        if (afterMove)
+            afterMove();
+    };
     // Where a link went into the target's name in place of the file written (put in the new file's name
     // just before the move), it is taken out of the name again. A regular file there is left: another
     // save (from another machine, whose locks this one does not see) has put its file in the name since.
     auto takeBack = [&] {
+        if (lost != 0)
+            return fail(error, systemErrorText(lost));
         struct stat there {};
         if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
             ::unlinkat(to, name, 0);
@@ -724,11 +763,17 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         // found and what went in the file written: a file put in the target's name since the checks is
         // never replaced.
         if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
+            moved();
             struct stat out {};
-            if (::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0 && qm::sameFile(out, old) && placed()) {
+            const bool outLooked = ::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!outLooked && errno != ENOENT)
+                return fail(error, systemErrorText(errno));
+            if (outLooked && qm::sameFile(out, old) && placed()) {
                 ::unlinkat(from, fromName, 0);
                 return true;
             }
+            if (lost != 0)
+                return fail(error, systemErrorText(lost));
             ::renameat2(from, fromName, to, name, RENAME_EXCHANGE);
             return fail(error, kReplaced);
         }
@@ -739,11 +784,14 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         // A file system that cannot exchange has the name replaced in one step.
         if (::renameat(from, fromName, to, name) != 0)
             return refused(errno);
+        moved();
         return placed() || takeBack();
     }
     // A new target is only made: where a file has come into its name since the checks, nothing.
-    if (::renameat2(from, fromName, to, name, RENAME_NOREPLACE) == 0)
+    if (::renameat2(from, fromName, to, name, RENAME_NOREPLACE) == 0) {
+        moved();
         return placed() || takeBack();
+    }
     if (errno == EEXIST)
         return fail(error, kReplaced);
     if (!renameNotKnown(errno))
@@ -751,6 +799,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
     // Without that rename, a second name made for the file does the same (it is never made over
     // another file), and the first goes.
     if (::linkat(from, fromName, to, name, 0) == 0) {
+        moved();
         if (!placed())
             return takeBack();
         if (namesFile(from, fromName, file))
@@ -765,6 +814,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return fail(error, kReplaced);
     if (::renameat(from, fromName, to, name) != 0)
         return refused(errno);
+    moved();
     return placed() || takeBack();
 }
 
@@ -881,6 +931,12 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
     return holder;
 }
 
+// Whether the process is this one: the same machine, boot, process namespace, number and start.
+bool isThisProcess(const ProcessIdentity& process) {
+    const ProcessIdentity self = thisProcess();
+    return isOfThisMachine(process) && process.pid == self.pid && !self.start.isEmpty() && process.start == self.start;
+}
+
 // Whether the holder is a process of this machine (the same machine, boot and process namespace).
 bool ofThisMachine(const TurnHolder& holder) {
     return holder.known && isOfThisMachine(holder.process);
@@ -924,8 +980,11 @@ TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
     if (!holder.since.isValid())
         holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
     // A stale turn of this machine's goes: while its lock (held by a save at work on this machine) is
-    // free, so that two saves here never both remove it, and only while the name still leads to it.
-    if (holder.known && isGone(holder.process) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 && namesFile(folder, name.constData(), file.get()) &&
+    // free, so that two saves here never both remove it, and only while the name still leads to it. One
+    // of this very process whose lock none of its saves holds is stale too: a save of its own that
+    // failed could not remove it (its disk or share gone meanwhile, and back under a new device).
+    if (holder.known && (isGone(holder.process) || isThisProcess(holder.process)) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        namesFile(folder, name.constData(), file.get()) &&
         ::unlinkat(folder, name.constData(), 0) == 0)
         *found = TurnFound::Removed;
     return holder;

@@ -130,7 +130,7 @@ public:
     bool commit(QString* error);
     // After a failed commit: whether the target is no longer the file found at the start, as it was
     // then (another file in its name, or its content changed), so that a save that adds to what it
-    // read may read it again.
+    // read may read it again. A target that cannot be looked at (its disk or share gone) is not.
     bool changedSinceRead() const;
 
     // Run by every commit after its checks, just before the new file is moved into place, and before a
@@ -138,6 +138,9 @@ public:
     // that moment); empty otherwise.
     static inline std::function<void()> beforeRename;
     static inline std::function<void()> beforeWriteInPlace;
+    // Run by a commit just after the new file went into the target's name, before that is checked (for
+    // tests that drop the share at that moment); empty otherwise.
+    static inline std::function<void()> afterMove;
     // The folder in which the user's turn folder is made, in place of the runtime or the cache folder
     // (tests keep theirs in a temporary folder of their own); empty otherwise.
     static inline QString turnFolderBase;
@@ -156,8 +159,9 @@ private:
     bool takeLibraryFile(QString* error);
     // Whether the name the user chose still leads to the folder and the file found at the start.
     bool stillLeadsToTarget(QString* error) const;
-    // Whether the target's name still leads to the file found at the start, unchanged since.
-    bool stillAsRead(QString* error) const;
+    // Whether the target's name still leads to the file found at the start, unchanged since; where the
+    // name cannot be looked at (its disk or share gone), `unknown` is set too.
+    bool stillAsRead(QString* error, bool* unknown = nullptr) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);
     // Moves the new file into the target's name, `old` being the status of the file it replaces.

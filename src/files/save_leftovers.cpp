@@ -179,10 +179,15 @@ std::optional<std::vector<QByteArray>> namesIn(int folder) {
 // What tells an open folder or regular file from every other: its kind, device and node, and its
 // birth time where the file system keeps one (so that a node number used again for a file made later
 // is not taken for it). Empty for anything else.
-QByteArray identityOf(int fd) {
+// `unreadable` takes the error where the node cannot be looked at (its disk or share gone).
+QByteArray identityOf(int fd, int* unreadable = nullptr) {
     struct statx status {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0 ||
-        !(status.stx_mask & STATX_TYPE) || !(status.stx_mask & STATX_INO))
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0) {
+        if (unreadable)
+            *unreadable = errno;
+        return {};
+    }
+    if (!(status.stx_mask & STATX_TYPE) || !(status.stx_mask & STATX_INO))
         return {};
     const char kind = S_ISDIR(status.stx_mode) ? 'd' : S_ISREG(status.stx_mode) ? 'f' : 0;
     if (kind == 0)
@@ -222,13 +227,29 @@ QByteArray turnIdentityOf(int fd, const QByteArray& content) {
 }
 
 // Whether `name` of the open folder, the node `node` (opened without following a link), is the turn file
-// recorded as `recorded`: the same node, holding what was written.
-bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded) {
+// recorded as `recorded`: the same node, holding what was written. `unreadable` takes the error where it
+// cannot be opened or read (its disk or share gone).
+bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen() || !sameFile(file.get(), node))
+    if (!file.isOpen()) {
+        // Another's file this user may not read, a link or something not to be opened is not it.
+        if (errno != ENOENT && errno != ELOOP && errno != ENXIO && errno != EACCES && errno != EPERM)
+            *unreadable = errno;
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        *unreadable = errno;
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) || !sameFile(file.get(), node))
         return false;
     const std::optional<QByteArray> content = readFileStart(file.get(), kMaxLockFileBytes);
-    return content && turnIdentityOf(file.get(), *content) == recorded;
+    if (!content) {
+        *unreadable = errno;
+        return false;
+    }
+    return turnIdentityOf(file.get(), *content) == recorded;
 }
 
 bool isTime(const QByteArray& text) {
@@ -456,11 +477,13 @@ constexpr qint64 kClockSlackSeconds = 2;
 // Whether the open node is what a save that recorded `intent` and was killed before it could record
 // what it made may have left: of that kind, made no earlier than the intent, and empty (a file of one
 // name and no byte, a folder is removed only while nothing is in it). Nothing went into it yet.
-bool isIntended(int fd, const QByteArray& intent) {
+bool isIntended(int fd, const QByteArray& intent, int* unreadable) {
     struct statx status {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_NLINK | STATX_CTIME | STATX_BTIME,
-                &status) != 0)
+                &status) != 0) {
+        *unreadable = errno;
         return false;
+    }
     const qint64 since = intent.mid(6).split('.').value(0).toLongLong() - kClockSlackSeconds;
     const bool folder = intent.startsWith('d');
     if (folder ? !S_ISDIR(status.stx_mode) : !(S_ISREG(status.stx_mode) && status.stx_size == 0 && status.stx_nlink == 1))
@@ -488,17 +511,24 @@ Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteA
     struct statx status {};
     if (::statx(node.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
         return Standing::Unknown;
-    const QByteArray identity = identityOf(node.get());
+    // A look that fails on the way (the disk or share gone meanwhile) leaves the name unknown: never
+    // taken for something else, which would let go of what the save made.
+    int unreadable = 0;
+    const QByteArray identity = identityOf(node.get(), &unreadable);
     for (const QByteArray& recorded : identities) {
         const bool turn = recorded.startsWith('t');
-        const bool same = turn ? !isIntent(recorded) && isRecordedTurn(folder, name, node.get(), recorded)
-                          : isIntent(recorded) ? isIntended(node.get(), recorded)
+        const bool same = turn ? !isIntent(recorded) && isRecordedTurn(folder, name, node.get(), recorded, &unreadable)
+                          : isIntent(recorded) ? isIntended(node.get(), recorded, &unreadable)
                                                : !identity.isEmpty() && identity == recorded;
         if (same) {
             if (opened)
                 *opened = std::move(node);
             return Standing::Recorded;
         }
+    }
+    if (unreadable != 0) {
+        errno = unreadable;
+        return Standing::Unknown;
     }
     return Standing::Other;
 }

@@ -47,13 +47,15 @@ QStringList bindfs(const MountKind& kind, const QString& source, const QString& 
 
 // The hooks a test sets on the commit, taken away however the test ends.
 struct CommitHooks {
-    explicit CommitHooks(const std::function<void()>& hook) {
+    explicit CommitHooks(const std::function<void()>& hook, const std::function<void()>& afterMove = {}) {
         qm::FileReplacement::beforeRename = hook;
         qm::FileReplacement::beforeWriteInPlace = hook;
+        qm::FileReplacement::afterMove = afterMove;
     }
     ~CommitHooks() {
         qm::FileReplacement::beforeRename = {};
         qm::FileReplacement::beforeWriteInPlace = {};
+        qm::FileReplacement::afterMove = {};
     }
 };
 
@@ -77,15 +79,20 @@ TEST(DroppedShare, EveryErrorOfADiskOrShareGoneIsSaidInWords) {
     }
 }
 
-// The stick pulled out before a save begins, or as the save is about to put its new file in place (or
-// to write a file of two names in place): every way of saving fails saying that the disk or share is no
-// longer there, once, and the file on the share is as it was.
+// The stick pulled out before a save begins, as the save is about to put its new file in place (or to
+// write a file of two names in place), or just after its new file went into the target's name: every way
+// of saving fails saying that the disk or share is no longer there, once (never that the file was
+// replaced meanwhile), and the file on the share is as it was, or (dropped after the move) what the save
+// wrote.
 TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    enum Moment { Before, AtTheCommit, AfterTheMove };
     for (const MountKind& kind : kKinds) {
-        for (const bool midway : {false, true}) {
+        for (const Moment moment : {Before, AtTheCommit, AfterTheMove}) {
             for (const Way& way : save_ways::ways()) {
-                SCOPED_TRACE(std::string(kind.what) + (midway ? ", dropped at the commit, " : ", dropped before, ") + way.what);
+                SCOPED_TRACE(std::string(kind.what) +
+                             (moment == Before ? ", dropped before, " : moment == AtTheCommit ? ", dropped at the commit, " : ", dropped after the move, ") +
+                             way.what);
                 emptyJournal();
                 QTemporaryDir dir;
                 ASSERT_TRUE(dir.isValid());
@@ -96,16 +103,25 @@ TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
                 const QByteArray old = bytesOf(source + QStringLiteral("/table.xlsx"));
                 fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
                 ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
-                if (!midway)
+                if (moment == Before)
                     mount.kill();
                 QString reason;
                 {
-                    const CommitHooks drop([&] { mount.kill(); });
+                    const auto drop = [&](Moment at) {
+                        return [&mount, moment, at] {
+                            if (moment == at)
+                                mount.kill();
+                        };
+                    };
+                    const CommitHooks hooks(drop(AtTheCommit), drop(AfterTheMove));
                     EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
                 }
                 EXPECT_EQ(reason.count(kGone), 1) << reason.toStdString();
                 EXPECT_FALSE(reason.contains(QStringLiteral("代码"))) << reason.toStdString();
-                EXPECT_TRUE(bytesOf(source + QStringLiteral("/table.xlsx")) == old);
+                if (moment == AfterTheMove)
+                    EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
+                else
+                    EXPECT_TRUE(bytesOf(source + QStringLiteral("/table.xlsx")) == old);
             }
         }
     }
@@ -188,6 +204,104 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                 EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
                 qm::finishUnfinishedSaves();
                 EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+            }
+        }
+    }
+}
+
+// The share dropped after the new file was written, as the save walks the target's name again before it
+// puts the file in place (a mount that keeps no names in memory, so that the walk asks the share): the
+// save says the share is gone, not that the file was replaced meanwhile.
+TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    emptyJournal();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString folder = dir.filePath(QStringLiteral("mounted"));
+    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+    writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+    fuse_mount::HeldMount mount({QStringLiteral("bindfs"), QStringLiteral("-o"), QStringLiteral("entry_timeout=0"), source, folder}, folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    QString reason;
+    {
+        qm::FileReplacement file(folder + QStringLiteral("/报告.txt"));
+        ASSERT_TRUE(file.open(&reason)) << reason.toStdString();
+        ASSERT_TRUE(file.write("新", &reason)) << reason.toStdString();
+        mount.kill();
+        EXPECT_FALSE(file.commit(&reason));
+    }
+    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
+    emptyJournal();
+}
+
+// A save that adds to what it read (RFInt.ini's 保  存, the energy table's 输  出) whose share drops as it is
+// about to put its file in place is not begun again at a folder it cannot look into: it says the share is
+// gone and nothing else, and keeps in the journal what it left there, its turn file among it. With the
+// share back, the next save into the file takes its turn at once and succeeds: where the share has its
+// old device again, what the first save left is removed; under a new device, where nothing there is proved
+// to be it, the user is told where it lies, and the turn file, this program's own and held by none of its
+// saves, is taken for a stale one and removed.
+TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareIsBack) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    const QString turn = QStringLiteral(".table.xlsx.quillmere-turn");
+    for (const MountKind& kind : kKinds) {
+        for (const bool newDevice : {false, true}) {
+            for (const Way& way : save_ways::ways()) {
+                if (!way.takesTurns)
+                    continue;
+                SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device, " : ", mounted again, ") + way.what);
+                emptyJournal();
+                QTemporaryDir dir;
+                ASSERT_TRUE(dir.isValid());
+                const QString source = dir.filePath(QStringLiteral("source"));
+                const QString folder = dir.filePath(QStringLiteral("mounted"));
+                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                way.seed(source + QStringLiteral("/table.xlsx"));
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const dev_t device = deviceOf(folder);
+                QString reason;
+                {
+                    const CommitHooks drop([&] { mount.kill(); });
+                    EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "") << "told of what it left while the share is gone";
+                QStringList left = save_ways::entries(source);
+                left.removeAll(QStringLiteral("table.xlsx"));
+                EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
+                EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
+
+                // Mounted again as in the test above: under its old device, or (other mounts taking that
+                // number) under a new one; what is checked is what the device it came back under asks for.
+                std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
+                for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
+                    mount.unmount();
+                    if (newDevice) {
+                        const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
+                        ASSERT_TRUE(QDir().mkdir(spare));
+                        others.push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
+                        ASSERT_TRUE(others.back()->mounted()) << others.back()->why().toStdString();
+                    }
+                    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+                }
+                const bool underANewDevice = deviceOf(folder) != device;
+                EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
+                EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
+                const QString notices = qm::takeSaveNotices().join(u'\n');
+                QStringList still = save_ways::entries(source);
+                still.removeAll(QStringLiteral("table.xlsx"));
+                EXPECT_FALSE(still.contains(turn)) << "the turn the first save left stays";
+                if (underANewDevice) {
+                    for (const QString& name : still)
+                        EXPECT_TRUE(notices.contains(name)) << name.toStdString() << " stays, unnamed: " << notices.toStdString();
+                } else {
+                    EXPECT_EQ(still.join(u' ').toStdString(), "");
+                    EXPECT_EQ(notices.toStdString(), "");
+                }
+                EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
             }
         }
     }
