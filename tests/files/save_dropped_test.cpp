@@ -135,6 +135,25 @@ dev_t deviceOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
 }
 
+// Mounts the dropped share on `folder` again until it has its old device number `device`, or (where it is to come
+// back under another) until other mounts of `source` in `dir`, each taking the lowest free number, kept
+// in `others`, have taken that one. Other programs mount and unmount meanwhile and may hold the old
+// number: `underANewDevice` says what the share came back under, and that is what the test checks.
+void mountAgain(fuse_mount::HeldMount& mount, const QString& folder, const QTemporaryDir& dir, const QString& source, dev_t device,
+                bool newDevice, std::vector<std::unique_ptr<fuse_mount::HeldMount>>* others, bool* underANewDevice) {
+    for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
+        mount.unmount();
+        if (newDevice) {
+            const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
+            ASSERT_TRUE(QDir().mkdir(spare));
+            others->push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
+            ASSERT_TRUE(others->back()->mounted()) << others->back()->why().toStdString();
+        }
+        ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+    }
+    *underANewDevice = deviceOf(folder) != device;
+}
+
 } // namespace
 
 // The share dropped as a save is about to put its new file in place: the save fails, and what it made on
@@ -171,22 +190,9 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                 ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
                 ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1) << "the journal let go of what the save left";
 
-                // Mounted again until it has its old device number, or (where it is to come back under another)
-                // until other mounts, each taking the lowest free number, have taken that one. Other programs
-                // mount and unmount meanwhile, and may hold the old number: what is checked below is what the
-                // device the share came back under asks for.
                 std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
-                for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
-                    mount.unmount();
-                    if (newDevice) {
-                        const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
-                        ASSERT_TRUE(QDir().mkdir(spare));
-                        others.push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
-                        ASSERT_TRUE(others.back()->mounted()) << others.back()->why().toStdString();
-                    }
-                    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
-                }
-                const bool underANewDevice = deviceOf(folder) != device;
+                bool underANewDevice = false;
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, folder, dir, source, device, newDevice, &others, &underANewDevice));
                 if (bySave) {
                     EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
                 } else {
@@ -274,20 +280,9 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
                 EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
                 EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
 
-                // Mounted again as in the test above: under its old device, or (other mounts taking that
-                // number) under a new one; what is checked is what the device it came back under asks for.
                 std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
-                for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
-                    mount.unmount();
-                    if (newDevice) {
-                        const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
-                        ASSERT_TRUE(QDir().mkdir(spare));
-                        others.push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
-                        ASSERT_TRUE(others.back()->mounted()) << others.back()->why().toStdString();
-                    }
-                    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
-                }
-                const bool underANewDevice = deviceOf(folder) != device;
+                bool underANewDevice = false;
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, folder, dir, source, device, newDevice, &others, &underANewDevice));
                 EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
                 EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
                 const QString notices = qm::takeSaveNotices().join(u'\n');
