@@ -64,6 +64,21 @@ void emptyJournal() {
     qm::takeSaveNotices();
 }
 
+// The folders of one case's share, in a temporary folder: the share's own (`source`) and the one it is
+// mounted on (`folder`).
+struct ShareFolders {
+    QTemporaryDir dir;
+    QString source = dir.filePath(QStringLiteral("source"));
+    QString folder = dir.filePath(QStringLiteral("mounted"));
+};
+
+// A case begins with an empty journal and the share's folders made.
+void begin(const ShareFolders& share) {
+    emptyJournal();
+    ASSERT_TRUE(share.dir.isValid());
+    ASSERT_TRUE(QDir().mkdir(share.source) && QDir().mkdir(share.folder));
+}
+
 } // namespace
 
 // Every error that a stick or share gone gives, and their kin, is said in words: never a bare code.
@@ -93,12 +108,9 @@ TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
                 SCOPED_TRACE(std::string(kind.what) +
                              (moment == Before ? ", dropped before, " : moment == AtTheCommit ? ", dropped at the commit, " : ", dropped after the move, ") +
                              way.what);
-                emptyJournal();
-                QTemporaryDir dir;
-                ASSERT_TRUE(dir.isValid());
-                const QString source = dir.filePath(QStringLiteral("source"));
-                const QString folder = dir.filePath(QStringLiteral("mounted"));
-                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString &source = share.source, &folder = share.folder;
                 way.seed(source + QStringLiteral("/table.xlsx"));
                 const QByteArray old = bytesOf(source + QStringLiteral("/table.xlsx"));
                 fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
@@ -135,18 +147,19 @@ dev_t deviceOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
 }
 
-// Mounts the dropped share on `folder` again until it has its old device number `device`, or (where it is to come
-// back under another) until other mounts of `source` in `dir`, each taking the lowest free number, kept
-// in `others`, have taken that one. Other programs mount and unmount meanwhile and may hold the old
+// Mounts the dropped share again on its folder until it has its old device number `device`, or (where it
+// is to come back under another) until other mounts of its source, each taking the lowest free number,
+// kept in `others`, have taken that one. Other programs mount and unmount meanwhile and may hold the old
 // number: `underANewDevice` says what the share came back under, and that is what the test checks.
-void mountAgain(fuse_mount::HeldMount& mount, const QString& folder, const QTemporaryDir& dir, const QString& source, dev_t device,
-                bool newDevice, std::vector<std::unique_ptr<fuse_mount::HeldMount>>* others, bool* underANewDevice) {
+void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice,
+                std::vector<std::unique_ptr<fuse_mount::HeldMount>>* others, bool* underANewDevice) {
+    const QString& folder = share.folder;
     for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
         mount.unmount();
         if (newDevice) {
-            const QString spare = dir.filePath(QStringLiteral("spare%1").arg(attempt));
+            const QString spare = share.dir.filePath(QStringLiteral("spare%1").arg(attempt));
             ASSERT_TRUE(QDir().mkdir(spare));
-            others->push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), source, spare}, spare));
+            others->push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), share.source, spare}, spare));
             ASSERT_TRUE(others->back()->mounted()) << others->back()->why().toStdString();
         }
         ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
@@ -169,12 +182,9 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
             for (const bool bySave : {true, false}) {
                 SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device" : ", mounted again") +
                              (bySave ? ", then a save into the folder" : ", then a start"));
-                emptyJournal();
-                QTemporaryDir dir;
-                ASSERT_TRUE(dir.isValid());
-                const QString source = dir.filePath(QStringLiteral("source"));
-                const QString folder = dir.filePath(QStringLiteral("mounted"));
-                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString &source = share.source, &folder = share.folder;
                 writeBytes(source + QStringLiteral("/报告.txt"), "旧");
                 fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
                 ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
@@ -192,7 +202,7 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
 
                 std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
                 bool underANewDevice = false;
-                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, folder, dir, source, device, newDevice, &others, &underANewDevice));
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &others, &underANewDevice));
                 if (bySave) {
                     EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
                 } else {
@@ -220,12 +230,9 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
 // save says the share is gone, not that the file was replaced meanwhile.
 TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
-    emptyJournal();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString source = dir.filePath(QStringLiteral("source"));
-    const QString folder = dir.filePath(QStringLiteral("mounted"));
-    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString &source = share.source, &folder = share.folder;
     writeBytes(source + QStringLiteral("/报告.txt"), "旧");
     fuse_mount::HeldMount mount({QStringLiteral("bindfs"), QStringLiteral("-o"), QStringLiteral("entry_timeout=0"), source, folder}, folder);
     ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
@@ -258,12 +265,9 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
                 if (!way.takesTurns)
                     continue;
                 SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device, " : ", mounted again, ") + way.what);
-                emptyJournal();
-                QTemporaryDir dir;
-                ASSERT_TRUE(dir.isValid());
-                const QString source = dir.filePath(QStringLiteral("source"));
-                const QString folder = dir.filePath(QStringLiteral("mounted"));
-                ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(folder));
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString &source = share.source, &folder = share.folder;
                 way.seed(source + QStringLiteral("/table.xlsx"));
                 fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
                 ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
@@ -282,7 +286,7 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
 
                 std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
                 bool underANewDevice = false;
-                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, folder, dir, source, device, newDevice, &others, &underANewDevice));
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &others, &underANewDevice));
                 EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
                 EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
                 const QString notices = qm::takeSaveNotices().join(u'\n');
