@@ -76,6 +76,12 @@ inline bool isMountPoint(const QString& folder) {
            ::stat(QFile::encodeName(folder + QStringLiteral("/..")).constData(), &parent) == 0 && self.st_dev != parent.st_dev;
 }
 
+// Asks for the mount on `folder` to go: through fusermount, else lazily (a mount whose process is gone).
+inline void unmountFolder(const QString& folder) {
+    if (run({QStringLiteral("fusermount"), QStringLiteral("-u"), folder}) != 0)
+        run({QStringLiteral("umount"), QStringLiteral("-l"), folder});
+}
+
 class Mount {
 public:
     // Mounts with `command` on `folder`; mounted() says whether it worked, why() why not.
@@ -100,8 +106,7 @@ public:
     void unmount() {
         if (!mounted_)
             return;
-        if (run({QStringLiteral("fusermount"), QStringLiteral("-u"), folder_}) != 0)
-            run({QStringLiteral("umount"), QStringLiteral("-l"), folder_});
+        unmountFolder(folder_);
         QElapsedTimer waited;
         waited.start();
         while (isMountPoint(folder_) && waited.elapsed() < kStateWaitMs)
@@ -145,8 +150,8 @@ public:
     // The mount gone (its process going on first, where it was stopped), and the process ended.
     void unmount() {
         resume();
-        if (mounted_ && run({QStringLiteral("fusermount"), QStringLiteral("-u"), folder_}) != 0)
-            run({QStringLiteral("umount"), QStringLiteral("-l"), folder_});
+        if (mounted_)
+            unmountFolder(folder_);
         mounted_ = false;
         if (pid_ > 0) {
             // Unmounted, the process ends on its own; one that does not is ended.

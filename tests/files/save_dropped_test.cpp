@@ -24,6 +24,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using save_ways::emptyJournal;
 using save_ways::Way;
 
 namespace {
@@ -58,11 +59,6 @@ struct CommitHooks {
         qm::FileReplacement::afterMove = {};
     }
 };
-
-void emptyJournal() {
-    QDir(qm::saveJournalFolder()).removeRecursively();
-    qm::takeSaveNotices();
-}
 
 // The folders of one case's share, in a temporary folder: the share's own (`source`) and the one it is
 // mounted on (`folder`).

@@ -185,8 +185,7 @@ struct KilledSave {
     bool made = false;
 
     KilledSave() {
-        QDir(qm::saveJournalFolder()).removeRecursively();
-        qm::takeSaveNotices();
+        save_ways::emptyJournal();
         target = dir.filePath(QStringLiteral("list.txt"));
         writeBytes(target, "old");
         if (!save_ways::killAtTheCommit(save_ways::ways().front(), target))
@@ -323,8 +322,7 @@ TEST(SaveSweep, ANameRecordedBeforeItsNodeIsRemovedOnlyEmptyAndMadeAfterTheInten
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(qm::saveJournalFolder()).removeRecursively();
-        qm::takeSaveNotices();
+        save_ways::emptyJournal();
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray name = ".list.txt.quillmere-Abc123";
@@ -532,8 +530,7 @@ TEST(SaveSweep, ATurnFileIsSweptOnlyWhileItHoldsWhatItsSaveWrote) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(qm::saveJournalFolder()).removeRecursively();
-        qm::takeSaveNotices();
+        save_ways::emptyJournal();
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QByteArray name = ".RFInt.ini.quillmere-turn";

@@ -9,6 +9,7 @@
 #include "files/file_checks.h"
 #include "files/file_replacement.h"
 #include "files/foreign_locks.h"
+#include "files/save_leftovers.h"
 #include "files/spreadsheet.h"
 #include "files/text_file.h"
 #include "rain/hydraulic_table_text.h"
@@ -42,6 +43,12 @@ inline QStringList entries(const QString& folder) {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     names.sort();
     return names;
+}
+
+// An empty journal of saves, with nothing left to say of it: where a case of the save tests begins.
+inline void emptyJournal() {
+    QDir(qm::saveJournalFolder()).removeRecursively();
+    qm::takeSaveNotices();
 }
 
 using qm::sheet::Cell;
