@@ -728,13 +728,10 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
     // more (its disk or share gone just after the move), `lost` says why: that is the save's reason.
     int lost = 0;
     auto placed = [&] {
-        struct stat named {}, opened {};
-        if (::fstatat(to, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT)
-                lost = errno;
-            return false;
-        }
-        return ::fstat(file, &opened) == 0 && qm::sameFile(named, opened);
+        if (namesFile(to, name, file))
+            return true;
+        lost = unreachable(to, name);
+        return false;
     };
     auto moved = [] {
         if (afterMove)
