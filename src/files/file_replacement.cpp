@@ -928,12 +928,6 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
     return holder;
 }
 
-// Whether the process is this one: the same machine, boot, process namespace, number and start.
-bool isThisProcess(const ProcessIdentity& process) {
-    const ProcessIdentity self = thisProcess();
-    return isOfThisMachine(process) && process.pid == self.pid && !self.start.isEmpty() && process.start == self.start;
-}
-
 // Whether the holder is a process of this machine (the same machine, boot and process namespace).
 bool ofThisMachine(const TurnHolder& holder) {
     return holder.known && isOfThisMachine(holder.process);

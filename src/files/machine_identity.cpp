@@ -103,6 +103,11 @@ bool isOfThisMachine(const ProcessIdentity& process) {
            process.machine == machine.machine && process.boot == machine.boot && process.space == space;
 }
 
+bool isThisProcess(const ProcessIdentity& process) {
+    const ProcessIdentity self = thisProcess();
+    return isOfThisMachine(process) && process.pid == self.pid && !self.start.isEmpty() && process.start == self.start;
+}
+
 bool isGone(const ProcessIdentity& process) {
     if (!isOfThisMachine(process))
         return false;

@@ -32,6 +32,9 @@ ProcessIdentity thisProcess();
 
 // Whether the process is one this machine can look for: the same machine, boot and process namespace.
 bool isOfThisMachine(const ProcessIdentity& process);
+// Whether the process is this one: of this machine, boot and process namespace, with this one's number
+// and start.
+bool isThisProcess(const ProcessIdentity& process);
 // Whether the process, one this machine can look for, is gone: no process has its number, or the one
 // that has it started at another time.
 bool isGone(const ProcessIdentity& process);

@@ -104,9 +104,7 @@ bool isOursToFinish(const ProcessIdentity& maker, const ProcessIdentity& self) {
         return false;
     if (maker.boot != self.boot)
         return true;
-    if (maker.pid == self.pid && maker.space == self.space && maker.start == self.start)
-        return true;
-    return isGone(maker);
+    return isThisProcess(maker) || isGone(maker);
 }
 
 bool isEntryFile(const QByteArray& name) {
