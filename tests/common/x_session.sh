@@ -1,6 +1,6 @@
 # What the wrappers that run a test program on an X server of their own share (sourced, not run): a
 # folder of the run, the processes started (ended when the wrapper exits, killed if they do not end),
-# waiting for a state, and Xvfb on the first free display.
+# waiting for a state, and Xvfb on a free display.
 
 fail() {
   echo "$(basename "$0"): $*" >&2
@@ -40,10 +40,30 @@ await() {
   return 1
 }
 
-# start_x_server WIDTHxHEIGHTxDEPTH: Xvfb with one screen of that size, DISPLAY set to it.
+# start_x_server WIDTHxHEIGHTxDEPTH: Xvfb with one screen of that size, DISPLAY set to it. The display is
+# one picked at random and taken through the X server's own lock file (/tmp/.XN-lock), tried again
+# elsewhere while it is taken: -displayfd, which finds a free display by trying each in turn, takes no
+# lock, and servers trying at once take each other's listening sockets, so that a client of one finds
+# no server.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  pids+=($!)
-  await test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
-  export DISPLAY=":$(head -n 1 "$work/display")"
+  local display
+  for _ in $(seq 20); do
+    display=$((100 + RANDOM % 30000))
+    Xvfb ":$display" -screen 0 "$1" -nolisten tcp 2>"$work/xvfb.log" &
+    pids+=($!)
+    if await x_server_ours "$display" "${pids[-1]}"; then
+      export DISPLAY=":$display"
+      return 0
+    fi
+    # Taken by another server: this one has ended, or is ended.
+    kill "${pids[-1]}" 2>/dev/null
+    wait "${pids[-1]}" 2>/dev/null
+    unset 'pids[-1]'
+  done
+  fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
+}
+
+# Whether display $1 is served by the process $2: it holds the display's lock, and a client gets through.
+x_server_ours() {
+  [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ] && DISPLAY=":$1" xdotool getdisplaygeometry
 }
