@@ -7,7 +7,10 @@ fail() {
   exit 1
 }
 
-work="$(mktemp -d)"
+source "$(dirname "$0")/../support/own_folder.sh"
+# Named for this script's process: where it is killed before its clean-up, the next test program to
+# start clears it.
+work="$(own_folder $$)" || fail "no folder of the run can be made in ${TMPDIR:-/tmp}"
 # Whatever runs on this X server keeps its files in the run's folder: a home, a temporary folder and a
 # runtime folder of the run's own, and no session bus started on its own (a program that asks for one
 # finds none; the input-method runs start one of their own).
