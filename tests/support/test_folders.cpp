@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,24 +25,35 @@ namespace {
 using qm::FileDescriptor;
 
 constexpr char kPrefix[] = "quillmere-test.";
+// The file in each folder that names its maker as qm::processNameTag writes it. The name itself stays
+// short: the folder holds the temporary and runtime folders of what runs in it, and a socket's path
+// there (ibus names its socket after TMPDIR) must stay within the system's 107 bytes.
+constexpr char kMakerFile[] = ".maker";
 
 QString errorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The maker of a folder named in the suite's form, "quillmere-test.TAG.SUFFIX"; nothing for any other name.
-std::optional<qm::ProcessIdentity> makerOf(const QByteArray& name, QByteArray* suffix) {
-    if (!name.startsWith(kPrefix))
-        return std::nullopt;
-    const QByteArray rest = name.mid(qsizetype(sizeof kPrefix) - 1);
-    const qsizetype dot = rest.lastIndexOf('.');
-    if (dot <= 0 || dot + 1 == rest.size())
-        return std::nullopt;
-    *suffix = rest.mid(dot + 1);
-    for (const char c : *suffix)
+// Whether `name` is of the form of the suite's folders, "quillmere-test.SUFFIX".
+bool isFolderName(const QByteArray& name) {
+    if (!name.startsWith(kPrefix) || name.size() == qsizetype(sizeof kPrefix) - 1)
+        return false;
+    for (const char c : name.mid(qsizetype(sizeof kPrefix) - 1))
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return std::nullopt;
-    return qm::processFromNameTag(rest.left(dot));
+            return false;
+    return true;
+}
+
+// The maker the folder open as `folderFd` names in its maker file; nothing where it names none (a
+// folder its maker has only just made) or the file is not a small regular file of its own.
+std::optional<qm::ProcessIdentity> makerOf(int folderFd) {
+    const FileDescriptor file(::openat(folderFd, kMakerFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    char tag[256];
+    if (!file.isOpen() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= qint64(sizeof tag))
+        return std::nullopt;
+    const ssize_t got = ::pread(file.get(), tag, sizeof tag, 0);
+    return got > 0 ? qm::processFromNameTag(QByteArray(tag, got).trimmed()) : std::nullopt;
 }
 
 // A mount point as /proc/self/mountinfo writes it, its blanks and backslashes as octal escapes.
@@ -153,9 +165,16 @@ bool removeContents(int dirFd, dev_t device, const QString& path, QStringList* s
 } // namespace
 
 QString ownFolderTemplate(const QString& base) {
+    return base + u'/' + QLatin1String(kPrefix) + QStringLiteral("XXXXXX");
+}
+
+void nameMaker(const QString& folder) {
     const QByteArray tag = qm::processNameTag(qm::thisProcess());
-    return base + u'/' + QLatin1String(kPrefix) + (tag.isEmpty() ? QString() : QString::fromLatin1(tag + '.')) +
-           QStringLiteral("XXXXXX");
+    const FileDescriptor file(::open(QFile::encodeName(folder + u'/' + QLatin1String(kMakerFile)).constData(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    // A tag written in part names no maker, as none written does.
+    if (!tag.isEmpty() && file.isOpen())
+        static_cast<void>(::write(file.get(), tag.constData(), size_t(tag.size())));
 }
 
 Swept sweepGone(const QString& base) {
@@ -164,36 +183,31 @@ Swept sweepGone(const QString& base) {
     DIR* listing = baseFd.isOpen() ? ::fdopendir(::fcntl(baseFd.get(), F_DUPFD_CLOEXEC, 0)) : nullptr;
     if (!listing)
         return swept;
-    QList<QPair<QByteArray, QByteArray>> gone; // each folder's name and its suffix
-    while (const dirent* entry = ::readdir(listing)) {
-        QByteArray suffix;
-        const std::optional<qm::ProcessIdentity> maker = makerOf(entry->d_name, &suffix);
-        struct stat st {};
-        if (maker && qm::isGone(*maker) && ::fstatat(baseFd.get(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
-            gone.append({QByteArray(entry->d_name), suffix});
-    }
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(listing))
+        if (isFolderName(entry->d_name))
+            names << QByteArray(entry->d_name);
     ::closedir(listing);
 
-    const QByteArray ownTag = qm::processNameTag(qm::thisProcess());
-    for (const auto& [name, suffix] : gone) {
-        // Taken for this process first: a sweep that finds it gone has lost the folder to another one.
-        const QByteArray claimed = kPrefix + ownTag + '.' + suffix;
-        if (ownTag.isEmpty() ||
-            ::renameat2(baseFd.get(), name.constData(), baseFd.get(), claimed.constData(), RENAME_NOREPLACE) != 0) {
-            if (errno != ENOENT)
-                swept.left << base + u'/' + QFile::decodeName(name) + QStringLiteral(" (cannot be taken: ") + errorText(errno) + u')';
+    for (const QByteArray& name : names) {
+        const QString path = base + u'/' + QFile::decodeName(name);
+        struct stat named {}, st {};
+        const FileDescriptor folder(::openat(baseFd.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!folder.isOpen() || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid())
             continue;
-        }
-        const QString path = base + u'/' + QFile::decodeName(claimed);
-        const FileDescriptor folder(::openat(baseFd.get(), claimed.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st {};
+        const std::optional<qm::ProcessIdentity> maker = makerOf(folder.get());
+        if (!maker || !qm::isGone(*maker))
+            continue;
+        // Taken by this sweep alone (a lock that goes with the process), and still under its name.
+        if (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0 ||
+            ::fstatat(baseFd.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+            named.st_ino != st.st_ino)
+            continue;
         char where[4096];
-        const ssize_t length = folder.isOpen() ? ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(folder.get())).constData(),
-                                                            where, sizeof where)
-                                               : -1;
-        if (length <= 0 || size_t(length) == sizeof where || ::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid()) {
-            swept.left << path + QStringLiteral(" (cannot be opened)");
+        const ssize_t length =
+            ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(folder.get())).constData(), where, sizeof where);
+        if (length <= 0 || size_t(length) == sizeof where) {
+            swept.left << path + QStringLiteral(" (its path cannot be read)");
             continue;
         }
         const QByteArray canonical(where, length);
@@ -202,8 +216,8 @@ Swept sweepGone(const QString& base) {
         for (const QByteArray& point : mountsUnder(canonical))
             stayed << QFile::decodeName(point) + QStringLiteral(" (cannot be unmounted)");
         if (stayed.isEmpty() && removeContents(folder.get(), st.st_dev, QFile::decodeName(canonical), &stayed)) {
-            if (::unlinkat(baseFd.get(), claimed.constData(), AT_REMOVEDIR) == 0) {
-                swept.cleared << base + u'/' + QFile::decodeName(name);
+            if (::unlinkat(baseFd.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+                swept.cleared << path;
                 continue;
             }
             stayed << QStringLiteral("the folder itself (") + errorText(errno) + u')';

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include <fcntl.h>
@@ -154,20 +155,41 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
     ASSERT_TRUE(own.mkpath(QStringLiteral("base")) && own.mkpath(QStringLiteral("outside/kept")));
     const QByteArray gone = goneProcessTag(), alive = qm::processNameTag(qm::thisProcess());
     ASSERT_FALSE(gone.isEmpty() || alive.isEmpty()) << "this machine or its boot cannot be told";
+    const auto nameMaker = [](const QString& folder, const QByteArray& tag) {
+        QFile maker(folder + QStringLiteral("/.maker"));
+        return maker.open(QIODevice::WriteOnly) && maker.write(tag) == tag.size();
+    };
 
-    // What is not the sweep's: a live program's folder, a folder of another owner whose maker is gone, a
-    // link named as the folder of a gone maker, and names of other forms.
-    const QStringList others{QString::fromLatin1("quillmere-test." + alive + ".live00"),
-                             QString::fromLatin1("quillmere-test." + gone + ".owner0"),
-                             QString::fromLatin1("quillmere-test." + gone + ".link00"), QStringLiteral("quillmere-test.nothing"),
-                             QStringLiteral("tmp.abcdef")};
-    for (const QString& name : others) {
-        if (!name.contains(u"link")) {
-            ASSERT_TRUE(QDir(base).mkpath(name + QStringLiteral("/kept")));
+    // What is not the sweep's, each with a folder "kept" in it: a live program's folder, the folder of a
+    // gone maker that another user owns, a link named as the suite's folders to a folder of a gone
+    // maker, folders whose maker file is missing (a folder only just made) or a link to one that names
+    // a gone maker, and a folder of a gone maker under another name.
+    enum Kind { Made, OtherOwner, LinkOut, NoMaker, MakerLink };
+    const struct {
+        QString name;
+        Kind kind;
+    } others[] = {{QStringLiteral("quillmere-test.live00"), Made},      {QStringLiteral("quillmere-test.owner0"), OtherOwner},
+                  {QStringLiteral("quillmere-test.link00"), LinkOut},   {QStringLiteral("quillmere-test.nomakr"), NoMaker},
+                  {QStringLiteral("quillmere-test.mlink0"), MakerLink}, {QStringLiteral("tmp.abcdef"), Made}};
+    ASSERT_TRUE(nameMaker(outside, gone));
+    ASSERT_TRUE(nameMaker(own.path(), gone));
+    for (const auto& [name, kind] : others) {
+        const QString folder = base + u'/' + name;
+        if (kind == LinkOut) {
+            ASSERT_TRUE(QFile::link(outside, folder));
+            continue;
+        }
+        ASSERT_TRUE(QDir(base).mkpath(name + QStringLiteral("/kept")));
+        if (kind == Made || kind == OtherOwner) {
+            ASSERT_TRUE(nameMaker(folder, name == others[0].name ? alive : gone));
+        }
+        if (kind == MakerLink) {
+            ASSERT_TRUE(QFile::link(own.filePath(QStringLiteral(".maker")), folder + QStringLiteral("/.maker")));
+        }
+        if (kind == OtherOwner) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
         }
     }
-    ASSERT_EQ(::chown(QFile::encodeName(base + u'/' + others[1]).constData(), 65534, 65534), 0);
-    ASSERT_TRUE(QFile::link(outside, base + u'/' + others[2]));
 
     // A test program and a script that runs one (tests/common/x_session.sh), killed part-way.
     Leftovers leftovers{base, 0};
@@ -181,7 +203,7 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
     ASSERT_TRUE(QFileInfo(QFile::decodeName(scriptFolder) + QStringLiteral("/home")).isDir()) << scriptFolder.toStdString();
     program.killed();
     scriptRun.killed();
-    ASSERT_EQ(entriesOf(base).size(), others.size() + 2) << joined(entriesOf(base));
+    ASSERT_EQ(entriesOf(base).size(), std::size(others) + 2) << joined(entriesOf(base));
     ASSERT_EQ(mountsUnder(base).size(), 3) << joined(mountsUnder(base));
 
     // The next test program to start: it ends as it should, and leaves the others only.
@@ -195,9 +217,11 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
     ASSERT_EQ(::waitpid(next, &status, 0), next);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
     EXPECT_EQ(joined(mountsUnder(base)), "");
-    QStringList expected = others;
+    QStringList expected;
+    for (const auto& other : others)
+        expected << other.name;
     expected.sort();
     EXPECT_EQ(joined(entriesOf(base)), joined(expected));
-    for (const QString& name : others)
-        EXPECT_EQ(joined(entriesOf(base + u'/' + name)), "kept") << name.toStdString();
+    for (const auto& other : others)
+        EXPECT_TRUE(QFileInfo(base + u'/' + other.name + QStringLiteral("/kept")).isDir()) << other.name.toStdString();
 }
