@@ -23,8 +23,11 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null
   done
+  # Each has ended once the wait for it returns: an X server that was killed instead would leave its
+  # lock and socket in /tmp. Killed only against a hang, however loaded the machine.
+  local deadline=$((SECONDS + 120))
   for pid in "${pids[@]}"; do
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
   done
   rm -rf "$work"
