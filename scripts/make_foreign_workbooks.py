@@ -625,6 +625,20 @@ zip64_sizes_only(plain, out("zip64_sizes_in_extra_field.xlsx"), lambda i: (True,
 SOME_FIELDS = [(False, False, True), (False, True, False), (True, False, True), (True, False, False), (False, True, True)]
 zip64_sizes_only(plain, out("zip64_some_fields_in_extra_field.xlsx"), lambda i: SOME_FIELDS[i % len(SOME_FIELDS)])
 
+# Info-ZIP's zip forced to the zip64 format (-fz): a zip64 end record and its locator before the end
+# record, whose place of the central directory reads 0xFFFFFFFF, and a zip64 block on every record; left
+# without the time and owner fields (-X), so that a new run writes the same bytes.
+target = out("zip64_end_records.xlsx")
+if os.path.exists(target):
+    os.remove(target)
+subprocess.run(["zip", "-r", "-q", "-X", "-fz", target, "."], cwd=unpacked, check=True, env=UTC)
+with open(target, "rb") as f:
+    packed = f.read()
+end = packed.rindex(b"PK\x05\x06")
+assert packed[end - 20:end - 16] == b"PK\x06\x07" and struct.unpack_from("<L", packed, end + 16)[0] == 0xFFFFFFFF
+subprocess.run(["unzip", "-tqq", target], check=True)
+assert same_sheets(views.gnumeric_sheets(target), {"Sheet1": [[str(v) for v in row] for row in SEGMENTS]}, True)
+
 
 # The date system's property (<workbookPr date1904>) read as an XML Schema boolean once its blanks
 # collapse ("true" or "1", "false" or "0"), any other value as LibreOffice reads it: the date 15 June
