@@ -173,7 +173,7 @@ QString quoted(const QString& value) {
         --cut;
     if (cut == 0)
         cut = kShown; // a number too long to quote whole: its length tells that it goes on
-    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut)).arg(value.size());
+    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut), QString::number(value.size()));
 }
 
 // A number as XML Schema writes one; nothing for a text that is none, or no finite number. A nonzero

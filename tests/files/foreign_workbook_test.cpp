@@ -715,6 +715,58 @@ TEST_F(ForeignWorkbooks, MessagesQuoteAValueWholeOrSayItGoesOn) {
     }
 }
 
+// A file's text holding "%1" or "%2" stands in a message as it is: a value past 64 characters quoted by
+// its start (a number cell's, a shared-string index's), the name of a sheet whose cell is too long, and
+// the name of a part whose XML is not well formed or nests too deep.
+TEST_F(ForeignWorkbooks, MessagesQuoteAFilesTextWhateverItHolds) {
+    const QByteArray open = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>)") + "\n<worksheet xmlns=\"" +
+                            hostile::kMainNamespace + "\"><sheetData>";
+    const QByteArray close = "</sheetData></worksheet>";
+    const QByteArray deep = QByteArray("<x>").repeated(65) + QByteArray("</x>").repeated(65);
+    const struct {
+        const char* what;
+        QByteArray sheetName;
+        QByteArray part; // under xl/worksheets/
+        QByteArray xml;
+        QString message; // a pattern where it starts with "^"
+    } cases[] = {
+        {"a number cell", "Sheet1", "sheet1.xml",
+         open + R"(<row r="1"><c r="B1"><v>%2%1)" + QByteArray(80, 'x') + "</v></c></row>" + close,
+         QStringLiteral("工作表“Sheet1”已损坏（单元格“B1”应为数值，却是“%2%1") + QString(28, u'x') + QStringLiteral("…”（共 84 个字符））。")},
+        {"a shared-string index", "Sheet1", "sheet1.xml",
+         open + R"(<row r="1"><c r="A1" t="s"><v>%1%2)" + QByteArray(70, 'z') + "</v></c></row>" + close,
+         QStringLiteral("工作表“Sheet1”已损坏（单元格“A1”的共享文字“%1%2") + QString(28, u'z') + QStringLiteral("…”（共 74 个字符）不存在）。")},
+        {"a sheet's name", "%1", "sheet1.xml",
+         open + R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray(32768, 'y') + "</t></is></c></row>" + close,
+         QStringLiteral("工作表“%1”中单元格A1的文字过长（超过 32767 个字符）。")},
+        {"a part's name, its XML not well formed", "Sheet1", "%2.xml", open + "</worksheet>",
+         QStringLiteral("^工作表“Sheet1”已损坏（部件“xl/worksheets/%2\\.xml”的 XML 在第 2 行第 \\d+ 列格式不对）。$")},
+        {"a part's name, its elements too deep", "Sheet1", "%1.xml", open + deep + close,
+         QStringLiteral("工作簿的部件“xl/worksheets/%1.xml”中元素嵌套过深（超过 64 层）。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray workbook = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + hostile::kMainNamespace +
+                                    R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name=")" +
+                                    c.sheetName + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+        const QByteArray relationships =
+            R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/)" +
+            c.part +
+            R"("/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+        qm::zip::EntryChanges parts{{hostile::kWorkbookPart, workbook}, {hostile::kWorkbookRelationships, relationships}};
+        parts[QStringLiteral("xl/worksheets/") + QString::fromUtf8(c.part)] = c.xml;
+        const QString path = hostile::workbookWith(dir_.filePath(QStringLiteral("quoted.xlsx")), parts);
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(read(path, &sheet, &detail), SheetError::NotAWorkbook);
+        if (c.message.startsWith(u'^'))
+            EXPECT_TRUE(QRegularExpression(c.message).match(detail).hasMatch()) << detail.toStdString();
+        else
+            EXPECT_EQ(detail.toStdString(), c.message.toStdString());
+    }
+}
+
 // Numbers past either end of the double range: a nonzero one below the smallest reads as 0 (so does a
 // boolean written so, FALSE), as LibreOffice and Gnumeric show it; the largest double written to 15 or
 // 16 digits reads as the largest double, as LibreOffice reads the 15; any other number past the largest
