@@ -205,6 +205,8 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         if (!reader.isStartElement())
             continue;
         ++depth;
+        if (depth == 1 && reader.namespaceUri() == u"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main")
+            layout.betaNamespace = reader.namespaceUri().toString();
         property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
         property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
         if (reader.name() != u"sheet")

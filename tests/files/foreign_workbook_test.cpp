@@ -542,6 +542,28 @@ TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
     EXPECT_EQ(sheet.cells.lastRow(), kItems);
 }
 
+// A workbook of Excel 2007's second beta, the elements of all its parts in that beta's namespace: its
+// shared and inline strings are read in it, as Gnumeric reads them (LibreOffice, which knows no such
+// namespace, shows an empty sheet of its own). The strings are read in the namespace of the workbook
+// part: in a workbook of the spreadsheet's own namespace, that beta's items are none, as LibreOffice
+// shows them, and the cell that uses one is refused.
+TEST_F(ForeignWorkbooks, AWorkbookIsReadInTheNamespaceItsWorkbookPartUses) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("beta2_namespace.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    std::vector<Expected> expected(kSegments.begin(), kSegments.end() - 1);
+    expected.push_back({4, 1, text("管段乙")});
+    expectCells(sheet.cells, expected);
+
+    const QByteArray beta = bytesOf(fixture("beta2_namespace.xlsx"));
+    QByteArray workbook = entries(fixture("beta2_namespace.xlsx")).at(hostile::kWorkbookPart);
+    workbook.replace("http://schemas.openxmlformats.org/spreadsheetml/2006/5/main", hostile::kMainNamespace);
+    const QString mixed = dir_.filePath(QStringLiteral("mixed.xlsx"));
+    ASSERT_TRUE(qm::zip::copyPackage(beta, mixed, {{hostile::kWorkbookPart, workbook}}, &detail)) << detail.toStdString();
+    EXPECT_EQ(read(mixed, &sheet, &detail), SheetError::NotAWorkbook);
+    EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（单元格“A2”的共享文字“0”不存在）。"));
+}
+
 // Markup-compatibility alternatives among the items of the shared-string table: the items of the branch
 // LibreOffice takes are items, so that the cells after them show the texts it shows (Gnumeric takes none).
 TEST_F(ForeignWorkbooks, ItemsOfAlternativesAmongTheSharedStringsCountAsLibreOfficeTakesThem) {
