@@ -585,12 +585,6 @@ FileDescriptor openMadeBase(const QString& base, int place) {
     return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// Whether the open folder can be looked at, asked of its file system afresh (its disk or share not gone).
-bool reachable(int folder) {
-    struct statx status {};
-    return ::statx(folder, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_TYPE, &status) == 0;
-}
-
 // Removes the regular files directly in the open folder.
 void removeFilesIn(int folder) {
     const std::optional<std::vector<QByteArray>> names = namesIn(folder);
@@ -674,7 +668,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         if (!namesFile(base.get(), made.name.constData(), node.get()))
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
-            leave(reachable(base.get()) ? Leftover::NotRemoved : Leftover::Unreachable, errno);
+            leave(isDiskOrShareGone(errno) ? Leftover::Unreachable : Leftover::NotRemoved, errno);
     }
     return left;
 }
@@ -1330,10 +1324,12 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
             return Outcome::Done;
         // The folder is found as a save finds it, and must be the folder the save wrote into. One that
         // cannot be looked at (its disk or share gone still), or may lie beneath such a share, waits for it.
-        const std::optional<SaveLocation> location = locateForSave(content.placePath + QStringLiteral("/.quillmere-place"));
-        struct statx place {};
-        if (!location && ::statx(AT_FDCWD, QFile::encodeName(content.placePath).constData(), AT_STATX_FORCE_SYNC, STATX_TYPE, &place) != 0 &&
-            errno != ENOENT && errno != ENOTDIR && errno != ELOOP && errno != EACCES)
+        const QString place = content.placePath + QStringLiteral("/.quillmere-place");
+        const std::optional<SaveLocation> location = locateForSave(place);
+        struct statx looked {};
+        if (!location &&
+            ::statx(AT_FDCWD, QFile::encodeName(place).constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &looked) != 0 &&
+            isDiskOrShareGone(errno))
             return Outcome::Stays;
         struct stat status {};
         const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);

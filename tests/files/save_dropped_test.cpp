@@ -418,3 +418,44 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
         }
     }
 }
+
+// A stick pulled out from under its running driver: a FAT image on a store (a bindfs mount) mounted through
+// fusefat, which keeps names and their statuses in memory; the store killed as a save is about to put its
+// file in place, so that the driver meets read and write errors from then on. What the save left stays
+// recorded: a save into the folder (getting as far as clearing it, through the names still known), and a
+// start, leave the journal's entry as it is and say nothing.
+TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString store = share.dir.filePath(QStringLiteral("store"));
+    ASSERT_TRUE(QDir().mkdir(store));
+    fuse_mount::HeldMount storeMount({QStringLiteral("bindfs"), share.source, store}, store);
+    ASSERT_TRUE(storeMount.mounted()) << storeMount.why().toStdString();
+    const QString image = store + QStringLiteral("/stick.img");
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 * 1024 * 1024));
+    }
+    ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
+    fuse_mount::HeldMount stick({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,entry_timeout=3600,attr_timeout=3600"), image,
+                                 share.folder},
+                                share.folder);
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QString target = share.folder + QStringLiteral("/report.txt");
+    writeBytes(target, "old");
+    const Way& report = save_ways::way("report 保存");
+    QString reason;
+    {
+        const CommitHooks pull([&] { storeMount.kill(); });
+        EXPECT_FALSE(report.save(target, &reason, {}));
+    }
+    const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(journal.size(), 1) << "the journal let go of what the save left: " << reason.toStdString();
+    EXPECT_FALSE(report.save(target, &reason, {}));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
+    stick.unmount();
+    emptyJournal();
+}
