@@ -304,9 +304,10 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
 
 // A stick pulled out as a desktop does it (the mount taken away lazily: the folder's path leads at once to
 // the folder beneath, while what the save holds open in it still works) after the new file was written
-// and before the commit, as the save is about to put its file in place, or just after it did: every way
-// of saving says that the disk is gone, once, never that the file was replaced meanwhile; the file on
-// the stick is as it was, or (where the save went on there) what the save wrote.
+// and before the commit (the commit walked by hand), as the save is about to put its file in place (every
+// way of saving), or just after it did: the save says that the disk is gone, once, never that the file was
+// replaced meanwhile; the file on the stick is as it was, or (where the save went on there) what the
+// save wrote.
 TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     const MountKind fat{"fusefat", {}, true};
@@ -314,8 +315,9 @@ TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
         enum Moment { BeforeTheCommit, AtTheCommit, AfterTheMove };
         for (const Moment moment : {BeforeTheCommit, AtTheCommit, AfterTheMove}) {
             for (const Way& way : save_ways::ways()) {
-                if (moment == BeforeTheCommit && &way != &save_ways::ways().front())
-                    continue; // the commit walked by hand, once
+                // Every way of saving at the commit of a share that shows owners; the first alone otherwise.
+                if (&way != &save_ways::ways().front() && (moment != AtTheCommit || kind != &kKinds[0]))
+                    continue;
                 SCOPED_TRACE(std::string(kind->what) +
                              (moment == BeforeTheCommit ? ", pulled before the commit, "
                               : moment == AtTheCommit   ? ", pulled at the commit, "

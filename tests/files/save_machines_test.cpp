@@ -421,7 +421,7 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     EXPECT_EQ(bytesOf(share() + u'/' + name), seeded);
 
     ASSERT_NO_FATAL_FAILURE(redateTurn(turn, QDateTime::currentSecsSinceEpoch() + 3600, 130));
-    EXPECT_EQ(saveOnFirst(), QStringLiteral("+"));
+    EXPECT_EQ(saveOnFirst().toStdString(), "+");
     EXPECT_FALSE(QFileInfo::exists(turn)) << "the stale turn stays";
     const std::optional<std::map<QString, int>> records = formulasIn(share() + u'/' + name);
     ASSERT_TRUE(records);
