@@ -930,6 +930,8 @@ constexpr int kTurnLookMinMilliseconds = 10;
 constexpr int kTurnLookMaxMilliseconds = 40;
 // How many times the folder is asked to make the turn file before a refusal is taken as its answer.
 constexpr int kTurnRefusals = 3;
+// Why a turn file was not made: another put something else in its work name while it was being made.
+constexpr int kTurnTakenOver = -1;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
 // How long a turn file stays untouched, by the clock of the file system that keeps it, before it is taken
@@ -1142,7 +1144,8 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
 // it, by its content, before it has the name; a save killed at any moment leaves nothing the journal does
 // not know. Where the file system makes no links (FAT, exFAT), it is made in the turn's name at once and
 // written then. The turn file, locked (so that a save of this machine never takes it for a stale one); or
-// nothing, and `cause` says why (EEXIST: someone holds the turn). The file first made shows `probe`.
+// nothing, and `cause` says why (EEXIST: someone holds the turn; kTurnTakenOver). The file first made
+// shows `probe`.
 FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause,
                             ShareProbe* probe) {
     QByteArray work = uniqueName(name + '-');
@@ -1160,6 +1163,12 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
                 *probe = {true, made.st_uid, made.st_mtim, {}};
                 probe->since.start();
             }
+            // Where another has put something else in the work name meanwhile, that is not linked: the save's
+            // own file was taken from it.
+            if (ready && !namesFile(folder, work.constData(), file.get())) {
+                *cause = kTurnTakenOver;
+                return {};
+            }
             const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
             const int linkError = errno;
             // The turn is held through its own name: the work name goes once its descriptor is closed (a
@@ -1173,12 +1182,23 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
                     turn.reset();
             }
             const bool workStillOurs = namesFile(folder, work.constData(), file.get());
+            // What the link put in the turn's name, where it is not the save's own file, is taken out again.
+            struct stat inWork {}, inTurn {};
+            const bool linkedAnother = linked == 0 && !turn.isOpen() && !workStillOurs &&
+                                       ::fstatat(folder, work.constData(), &inWork, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                       ::fstatat(folder, name.constData(), &inTurn, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(inWork, inTurn);
+            if (linkedAnother)
+                ::unlinkat(folder, name.constData(), 0);
             file.reset();
             if (workStillOurs)
                 ::unlinkat(folder, work.constData(), 0);
             if (turn.isOpen()) {
                 ::flock(turn.get(), LOCK_EX | LOCK_NB);
                 return turn;
+            }
+            if (linkedAnother) {
+                *cause = kTurnTakenOver;
+                return {};
             }
             if (linked == 0 || !ready || (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS &&
                                           linkError != EMLINK && linkError != EXDEV)) {
@@ -1274,6 +1294,8 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 return true;
             }
             entry.reset();
+            if (cause == kTurnTakenOver)
+                return fail(error, kReplaced);
             struct stat there {};
             if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
