@@ -85,7 +85,8 @@ bool leadsTo(int folder, const char* name, int file) {
     std::vector<char> a(64 * 1024), b(a.size() + 1);
     for (off_t at = 0; other.isOpen();) {
         const ssize_t got = ::pread(file, a.data(), a.size(), at);
-        if (got < 0 || ::pread(other.get(), b.data(), size_t(got) + 1, at) != got || std::memcmp(a.data(), b.data(), size_t(got)) != 0)
+        if (got < 0 || ::pread(other.get(), b.data(), size_t(got) + 1, at) != got ||
+            std::memcmp(a.data(), b.data(), size_t(got)) != 0)
             return false;
         if (got == 0)
             return true;
@@ -1186,7 +1187,8 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
             struct stat inWork {}, inTurn {};
             const bool linkedAnother = linked == 0 && !turn.isOpen() && !workStillOurs &&
                                        ::fstatat(folder, work.constData(), &inWork, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                       ::fstatat(folder, name.constData(), &inTurn, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(inWork, inTurn);
+                                       ::fstatat(folder, name.constData(), &inTurn, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                       sameFile(inWork, inTurn);
             if (linkedAnother)
                 ::unlinkat(folder, name.constData(), 0);
             file.reset();

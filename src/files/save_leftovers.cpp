@@ -1328,7 +1328,8 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
         const std::optional<SaveLocation> location = locateForSave(place);
         struct statx looked {};
         if (!location &&
-            ::statx(AT_FDCWD, QFile::encodeName(place).constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &looked) != 0 &&
+            ::statx(AT_FDCWD, QFile::encodeName(place).constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE,
+                    &looked) != 0 &&
             isDiskOrShareGone(errno))
             return Outcome::Stays;
         struct stat status {};
