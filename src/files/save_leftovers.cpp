@@ -209,10 +209,12 @@ bool isIntent(const QByteArray& identity) {
     return identity.mid(1, 5) == " ? ? ";
 }
 
-// A turn file's name is the same for every save of every machine, and a node number freed by one save's
-// turn file is soon used again for another's: a turn file is known by its content as well ("t DEVICE
-// NODE DIGEST"), the digest of what the save wrote in it, which names the save. Its intent ("t ? ?
-// TIME") never stands for what is in the name: an empty turn file may be another machine's, just made.
+// A turn file's name is the same for every save of every machine, a node number freed by one save's turn
+// file is soon used again for another's, and a share that numbers its nodes by name shows the turn's name
+// as another node than the file the save made under a name of its own: a turn file is known by its
+// content ("t DEVICE NODE DIGEST", the digest of what the save wrote in it, which names the save). Its
+// intent ("t ? ? TIME") never stands for what is in the name: an empty turn file may be another
+// machine's, just made.
 QByteArray turnDigest(const QByteArray& content) {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
 }
@@ -225,7 +227,7 @@ QByteArray turnIdentityOf(int fd, const QByteArray& content) {
 }
 
 // Whether `name` of the open folder, the node `node` (opened without following a link), is the turn file
-// recorded as `recorded`: the same node, holding what was written. `unreadable` takes the error where it
+// recorded as `recorded`: a regular file holding what was written. `unreadable` takes the error where it
 // cannot be opened or read (its disk or share gone).
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -247,7 +249,8 @@ bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArr
         *unreadable = errno;
         return false;
     }
-    return turnIdentityOf(file.get(), *content) == recorded;
+    const QList<QByteArray> fields = recorded.split(' ');
+    return fields.value(1) == number(status.st_dev) && fields.value(3) == turnDigest(*content);
 }
 
 bool isTime(const QByteArray& text) {
@@ -600,6 +603,7 @@ struct Leftover {
         Unrecognised, // its folder is not to be found, or not proved to be the one the save wrote into
         Replaced,     // its name now leads to something else
         NotRemoved,   // it is the node recorded, and could not be removed (`errnum`)
+        Unreachable,  // its name cannot be looked at, nor removed: its disk or share is gone still
     };
     QString path;
     bool folder = false;
@@ -621,7 +625,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         // Only what the save recorded having made is named: a name of which only the intent was
         // recorded may never have been made by it.
         auto leave = [&](Leftover::Why why, int errnum = 0) {
-            if (made.made)
+            if (made.made || why == Leftover::Unreachable)
                 left.push_back({path, folder, why, errnum});
         };
         const FileDescriptor base = openMadeBase(made.base, place);
@@ -641,7 +645,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
                 leave(Leftover::Replaced);
             continue;
         case Standing::Unknown:
-            leave(Leftover::NotRemoved, errno);
+            leave(Leftover::Unreachable, errno);
             continue;
         case Standing::Recorded:
             break;
@@ -664,7 +668,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         if (!namesFile(base.get(), made.name.constData(), node.get()))
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
-            leave(Leftover::NotRemoved, errno);
+            leave(isDiskOrShareGone(errno) ? Leftover::Unreachable : Leftover::NotRemoved, errno);
     }
     return left;
 }
@@ -681,6 +685,7 @@ QString leftoverText(const QString& folderPath, const Leftover& left) {
     case Leftover::Replaced:
         return start + QStringLiteral("未作删除：这个名称下现在已不是那次保存建立的%1（它可能已被移走或替换）。请查看后自行处理。").arg(kind);
     case Leftover::NotRemoved:
+    case Leftover::Unreachable:
         break;
     }
     const QString why = left.errnum == ENOTEMPTY || left.errnum == EEXIST ? QStringLiteral("其中还有别的文件。") : systemErrorText(left.errnum);
@@ -1057,13 +1062,29 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
+// Whether the open folder `now`, found at the path of an entry's folder but not the folder recorded, may be
+// the folder beneath a disk or share unmounted since and not back yet, rather than that disk or share mounted
+// again: it lies on another device than the one recorded, is no mount's root (the folder above it lies on
+// its device), and nothing stands in a name the save recorded making there.
+bool mayBeBeneathAGoneShare(const EntryContent& content, int now) {
+    struct stat status {}, above {}, there {};
+    if (::fstat(now, &status) != 0 || quint64(status.st_dev) == content.placeDev || ::fstatat(now, "..", &above, 0) != 0 ||
+        above.st_dev != status.st_dev)
+        return false;
+    return std::none_of(content.made.begin(), content.made.end(), [&](const MadeItem& item) {
+        return item.base.isEmpty() && ::fstatat(now, item.name.split('/').value(0).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    });
+}
+
 // Finishes an entry whose target's folder is open as `folder` (not open: not to be found, or not the
 // folder recorded): what it made goes, and a write in place is finished. What it made and is not proved
 // gone is named to the user; only then, or once it is gone, does the entry go.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
                     const std::atomic<bool>* stop) {
     const std::vector<Leftover> left = removeMade(content.made, folder, folderPath);
-    if (content.reported)
+    // What lies on a disk or share gone still waits, said nothing of, for a save or start once it is back.
+    if (content.reported ||
+        std::any_of(left.begin(), left.end(), [](const Leftover& l) { return l.why == Leftover::Unreachable; }))
         return Outcome::Stays;
     if (content.hasRecord && folder < 0) {
         QString text = QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。")
@@ -1289,8 +1310,10 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
         // The folder's path, not its node: a stick or share mounted again since (under a new device), or
         // another folder put in its place. Nothing there is proved to be what the save made: it is named.
+        // The folder beneath a share still gone says nothing of it: the entry waits for the share.
         if (!content.hasRecord && content.placePath == folderPath)
-            return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
+            return mayBeBeneathAGoneShare(content, folder) ? Outcome::Stays
+                                                           : finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
         return Outcome::Stays; // another folder's
     });
 }
@@ -1299,10 +1322,20 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
     forEachUnusedEntry(true, stop, [stop](int entry, const QString& entryPath, const EntryContent& content) {
         if (!content.hasPlace)
             return Outcome::Done;
-        // The folder is found as a save finds it, and must be the folder the save wrote into.
-        const std::optional<SaveLocation> location = locateForSave(content.placePath + QStringLiteral("/.quillmere-place"));
+        // The folder is found as a save finds it, and must be the folder the save wrote into. One that
+        // cannot be looked at (its disk or share gone still), or may lie beneath such a share, waits for it.
+        const QString place = content.placePath + QStringLiteral("/.quillmere-place");
+        const std::optional<SaveLocation> location = locateForSave(place);
+        struct statx looked {};
+        if (!location &&
+            ::statx(AT_FDCWD, QFile::encodeName(place).constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE,
+                    &looked) != 0 &&
+            isDiskOrShareGone(errno))
+            return Outcome::Stays;
         struct stat status {};
         const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);
+        if (location && !found && !content.hasRecord && mayBeBeneathAGoneShare(content, location->folder.get()))
+            return Outcome::Stays;
         return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,
                            found ? location->folderPath : content.placePath, stop);
     });

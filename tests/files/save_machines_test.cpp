@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -374,20 +375,31 @@ TEST_F(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
     }
 }
 
+// The turn file at `path` rewritten to say it was taken at `time` (by its machine's clock), then dated
+// `age` seconds back by the share (whose clock dates what is written on it).
+void redateTurn(const QString& path, qint64 time, qint64 age) {
+    QString text = QString::fromUtf8(bytesOf(path));
+    text.replace(QRegularExpression(QStringLiteral("\ntime=\\d+\n")), QStringLiteral("\ntime=%1\n").arg(time));
+    writeBytes(path, text.toUtf8());
+    struct timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
 // A save of the second machine's killed as it was about to put its file in place leaves its turn at
-// RFInt.ini: the first machine's save waits for it, then says which machine has been saving the file
-// since when, naming the turn file, and leaves the file as it was. Once the second machine has started
-// again (and removed what its killed save left), the first machine's save goes through.
-TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsNamedUntilThatMachineStartsAgain) {
+// RFInt.ini. While the share dates the turn file less than two minutes back, the first machine's save
+// waits for it, then says which machine has been saving the file since when (the time the turn file
+// gives, by its machine's clock, here an hour behind), naming the turn file, and leaves the file as it
+// was. Once the share dates it more than two minutes back, however recent the time it gives (its
+// machine's clock an hour ahead), the first machine's save takes the turn over and adds its record to
+// what the file holds; the second machine's start then removes the rest of what its save left.
+TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     const Way& way = wayNamed("RFInt.ini 保  存");
     const QString name = QStringLiteral("RFInt.ini");
     way.seed(share() + u'/' + name);
     const QByteArray seeded = bytesOf(share() + u'/' + name);
-    const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(1) + u'/' + name, [&] { become(1); }));
-    const QDateTime after = QDateTime::currentDateTime();
-    ASSERT_TRUE(save_ways::entries(share()).contains(QStringLiteral(".RFInt.ini.quillmere-turn")))
-        << "the killed save left no turn: " << save_ways::entries(share()).join(u' ').toStdString();
+    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
+    ASSERT_TRUE(QFileInfo::exists(turn)) << "the killed save left no turn: " << save_ways::entries(share()).join(u' ').toStdString();
 
     auto saveOnFirst = [&] {
         return QString::fromUtf8(on(0, [&] {
@@ -397,32 +409,66 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsNamedUntilThatMachineSt
                        : reason.toUtf8();
         }));
     };
+    const qint64 anHourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+    ASSERT_NO_FATAL_FAILURE(redateTurn(turn, anHourAgo, 100));
     const QString reason = saveOnFirst();
     const QRegularExpressionMatch said =
         QRegularExpression(QStringLiteral("^计算机“工作站-2”自 (\\S+ \\S+) 起正在保存此文件.*可删除它留下的“(.*)”后再试。$"))
             .match(reason);
     ASSERT_TRUE(said.hasMatch()) << reason.toStdString();
     EXPECT_EQ(said.captured(2), mountOf(0) + QStringLiteral("/.RFInt.ini.quillmere-turn"));
-    const QDateTime since = QDateTime::fromString(said.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    EXPECT_TRUE(since >= before && since <= after)
-        << said.captured(1).toStdString() << " is not when the killed save began, " << before.toString().toStdString();
+    EXPECT_EQ(said.captured(1), QDateTime::fromSecsSinceEpoch(anHourAgo).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     EXPECT_EQ(bytesOf(share() + u'/' + name), seeded);
 
+    ASSERT_NO_FATAL_FAILURE(redateTurn(turn, QDateTime::currentSecsSinceEpoch() + 3600, 130));
+    EXPECT_EQ(saveOnFirst().toStdString(), "+");
+    EXPECT_FALSE(QFileInfo::exists(turn)) << "the stale turn stays";
+    const std::optional<std::map<QString, int>> records = formulasIn(share() + u'/' + name);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
     on(1, [] {
         qm::finishUnfinishedSaves();
         return QByteArray();
     });
     EXPECT_EQ(save_ways::entries(share()), QStringList{name});
-    EXPECT_EQ(saveOnFirst(), QStringLiteral("+"));
-    const std::optional<std::map<QString, int>> records = formulasIn(share() + u'/' + name);
-    ASSERT_TRUE(records);
-    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
+}
+
+// A save that takes long keeps its turn: its turn file, dated three minutes back by the share while the
+// save reads the file (it stood that long at a question), is dated anew by the time it puts its file in
+// place, so that no other machine takes it for a stale one.
+TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
+    const QString name = QStringLiteral("RFInt.ini");
+    wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
+    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
+    // A lock file of LibreOffice's beside the file: the save asks about it once it holds its turn.
+    writeBytes(share() + QStringLiteral("/.~lock.RFInt.ini#"), "同事,colleague,ws,13.12.2026 19:23,file:///tmp;");
+    const QByteArray age = on(0, [&] {
+        qint64 ageAtTheCommit = -1;
+        qm::FileReplacement::beforeRename = [&] {
+            struct stat status {};
+            if (::stat(QFile::encodeName(turn).constData(), &status) == 0)
+                ageAtTheCommit = QDateTime::currentSecsSinceEpoch() - status.st_mtim.tv_sec;
+        };
+        QString reason;
+        const bool saved = qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason,
+                                                     [&](const qm::LockFileOwner&) {
+                                                         struct timespec times[2] = {{0, UTIME_OMIT},
+                                                                                     {QDateTime::currentSecsSinceEpoch() - 180, 0}};
+                                                         return ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) == 0;
+                                                     });
+        return saved ? QByteArray::number(ageAtTheCommit) : reason.toUtf8();
+    });
+    bool isNumber = false;
+    const qint64 seconds = age.toLongLong(&isNumber);
+    ASSERT_TRUE(isNumber) << age.toStdString();
+    EXPECT_TRUE(seconds >= 0 && seconds < 60) << "the turn file was dated " << seconds << " seconds back as the save put its file in place";
 }
 
 // A save of this machine's killed as it was about to put its file in place leaves its turn: this
 // machine's next save removes it, whether the killed save's journal is this user's (where the save
 // clears what it recorded) or lies elsewhere (another user's, or lost: its process is gone), and goes
-// through at once.
+// through at once. So does a turn file that names this machine and a process that did not make it: one
+// running that started at another time, or one that names no start (such as process 1, which runs).
 TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
     for (const char* what : {"RFInt.ini 保  存", "energy table 输  出"}) {
         const Way& way = wayNamed(what);
@@ -450,6 +496,30 @@ TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
             for (const QString& left : save_ways::entries(share()))
                 QFile::remove(share() + u'/' + left);
         }
+    }
+    char space[128] = {};
+    ASSERT_GT(::readlink("/proc/self/ns/pid", space, sizeof space - 1), 0);
+    const struct {
+        const char* what;
+        QByteArray pid, start;
+    } forged[] = {{"process 1 with no start", "1", ""}, {"this test's process, started at another time", QByteArray::number(::getpid()), "1"}};
+    for (const auto& f : forged) {
+        SCOPED_TRACE(f.what);
+        const Way& way = wayNamed("RFInt.ini 保  存");
+        const QString name = QStringLiteral("RFInt.ini");
+        way.seed(share() + u'/' + name);
+        writeBytes(share() + QStringLiteral("/.RFInt.ini.quillmere-turn"),
+                   "quillmere turn\nhost=" + hostOf(0).toUtf8() + "\nmachine=" + QByteArray(32, '1') + "\nboot=" + QByteArray(32, 'b') +
+                       "\nspace=" + QByteArray(space) + "\npid=" + f.pid + "\nstart=" + f.start +
+                       "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=1\n");
+        const QByteArray reason = on(0, [&] {
+            QString why;
+            return way.save(mountOf(0) + u'/' + name, &why, {}) ? QByteArray("+") : why.toUtf8();
+        });
+        EXPECT_EQ(reason.toStdString(), "+");
+        EXPECT_TRUE(way.wrote(share() + u'/' + name));
+        EXPECT_EQ(save_ways::entries(share()), QStringList{name});
+        QFile::remove(share() + u'/' + name);
     }
 }
 

@@ -7,6 +7,7 @@
 // of the user running them.
 #include "files/file_checks.h"
 #include "files/file_replacement.h"
+#include "fuse_mount.h"
 #include "other_users.h"
 #include "save_ways.h"
 
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -292,4 +294,82 @@ TEST(SaveTurns, TheTestsTakeTheirTurnsInAFolderOfTheirOwn) {
     ASSERT_TRUE(saved) << reason.toStdString();
     ASSERT_EQ(inOwn.size(), 1) << "the save's lock file is not in the tests' turn folder";
     EXPECT_FALSE(inUsers.contains(inOwn.front())) << "the save took its turn in the user's own turn folder";
+}
+
+// Someone who may write the folder has put something other than the program's turn file in a turn's
+// name: a symbolic link, a folder, a named pipe, another user's file that is no turn file (full or empty,
+// where the file system keeps owners), or, on a share that forces one owner on every file, a file that is
+// no turn file. Both saves that take turns refuse, naming the name and what stands there, write nothing,
+// and leave it as it is.
+TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
+    ASSERT_EQ(::geteuid(), 0u) << "the test gives files to another owner and mounts a share, as root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString share = dir.filePath(QStringLiteral("share")), forced = dir.filePath(QStringLiteral("forced"));
+    ASSERT_TRUE(QDir().mkdir(share) && QDir().mkdir(forced));
+    fuse_mount::Mount mount({QStringLiteral("bindfs"), QStringLiteral("--force-user=1000"), QStringLiteral("--perms=0777"), share, forced},
+                            forced);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const QString colleague = qm::userName(kColleague);
+    const struct {
+        const char* what;
+        bool onForcedShare;
+        std::function<bool(const QByteArray& turn)> plant;
+        QString standing; // what the save says stands there
+    } cases[] = {
+        {"a symbolic link", false, [](const QByteArray& turn) { return ::symlink("/etc/elsewhere", turn.constData()) == 0; },
+         QStringLiteral("一个符号链接")},
+        {"a folder", false, [](const QByteArray& turn) { return ::mkdir(turn.constData(), 0755) == 0; }, QStringLiteral("一个文件夹")},
+        {"a named pipe", false, [](const QByteArray& turn) { return ::mkfifo(turn.constData(), 0644) == 0; }, QStringLiteral("一个命名管道")},
+        {"a colleague's file", false,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5 && ::chown(turn.constData(), kColleague, kGroup) == 0;
+         },
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+        {"a colleague's empty file", false,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && ::chown(turn.constData(), kColleague, kGroup) == 0;
+         },
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+        {"a file on a share that forces its owner", true,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5;
+         },
+         QStringLiteral("一个不是本程序建立的文件")},
+    };
+    for (const auto& c : cases) {
+        for (const save_ways::Way& way : save_ways::ways()) {
+            if (!way.takesTurns)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + way.what);
+            const QString folder = c.onForcedShare ? forced : dir.filePath(QStringLiteral("plain"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/RFInt.ini");
+            const QString turn = folder + QStringLiteral("/.RFInt.ini.quillmere-turn");
+            way.seed(path);
+            const QByteArray seeded = bytesOf(path);
+            ASSERT_TRUE(c.plant(QFile::encodeName(turn)));
+            struct stat planted {};
+            ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &planted), 0);
+            QString reason;
+            EXPECT_FALSE(way.save(path, &reason, {}));
+            EXPECT_EQ(reason.toStdString(),
+                      QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的名称，现在那里却是%2，可能是有权写入此文件夹的人放在那里的。"
+                                     "为免同时保存时丢失记录，本次未保存。请查看并移走它后再试。")
+                          .arg(turn, c.standing)
+                          .toStdString());
+            EXPECT_EQ(bytesOf(path), seeded);
+            struct stat after {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(turn).constData(), &after) == 0 && after.st_ino == planted.st_ino &&
+                        (after.st_mode & S_IFMT) == (planted.st_mode & S_IFMT))
+                << "what stood in the turn's name was not left as it was";
+            EXPECT_EQ(save_ways::entries(folder), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+            QFile::remove(turn);
+            QDir(turn).removeRecursively();
+            QFile::remove(path);
+        }
+    }
 }
