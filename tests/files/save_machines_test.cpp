@@ -32,6 +32,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -712,4 +714,122 @@ TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
             QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
         }
     }
+}
+
+namespace {
+
+// Lays this process (a child) out as a machine of its own made from an image, as a container on this
+// host is: a mount and host name namespace with the host name `host`, this host's boot id, and no machine
+// id (/etc/machine-id, and /var/lib/dbus/machine-id where the system has one, laid over by the empty file
+// `empty`). Nothing, or the step the system refused and why.
+QByteArray becomeMachineWithoutId(const QByteArray& host, const QByteArray& empty) {
+    const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
+    if (::unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0)
+        return refused("a mount and host name namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("/ made private (in a chroot / is no mount point)");
+    if (::sethostname(host.constData(), size_t(host.size())) != 0)
+        return refused("the host name");
+    for (const char* id : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+        if (::access(id, F_OK) == 0 && ::mount(empty.constData(), id, nullptr, MS_BIND, nullptr) != 0)
+            return refused(QByteArray("an empty ") + id);
+    return {};
+}
+
+// Containers made from one image on this host, each a namespace with no machine id, this host's boot id
+// and a host name of its own, and each with its home (so its journal) in a folder of its own unless a
+// test gives them one.
+class MachinesWithoutAnId : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::geteuid(), 0u) << "the machines are laid out as root";
+        ASSERT_TRUE(dir_.isValid());
+        writeBytes(dir_.filePath(QStringLiteral("empty")), {});
+        const QString refused = QString::fromLocal8Bit(inChild([] {}, [&] { return layOut("probe"); }));
+        if (!refused.isEmpty())
+            GTEST_SKIP() << "this system cannot lay out a machine of its own: " << refused.toStdString();
+    }
+    QByteArray layOut(const QByteArray& host) const {
+        return becomeMachineWithoutId(host, QFile::encodeName(dir_.filePath(QStringLiteral("empty"))));
+    }
+    // Runs `work` on the machine named `host`, its home `home`, in a child process; what it wrote back.
+    QByteArray on(const QByteArray& host, const QString& home, const std::function<QByteArray()>& work) const {
+        return inChild(
+            [&] {
+                qputenv("HOME", QFile::encodeName(home));
+                if (!layOut(host).isEmpty())
+                    ::_exit(3);
+            },
+            work);
+    }
+    QString folder(const QString& name) const {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+// A save of RFInt.ini on a machine without a machine id, killed as it was about to put its file in place,
+// leaves its turn; the journal of its user lies elsewhere (another home). The machine's next save takes the
+// turn as its own machine's, left by a process that is gone, and goes through.
+TEST_F(MachinesWithoutAnId, ASaveAfterAKilledOneTakesTheTurnItLeft) {
+    const QString work = folder(QStringLiteral("work"));
+    const QString target = work + QStringLiteral("/RFInt.ini");
+    ASSERT_TRUE(qm::storm::appendOverride(target, formulaOf(QStringLiteral("旧城")), nullptr));
+    const Way& way = wayNamed("RFInt.ini 保  存");
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, target, [&] {
+        qputenv("HOME", QFile::encodeName(folder(QStringLiteral("elsewhere"))));
+        if (!layOut("ws-1").isEmpty())
+            ::_exit(3);
+    }));
+    ASSERT_TRUE(save_ways::entries(work).contains(QStringLiteral(".RFInt.ini.quillmere-turn")))
+        << "the killed save left no turn: " << save_ways::entries(work).join(u' ').toStdString();
+    const QByteArray said = on("ws-1", folder(QStringLiteral("home")), [&] {
+        QString reason;
+        return qm::storm::appendOverride(target, formulaOf(QStringLiteral("新城")), &reason) ? QByteArray("+") : reason.toUtf8();
+    });
+    EXPECT_EQ(said.toStdString(), "+");
+    const std::optional<std::map<QString, int>> records = formulasIn(target);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
+    EXPECT_FALSE(save_ways::entries(work).contains(QStringLiteral(".RFInt.ini.quillmere-turn")));
+}
+
+// Two such machines share a home (so a journal): a save of the second's killed at its commit leaves what it
+// made and its entry, which the first machine's start and save leave as they are; the second machine's
+// start removes them.
+TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
+    const QString work = folder(QStringLiteral("work"));
+    const QString home = folder(QStringLiteral("home"));
+    const Way& way = wayNamed("report 保存");
+    const QString name = QStringLiteral("报告.xlsx");
+    way.seed(work + u'/' + name);
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, work + u'/' + name, [&] {
+        qputenv("HOME", QFile::encodeName(home));
+        if (!layOut("ws-2").isEmpty())
+            ::_exit(3);
+    }));
+    const QStringList left = save_ways::entries(work);
+    ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
+    const auto startAndSave = [&](const QByteArray& host) {
+        return QString::fromUtf8(on(host, home, [&] {
+            qm::finishUnfinishedSaves();
+            QString reason;
+            QStringList told = qm::takeSaveNotices();
+            if (!way.save(work + QStringLiteral("/其他.xlsx"), &reason, {}))
+                told << QStringLiteral("其他.xlsx not saved: ") + reason;
+            return told.join(u'\n').toUtf8();
+        }));
+    };
+    EXPECT_EQ(startAndSave("ws-1").toStdString(), "");
+    QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
+    expected.sort();
+    EXPECT_EQ(listed(save_ways::entries(work)), listed(expected)) << "the first machine finished the second's save";
+    EXPECT_EQ(startAndSave("ws-2").toStdString(), "");
+    EXPECT_EQ(listed(save_ways::entries(work)), listed({QStringLiteral("其他.xlsx"), name}));
+    EXPECT_EQ(bytesOf(work + u'/' + name), save_ways::seedBytes(way));
 }
