@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# The set-up commands' package installs, checked against apt's plan for another machine's packages.
+# The set-up commands' package installs, checked against apt's plan for another machine's packages, and
+# with apt-get, sudo and the other commands they run stood in for.
 #
-#   set_up_test.sh CASE
+#   set_up_test.sh WORK CASE [BUILD]
 #
-# desktop-keeps-everything   On a Debian 12 desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal and
-#                            what they depend on), neither command's install would remove a package.
-# conflict-refused           Asked for a package that would make apt remove an installed one, the install
-#                            stops, naming both, and says nothing was changed.
+# WORK is the test's own folder (in the build folder): emptied at its start, where a run that was killed
+# may have left something, and removed at its end.
+#
+# desktop-keeps-everything   On a Debian 12 desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal,
+#                            im-config, an Xfce panel, OpenSSH's client and what they depend on), neither
+#                            command's install would remove a package.
+# conflict-refused           Asked for packages that would make apt remove installed ones (FUSE 2's fuse,
+#                            fcitx 4's Rime, luit), the install stops, naming each pair, with advice that
+#                            fits each, and says nothing was changed.
 # provided-counts-present    A package an installed one provides (fuse by fuse3) is not installed again.
-# program-list-apart         The program's list holds nothing the tests alone need.
+# program-list-apart BUILD   The program's list is part of the tests', and each of its packages holds a
+#                            file the program's build in BUILD used or the program loads when it runs.
 # present-calls-no-apt       Where every package asked for is present, apt-get is not called.
 # changed-alternative-kept   An alternative the install changed (x-window-manager made openbox) is set
 #                            back; one it left alone is not touched.
+# decided-before-changing    apt's plan comes before anything changes: a plan that removes is refused
+#                            before sudo, an update or an install; the lists are updated only where the
+#                            plan cannot be made from them or what they name cannot be fetched, and the
+#                            plan is made again after; a sudo that fails is said as such, once.
+# input-method-read-as-user  Under sudo, im-config's choice is read as the user who ran sudo, in their
+#                            home, and a change the install made to it is said.
 # packages-hold-what-the-build-uses BUILD
 #                            Every header and library the build in BUILD used comes with the lists.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+work=${1:-}
+case "$work" in /*/setup-work/*) ;; *) fail "no work folder of the test's own given (got '$work')" ;; esac
+shift
+rm -rf -- "$work"
+mkdir -p -- "$work"
+trap 'rm -rf -- "$work"' EXIT
+
+# apt reads the package lists once into a cache of the test's own, which every later apt call of the test
+# reads (where the machine keeps no cache, each call would read the lists again): the machine's apt
+# settings, then the cache's place.
+mkdir "$work/apt.conf.d"
+ln -s -t "$work/apt.conf.d" /etc/apt/apt.conf.d/* 2>/dev/null || true
+printf 'Dir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "";\n' "$work/srcpkgcache.bin" >"$work/apt.conf.d/zzzz-set-up-test"
+printf 'Dir::Etc::parts "%s";\n' "$work/apt.conf.d" >"$work/apt.conf"
+export APT_CONFIG=$work/apt.conf
 
 # A dpkg status folder holding PACKAGES... and everything they depend on, as installed, at the versions
 # apt would install now. apt's package lists must be there (the set-up command has read them).
@@ -46,23 +73,180 @@ make_machine() {
   [ -z "$warnings" ] || fail "dpkg warns about the status file made for $*: $warnings"
 }
 
+# The packages apt brings to an empty machine for LIST (program or tests), one a line.
+brought_to_empty_machine() {
+  local plan
+  # shellcheck disable=SC2046
+  plan=$(apt-get -s -q -o Dir::State::status=/dev/null install --no-install-recommends \
+    $("$scripts/deps.sh" --list "$1") 2>&1) || fail "apt cannot plan the $1 list on an empty machine: $plan"
+  awk '/^Inst /{ print $2 }' <<<"$plan"
+}
+
+# "LIST PATH PACKAGE..." for each file outside the source and build folders that the build in BUILD used:
+# the headers it compiled and the libraries it linked (LIST program for the program's objects, tests for
+# the others' objects), and for the program besides, the tools that built it (each link on the way to
+# one), the OpenGL header its configuration found, and the files it loads when it runs: Qt's Chinese
+# texts and the faces it names. The packages are the file's owners by dpkg, found for all files in one
+# pass, by the file's path without "..", and where usr is merged, by its other name too.
+used_files() {
+  local build=$1 source_dir build_dir used lib path list tool
+  [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
+  source_dir=$(cd "$here/../.." && pwd)
+  build_dir=$(cd "$build" && pwd)
+  used=$(ninja -C "$build" -t deps | awk -v src="$source_dir/" -v bld="$build_dir/" '
+    /^[^ ]/ { sub(/: #deps.*/, ""); list = ($0 ~ /^src\//) ? "program" : "tests"; next }
+    /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1) print list, $0 }')
+  [ -n "$used" ] || fail "the build in $build records no headers (is it built?)"
+  # Link commands: libraries given by path or by -l, resolved as the compiler finds them.
+  while read -r list lib; do
+    case "$lib" in
+      -l*) path=$(c++ -print-file-name="lib${lib#-l}.so"); [ "${path#/}" != "$path" ] || path=$(c++ -print-file-name="lib${lib#-l}.a") ;;
+      *) path=$lib ;;
+    esac
+    [ "${path#/}" != "$path" ] || fail "the build links $lib, which the compiler does not find"
+    used+=$'\n'"$list $path"
+  done < <(ninja -C "$build" -t commands | awk '/ -o / && !/ -c / && /\/(c\+\+|g\+\+)/ {
+      list = "tests"
+      for (i = 1; i < NF; i++) if ($i == "-o") list = ($(i + 1) ~ /^src\//) ? "program" : "tests"
+      for (i = 1; i <= NF; i++) if ($i ~ /^-l/ || $i ~ /^\/.*\.(so(\.[0-9]+)*|a)$/) print list, $i
+    }' | sort -u)
+  # The tools: CMake, Ninja, the compiler, pkg-config, and Qt's code generators.
+  local tools=()
+  mapfile -t tools < <({
+    awk -F= '/^(CMAKE_COMMAND|CMAKE_MAKE_PROGRAM|CMAKE_CXX_COMPILER|PKG_CONFIG_EXECUTABLE):/ { print $2 }' "$build/CMakeCache.txt"
+    find "$build/src" -name AutogenInfo.json -exec grep -ho '"QT_[A-Z]*_EXECUTABLE" : "/[^"]*"' {} + | awk -F'"' '{ print $4 }'
+    ninja -C "$build" -t commands quillmere | grep -o '/[^ ]*/rcc ' || true
+  } | sort -u)
+  # The links of update-alternatives (/usr/bin/c++ to /etc/alternatives/c++) belong to no package.
+  for tool in "${tools[@]}"; do
+    path=${tool% }
+    while :; do
+      lib=
+      if [ -L "$path" ]; then lib=$(readlink "$path"); fi
+      case "$path $lib" in /etc/alternatives/*|*" /etc/alternatives/"*) ;; *) used+=$'\n'"program $path" ;; esac
+      [ -n "$lib" ] || break
+      case "$lib" in /*) path=$lib ;; *) path=${path%/*}/$lib ;; esac
+    done
+  done
+  # The header the configuration's search for OpenGL found, which Qt's GUI module asks for.
+  path=$(awk -F= '/^OPENGL_INCLUDE_DIR:PATH=\// { print $2 }' "$build/CMakeCache.txt")
+  if [ -n "$path" ]; then used+=$'\n'"program $path/GL/gl.h"; fi
+  # What the program loads: Qt's own texts in Chinese, and its interface and report faces.
+  used+=$'\n'"program $(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_zh_CN.qm"
+  used+=$'\n'"program $(fc-match -f '%{file}' 'Noto Sans CJK SC')"
+  used+=$'\n'"program $(fc-match -f '%{file}' 'Liberation Serif')"
+  used=$(sort -u <<<"$used")
+  # One realpath over every path, one dpkg-query over every name, joined in one pass.
+  local resolved owners
+  resolved=$(awk '{ print $2 }' <<<"$used" | xargs -d '\n' realpath -sm --)
+  owners=$(awk '{ print } /^\/usr\/(lib|bin|sbin)\// { print substr($0, 5) } /^\/(lib|bin|sbin)\// { print "/usr" $0 }' <<<"$resolved" |
+    sort -u | xargs -d '\n' dpkg-query -S 2>/dev/null || true)
+  awk -v OFS=' ' '
+    FILENAME == ARGV[1] { if ($0 ~ /^diversion/) next
+                          i = index($0, ": /"); pkgs = substr($0, 1, i - 1); path = substr($0, i + 2)
+                          gsub(/:[a-z0-9]+/, "", pkgs); gsub(/,/, " ", pkgs); owner[path] = owner[path] " " pkgs; next }
+    FILENAME == ARGV[2] { resolved[FNR] = $0; next }
+    {
+      n = resolved[FNR]; other = (n ~ /^\/usr\//) ? substr(n, 5) : "/usr" n
+      print $1, $2 owner[n] owner[other]
+    }' <(printf '%s\n' "$owners") <(printf '%s\n' "$resolved") <(printf '%s\n' "$used")
+}
+
+# Stand-ins on PATH for apt-get, apt-cache, sudo, update-alternatives, id, runuser and im-config, over this machine's
+# dpkg; what they were asked is written to $work/calls. apt installs a package that makes itself
+# x-window-manager in place of the machine's choice, as openbox does. FAKE_PLAN says what apt's plan is:
+# "installs", "removes" (fuse), "unknown until update" (lists that do not know the package yet).
+# FAKE_FETCH "stale" has the first download fail as with lists naming versions gone from the archive.
+make_stand_ins() {
+  export FAKE_STATE=$work
+  mkdir -p "$work/bin"
+  : >"$work/calls"
+  printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$work/alternatives"
+  cat >"$work/bin/apt-get" <<'SHIM'
+#!/bin/sh
+echo "apt-get $*" >>"$FAKE_STATE/calls"
+case " $* " in
+  *" update "*) : >"$FAKE_STATE/updated" ;;
+  *" -s "*)
+    case "${FAKE_PLAN:-installs}" in
+      removes) echo "Remv fuse [2.9.9-6+b1]"; echo "Inst fuse3 (3.14.0-4 Debian:12/stable [amd64])" ;;
+      unknown) if [ ! -e "$FAKE_STATE/updated" ]; then echo "E: Unable to locate package $(echo "$*" | awk '{ print $NF }')"; exit 100; fi
+               echo "Inst openbox (3.6.1-10 Debian:12/stable [amd64])" ;;
+      *) echo "Inst openbox (3.6.1-10 Debian:12/stable [amd64])" ;;
+    esac ;;
+  *" -d "*) if [ "${FAKE_FETCH:-}" = stale ] && [ ! -e "$FAKE_STATE/updated" ]; then echo "E: Failed to fetch openbox: 404 Not Found"; exit 100; fi ;;
+  *" install "*) sed -i 's|^x-window-manager .*|x-window-manager auto /usr/bin/openbox|' "$FAKE_STATE/alternatives" ;;
+esac
+SHIM
+  printf '#!/bin/sh\nprintf "Package: fuse3\\nProvides: fuse (= 3.14.0-4)\\nBreaks: fuse\\n\\n"\n' >"$work/bin/apt-cache"
+  cat >"$work/bin/update-alternatives" <<'SHIM'
+#!/bin/sh
+case "$1" in
+  --get-selections) cat "$FAKE_STATE/alternatives" ;;
+  --query) awk -v n="$2" '$1 == n { print "Name: " $1; print "Value: " $3 }' "$FAKE_STATE/alternatives" ;;
+  --set) sed -i "s|^$2 .*|$2 manual $3|" "$FAKE_STATE/alternatives" ;;
+esac
+SHIM
+  cat >"$work/bin/sudo" <<'SHIM'
+#!/bin/sh
+echo "sudo $*" >>"$FAKE_STATE/calls"
+if [ -n "${FAKE_SUDO_FAILS:-}" ]; then echo "sudo: 3 incorrect password attempts" >&2; exit 1; fi
+if [ "$1" = -v ]; then exit 0; fi
+exec "$@"
+SHIM
+  # FAKE_UID is the user the scripts take themselves for.
+  cat >"$work/bin/id" <<'SHIM'
+#!/bin/sh
+if [ "$1" = -u ] && [ -n "${FAKE_UID:-}" ]; then echo "$FAKE_UID"; else exec /usr/bin/id "$@"; fi
+SHIM
+  cat >"$work/bin/runuser" <<'SHIM'
+#!/bin/sh
+[ "$1" = -u ] && [ "$3" = -- ] || { echo "runuser: unexpected $*" >&2; exit 1; }
+user=$2; shift 3
+FAKE_AS_USER=$user exec "$@"
+SHIM
+  # im-config's modes (the system's, the user's): the user's is fcitx5 when first asked, ibus after.
+  cat >"$work/bin/im-config" <<'SHIM'
+#!/bin/sh
+echo "im-config $* as ${FAKE_AS_USER:-root} home $HOME" >>"$FAKE_STATE/calls"
+if [ "${FAKE_AS_USER:-}" = nobody ] && [ "$HOME" = "$(getent passwd nobody | cut -d: -f6)" ]; then
+  if [ "$(grep -c '^im-config .* as nobody' "$FAKE_STATE/calls")" -gt 1 ]; then printf 'auto\nibus\n'; else printf 'auto\nfcitx5\n'; fi
+else
+  printf 'none\nmissing\n'
+fi
+SHIM
+  chmod +x "$work/bin/"*
+}
+
 case "${1:-}" in
   desktop-keeps-everything)
-    make_machine "$work/desktop" fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk
+    make_machine "$work/desktop" fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-config xfce4-panel openssh-client
     for what in program tests; do
       out=$("$scripts/deps.sh" --admindir "$work/desktop" "$what" 2>&1) ||
-        fail "scripts/deps.sh $what on a desktop with fuse3, ntfs-3g and xdg-desktop-portal: $out"
+        fail "scripts/deps.sh $what on a desktop with fuse3, ntfs-3g, xdg-desktop-portal and an Xfce panel: $out"
       grep -q '^Would install: ' <<<"$out" || fail "scripts/deps.sh $what planned nothing: $out"
-      ! grep -q '^Remv ' <<<"$out" || fail "scripts/deps.sh $what would remove: $out"
     done
+    # apt's own plan for the test command's list (the start command's is part of it) removes nothing.
+    # shellcheck disable=SC2046
+    plan=$(apt-get -s -q -o Dir::State::status="$work/desktop/status" install --no-install-recommends \
+      $("$scripts/deps.sh" --list tests) 2>&1) || fail "apt cannot plan the test command's list on the desktop: $plan"
+    ! grep '^Remv ' <<<"$plan" || fail "apt's plan for the test command's list removes the desktop's packages above"
     ;;
   conflict-refused)
-    # FUSE 2's fuse installed: fuse3 breaks it, so apt would remove it.
-    make_machine "$work/fuse2" fuse
-    if out=$("$scripts/apt_install.sh" --admindir "$work/fuse2" fuse3 2>&1); then
-      fail "installing fuse3 over fuse was not refused: $out"
+    # Installed: FUSE 2's fuse, which fuse3 breaks; fcitx 4's Rime, which fcitx5-rime conflicts with; luit,
+    # which breaks the x11-utils of Debian 12 (the older x11-utils held luit).
+    make_machine "$work/machine" fuse fcitx-rime luit
+    if out=$("$scripts/apt_install.sh" --admindir "$work/machine" fuse3 fcitx5-rime x11-utils 2>&1); then
+      fail "installing fuse3, fcitx5-rime and x11-utils over fuse, fcitx-rime and luit was not refused: $out"
     fi
-    grep -q 'fuse would be removed: it conflicts with fuse3' <<<"$out" || fail "the refusal does not name fuse and fuse3: $out"
+    while IFS='|' read -r pair advice; do
+      grep -q "$pair" <<<"$out" || fail "the refusal does not say: $pair; it says: $out"
+      grep -q "$advice" <<<"$out" || fail "the refusal does not advise: $advice; it says: $out"
+    done <<'EOF'
+fuse would be removed: it conflicts with fuse3$|sudo apt-get install fuse3
+fcitx-rime would be removed: it conflicts with fcitx5-rime$|the test set-up does not serve it
+luit would be removed: it conflicts with x11-utils$|sudo apt-get remove luit
+EOF
     grep -q 'Nothing was changed' <<<"$out" || fail "the refusal does not say nothing was changed: $out"
     ;;
   provided-counts-present)
@@ -73,111 +257,110 @@ case "${1:-}" in
   program-list-apart)
     program=$("$scripts/deps.sh" --list program)
     tests=$("$scripts/deps.sh" --list tests)
-    # Every package of the program's list is one the tests' list holds too, and none of the test tools
-    # (runners, X servers, input methods, window managers, FUSE and ACL tools, key and selection tools).
     while read -r p; do
       grep -qx -- "$p" <<<"$tests" || fail "$p is in the program's list but not the tests'"
-      case "$p" in
-        libgtest-dev|libgmock-dev|libbenchmark-dev|xvfb|xauth|locales|fcitx5*|ibus*|rime-*|dconf-*|dbus*|\
-        xdotool|xclip|fuse*|bindfs|fusefat|dosfstools|exfat*|acl|twm|openbox|x11-utils|libxcb1-dev|python3*)
-          fail "the program's list holds $p, which only the tests need" ;;
-      esac
     done <<<"$program"
+    # Each package of the program's list holds a file the program's build used or the program loads; one
+    # that holds nothing but its documentation (a transitional package) stands for what it depends on.
+    used=$(used_files "${2:-}")
+    # What dpkg lists as each package's files, read where dpkg keeps it (NAME.list or NAME:ARCH.list).
+    lists=()
+    shopt -s nullglob
+    while read -r p; do
+      if [ -e "/var/lib/dpkg/info/$p.list" ]; then lists+=("/var/lib/dpkg/info/$p.list"); fi
+      lists+=(/var/lib/dpkg/info/"$p":*.list)
+    done <<<"$program"
+    shopt -u nullglob
+    # shellcheck disable=SC2086
+    depends=$(apt-cache depends --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances $program)
+    awk '
+      FILENAME == ARGV[1] { for (j = 3; j <= NF; j++) if ($1 == "program") holds_used[$j] = 1; next }
+      FILENAME == ARGV[2] { if ($0 !~ /^ /) pkg = $0; else if ($0 ~ /^ +\|?Depends: /) { d = $0; sub(/^ +\|?Depends: /, "", d); dep[pkg] = dep[pkg] " " d }; next }
+      FILENAME == ARGV[3] { order[++count] = $0; next }
+      { p = FILENAME; sub(/^.*\//, "", p); sub(/(:[a-z0-9]+)?\.list$/, "", p)
+        if ($0 ~ /^\/(usr|etc)\/./ && $0 !~ /^\/usr\/share\/(doc|lintian|bug)(\/|$)/ && $0 !~ /^\/usr\/share$/) holds_more[p] = 1 }
+      END {
+        for (i = 1; i <= count; i++) {
+          p = order[i]; ok = (p in holds_used)
+          if (!(p in holds_more)) { k = split(dep[p], ds, " "); for (j = 1; j <= k; j++) if (ds[j] in holds_used) ok = 1 }
+          if (!ok) { print "the program'"'"'s list holds " p ", which holds nothing the program builds or runs with"; bad = 1 }
+        }
+        exit bad
+      }' <(printf '%s\n' "$used") <(printf '%s\n' "$depends") <(printf '%s\n' "$program") "${lists[@]}" ||
+      fail "the start command would install a package the program does not use (see above)"
     ;;
   packages-hold-what-the-build-uses)
     # Every header the build compiled and every library it linked that is not the project's own belongs
     # to a package the lists bring on an empty machine: the program's objects to the program's list, the
     # tests' and benchmarks' to the tests' list. apt's package lists and the built folder are needed.
-    build=${2:-}
-    [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
-    source_dir=$(cd "$here/../.." && pwd)
-    build_dir=$(cd "$build" && pwd)
-    used=$(ninja -C "$build" -t deps | awk -v src="$source_dir/" -v bld="$build_dir/" '
-      /^[^ ]/ { sub(/: #deps.*/, ""); list = ($0 ~ /^src\//) ? "program" : "tests"; next }
-      /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1) print list, $0 }')
-    [ -n "$used" ] || fail "the build in $build records no headers (is it built?)"
-    # Link commands: libraries given by path or by -l, resolved as the compiler finds them.
-    while read -r list lib; do
-      case "$lib" in
-        -l*) path=$(c++ -print-file-name="lib${lib#-l}.so"); [ "${path#/}" != "$path" ] || path=$(c++ -print-file-name="lib${lib#-l}.a") ;;
-        *) path=$lib ;;
-      esac
-      [ "${path#/}" != "$path" ] || fail "the build links $lib, which the compiler does not find"
-      used+=$'\n'"$list $path"
-    done < <(ninja -C "$build" -t commands | awk '/ -o / && !/ -c / && /\/(c\+\+|g\+\+)/ {
-        list = "tests"
-        for (i = 1; i < NF; i++) if ($i == "-o") list = ($(i + 1) ~ /^src\//) ? "program" : "tests"
-        for (i = 1; i <= NF; i++) if ($i ~ /^-l/ || $i ~ /^\/.*\.(so(\.[0-9]+)*|a)$/) print list, $i
-      }' | sort -u)
-    # The package owning each file, by its path as given, without ".." (and where usr is merged, its
-    # other name).
-    used=$(sort -u <<<"$used")
-    mapfile -t paths < <(awk '{ print $2 }' <<<"$used" | sort -u)
-    declare -A owner=()
-    while IFS= read -r line; do
-      [[ "$line" == diversion* ]] && continue
-      pkgs=${line%%: /*}; path=/${line#*: /}
-      owner[$path]="${owner[$path]:-} $(sed 's/:[a-z0-9]*//g; s/,/ /g' <<<"$pkgs")"
-    done < <(for p in "${paths[@]}"; do n=$(realpath -sm "$p"); echo "$n"; case "$n" in
-        /usr/lib/*|/usr/bin/*) echo "${n#/usr}" ;; /lib/*|/bin/*) echo "/usr$n" ;; esac; done |
-      sort -u | xargs dpkg-query -S 2>/dev/null)
+    used=$(used_files "${2:-}")
     for what in program tests; do
-      plan=$(apt-get -s -q -o Dir::State::status=/dev/null install --no-install-recommends \
-        $("$scripts/deps.sh" --list "$what") 2>&1) || fail "apt cannot plan the $what list on an empty machine: $plan"
-      declare -A brought=()
-      while read -r p; do brought[$p]=1; done < <(awk '/^Inst /{ print $2 }' <<<"$plan")
-      while read -r list path; do
-        [ "$list" = "$what" ] || continue
-        n=$(realpath -sm "$path")
-        read -ra pkgs <<<"${owner[$n]:-} ${owner[${n#/usr}]:-} ${owner[/usr$n]:-}"
-        ((${#pkgs[@]})) || fail "the build uses $path, which no installed package holds"
-        ok=0
-        for p in "${pkgs[@]}"; do if [ -n "${brought[$p]:-}" ]; then ok=1; fi; done
-        ((ok)) || fail "the build's $what uses $path, from ${pkgs[*]}, which the $what list does not bring"
-      done <<<"$used"
-      unset brought
+      brought=$(brought_to_empty_machine "$what")
+      awk -v what="$what" -v brought="$brought" '
+        BEGIN { n = split(brought, b, "\n"); for (i = 1; i <= n; i++) is_brought[b[i]] = 1 }
+        $1 != what { next }
+        NF < 3 { print "the build uses " $2 ", which no installed package holds"; bad = 1; next }
+        { ok = 0; for (i = 3; i <= NF; i++) if ($i in is_brought) ok = 1
+          if (!ok) { print "the build'"'"'s " what " uses " $2 ", from", $3, "which the " what " list does not bring"; bad = 1 } }
+        END { exit bad }' <<<"$used" || fail "the $what list does not bring what the build uses (see above)"
     done
     ;;
-  present-calls-no-apt|changed-alternative-kept)
-    # Stand-ins for apt-get, update-alternatives and sudo on PATH, over this machine's dpkg: apt installs
-    # a package that makes itself x-window-manager in place of the machine's choice, as openbox does.
-    export FAKE_STATE=$work
-    mkdir "$work/bin"
-    printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$work/alternatives"
-    cat >"$work/bin/apt-get" <<'SHIM'
-#!/bin/sh
-echo "apt-get $*" >>"$FAKE_STATE/calls"
-case " $* " in
-  *" -s "*) echo "Inst openbox (3.6.1-10 Debian:12/stable [amd64])" ;;
-  *" install "*) sed -i 's|^x-window-manager .*|x-window-manager auto /usr/bin/openbox|' "$FAKE_STATE/alternatives" ;;
-esac
-SHIM
-    cat >"$work/bin/update-alternatives" <<'SHIM'
-#!/bin/sh
-case "$1" in
-  --get-selections) cat "$FAKE_STATE/alternatives" ;;
-  --query) awk -v n="$2" '$1 == n { print "Name: " $1; print "Value: " $3 }' "$FAKE_STATE/alternatives" ;;
-  --set) sed -i "s|^$2 .*|$2 manual $3|" "$FAKE_STATE/alternatives" ;;
-esac
-SHIM
-    printf '#!/bin/sh\nexec "$@"\n' >"$work/bin/sudo"
-    chmod +x "$work/bin/apt-get" "$work/bin/update-alternatives" "$work/bin/sudo"
-    if [ "$1" = present-calls-no-apt ]; then
-      # dpkg is always installed; fuse counts as present where fuse3, which provides it, is installed.
-      present=(dpkg)
-      if dpkg-query -W -f='${db:Status-Abbrev}' fuse3 2>/dev/null | grep -q '^ii'; then present+=(fuse); fi
-      out=$(PATH="$work/bin:$PATH" "$scripts/apt_install.sh" "${present[@]}" 2>&1) || fail "installing ${present[*]}, present, failed: $out"
-      [ ! -e "$work/calls" ] || fail "with ${present[*]} present, the install called: $(cat "$work/calls")"
-    else
-      out=$(PATH="$work/bin:$PATH" "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || fail "the install failed: $out"
-      grep -q ' install -y .*--no-remove' "$work/calls" || fail "apt-get install was not called with --no-remove: $(cat "$work/calls")"
-      grep -qx 'x-window-manager manual /usr/bin/metacity' "$work/alternatives" ||
-        fail "x-window-manager, made openbox by the install, was not set back to metacity: $(cat "$work/alternatives"); $out"
-      grep -qx 'x-session-manager auto /usr/bin/gnome-session' "$work/alternatives" ||
-        fail "x-session-manager, which the install left alone, was changed: $(cat "$work/alternatives")"
-      grep -q 'Kept /usr/bin/metacity as x-window-manager, which the install had made /usr/bin/openbox' <<<"$out" ||
-        fail "the install did not say it kept metacity: $out"
-    fi
+  present-calls-no-apt)
+    make_stand_ins
+    # dpkg is always installed; fuse counts as present where fuse3, which provides it, is installed.
+    present=(dpkg)
+    if dpkg-query -W -f='${db:Status-Abbrev}' fuse3 2>/dev/null | grep -q '^ii'; then present+=(fuse); fi
+    out=$(PATH="$work/bin:$PATH" "$scripts/apt_install.sh" "${present[@]}" 2>&1) || fail "installing ${present[*]}, present, failed: $out"
+    ! grep -q . "$work/calls" || fail "with ${present[*]} present, the install called: $(cat "$work/calls")"
+    ;;
+  changed-alternative-kept)
+    make_stand_ins
+    out=$(PATH="$work/bin:$PATH" "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || fail "the install failed: $out"
+    grep -q ' install -y .*--no-remove' "$work/calls" || fail "apt-get install was not called with --no-remove: $(cat "$work/calls")"
+    grep -qx 'x-window-manager manual /usr/bin/metacity' "$work/alternatives" ||
+      fail "x-window-manager, made openbox by the install, was not set back to metacity: $(cat "$work/alternatives"); $out"
+    grep -qx 'x-session-manager auto /usr/bin/gnome-session' "$work/alternatives" ||
+      fail "x-session-manager, which the install left alone, was changed: $(cat "$work/alternatives")"
+    grep -q 'Kept /usr/bin/metacity as x-window-manager, which the install had made /usr/bin/openbox' <<<"$out" ||
+      fail "the install did not say it kept metacity: $out"
+    ;;
+  decided-before-changing)
+    make_stand_ins
+    # Each case: apt's plan, the first download, whether sudo fails, and the calls made, in order, as
+    # "sudo -v", "plan", "update", "fetch" (download only) and "install"; then whether it succeeds and
+    # what it says first.
+    while IFS='|' read -r plan fetch sudo_fails expected_calls expected_status said; do
+      : >"$work/calls"; rm -f "$work/updated"
+      status=0
+      out=$(FAKE_PLAN=$plan FAKE_FETCH=$fetch FAKE_SUDO_FAILS=$sudo_fails FAKE_UID=1000 PATH="$work/bin:$PATH" \
+        "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || status=$?
+      calls=$(awk '
+        / -v$/ { print "sudo -v"; next }
+        /^apt-get .* update/ { print "update"; next }
+        /^apt-get .* -s .*install / { print "plan"; next }
+        /^apt-get .* install .* -d / { print "fetch"; next }
+        /^apt-get .* install / { print "install"; next }' "$work/calls" | paste -sd, -)
+      case_name="a plan that $plan, a download $fetch, sudo failing '$sudo_fails'"
+      [ "$calls" = "$expected_calls" ] || fail "$case_name: the calls were $calls, not $expected_calls: $(cat "$work/calls"); $out"
+      if [ "$expected_status" = fails ]; then ((status)) || fail "$case_name: the install did not fail: $out"
+      else ((!status)) || fail "$case_name: the install failed: $out"; fi
+      grep -q -- "$said" <<<"$out" || fail "$case_name: it does not say '$said': $out"
+    done <<'EOF'
+installs|fresh||plan,sudo -v,fetch,install|succeeds|^Installing: quillmere-test-absent-package
+removes|fresh||plan|fails|^Stopped: installing quillmere-test-absent-package would remove
+unknown|fresh||plan,sudo -v,update,plan,fetch,install|succeeds|^Installing: quillmere-test-absent-package
+installs|stale||plan,sudo -v,fetch,update,plan,fetch,install|succeeds|^Installing: quillmere-test-absent-package
+installs|fresh|yes|plan,sudo -v|fails|^sudo failed
+EOF
+    ! grep -q 'trying again' <<<"$out" || fail "a failed sudo was tried again: $out"
+    ;;
+  input-method-read-as-user)
+    make_stand_ins
+    # A package the machine lacks, so that deps.sh goes through an install (stood in for); root, under sudo
+    # by nobody, whose home is what passwd says.
+    out=$(SUDO_USER=nobody FAKE_UID=0 PATH="$work/bin:$PATH" "$scripts/deps.sh" tests 2>&1) || fail "scripts/deps.sh tests failed: $out"
+    grep -q 'changed the input method im-config starts by itself in a new' <<<"$out" && grep -q 'from fcitx5 to ibus' <<<"$out" ||
+      fail "the input method the user who ran sudo had (fcitx5, ibus after the install) was not read as that user: $(grep im-config "$work/calls"); $out"
     ;;
   *) fail "unknown case '${1:-}'" ;;
 esac
