@@ -95,7 +95,7 @@ used_files() {
   build_dir=$(cd "$build" && pwd)
   used=$(ninja -C "$build" -t deps | awk -v src="$source_dir/" -v bld="$build_dir/" '
     /^[^ ]/ { sub(/: #deps.*/, ""); list = ($0 ~ /^src\//) ? "program" : "tests"; next }
-    /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1) print list, $0 }')
+    /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1 && !seen[list, $0]++) print list, $0 }')
   [ -n "$used" ] || fail "the build in $build records no headers (is it built?)"
   # Link commands: libraries given by path or by -l, resolved as the compiler finds them.
   while read -r list lib; do
