@@ -7,9 +7,10 @@
 # WORK is the test's own folder (in the build folder): emptied at its start, where a run that was killed
 # may have left something, and removed at its end.
 #
-# desktop-keeps-everything   On a Debian 12 desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal,
-#                            im-config, an Xfce panel, OpenSSH's client and what they depend on), neither
-#                            command's install would remove a package.
+# desktop-keeps-everything program|tests
+#                            On a Debian 12 desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal,
+#                            im-config, an Xfce panel, OpenSSH's client and what they depend on), the
+#                            command's install would remove no package, by its own plan and by apt's.
 # conflict-refused           Asked for packages that would make apt remove installed ones (FUSE 2's fuse,
 #                            fcitx 4's Rime, luit), the install stops, naming each pair, with advice that
 #                            fits each, and says nothing was changed.
@@ -49,18 +50,28 @@ printf 'Dir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "";\n' "$work/srcpkg
 printf 'Dir::Etc::parts "%s";\n' "$work/apt.conf.d" >"$work/apt.conf"
 export APT_CONFIG=$work/apt.conf
 
+# The packages apt installs on an empty machine for PACKAGES..., one a line: its plan, without the
+# simulated installation's ordering, as the names of the files it would fetch into an empty folder.
+plan_on_empty_machine() {
+  local plan
+  mkdir -p "$work/archives/partial"
+  plan=$(apt-get -qq --print-uris -o Dir::State::status=/dev/null -o Dir::Cache::archives="$work/archives/" \
+    -o Debug::NoLocking=1 install --no-install-recommends "$@" 2>&1) ||
+    fail "apt cannot plan an install of $* from an empty machine (are its package lists there? run apt-get update): $plan"
+  awk '/^\047/ { name = $2; sub(/_.*$/, "", name); print name }' <<<"$plan"
+}
+
 # A dpkg status folder holding PACKAGES... and everything they depend on, as installed, at the versions
-# apt would install now. apt's package lists must be there (the set-up command has read them).
+# apt would install now (its candidates). apt's package lists must be there (the set-up command has read
+# them).
 make_machine() {
   local dir=$1; shift
   mkdir -p "$dir"
-  local plan versions
-  plan=$(apt-get -s -q -o Dir::State::status=/dev/null install --no-install-recommends "$@" 2>&1) ||
-    fail "apt cannot plan an install of $* from an empty machine (are its package lists there? run apt-get update): $plan"
-  versions=$(awk '/^Inst /{ v = $3; sub(/^\(/, "", v); print $2 "=" v }' <<<"$plan")
-  [ -n "$versions" ] || fail "apt plans to install nothing for $*: $plan"
+  local names
+  names=$(plan_on_empty_machine "$@")
+  [ -n "$names" ] || fail "apt plans to install nothing for $*"
   # shellcheck disable=SC2086
-  apt-cache show --no-all-versions $versions | awk '
+  apt-cache show --no-all-versions $names | awk '
     /^$/ { print; next }
     /^Package: / { print; print "Status: install ok installed"; print "Description: a package of the test machine"; keep = 1; next }
     /^[A-Za-z0-9-]+:/ { field = $1; keep = (field ~ /^(Version|Architecture|Multi-Arch|Essential|Priority|Section|Installed-Size|Maintainer|Source|Provides|Depends|Pre-Depends|Recommends|Suggests|Breaks|Conflicts|Replaces):$/) }
@@ -75,11 +86,8 @@ make_machine() {
 
 # The packages apt brings to an empty machine for LIST (program or tests), one a line.
 brought_to_empty_machine() {
-  local plan
   # shellcheck disable=SC2046
-  plan=$(apt-get -s -q -o Dir::State::status=/dev/null install --no-install-recommends \
-    $("$scripts/deps.sh" --list "$1") 2>&1) || fail "apt cannot plan the $1 list on an empty machine: $plan"
-  awk '/^Inst /{ print $2 }' <<<"$plan"
+  plan_on_empty_machine $("$scripts/deps.sh" --list "$1")
 }
 
 # "LIST PATH PACKAGE..." for each file outside the source and build folders that the build in BUILD used:
@@ -220,17 +228,17 @@ SHIM
 
 case "${1:-}" in
   desktop-keeps-everything)
+    what=${2:-}
+    case "$what" in program|tests) ;; *) fail "desktop-keeps-everything takes program or tests (got '$what')" ;; esac
     make_machine "$work/desktop" fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-config xfce4-panel openssh-client
-    for what in program tests; do
-      out=$("$scripts/deps.sh" --admindir "$work/desktop" "$what" 2>&1) ||
-        fail "scripts/deps.sh $what on a desktop with fuse3, ntfs-3g, xdg-desktop-portal and an Xfce panel: $out"
-      grep -q '^Would install: ' <<<"$out" || fail "scripts/deps.sh $what planned nothing: $out"
-    done
-    # apt's own plan for the test command's list (the start command's is part of it) removes nothing.
+    out=$("$scripts/deps.sh" --admindir "$work/desktop" "$what" 2>&1) ||
+      fail "scripts/deps.sh $what on a desktop with fuse3, ntfs-3g, xdg-desktop-portal and an Xfce panel: $out"
+    grep -q '^Would install: ' <<<"$out" || fail "scripts/deps.sh $what planned nothing: $out"
+    # apt's own plan for the list removes nothing either.
     # shellcheck disable=SC2046
     plan=$(apt-get -s -q -o Dir::State::status="$work/desktop/status" install --no-install-recommends \
-      $("$scripts/deps.sh" --list tests) 2>&1) || fail "apt cannot plan the test command's list on the desktop: $plan"
-    ! grep '^Remv ' <<<"$plan" || fail "apt's plan for the test command's list removes the desktop's packages above"
+      $("$scripts/deps.sh" --list "$what") 2>&1) || fail "apt cannot plan the $what list on the desktop: $plan"
+    ! grep '^Remv ' <<<"$plan" || fail "apt's plan for the $what list removes the desktop's packages above"
     ;;
   conflict-refused)
     # Installed: FUSE 2's fuse, which fuse3 breaks; fcitx 4's Rime, which fcitx5-rime conflicts with; luit,
