@@ -7,6 +7,11 @@
 # WORK is the test's own folder (in the build folder): emptied at its start, where a run that was killed
 # may have left something, and removed at its end.
 #
+# lists-cut                  Makes, once for this machine's package lists and these scripts, what the
+#                            cases that plan read (in setup-lists beside WORK's folder): the lists cut to
+#                            the packages their plans can reach, on which apt plans each list and each
+#                            made-up machine on an empty machine as it does on the whole lists; what each
+#                            list brings to an empty machine; the made-up machines.
 # desktop-keeps-everything program|tests
 #                            On a Debian 12 desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal,
 #                            im-config, an Xfce panel, OpenSSH's client and what they depend on), the
@@ -14,7 +19,8 @@
 # conflict-refused           Asked for packages that would make apt remove installed ones (FUSE 2's fuse,
 #                            fcitx 4's Rime, luit), the install stops, naming each pair, with advice that
 #                            fits each, and says nothing was changed.
-# provided-counts-present    A package an installed one provides (fuse by fuse3) is not installed again.
+# provided-counts-present    A package an installed one provides (fuse by the desktop's fuse3) is not
+#                            installed again.
 # program-list-apart BUILD   The program's list is part of the tests', and each of its packages holds a
 #                            file the program's build in BUILD used or the program loads when it runs.
 # present-calls-no-apt       Where every package asked for is present, apt-get is not called.
@@ -32,7 +38,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 scripts=$here/../../scripts
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# Says why the test failed and ends it, once the steps it runs in the background have ended.
+fail() { echo "FAIL: $*" >&2; wait; exit 1; }
 
 work=${1:-}
 case "$work" in /*/setup-work/*) ;; *) fail "no work folder of the test's own given (got '$work')" ;; esac
@@ -41,14 +48,54 @@ rm -rf -- "$work"
 mkdir -p -- "$work"
 trap 'rm -rf -- "$work"' EXIT
 
-# apt reads the package lists once into a cache of the test's own, which every later apt call of the test
-# reads (where the machine keeps no cache, each call would read the lists again): the machine's apt
-# settings, then the cache's place.
-mkdir "$work/apt.conf.d"
-ln -s -t "$work/apt.conf.d" /etc/apt/apt.conf.d/* 2>/dev/null || true
-printf 'Dir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "";\n' "$work/srcpkgcache.bin" >"$work/apt.conf.d/zzzz-set-up-test"
-printf 'Dir::Etc::parts "%s";\n' "$work/apt.conf.d" >"$work/apt.conf"
-export APT_CONFIG=$work/apt.conf
+# The package lists cut for the tests (lists-cut), beside the tests' own folders: one folder, named by
+# what the cut lists were made from.
+cut_root=${work%/setup-work/*}/setup-lists
+
+# The made-up machines: a Debian 12 desktop, and one holding a package each that the test list's fuse3,
+# fcitx5-rime and x11-utils cannot stay beside (FUSE 2's fuse, which fuse3 breaks; fcitx 4's Rime, which
+# fcitx5-rime conflicts with; luit, which breaks the x11-utils of Debian 12).
+desktop_packages=(fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-config xfce4-panel openssh-client)
+conflicting_packages=(fuse fcitx-rime luit)
+conflicting_with=(fuse3 fcitx5-rime x11-utils)
+
+# A name for all that the cut lists and the plans made from them depend on: apt's version and settings,
+# the sources and pins, the package lists (their release files, each file's size and time) and these
+# scripts. Taken with the machine's apt settings, before a test sets its own.
+lists_key() {
+  local lists sourcelist sourceparts prefs prefparts f files=() sum
+  eval "$(apt-config shell lists Dir::State::lists/d sourcelist Dir::Etc::sourcelist/f \
+    sourceparts Dir::Etc::sourceparts/d prefs Dir::Etc::preferences/f prefparts Dir::Etc::preferencesparts/d)"
+  for f in "$sourcelist" "$sourceparts"* "$prefs" "$prefparts"* "$lists"*Release* \
+    "$here/set_up_test.sh" "$scripts/deps.sh" "$scripts/apt_install.sh"; do
+    if [ -f "$f" ]; then files+=("$f"); fi
+  done
+  sum=$({ apt-get --version; apt-config dump; stat -c '%n %s %Y' -- "$lists"*; tail -n +1 -- "${files[@]}"; } | sha256sum)
+  echo "${sum:0:16}"
+}
+
+# apt reads the package lists in LISTS (a folder; the machine's where empty) through the source cache
+# CACHE, built on first use and read by every later call (where the machine keeps no cache, each call
+# would read the lists again): the machine's apt settings, then these.
+apt_reads() {
+  mkdir -p "$work/apt.conf.d"
+  ln -sf -t "$work/apt.conf.d" /etc/apt/apt.conf.d/* 2>/dev/null || true
+  {
+    if [ -n "$1" ]; then printf 'Dir::State::lists "%s/";\n' "$1"; fi
+    printf 'Dir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "";\n' "$2"
+  } >"$work/apt.conf.d/zzzz-set-up-test"
+  printf 'Dir::Etc::parts "%s";\n' "$work/apt.conf.d" >"$work/apt.conf"
+  export APT_CONFIG=$work/apt.conf
+}
+
+# The cut lists made for this machine's lists and these scripts: apt reads them from here on, and
+# $cut is their folder.
+use_cut_lists() {
+  cut=$cut_root/$(lists_key)
+  [ -e "$cut/done" ] || fail "no package lists cut for this machine's lists and these scripts in $cut_root:" \
+    "SetUp.TheListsCutForTheTestsPlanAsTheWholeLists makes them (ctest runs it first)"
+  apt_reads "$cut/lists" "$cut/srcpkgcache.bin"
+}
 
 # The packages apt installs on an empty machine for PACKAGES..., one a line: its plan, without the
 # simulated installation's ordering, as the names of the files it would fetch into an empty folder.
@@ -61,17 +108,14 @@ plan_on_empty_machine() {
   awk '/^\047/ { name = $2; sub(/_.*$/, "", name); print name }' <<<"$plan"
 }
 
-# A dpkg status folder holding PACKAGES... and everything they depend on, as installed, at the versions
-# apt would install now (its candidates). apt's package lists must be there (the set-up command has read
-# them).
+# A dpkg status folder DIR holding the packages named in the file NAMES, as installed, at the versions
+# apt would install now (its candidates).
 make_machine() {
-  local dir=$1; shift
+  local dir=$1 names=$2
   mkdir -p "$dir"
-  local names
-  names=$(plan_on_empty_machine "$@")
-  [ -n "$names" ] || fail "apt plans to install nothing for $*"
-  # shellcheck disable=SC2086
-  apt-cache show --no-all-versions $names | awk '
+  [ -s "$names" ] || fail "apt plans to install nothing for the machine in $dir"
+  # shellcheck disable=SC2046
+  apt-cache show --no-all-versions $(cat -- "$names") | awk '
     /^$/ { print; next }
     /^Package: / { print; print "Status: install ok installed"; print "Description: a package of the test machine"; keep = 1; next }
     /^[A-Za-z0-9-]+:/ { field = $1; keep = (field ~ /^(Version|Architecture|Multi-Arch|Essential|Priority|Section|Installed-Size|Maintainer|Source|Provides|Depends|Pre-Depends|Recommends|Suggests|Breaks|Conflicts|Replaces):$/) }
@@ -80,14 +124,15 @@ make_machine() {
   # apt names the description by its language under some settings (Description-en), which dpkg does not
   # take for one: each package gets one of its own above, and dpkg must read the file without a warning.
   local warnings
-  warnings=$(dpkg-query --admindir="$dir" -W -f='${Package}\n' 2>&1 >/dev/null) || fail "the status file made for $* is not readable by dpkg: $warnings"
-  [ -z "$warnings" ] || fail "dpkg warns about the status file made for $*: $warnings"
+  warnings=$(dpkg-query --admindir="$dir" -W -f='${Package}\n' 2>&1 >/dev/null) || fail "the status file made in $dir is not readable by dpkg: $warnings"
+  [ -z "$warnings" ] || fail "dpkg warns about the status file made in $dir: $warnings"
 }
 
-# The packages apt brings to an empty machine for LIST (program or tests), one a line.
-brought_to_empty_machine() {
-  # shellcheck disable=SC2046
-  plan_on_empty_machine $("$scripts/deps.sh" --list "$1")
+# Waits for the steps PIDS... run in the background, and fails where one did (which said why).
+wait_for() {
+  local pid failed=0
+  for pid; do wait "$pid" || failed=1; done
+  ((!failed)) || fail "a step above failed"
 }
 
 # "LIST PATH PACKAGE..." for each file outside the source and build folders that the build in BUILD used:
@@ -227,25 +272,101 @@ SHIM
 }
 
 case "${1:-}" in
+  lists-cut)
+    # apt's plan for a made-up machine weighs every package of the lists (some 60,000) for each package it
+    # installs: seconds of work, each time. The other tests plan over the lists cut to the packages their
+    # plans can reach: every version of each package the lists and the made-up machines name, and of each
+    # package those depend on, through every alternative and every package that provides a name. The cut
+    # lists are made once for this machine's lists and these scripts; apt's plans on an empty machine from
+    # them must be its plans from the whole lists, which also give what each list brings there.
+    cut=$cut_root/$(lists_key)
+    if [ -e "$cut/done" ]; then echo "PASS: $1 (made before for these lists and scripts)"; exit 0; fi
+    rm -rf -- "$cut_root"
+    mkdir -p -- "$cut/lists" "$work/whole"
+    eval "$(apt-config shell lists Dir::State::lists/d)"
+    shopt -s nullglob
+    releases=("$lists"*Release*)
+    indexes=("$lists"*_Packages "$lists"*_Packages.*)
+    shopt -u nullglob
+    ((${#indexes[@]})) || fail "apt has no package lists in $lists (run apt-get update)"
+    if ((${#releases[@]})); then cp -- "${releases[@]}" "$work/whole/"; cp -- "${releases[@]}" "$cut/lists/"; fi
+    # The whole lists as plain text: apt reads an entry of a compressed list by reading the list up to it.
+    for index in "${indexes[@]}"; do
+      name=${index##*/}
+      for suffix in gz xz lz4 bz2 zst lzma; do name=${name%."$suffix"}; done
+      /usr/lib/apt/apt-helper cat-file "$index" >"$work/whole/$name" || fail "apt cannot read $index"
+    done
+    program=$("$scripts/deps.sh" --list program)
+    tests=$("$scripts/deps.sh" --list tests)
+    desktop=${desktop_packages[*]}
+    conflicting=${conflicting_packages[*]}
+    # The whole lists' cache first, which the plans and the look at what they reach then read at once.
+    apt_reads "$work/whole" "$work/whole.bin"
+    apt-cache -q -o Dir::State::status=/dev/null gencaches >/dev/null || fail "apt cannot read its package lists"
+    whole_plans=()
+    for what in program tests desktop conflicting; do
+      # shellcheck disable=SC2086
+      plan_on_empty_machine ${!what} >"$work/whole-$what" &
+      whole_plans+=($!)
+    done
+    # shellcheck disable=SC2086
+    apt-cache -o Dir::State::status=/dev/null depends --recurse --no-recommends --no-suggests --no-enhances \
+      --no-conflicts --no-breaks --no-replaces $program $tests $desktop $conflicting "${conflicting_with[@]}" |
+      awk '/^[^ <]/' >"$work/reached" || fail "apt cannot say what the lists' packages depend on"
+    # Each list keeps its release files and its own entries for the packages reached, as they are.
+    for index in "$work/whole/"*_Packages; do
+      awk -v reached="$work/reached" '
+        BEGIN { while ((getline name < reached) > 0) keep[name] = 1; RS = ""; ORS = "\n\n" }
+        { name = $0; sub(/^Package: /, "", name); sub(/\n.*/, "", name); if (name in keep) print }
+      ' "$index" >"$cut/lists/${index##*/}"
+    done
+    apt_reads "$cut/lists" "$cut/srcpkgcache.bin"
+    apt-cache -q -o Dir::State::status=/dev/null gencaches >/dev/null || fail "apt cannot read the cut lists"
+    cut_plans=()
+    for what in program tests desktop conflicting; do
+      # shellcheck disable=SC2086
+      plan_on_empty_machine ${!what} >"$work/cut-$what" &
+      cut_plans+=($!)
+    done
+    wait_for "${cut_plans[@]}"
+    make_machine "$cut/desktop" "$work/cut-desktop" &
+    machines=($!)
+    make_machine "$cut/conflicting" "$work/cut-conflicting" &
+    machines+=($!)
+    wait_for "${whole_plans[@]}" "${machines[@]}"
+    awk '
+      FNR == 1 { what = FILENAME; sub(/^.*\/(whole|cut)-/, "", what); side = (FILENAME ~ /\/whole-[^\/]*$/) ? "whole" : "cut" }
+      { has[what, side, $0] = 1; names[what, $0] = 1 }
+      END {
+        for (k in names) {
+          split(k, p, SUBSEP)
+          if (has[p[1], "whole", p[2]] != has[p[1], "cut", p[2]]) {
+            print "  the " p[1] " packages: " p[2] ", only from the " (has[p[1], "whole", p[2]] ? "whole" : "cut") " lists"; bad = 1
+          }
+        }
+        exit bad
+      }' "$work/whole-"* "$work/cut-"* >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
+    cp -- "$work/whole-program" "$cut/brought-program"
+    cp -- "$work/whole-tests" "$cut/brought-tests"
+    : >"$cut/done"
+    ;;
   desktop-keeps-everything)
     what=${2:-}
     case "$what" in program|tests) ;; *) fail "desktop-keeps-everything takes program or tests (got '$what')" ;; esac
-    make_machine "$work/desktop" fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-config xfce4-panel openssh-client
-    out=$("$scripts/deps.sh" --admindir "$work/desktop" "$what" 2>&1) ||
-      fail "scripts/deps.sh $what on a desktop with fuse3, ntfs-3g, xdg-desktop-portal and an Xfce panel: $out"
+    use_cut_lists
+    out=$("$scripts/deps.sh" --admindir "$cut/desktop" "$what" 2>&1) ||
+      fail "scripts/deps.sh $what on a desktop with ${desktop_packages[*]}: $out"
     grep -q '^Would install: ' <<<"$out" || fail "scripts/deps.sh $what planned nothing: $out"
     # apt's own plan for the list removes nothing either.
     # shellcheck disable=SC2046
-    plan=$(apt-get -s -q -o Dir::State::status="$work/desktop/status" install --no-install-recommends \
+    plan=$(apt-get -s -q -o Dir::State::status="$cut/desktop/status" install --no-install-recommends \
       $("$scripts/deps.sh" --list "$what") 2>&1) || fail "apt cannot plan the $what list on the desktop: $plan"
     ! grep '^Remv ' <<<"$plan" || fail "apt's plan for the $what list removes the desktop's packages above"
     ;;
   conflict-refused)
-    # Installed: FUSE 2's fuse, which fuse3 breaks; fcitx 4's Rime, which fcitx5-rime conflicts with; luit,
-    # which breaks the x11-utils of Debian 12 (the older x11-utils held luit).
-    make_machine "$work/machine" fuse fcitx-rime luit
-    if out=$("$scripts/apt_install.sh" --admindir "$work/machine" fuse3 fcitx5-rime x11-utils 2>&1); then
-      fail "installing fuse3, fcitx5-rime and x11-utils over fuse, fcitx-rime and luit was not refused: $out"
+    use_cut_lists
+    if out=$("$scripts/apt_install.sh" --admindir "$cut/conflicting" "${conflicting_with[@]}" 2>&1); then
+      fail "installing ${conflicting_with[*]} over ${conflicting_packages[*]} was not refused: $out"
     fi
     while IFS='|' read -r pair advice; do
       grep -q "$pair" <<<"$out" || fail "the refusal does not say: $pair; it says: $out"
@@ -258,8 +379,12 @@ EOF
     grep -q 'Nothing was changed' <<<"$out" || fail "the refusal does not say nothing was changed: $out"
     ;;
   provided-counts-present)
-    make_machine "$work/fuse3" fuse3
-    out=$("$scripts/apt_install.sh" --admindir "$work/fuse3" fuse 2>&1) || fail "asking for fuse beside fuse3 failed: $out"
+    # The desktop holds fuse3, which provides fuse, and not fuse itself.
+    use_cut_lists
+    held=$(dpkg-query --admindir="$cut/desktop" -W -f='${db:Status-Abbrev}${Package}: ${Provides}\n' fuse3 fuse 2>/dev/null || true)
+    grep -Eq '^ii fuse3: (.*, )?fuse( |,|$)' <<<"$held" && ! grep -q '^ii fuse:' <<<"$held" ||
+      fail "the desktop does not hold fuse3, providing fuse, without fuse itself: $held"
+    out=$("$scripts/apt_install.sh" --admindir "$cut/desktop" fuse 2>&1) || fail "asking for fuse beside fuse3 failed: $out"
     [ "$out" = "Nothing to install." ] || fail "fuse, provided by fuse3, was taken as missing: $out"
     ;;
   program-list-apart)
@@ -279,6 +404,7 @@ EOF
       lists+=(/var/lib/dpkg/info/"$p":*.list)
     done <<<"$program"
     shopt -u nullglob
+    use_cut_lists
     # shellcheck disable=SC2086
     depends=$(apt-cache depends --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances $program)
     awk '
@@ -301,9 +427,10 @@ EOF
     # Every header the build compiled and every library it linked that is not the project's own belongs
     # to a package the lists bring on an empty machine: the program's objects to the program's list, the
     # tests' and benchmarks' to the tests' list. apt's package lists and the built folder are needed.
+    use_cut_lists
     used=$(used_files "${2:-}")
     for what in program tests; do
-      brought=$(brought_to_empty_machine "$what")
+      brought=$(cat -- "$cut/brought-$what")
       awk -v what="$what" -v brought="$brought" '
         BEGIN { n = split(brought, b, "\n"); for (i = 1; i <= n; i++) is_brought[b[i]] = 1 }
         $1 != what { next }
