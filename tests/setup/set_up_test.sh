@@ -59,7 +59,7 @@ desktop_packages=(fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-con
 conflicting_packages=(fuse fcitx-rime luit)
 conflicting_with=(fuse3 fcitx5-rime x11-utils)
 
-# A name for all that the cut lists and the plans made from them depend on: apt's version and settings,
+# A name for all that the cut lists and the plans made from them depend on: apt and its settings,
 # the sources and pins, the package lists (their release files, each file's size and time) and these
 # scripts. Taken with the machine's apt settings, before a test sets its own.
 lists_key() {
@@ -70,7 +70,11 @@ lists_key() {
     "$here/set_up_test.sh" "$scripts/deps.sh" "$scripts/apt_install.sh"; do
     if [ -f "$f" ]; then files+=("$f"); fi
   done
-  sum=$({ apt-get --version; apt-config dump; stat -c '%n %s %Y' -- "$lists"*; tail -n +1 -- "${files[@]}"; } | sha256sum)
+  sum=$({
+    apt-config dump
+    stat -L -c '%n %s %Y' -- /usr/bin/apt-get /usr/lib/*/libapt-pkg.so.* "$lists"*
+    sha256sum -- "${files[@]}"
+  } | sha256sum)
   echo "${sum:0:16}"
 }
 
@@ -205,16 +209,23 @@ used_files() {
     }' <(printf '%s\n' "$owners") <(printf '%s\n' "$resolved") <(printf '%s\n' "$used")
 }
 
+# The stand-ins' state in the folder DIR, where nothing was asked yet: x-session-manager and
+# x-window-manager chosen by their priorities (gnome-session, metacity).
+fake_state() {
+  export FAKE_STATE=$1
+  mkdir -p "$1"
+  : >"$1/calls"
+  printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$1/alternatives"
+}
+
 # Stand-ins on PATH for apt-get, apt-cache, sudo, update-alternatives, id, runuser and im-config, over this machine's
 # dpkg; what they were asked is written to $work/calls. apt installs a package that makes itself
 # x-window-manager in place of the machine's choice, as openbox does. FAKE_PLAN says what apt's plan is:
 # "installs", "removes" (fuse), "unknown until update" (lists that do not know the package yet).
 # FAKE_FETCH "stale" has the first download fail as with lists naming versions gone from the archive.
 make_stand_ins() {
-  export FAKE_STATE=$work
+  fake_state "$work"
   mkdir -p "$work/bin"
-  : >"$work/calls"
-  printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$work/alternatives"
   cat >"$work/bin/apt-get" <<'SHIM'
 #!/bin/sh
 echo "apt-get $*" >>"$FAKE_STATE/calls"
@@ -390,9 +401,8 @@ EOF
   program-list-apart)
     program=$("$scripts/deps.sh" --list program)
     tests=$("$scripts/deps.sh" --list tests)
-    while read -r p; do
-      grep -qx -- "$p" <<<"$tests" || fail "$p is in the program's list but not the tests'"
-    done <<<"$program"
+    only_program=$(grep -vxF -f <(printf '%s\n' "$tests") <<<"$program" || true)
+    [ -z "$only_program" ] || fail "${only_program//$'\n'/, } in the program's list but not the tests'"
     # Each package of the program's list holds a file the program's build used or the program loads; one
     # that holds nothing but its documentation (a transitional package) stands for what it depends on.
     used=$(used_files "${2:-}")
@@ -461,25 +471,30 @@ EOF
     ;;
   decided-before-changing)
     make_stand_ins
-    # Each case: apt's plan, the first download, whether sudo fails, and the calls made, in order, as
-    # "sudo -v", "plan", "update", "fetch" (download only) and "install"; then whether it succeeds and
-    # what it says first.
+    # Each case, run beside the others with a state of its own: apt's plan, the first download, whether
+    # sudo fails, and the calls made, in order, as "sudo -v", "plan", "update", "fetch" (download only)
+    # and "install"; then whether it succeeds and what it says first.
+    runs=()
     while IFS='|' read -r plan fetch sudo_fails expected_calls expected_status said; do
-      : >"$work/calls"; rm -f "$work/updated"
-      status=0
-      out=$(FAKE_PLAN=$plan FAKE_FETCH=$fetch FAKE_SUDO_FAILS=$sudo_fails FAKE_UID=1000 PATH="$work/bin:$PATH" \
-        "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || status=$?
-      calls=$(awk '
-        / -v$/ { print "sudo -v"; next }
-        /^apt-get .* update/ { print "update"; next }
-        /^apt-get .* -s .*install / { print "plan"; next }
-        /^apt-get .* install .* -d / { print "fetch"; next }
-        /^apt-get .* install / { print "install"; next }' "$work/calls" | paste -sd, -)
-      case_name="a plan that $plan, a download $fetch, sudo failing '$sudo_fails'"
-      [ "$calls" = "$expected_calls" ] || fail "$case_name: the calls were $calls, not $expected_calls: $(cat "$work/calls"); $out"
-      if [ "$expected_status" = fails ]; then ((status)) || fail "$case_name: the install did not fail: $out"
-      else ((!status)) || fail "$case_name: the install failed: $out"; fi
-      grep -q -- "$said" <<<"$out" || fail "$case_name: it does not say '$said': $out"
+      (
+        fake_state "$work/case-${#runs[@]}"
+        status=0
+        out=$(FAKE_PLAN=$plan FAKE_FETCH=$fetch FAKE_SUDO_FAILS=$sudo_fails FAKE_UID=1000 PATH="$work/bin:$PATH" \
+          "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || status=$?
+        calls=$(awk '
+          / -v$/ { print "sudo -v"; next }
+          /^apt-get .* update/ { print "update"; next }
+          /^apt-get .* -s .*install / { print "plan"; next }
+          /^apt-get .* install .* -d / { print "fetch"; next }
+          /^apt-get .* install / { print "install"; next }' "$FAKE_STATE/calls" | paste -sd, -)
+        case_name="a plan that $plan, a download $fetch, sudo failing '$sudo_fails'"
+        [ "$calls" = "$expected_calls" ] || fail "$case_name: the calls were $calls, not $expected_calls: $(cat "$FAKE_STATE/calls"); $out"
+        if [ "$expected_status" = fails ]; then ((status)) || fail "$case_name: the install did not fail: $out"
+        else ((!status)) || fail "$case_name: the install failed: $out"; fi
+        grep -q -- "$said" <<<"$out" || fail "$case_name: it does not say '$said': $out"
+        if [ -n "$sudo_fails" ]; then ! grep -q 'trying again' <<<"$out" || fail "a failed sudo was tried again: $out"; fi
+      ) &
+      runs+=($!)
     done <<'EOF'
 installs|fresh||plan,sudo -v,fetch,install|succeeds|^Installing: quillmere-test-absent-package
 removes|fresh||plan|fails|^Stopped: installing quillmere-test-absent-package would remove
@@ -487,7 +502,7 @@ unknown|fresh||plan,sudo -v,update,plan,fetch,install|succeeds|^Installing: quil
 installs|stale||plan,sudo -v,fetch,update,plan,fetch,install|succeeds|^Installing: quillmere-test-absent-package
 installs|fresh|yes|plan,sudo -v|fails|^sudo failed
 EOF
-    ! grep -q 'trying again' <<<"$out" || fail "a failed sudo was tried again: $out"
+    wait_for "${runs[@]}"
     ;;
   input-method-read-as-user)
     make_stand_ins
