@@ -78,16 +78,16 @@ lists_key() {
   echo "${sum:0:16}"
 }
 
-# apt reads the package lists in LISTS (a folder; the machine's where empty) through the source cache
-# CACHE, built on first use and read by every later call (where the machine keeps no cache, each call
-# would read the lists again): the machine's apt settings, then these.
+# apt reads the package lists in the folder LISTS through the source cache SOURCE_CACHE, built on first
+# use and read by every later call (where the machine keeps no cache, each call would read the lists
+# again), and where given, through PACKAGE_CACHE, the cache of the lists and one dpkg status, which a
+# call with that status reads as it is rather than copying the source cache and adding the status to
+# it: the machine's apt settings, then these.
 apt_reads() {
   mkdir -p "$work/apt.conf.d"
   ln -sf -t "$work/apt.conf.d" /etc/apt/apt.conf.d/* 2>/dev/null || true
-  {
-    if [ -n "$1" ]; then printf 'Dir::State::lists "%s/";\n' "$1"; fi
-    printf 'Dir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "";\n' "$2"
-  } >"$work/apt.conf.d/zzzz-set-up-test"
+  printf 'Dir::State::lists "%s/";\nDir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "%s";\n' "$1" "$2" "${3:-}" \
+    >"$work/apt.conf.d/zzzz-set-up-test"
   printf 'Dir::Etc::parts "%s";\n' "$work/apt.conf.d" >"$work/apt.conf"
   export APT_CONFIG=$work/apt.conf
 }
@@ -101,12 +101,13 @@ use_cut_lists() {
   apt_reads "$cut/lists" "$cut/srcpkgcache.bin"
 }
 
-# The packages apt installs on an empty machine for PACKAGES..., one a line: its plan, without the
-# simulated installation's ordering, as the names of the files it would fetch into an empty folder.
+# The packages apt installs on an empty machine (the empty dpkg status $work/empty-status) for
+# PACKAGES..., one a line: its plan, without the simulated installation's ordering, as the names of the
+# files it would fetch into an empty folder.
 plan_on_empty_machine() {
   local plan
   mkdir -p "$work/archives/partial"
-  plan=$(apt-get -qq --print-uris -o Dir::State::status=/dev/null -o Dir::Cache::archives="$work/archives/" \
+  plan=$(apt-get -qq --print-uris -o Dir::State::status="$work/empty-status" -o Dir::Cache::archives="$work/archives/" \
     -o Debug::NoLocking=1 install --no-install-recommends "$@" 2>&1) ||
     fail "apt cannot plan an install of $* from an empty machine (are its package lists there? run apt-get update): $plan"
   awk '/^\047/ { name = $2; sub(/_.*$/, "", name); print name }' <<<"$plan"
@@ -293,7 +294,7 @@ case "${1:-}" in
     cut=$cut_root/$(lists_key)
     if [ -e "$cut/done" ]; then echo "PASS: $1 (made before for these lists and scripts)"; exit 0; fi
     rm -rf -- "$cut_root"
-    mkdir -p -- "$cut/lists" "$work/whole"
+    mkdir -p -- "$cut/lists" "$work/whole" "$work/plans"
     eval "$(apt-config shell lists Dir::State::lists/d)"
     shopt -s nullglob
     releases=("$lists"*Release*)
@@ -312,16 +313,17 @@ case "${1:-}" in
     desktop=${desktop_packages[*]}
     conflicting=${conflicting_packages[*]}
     # The whole lists' cache first, which the plans and the look at what they reach then read at once.
-    apt_reads "$work/whole" "$work/whole.bin"
-    apt-cache -q -o Dir::State::status=/dev/null gencaches >/dev/null || fail "apt cannot read its package lists"
+    : >"$work/empty-status"
+    apt_reads "$work/whole" "$work/whole-sources.bin" "$work/whole-packages.bin"
+    apt-cache -q -o Dir::State::status="$work/empty-status" gencaches >/dev/null || fail "apt cannot read its package lists"
     whole_plans=()
     for what in program tests desktop conflicting; do
       # shellcheck disable=SC2086
-      plan_on_empty_machine ${!what} >"$work/whole-$what" &
+      plan_on_empty_machine ${!what} >"$work/plans/whole-$what" &
       whole_plans+=($!)
     done
     # shellcheck disable=SC2086
-    apt-cache -o Dir::State::status=/dev/null depends --recurse --no-recommends --no-suggests --no-enhances \
+    apt-cache -o Dir::State::status="$work/empty-status" depends --recurse --no-recommends --no-suggests --no-enhances \
       --no-conflicts --no-breaks --no-replaces $program $tests $desktop $conflicting "${conflicting_with[@]}" |
       awk '/^[^ <]/' >"$work/reached" || fail "apt cannot say what the lists' packages depend on"
     # Each list keeps its release files and its own entries for the packages reached, as they are.
@@ -332,17 +334,17 @@ case "${1:-}" in
       ' "$index" >"$cut/lists/${index##*/}"
     done
     apt_reads "$cut/lists" "$cut/srcpkgcache.bin"
-    apt-cache -q -o Dir::State::status=/dev/null gencaches >/dev/null || fail "apt cannot read the cut lists"
+    apt-cache -q -o Dir::State::status="$work/empty-status" gencaches >/dev/null || fail "apt cannot read the cut lists"
     cut_plans=()
     for what in program tests desktop conflicting; do
       # shellcheck disable=SC2086
-      plan_on_empty_machine ${!what} >"$work/cut-$what" &
+      plan_on_empty_machine ${!what} >"$work/plans/cut-$what" &
       cut_plans+=($!)
     done
     wait_for "${cut_plans[@]}"
-    make_machine "$cut/desktop" "$work/cut-desktop" &
+    make_machine "$cut/desktop" "$work/plans/cut-desktop" &
     machines=($!)
-    make_machine "$cut/conflicting" "$work/cut-conflicting" &
+    make_machine "$cut/conflicting" "$work/plans/cut-conflicting" &
     machines+=($!)
     wait_for "${whole_plans[@]}" "${machines[@]}"
     awk '
@@ -356,9 +358,9 @@ case "${1:-}" in
           }
         }
         exit bad
-      }' "$work/whole-"* "$work/cut-"* >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
-    cp -- "$work/whole-program" "$cut/brought-program"
-    cp -- "$work/whole-tests" "$cut/brought-tests"
+      }' "$work/plans/"* >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
+    cp -- "$work/plans/whole-program" "$cut/brought-program"
+    cp -- "$work/plans/whole-tests" "$cut/brought-tests"
     : >"$cut/done"
     ;;
   desktop-keeps-everything)
