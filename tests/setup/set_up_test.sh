@@ -35,7 +35,9 @@
 # packages-hold-what-the-build-uses BUILD
 #                            Every header and library the build in BUILD used comes with the lists.
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+cd -- "${0%/*}"
+here=$PWD
+cd -- "$OLDPWD"
 scripts=$here/../../scripts
 
 # Says why the test failed and ends it, once the steps it runs in the background have ended.
@@ -44,7 +46,7 @@ fail() { echo "FAIL: $*" >&2; wait; exit 1; }
 work=${1:-}
 case "$work" in /*/setup-work/*) ;; *) fail "no work folder of the test's own given (got '$work')" ;; esac
 shift
-rm -rf -- "$work"
+if [ -e "$work" ]; then rm -rf -- "$work"; fi
 mkdir -p -- "$work"
 trap 'rm -rf -- "$work"' EXIT
 
@@ -59,23 +61,32 @@ desktop_packages=(fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-con
 conflicting_packages=(fuse fcitx-rime luit)
 conflicting_with=(fuse3 fcitx5-rime x11-utils)
 
-# A name for all that the cut lists and the plans made from them depend on: apt and its settings,
-# the sources and pins, the package lists (their release files, each file's size and time) and these
-# scripts. Taken with the machine's apt settings, before a test sets its own.
-lists_key() {
-  local lists sourcelist sourceparts prefs prefparts f files=() sum
-  eval "$(apt-config shell lists Dir::State::lists/d sourcelist Dir::Etc::sourcelist/f \
-    sourceparts Dir::Etc::sourceparts/d prefs Dir::Etc::preferences/f prefparts Dir::Etc::preferencesparts/d)"
-  for f in "$sourcelist" "$sourceparts"* "$prefs" "$prefparts"* "$lists"*Release* \
+# apt's folders and files as the machine's settings name them: its parts of settings, package lists,
+# sources and pins.
+machine_apt() {
+  apt_parts='' apt_lists='' apt_sources='' apt_source_parts='' apt_pins='' apt_pin_parts=''
+  eval "$(apt-config shell apt_parts Dir::Etc::parts/d apt_lists Dir::State::lists/d \
+    apt_sources Dir::Etc::sourcelist/f apt_source_parts Dir::Etc::sourceparts/d apt_pins Dir::Etc::preferences/f \
+    apt_pin_parts Dir::Etc::preferencesparts/d)"
+}
+
+# $cut: the folder of the cut lists for all that they and the plans made from them depend on (its name,
+# $key): apt and its settings, the sources and pins, the package lists (their release files, each file's
+# size and time) and these scripts. Taken with the machine's apt settings, before a test sets its own.
+find_cut_lists() {
+  local f files=() sum
+  machine_apt
+  for f in "$apt_sources" "$apt_source_parts"* "$apt_pins" "$apt_pin_parts"* "$apt_lists"*Release* \
     "$here/set_up_test.sh" "$scripts/deps.sh" "$scripts/apt_install.sh"; do
     if [ -f "$f" ]; then files+=("$f"); fi
   done
   sum=$({
     apt-config dump
-    stat -L -c '%n %s %Y' -- /usr/bin/apt-get /usr/lib/*/libapt-pkg.so.* "$lists"*
+    stat -L -c '%n %s %Y' -- /usr/bin/apt-get /usr/lib/*/libapt-pkg.so.* "$apt_lists"*
     sha256sum -- "${files[@]}"
   } | sha256sum)
-  echo "${sum:0:16}"
+  key=${sum:0:16}
+  cut=$cut_root/$key
 }
 
 # apt reads the package lists in the folder LISTS through the source cache SOURCE_CACHE, built on first
@@ -84,18 +95,15 @@ lists_key() {
 # call with that status reads as it is rather than copying the source cache and adding the status to
 # it: the machine's apt settings, then these.
 apt_reads() {
-  mkdir -p "$work/apt.conf.d"
-  ln -sf -t "$work/apt.conf.d" /etc/apt/apt.conf.d/* 2>/dev/null || true
+  printf '#include "%s";\nDir::Etc::parts "/dev/null";\n' "$apt_parts" >"$work/apt.conf"
   printf 'Dir::State::lists "%s/";\nDir::Cache::srcpkgcache "%s";\nDir::Cache::pkgcache "%s";\n' "$1" "$2" "${3:-}" \
-    >"$work/apt.conf.d/zzzz-set-up-test"
-  printf 'Dir::Etc::parts "%s";\n' "$work/apt.conf.d" >"$work/apt.conf"
+    >>"$work/apt.conf"
   export APT_CONFIG=$work/apt.conf
 }
 
-# The cut lists made for this machine's lists and these scripts: apt reads them from here on, and
-# $cut is their folder.
+# The cut lists made for this machine's lists and these scripts: apt reads them from here on.
 use_cut_lists() {
-  cut=$cut_root/$(lists_key)
+  find_cut_lists
   [ -e "$cut/done" ] || fail "no package lists cut for this machine's lists and these scripts in $cut_root:" \
     "SetUp.TheListsCutForTheTestsPlanAsTheWholeLists makes them (ctest runs it first)"
   apt_reads "$cut/lists" "$cut/srcpkgcache.bin"
@@ -103,10 +111,9 @@ use_cut_lists() {
 
 # The packages apt installs on an empty machine (the empty dpkg status $work/empty-status) for
 # PACKAGES..., one a line: its plan, without the simulated installation's ordering, as the names of the
-# files it would fetch into an empty folder.
+# files it would fetch into the empty folder $work/archives.
 plan_on_empty_machine() {
   local plan
-  mkdir -p "$work/archives/partial"
   plan=$(apt-get -qq --print-uris -o Dir::State::status="$work/empty-status" -o Dir::Cache::archives="$work/archives/" \
     -o Debug::NoLocking=1 install --no-install-recommends "$@" 2>&1) ||
     fail "apt cannot plan an install of $* from an empty machine (are its package lists there? run apt-get update): $plan"
@@ -214,7 +221,7 @@ used_files() {
 # x-window-manager chosen by their priorities (gnome-session, metacity).
 fake_state() {
   export FAKE_STATE=$1
-  mkdir -p "$1"
+  if [ ! -d "$1" ]; then mkdir -p "$1"; fi
   : >"$1/calls"
   printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$1/alternatives"
 }
@@ -235,22 +242,35 @@ case " $* " in
   *" -s "*)
     case "${FAKE_PLAN:-installs}" in
       removes) echo "Remv fuse [2.9.9-6+b1]"; echo "Inst fuse3 (3.14.0-4 Debian:12/stable [amd64])" ;;
-      unknown) if [ ! -e "$FAKE_STATE/updated" ]; then echo "E: Unable to locate package $(echo "$*" | awk '{ print $NF }')"; exit 100; fi
+      unknown) if [ ! -e "$FAKE_STATE/updated" ]; then for package do :; done; echo "E: Unable to locate package $package"; exit 100; fi
                echo "Inst openbox (3.6.1-10 Debian:12/stable [amd64])" ;;
       *) echo "Inst openbox (3.6.1-10 Debian:12/stable [amd64])" ;;
     esac ;;
   *" -d "*) if [ "${FAKE_FETCH:-}" = stale ] && [ ! -e "$FAKE_STATE/updated" ]; then echo "E: Failed to fetch openbox: 404 Not Found"; exit 100; fi ;;
-  *" install "*) sed -i 's|^x-window-manager .*|x-window-manager auto /usr/bin/openbox|' "$FAKE_STATE/alternatives" ;;
+  *" install "*)
+    new=
+    while read -r name mode value; do
+      if [ "$name" = x-window-manager ]; then mode=auto value=/usr/bin/openbox; fi
+      new="$new$name $mode $value
+"
+    done <"$FAKE_STATE/alternatives"
+    printf '%s' "$new" >"$FAKE_STATE/alternatives" ;;
 esac
 SHIM
   printf '#!/bin/sh\nprintf "Package: fuse3\\nProvides: fuse (= 3.14.0-4)\\nBreaks: fuse\\n\\n"\n' >"$work/bin/apt-cache"
   cat >"$work/bin/update-alternatives" <<'SHIM'
 #!/bin/sh
-case "$1" in
-  --get-selections) cat "$FAKE_STATE/alternatives" ;;
-  --query) awk -v n="$2" '$1 == n { print "Name: " $1; print "Value: " $3 }' "$FAKE_STATE/alternatives" ;;
-  --set) sed -i "s|^$2 .*|$2 manual $3|" "$FAKE_STATE/alternatives" ;;
-esac
+new=
+while read -r name mode value; do
+  case "$1" in
+    --get-selections) echo "$name $mode $value" ;;
+    --query) if [ "$name" = "$2" ]; then echo "Name: $name"; echo "Value: $value"; fi ;;
+    --set) if [ "$name" = "$2" ]; then mode=manual value=$3; fi
+           new="$new$name $mode $value
+" ;;
+  esac
+done <"$FAKE_STATE/alternatives"
+if [ "$1" = --set ]; then printf '%s' "$new" >"$FAKE_STATE/alternatives"; fi
 SHIM
   cat >"$work/bin/sudo" <<'SHIM'
 #!/bin/sh
@@ -270,12 +290,15 @@ SHIM
 user=$2; shift 3
 FAKE_AS_USER=$user exec "$@"
 SHIM
-  # im-config's modes (the system's, the user's): the user's is fcitx5 when first asked, ibus after.
+  # im-config's modes (the system's, the user's): for nobody in their home (FAKE_NOBODY_HOME), fcitx5
+  # when first asked, ibus after.
   cat >"$work/bin/im-config" <<'SHIM'
 #!/bin/sh
 echo "im-config $* as ${FAKE_AS_USER:-root} home $HOME" >>"$FAKE_STATE/calls"
-if [ "${FAKE_AS_USER:-}" = nobody ] && [ "$HOME" = "$(getent passwd nobody | cut -d: -f6)" ]; then
-  if [ "$(grep -c '^im-config .* as nobody' "$FAKE_STATE/calls")" -gt 1 ]; then printf 'auto\nibus\n'; else printf 'auto\nfcitx5\n'; fi
+if [ "${FAKE_AS_USER:-}" = nobody ] && [ "$HOME" = "${FAKE_NOBODY_HOME:-}" ]; then
+  asked=0
+  while read -r line; do case "$line" in "im-config "*" as nobody "*) asked=$((asked + 1)) ;; esac; done <"$FAKE_STATE/calls"
+  if [ "$asked" -gt 1 ]; then printf 'auto\nibus\n'; else printf 'auto\nfcitx5\n'; fi
 else
   printf 'none\nmissing\n'
 fi
@@ -290,26 +313,35 @@ case "${1:-}" in
     # plans can reach: every version of each package the lists and the made-up machines name, and of each
     # package those depend on, through every alternative and every package that provides a name. The cut
     # lists are made once for this machine's lists and these scripts; apt's plans on an empty machine from
-    # them must be its plans from the whole lists, which also give what each list brings there.
-    cut=$cut_root/$(lists_key)
+    # them must be its plans from the whole lists, which also give what each list brings there. Steps that
+    # wait for nothing else run side by side.
+    find_cut_lists
     if [ -e "$cut/done" ]; then echo "PASS: $1 (made before for these lists and scripts)"; exit 0; fi
-    rm -rf -- "$cut_root"
-    mkdir -p -- "$cut/lists" "$work/whole" "$work/plans"
-    eval "$(apt-config shell lists Dir::State::lists/d)"
+    if [ -e "$cut_root" ]; then rm -rf -- "$cut_root"; fi
+    mkdir -p -- "$cut/lists" "$cut/plans" "$work/whole" "$work/archives/partial"
     shopt -s nullglob
-    releases=("$lists"*Release*)
-    indexes=("$lists"*_Packages "$lists"*_Packages.*)
+    releases=("$apt_lists"*Release*)
+    indexes=("$apt_lists"*_Packages "$apt_lists"*_Packages.*)
     shopt -u nullglob
-    ((${#indexes[@]})) || fail "apt has no package lists in $lists (run apt-get update)"
-    if ((${#releases[@]})); then cp -- "${releases[@]}" "$work/whole/"; cp -- "${releases[@]}" "$cut/lists/"; fi
+    ((${#indexes[@]})) || fail "apt has no package lists in $apt_lists (run apt-get update)"
+    steps=()
     # The whole lists as plain text: apt reads an entry of a compressed list by reading the list up to it.
     for index in "${indexes[@]}"; do
       name=${index##*/}
       for suffix in gz xz lz4 bz2 zst lzma; do name=${name%."$suffix"}; done
-      /usr/lib/apt/apt-helper cat-file "$index" >"$work/whole/$name" || fail "apt cannot read $index"
+      /usr/lib/apt/apt-helper cat-file "$index" >"$work/whole/$name" &
+      steps+=($!)
     done
-    program=$("$scripts/deps.sh" --list program)
-    tests=$("$scripts/deps.sh" --list tests)
+    if ((${#releases[@]})); then cp -- "${releases[@]}" "$work/whole/" & steps+=($!); fi
+    "$scripts/deps.sh" --list program >"$work/program" &
+    steps+=($!)
+    "$scripts/deps.sh" --list tests >"$work/tests" &
+    steps+=($!)
+    wait_for "${steps[@]}"
+    mapfile -t packages <"$work/program"
+    program=${packages[*]}
+    mapfile -t packages <"$work/tests"
+    tests=${packages[*]}
     desktop=${desktop_packages[*]}
     conflicting=${conflicting_packages[*]}
     # The whole lists' cache first, which the plans and the look at what they reach then read at once.
@@ -319,7 +351,7 @@ case "${1:-}" in
     whole_plans=()
     for what in program tests desktop conflicting; do
       # shellcheck disable=SC2086
-      plan_on_empty_machine ${!what} >"$work/plans/whole-$what" &
+      plan_on_empty_machine ${!what} >"$cut/plans/whole-$what" &
       whole_plans+=($!)
     done
     # shellcheck disable=SC2086
@@ -327,26 +359,30 @@ case "${1:-}" in
       --no-conflicts --no-breaks --no-replaces $program $tests $desktop $conflicting "${conflicting_with[@]}" |
       awk '/^[^ <]/' >"$work/reached" || fail "apt cannot say what the lists' packages depend on"
     # Each list keeps its release files and its own entries for the packages reached, as they are.
+    steps=()
     for index in "$work/whole/"*_Packages; do
       awk -v reached="$work/reached" '
         BEGIN { while ((getline name < reached) > 0) keep[name] = 1; RS = ""; ORS = "\n\n" }
         { name = $0; sub(/^Package: /, "", name); sub(/\n.*/, "", name); if (name in keep) print }
-      ' "$index" >"$cut/lists/${index##*/}"
+      ' "$index" >"$cut/lists/${index##*/}" &
+      steps+=($!)
     done
+    if ((${#releases[@]})); then cp -- "${releases[@]}" "$cut/lists/" & steps+=($!); fi
+    wait_for "${steps[@]}"
     apt_reads "$cut/lists" "$cut/srcpkgcache.bin"
     apt-cache -q -o Dir::State::status="$work/empty-status" gencaches >/dev/null || fail "apt cannot read the cut lists"
-    cut_plans=()
+    steps=()
     for what in program tests desktop conflicting; do
       # shellcheck disable=SC2086
-      plan_on_empty_machine ${!what} >"$work/plans/cut-$what" &
-      cut_plans+=($!)
+      plan_on_empty_machine ${!what} >"$cut/plans/cut-$what" &
+      steps+=($!)
     done
-    wait_for "${cut_plans[@]}"
-    make_machine "$cut/desktop" "$work/plans/cut-desktop" &
-    machines=($!)
-    make_machine "$cut/conflicting" "$work/plans/cut-conflicting" &
-    machines+=($!)
-    wait_for "${whole_plans[@]}" "${machines[@]}"
+    wait_for "${steps[@]}"
+    make_machine "$cut/desktop" "$cut/plans/cut-desktop" &
+    steps=($!)
+    make_machine "$cut/conflicting" "$cut/plans/cut-conflicting" &
+    steps+=($!)
+    wait_for "${whole_plans[@]}" "${steps[@]}"
     awk '
       FNR == 1 { what = FILENAME; sub(/^.*\/(whole|cut)-/, "", what); side = (FILENAME ~ /\/whole-[^\/]*$/) ? "whole" : "cut" }
       { has[what, side, $0] = 1; names[what, $0] = 1 }
@@ -358,9 +394,7 @@ case "${1:-}" in
           }
         }
         exit bad
-      }' "$work/plans/"* >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
-    cp -- "$work/plans/whole-program" "$cut/brought-program"
-    cp -- "$work/plans/whole-tests" "$cut/brought-tests"
+      }' "$cut/plans/"* >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
     : >"$cut/done"
     ;;
   desktop-keeps-everything)
@@ -438,18 +472,17 @@ EOF
   packages-hold-what-the-build-uses)
     # Every header the build compiled and every library it linked that is not the project's own belongs
     # to a package the lists bring on an empty machine: the program's objects to the program's list, the
-    # tests' and benchmarks' to the tests' list. apt's package lists and the built folder are needed.
+    # tests' and benchmarks' to the tests' list, as apt plans each list on the whole lists.
     use_cut_lists
     used=$(used_files "${2:-}")
     for what in program tests; do
-      brought=$(cat -- "$cut/brought-$what")
-      awk -v what="$what" -v brought="$brought" '
-        BEGIN { n = split(brought, b, "\n"); for (i = 1; i <= n; i++) is_brought[b[i]] = 1 }
+      awk -v what="$what" '
+        FILENAME == ARGV[1] { is_brought[$0] = 1; next }
         $1 != what { next }
         NF < 3 { print "the build uses " $2 ", which no installed package holds"; bad = 1; next }
         { ok = 0; for (i = 3; i <= NF; i++) if ($i in is_brought) ok = 1
           if (!ok) { print "the build'"'"'s " what " uses " $2 ", from", $3, "which the " what " list does not bring"; bad = 1 } }
-        END { exit bad }' <<<"$used" || fail "the $what list does not bring what the build uses (see above)"
+        END { exit bad }' "$cut/plans/whole-$what" - <<<"$used" || fail "the $what list does not bring what the build uses (see above)"
     done
     ;;
   present-calls-no-apt)
@@ -484,11 +517,13 @@ EOF
         out=$(FAKE_PLAN=$plan FAKE_FETCH=$fetch FAKE_SUDO_FAILS=$sudo_fails FAKE_UID=1000 PATH="$work/bin:$PATH" \
           "$scripts/apt_install.sh" quillmere-test-absent-package 2>&1) || status=$?
         calls=$(awk '
-          / -v$/ { print "sudo -v"; next }
-          /^apt-get .* update/ { print "update"; next }
-          /^apt-get .* -s .*install / { print "plan"; next }
-          /^apt-get .* install .* -d / { print "fetch"; next }
-          /^apt-get .* install / { print "install"; next }' "$FAKE_STATE/calls" | paste -sd, -)
+          function said(call) { calls = calls separator call; separator = "," }
+          / -v$/ { said("sudo -v"); next }
+          /^apt-get .* update/ { said("update"); next }
+          /^apt-get .* -s .*install / { said("plan"); next }
+          /^apt-get .* install .* -d / { said("fetch"); next }
+          /^apt-get .* install / { said("install"); next }
+          END { print calls }' "$FAKE_STATE/calls")
         case_name="a plan that $plan, a download $fetch, sudo failing '$sudo_fails'"
         [ "$calls" = "$expected_calls" ] || fail "$case_name: the calls were $calls, not $expected_calls: $(cat "$FAKE_STATE/calls"); $out"
         if [ "$expected_status" = fails ]; then ((status)) || fail "$case_name: the install did not fail: $out"
@@ -510,6 +545,8 @@ EOF
     make_stand_ins
     # A package the machine lacks, so that deps.sh goes through an install (stood in for); root, under sudo
     # by nobody, whose home is what passwd says.
+    IFS=: read -r _ _ _ _ _ FAKE_NOBODY_HOME _ < <(getent passwd nobody) || fail "passwd has no user nobody"
+    export FAKE_NOBODY_HOME
     out=$(SUDO_USER=nobody FAKE_UID=0 PATH="$work/bin:$PATH" "$scripts/deps.sh" tests 2>&1) || fail "scripts/deps.sh tests failed: $out"
     grep -q 'changed the input method im-config starts by itself in a new' <<<"$out" && grep -q 'from fcitx5 to ibus' <<<"$out" ||
       fail "the input method the user who ran sudo had (fcitx5, ibus after the install) was not read as that user: $(grep im-config "$work/calls"); $out"
