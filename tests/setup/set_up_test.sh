@@ -110,24 +110,24 @@ use_cut_lists() {
 }
 
 # The packages apt installs on an empty machine (the empty dpkg status $work/empty-status) for
-# PACKAGES..., one a line: its plan, without the simulated installation's ordering, as the names of the
-# files it would fetch into the empty folder $work/archives.
+# PACKAGES..., one a line as NAME_VERSION_ARCHITECTURE: its plan, without the simulated installation's
+# ordering, as the files it would fetch into the empty folder $work/archives.
 plan_on_empty_machine() {
   local plan
   plan=$(apt-get -qq --print-uris -o Dir::State::status="$work/empty-status" -o Dir::Cache::archives="$work/archives/" \
     -o Debug::NoLocking=1 install --no-install-recommends "$@" 2>&1) ||
     fail "apt cannot plan an install of $* from an empty machine (are its package lists there? run apt-get update): $plan"
-  awk '/^\047/ { name = $2; sub(/_.*$/, "", name); print name }' <<<"$plan"
+  awk '/^\047/ { deb = $2; sub(/\.deb$/, "", deb); print deb }' <<<"$plan"
 }
 
-# A dpkg status folder DIR holding the packages named in the file NAMES, as installed, at the versions
-# apt would install now (its candidates).
+# A dpkg status folder DIR holding the packages of the file PLAN (one of plan_on_empty_machine's), as
+# installed, at the versions apt would install now (its candidates).
 make_machine() {
-  local dir=$1 names=$2
+  local dir=$1 debs=()
+  mapfile -t debs <"$2"
+  ((${#debs[@]})) || fail "apt plans to install nothing for the machine in $dir"
   mkdir -p "$dir"
-  [ -s "$names" ] || fail "apt plans to install nothing for the machine in $dir"
-  # shellcheck disable=SC2046
-  apt-cache show --no-all-versions $(cat -- "$names") | awk '
+  apt-cache show --no-all-versions "${debs[@]%%_*}" | awk '
     /^$/ { print; next }
     /^Package: / { print; print "Status: install ok installed"; print "Description: a package of the test machine"; keep = 1; next }
     /^[A-Za-z0-9-]+:/ { field = $1; keep = (field ~ /^(Version|Architecture|Multi-Arch|Essential|Priority|Section|Installed-Size|Maintainer|Source|Provides|Depends|Pre-Depends|Recommends|Suggests|Breaks|Conflicts|Replaces):$/) }
@@ -477,7 +477,7 @@ EOF
     used=$(used_files "${2:-}")
     for what in program tests; do
       awk -v what="$what" '
-        FILENAME == ARGV[1] { is_brought[$0] = 1; next }
+        FILENAME == ARGV[1] { sub(/_.*/, ""); is_brought[$0] = 1; next }
         $1 != what { next }
         NF < 3 { print "the build uses " $2 ", which no installed package holds"; bad = 1; next }
         { ok = 0; for (i = 3; i <= NF; i++) if ($i in is_brought) ok = 1
