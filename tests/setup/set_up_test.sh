@@ -394,7 +394,7 @@ case "${1:-}" in
           }
         }
         exit bad
-      }' "$cut/plans/"* >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
+      }' "$cut/plans/"* | sort >&2 || fail "on an empty machine, apt plans differently from the cut lists than from the whole lists (above)"
     : >"$cut/done"
     ;;
   desktop-keeps-everything)
