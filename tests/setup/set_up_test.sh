@@ -78,11 +78,11 @@ find_cut_lists() {
   machine_apt
   for f in "$apt_sources" "$apt_source_parts"* "$apt_pins" "$apt_pin_parts"* "$apt_lists"*Release* \
     "$here/set_up_test.sh" "$scripts/deps.sh" "$scripts/apt_install.sh"; do
-    if [ -f "$f" ]; then files+=("$f"); fi
+    if [ -f "$f" ] && [ -r "$f" ]; then files+=("$f"); fi
   done
   sum=$({
     apt-config dump
-    stat -L -c '%n %s %Y' -- /usr/bin/apt-get /usr/lib/*/libapt-pkg.so.* "$apt_lists"*
+    stat -c '%n %s %Y' -- /usr/bin/apt-get /usr/lib/*/libapt-pkg.so.*.* "$apt_lists"*
     sha256sum -- "${files[@]}"
   } | sha256sum)
   key=${sum:0:16}
