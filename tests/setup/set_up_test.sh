@@ -35,9 +35,11 @@
 # packages-hold-what-the-build-uses BUILD
 #                            Every header and library the build in BUILD used comes with the lists.
 set -euo pipefail
-cd -- "${0%/*}"
-here=$PWD
-cd -- "$OLDPWD"
+# This script's folder, found without starting a process.
+case "$0" in
+  */*) cd -- "${0%/*}"; here=$PWD; cd -- "$OLDPWD" ;;
+  *) here=$PWD ;;
+esac
 scripts=$here/../../scripts
 
 # Says why the test failed and ends it, once the steps it runs in the background have ended.
