@@ -228,8 +228,9 @@ fake_state() {
   printf '%s\n' 'x-session-manager auto /usr/bin/gnome-session' 'x-window-manager auto /usr/bin/metacity' >"$1/alternatives"
 }
 
-# Stand-ins on PATH for apt-get, apt-cache, sudo, update-alternatives, id, runuser and im-config, over this machine's
-# dpkg; what they were asked is written to $work/calls. apt installs a package that makes itself
+# Stand-ins on PATH for apt-get, apt-cache, sudo, update-alternatives, id, runuser and im-config, over
+# this machine's dpkg; what they were asked is written to $FAKE_STATE/calls, beside their other state
+# (the work folder, or the one fake_state names). apt installs a package that makes itself
 # x-window-manager in place of the machine's choice, as openbox does. FAKE_PLAN says what apt's plan is:
 # "installs", "removes" (fuse), "unknown until update" (lists that do not know the package yet).
 # FAKE_FETCH "stale" has the first download fail as with lists naming versions gone from the archive.
