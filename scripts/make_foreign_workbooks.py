@@ -587,6 +587,27 @@ assert shown == {"Sheet1": [[text, "", str(i + 1)] for i, text in enumerate(ALTE
 shown = views.gnumeric_sheets(out("shared_strings_alternatives.xlsx"))
 assert shown == {"Sheet1": [[text, "", str(i + 1)] for i, text in enumerate(["one", "two"] + [""] * 7)]}, shown
 
+# A workbook of Excel 2007's second beta: the elements of every part in its namespace, the parts otherwise
+# as in the spreadsheet's own namespace, and a text given inline in A4 besides the shared one in A2.
+# Gnumeric reads it as such; LibreOffice knows no such namespace and shows an empty sheet of its own.
+BETA2 = b"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main"
+INLINE_ROW = '<row r="4"><c r="A4" t="inlineStr"><is><t>管段乙</t></is></c></row>'.encode()
+
+
+def beta2(name, data):
+    if name == "xl/worksheets/sheet1.xml":
+        data = data.replace(b"</sheetData>", INLINE_ROW + b"</sheetData>")
+    return data.replace(STRICT[0][0], BETA2)
+
+
+rewritten(plain, out("beta2_namespace.xlsx"), beta2)
+with zipfile.ZipFile(out("beta2_namespace.xlsx")) as z:
+    assert all(STRICT[0][0] not in z.read(name) for name in z.namelist())
+shown = views.gnumeric_sheets(out("beta2_namespace.xlsx"))
+assert same_sheets(shown, {"Sheet1": [[str(v) for v in row] for row in SEGMENTS] + [["管段乙"]]}, True), shown
+shown = views.libreoffice_sheets(out("beta2_namespace.xlsx"))
+assert shown == {"Sheet1": []}, shown
+
 
 # Zip64 sizes given only in the extra field: each entry's sizes 0xFFFFFFFF in its local header and its
 # central-directory record, the real ones in its zip64 block (0x0001), and no zip64 end records; from
@@ -624,6 +645,20 @@ def zip64_sizes_only(source, target, marks):
 zip64_sizes_only(plain, out("zip64_sizes_in_extra_field.xlsx"), lambda i: (True, True, i > 0))
 SOME_FIELDS = [(False, False, True), (False, True, False), (True, False, True), (True, False, False), (False, True, True)]
 zip64_sizes_only(plain, out("zip64_some_fields_in_extra_field.xlsx"), lambda i: SOME_FIELDS[i % len(SOME_FIELDS)])
+
+# Info-ZIP's zip forced to the zip64 format (-fz): a zip64 end record and its locator before the end
+# record, whose place of the central directory reads 0xFFFFFFFF, and a zip64 block on every record; left
+# without the time and owner fields (-X), so that a new run writes the same bytes.
+target = out("zip64_end_records.xlsx")
+if os.path.exists(target):
+    os.remove(target)
+subprocess.run(["zip", "-r", "-q", "-X", "-fz", target, "."], cwd=unpacked, check=True, env=UTC)
+with open(target, "rb") as f:
+    packed = f.read()
+end = packed.rindex(b"PK\x05\x06")
+assert packed[end - 20:end - 16] == b"PK\x06\x07" and struct.unpack_from("<L", packed, end + 16)[0] == 0xFFFFFFFF
+subprocess.run(["unzip", "-tqq", target], check=True)
+assert same_sheets(views.gnumeric_sheets(target), {"Sheet1": [[str(v) for v in row] for row in SEGMENTS]}, True)
 
 
 # The date system's property (<workbookPr date1904>) read as an XML Schema boolean once its blanks

@@ -144,6 +144,18 @@ QString systemErrorText(int errnum) {
     }
 }
 
+bool isDiskOrShareGone(int errnum) {
+    switch (errnum) {
+    case EIO: case EREMOTEIO: case ENXIO: case ENODEV: case ENOMEDIUM: case EMEDIUMTYPE: case ENOTCONN: case ESHUTDOWN:
+    case ENOLINK: case ECOMM: case ECONNABORTED: case ECONNRESET: case ENETRESET: case EPROTO: case EREMCHG: case EPIPE:
+    case ETIMEDOUT: case ETIME: case EHOSTDOWN: case EHOSTUNREACH: case ENETDOWN: case ENETUNREACH: case ECONNREFUSED:
+    case ENONET: case ESTALE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void FileDescriptor::reset(int fd) {
     if (fd_ >= 0)
         ::close(fd_);

@@ -14,6 +14,9 @@ namespace qm {
 
 // The reason of a failed system call, in the user's language.
 QString systemErrorText(int errnum);
+// Whether the error is one a disk or share gives once it is gone or cannot be reached (a stick pulled out,
+// a share dropped or not answering), or a read or write error, which a stick pulled out also gives.
+bool isDiskOrShareGone(int errnum);
 
 // An open file descriptor, closed when it goes.
 class FileDescriptor {

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -38,13 +39,60 @@ constexpr char kNewFile[] = "new";
 
 const QString kReplaced = QStringLiteral("文件在保存时被替换。");
 
+// Whether the open folder no longer lies under this process's root: its disk or share was unmounted
+// lazily while the save held it (as a desktop does with a stick pulled out), and its path now leads to
+// the folder beneath. Walking up from it then ends at a root of its own.
+bool cutOff(int folder) {
+    struct stat root {}, here {}, above {};
+    if (::stat("/", &root) != 0)
+        return false;
+    FileDescriptor at(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    for (int depth = 0; depth < PATH_MAX && at.isOpen() && ::fstat(at.get(), &here) == 0 && !sameFile(here, root); ++depth) {
+        FileDescriptor up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!up.isOpen() || ::fstat(up.get(), &above) != 0)
+            return false;
+        if (sameFile(above, here))
+            return true;
+        at = std::move(up);
+    }
+    return false;
+}
+
 // Why the name of the open folder (the folder itself, for "") cannot be looked at, asked of the file
-// system afresh: its disk or share gone is the reason of a save that meets it, never a file replaced.
-// 0 where it can, or where nothing is there.
+// system afresh: its disk or share gone (or unmounted beneath the save) is the reason of a save that
+// meets it, never a file replaced. 0 where it can, or where nothing is there.
 int unreachable(int folder, const char* name) {
     struct statx status {};
     const int flags = (*name ? AT_SYMLINK_NOFOLLOW : AT_EMPTY_PATH) | AT_STATX_FORCE_SYNC;
-    return ::statx(folder, name, flags, STATX_TYPE, &status) == 0 || errno == ENOENT ? 0 : errno;
+    if (::statx(folder, name, flags, STATX_TYPE, &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    return !*name && cutOff(folder) ? ENOTCONN : 0;
+}
+
+// Whether the name of the folder leads to the open file: the same node, or, on a file system that
+// numbers its nodes by the name they were looked up by (sshfs, or any FUSE file system without stable
+// numbers, where a second name made for a file shows another node), a regular file of the same device
+// holding the same bytes, read within the file's size.
+bool leadsTo(int folder, const char* name, int file) {
+    struct stat named {}, opened {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(file, &opened) != 0)
+        return false;
+    if (sameFile(named, opened))
+        return true;
+    if (!S_ISREG(named.st_mode) || !S_ISREG(opened.st_mode) || named.st_dev != opened.st_dev || named.st_size != opened.st_size)
+        return false;
+    const FileDescriptor other(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::vector<char> a(64 * 1024), b(a.size() + 1);
+    for (off_t at = 0; other.isOpen();) {
+        const ssize_t got = ::pread(file, a.data(), a.size(), at);
+        if (got < 0 || ::pread(other.get(), b.data(), size_t(got) + 1, at) != got ||
+            std::memcmp(a.data(), b.data(), size_t(got)) != 0)
+            return false;
+        if (got == 0)
+            return true;
+        at += got;
+    }
+    return false;
 }
 
 // How many folders a save makes before it gives up, when others keep putting links in their place; and
@@ -429,6 +477,7 @@ bool FileReplacement::targetIsReadOnly() const {
 }
 
 bool FileReplacement::open(QString* error, bool* readOnly) {
+    shareTurn_.refresh();
     if (readOnly)
         *readOnly = false;
     if (fileFd_.isOpen())
@@ -547,6 +596,7 @@ bool FileReplacement::makeFileBeside(mode_t mode, bool shortForm, QString* error
 }
 
 QString FileReplacement::path(QString* error) {
+    shareTurn_.refresh();
     if (!fileFd_.isOpen()) {
         fail(error, QStringLiteral("文件未能创建。"));
         return {};
@@ -593,6 +643,7 @@ QString FileReplacement::path(QString* error) {
 }
 
 bool FileReplacement::write(const QByteArray& bytes, QString* error) {
+    shareTurn_.refresh();
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
     if (!writeAll(fileFd_.get(), bytes.constData(), size_t(bytes.size()), 0) || !cutAt(fileFd_.get(), off_t(bytes.size())))
@@ -617,8 +668,10 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
         const int lost = unreachable(location_.folder.get(), "");
         return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
     }
-    if (now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
-        return fail(error, kReplaced);
+    if (now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get())) {
+        const int lost = unreachable(location_.folder.get(), "");
+        return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
+    }
     struct stat status {};
     if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
         return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
@@ -644,10 +697,11 @@ bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
 }
 
 bool FileReplacement::changedSinceRead() const {
-    // A save begun again would only fail at the same disk or share, and its start would sweep what this
-    // one left there while that cannot be looked at.
+    // A save begun again would only fail at the same disk or share (or, where it was unmounted beneath the
+    // save, write into the folder beneath), and its start would sweep what this one left there while that
+    // cannot be looked at.
     bool unknown = false;
-    return located_ && !stillAsRead(nullptr, &unknown) && !unknown;
+    return located_ && !stillAsRead(nullptr, &unknown) && !unknown && unreachable(location_.folder.get(), "") == 0;
 }
 
 int FileReplacement::newFileFolder() const {
@@ -659,6 +713,7 @@ const char* FileReplacement::newFileName() const {
 }
 
 bool FileReplacement::commit(QString* error) {
+    shareTurn_.refresh();
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
     if (!takeLibraryFile(error) || !stillLeadsToTarget(error))
@@ -707,6 +762,9 @@ bool FileReplacement::commit(QString* error) {
         return false;
     besideName_.clear(); // moved: its name is the target's now
     syncFolder(location_.folder.get());
+    // A disk unmounted beneath the save meanwhile took the new file along: the name no longer leads there.
+    if (const int lost = unreachable(location_.folder.get(), ""); lost != 0)
+        return fail(error, systemErrorText(lost));
     return true;
 }
 
@@ -728,7 +786,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
     // more (its disk or share gone just after the move), `lost` says why: that is the save's reason.
     int lost = 0;
     auto placed = [&] {
-        if (namesFile(to, name, file))
+        if (leadsTo(to, name, file))
             return true;
         lost = unreachable(to, name);
         return false;
@@ -873,12 +931,20 @@ constexpr int kTurnLookMinMilliseconds = 10;
 constexpr int kTurnLookMaxMilliseconds = 40;
 // How many times the folder is asked to make the turn file before a refusal is taken as its answer.
 constexpr int kTurnRefusals = 3;
+// Why a turn file was not made: another put something else in its work name while it was being made.
+constexpr int kTurnTakenOver = -1;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
+// How long a turn file stays untouched, by the clock of the file system that keeps it, before it is taken
+// for a turn no save holds any longer (its machine switched off or its program killed while saving): a
+// save touches its turn at each of its steps (ShareTurn::refresh), and its longest step, reading a
+// workbook of the most the program reads over a share of 1 MB/s, takes about a minute.
+constexpr qint64 kStaleTurnSeconds = 120;
 
 // Who holds a turn, as its turn file says.
 struct TurnHolder {
-    bool known = false; // the file reads as a turn file
+    bool turnFile = false; // the file starts as the program's turn files do
+    bool known = false;    // ... and names a machine, a boot and a process
     ProcessIdentity process;
     QDateTime since; // when the turn was taken (else when the file was last written)
 };
@@ -898,6 +964,7 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.value(0) != kTurnHeading)
         return holder;
+    holder.turnFile = true;
     bool pidRead = false;
     for (const QByteArray& line : lines.mid(1)) {
         const qsizetype equals = line.indexOf('=');
@@ -935,50 +1002,107 @@ bool ofThisMachine(const TurnHolder& holder) {
 
 // What stands in a turn file's name.
 enum class TurnFound {
-    Held,    // a file: someone's turn (a file that cannot be read as a turn file, someone unknown's)
+    Held,    // a turn file (one that cannot be read as such, or is empty: someone unknown's)
     Gone,    // nothing any more
-    Removed, // a turn of a process of this machine that is gone, removed now
-    NoTurn,  // something no save makes (a link, a folder): no turn can be had by that name
-    Failed,  // the folder cannot be looked into (its disk or share gone): errno says why
+    Planted, // something no save of the program makes (a link, a folder, a pipe, another file)
+    Failed,  // the folder cannot be looked into (its disk or share gone): `errnum` says why
 };
 
-// Looks at the turn file `name` of the folder: who holds it, read (within bounds) from one opening
-// without following a link; a turn file of a process of this machine that is gone is removed.
-TurnHolder lookAtTurn(int folder, const QByteArray& name, TurnFound* found) {
-    *found = TurnFound::Held;
+// A look at a turn file's name.
+struct TurnSeen {
+    TurnFound found = TurnFound::Held;
+    int errnum = 0;
     TurnHolder holder;
-    struct stat status {};
-    const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen() || ::fstat(file.get(), &status) != 0) {
-        if (errno == ENOENT) {
-            *found = TurnFound::Gone;
-        } else if (::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
-            *found = S_ISREG(status.st_mode) ? TurnFound::Held : TurnFound::NoTurn;
-            holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
-        } else if (errno != ENOENT) {
-            *found = TurnFound::Failed;
-        } else {
-            *found = TurnFound::Gone;
-        }
-        return holder;
+    struct stat status {}; // of what stands there, asked of the file system afresh
+    FileDescriptor file;   // the turn file, opened (not where this user may not read it)
+};
+
+// Looks at the turn file `name` of the folder, asked of the file system afresh (a mount may still show a
+// turn file another machine removed): what stands there and who holds it, read within bounds from one
+// opening that follows no link. Only a regular file is opened.
+TurnSeen lookAtTurn(int folder, const QByteArray& name) {
+    TurnSeen seen;
+    auto found = [&](TurnFound what, int errnum = 0) {
+        seen.found = what;
+        seen.errnum = errnum;
+        return std::move(seen);
+    };
+    if (!freshStatusAt(folder, name.constData(), &seen.status))
+        return found(errno == ENOENT ? TurnFound::Gone : TurnFound::Failed, errno);
+    if (!S_ISREG(seen.status.st_mode))
+        return found(TurnFound::Planted);
+    seen.holder.since = QDateTime::fromSecsSinceEpoch(seen.status.st_mtim.tv_sec);
+    seen.file.reset(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!seen.file.isOpen()) {
+        // Another's turn file this user may not read is someone unknown's turn.
+        if (errno == EACCES || errno == EPERM)
+            return found(TurnFound::Held);
+        return found(errno == ENOENT ? TurnFound::Gone : errno == ELOOP ? TurnFound::Planted : TurnFound::Failed, errno);
     }
-    if (!S_ISREG(status.st_mode)) {
-        *found = TurnFound::NoTurn;
-        return holder;
-    }
+    if (!freshStatus(seen.file.get(), &seen.status))
+        return found(TurnFound::Failed, errno);
+    if (!S_ISREG(seen.status.st_mode))
+        return found(TurnFound::Planted);
     // A turn file is a few lines, as a lock file is.
-    holder = readTurnHolder(readFileStart(file.get(), kMaxLockFileBytes).value_or(QByteArray()));
-    if (!holder.since.isValid())
-        holder.since = QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec);
-    // A stale turn of this machine's goes: while its lock (held by a save at work on this machine) is
-    // free, so that two saves here never both remove it, and only while the name still leads to it. One
-    // of this very process whose lock none of its saves holds is stale too: a save of its own that
-    // failed could not remove it (its disk or share gone meanwhile, and back under a new device).
-    if (holder.known && (isGone(holder.process) || isThisProcess(holder.process)) && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0 &&
-        namesFile(folder, name.constData(), file.get()) &&
-        ::unlinkat(folder, name.constData(), 0) == 0)
-        *found = TurnFound::Removed;
-    return holder;
+    const QDateTime changed = QDateTime::fromSecsSinceEpoch(seen.status.st_mtim.tv_sec);
+    seen.holder = readTurnHolder(readFileStart(seen.file.get(), kMaxLockFileBytes).value_or(QByteArray()));
+    if (!seen.holder.since.isValid())
+        seen.holder.since = changed;
+    return found(TurnFound::Held);
+}
+
+// What the share shows of a file this save has just made there: the owner it shows for this user's files,
+// and the share's time then, as the file system that keeps the share dates a file it writes (never this
+// machine's clock, which may differ from another machine's).
+struct ShareProbe {
+    bool made = false;
+    uid_t owner = 0;
+    struct timespec now {};
+    QElapsedTimer since; // the time since, by this machine's steady clock
+};
+
+// Whether a turn seen is no save's any longer: one of this machine whose process is gone, or is this very
+// process (none of whose saves holds it: see removeStale), or did not make it (no process with its number
+// started when it says, or it names no start where this machine tells them); or any turn untouched for
+// kStaleTurnSeconds by the share's own clock.
+bool isStale(const TurnSeen& seen, const ShareProbe& probe) {
+    const ProcessIdentity& holder = seen.holder.process;
+    if (ofThisMachine(seen.holder) &&
+        (isGone(holder) || isThisProcess(holder) || (holder.start.isEmpty() && !thisProcess().start.isEmpty())))
+        return true;
+    if (!probe.made)
+        return false;
+    const qint64 age = qint64(probe.now.tv_sec) - qint64(seen.status.st_mtim.tv_sec) + probe.since.elapsed() / 1000;
+    return age > kStaleTurnSeconds;
+}
+
+// Removes a stale turn file seen: while its lock is free (a save at work on this machine holds it, so
+// that two saves here never both remove it), and only while its name still leads to it.
+bool removeStale(int folder, const QByteArray& name, const TurnSeen& seen) {
+    return seen.file.isOpen() && ::flock(seen.file.get(), LOCK_EX | LOCK_NB) == 0 &&
+           namesFile(folder, name.constData(), seen.file.get()) && ::unlinkat(folder, name.constData(), 0) == 0;
+}
+
+// Why the save does not go on where something other than the program's turn file stands in the turn's
+// name (put there by someone who may write the folder): without its turn, saves at once could lose records.
+// `own` is the owner the folder shows for this user's files.
+QString plantedTurnText(const QString& path, const struct stat& status, uid_t own) {
+    QString what = QStringLiteral("一个不是本程序建立的文件");
+    if (S_ISLNK(status.st_mode))
+        what = QStringLiteral("一个符号链接");
+    else if (S_ISDIR(status.st_mode))
+        what = QStringLiteral("一个文件夹");
+    else if (S_ISFIFO(status.st_mode))
+        what = QStringLiteral("一个命名管道");
+    else if (S_ISSOCK(status.st_mode))
+        what = QStringLiteral("一个套接字");
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        what = QStringLiteral("一个设备文件");
+    else if (status.st_uid != own)
+        what = QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(userName(status.st_uid));
+    return QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的名称，现在那里却是%2，可能是有权写入此文件夹的人放在那里的。"
+                          "为免同时保存时丢失记录，本次未保存。请查看并移走它后再试。")
+        .arg(QDir::toNativeSeparators(path), what);
 }
 
 // A host name as a message shows it: its letters, digits, dots, hyphens and underscores, so that nothing
@@ -1018,11 +1142,13 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
 // Makes the turn file `name` of the folder, holding `text`, where nothing stands in that name: the file is
 // written whole under a name of its own first, then given the turn's name in one step (a link, made only
 // where the name is free), so that the name never holds a turn file part written and the journal knows
-// it, by its node and content, before it has the name; a save killed at any moment leaves nothing the
-// journal does not know. Where the file system makes no links (FAT, exFAT), it is made in the turn's name
-// at once and written then. The turn file, locked (so that a save of this machine never takes it for a
-// stale one); or nothing, and `cause` says why (EEXIST: someone holds the turn).
-FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause) {
+// it, by its content, before it has the name; a save killed at any moment leaves nothing the journal does
+// not know. Where the file system makes no links (FAT, exFAT), it is made in the turn's name at once and
+// written then. The turn file, locked (so that a save of this machine never takes it for a stale one); or
+// nothing, and `cause` says why (EEXIST: someone holds the turn; kTurnTakenOver). The file first made
+// shows `probe`.
+FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause,
+                            ShareProbe* probe) {
     QByteArray work = uniqueName(name + '-');
     if (work.size() > NAME_MAX)
         work = uniqueName(QByteArray(kTurnEnding) + '-');
@@ -1030,26 +1156,51 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
         FileDescriptor file(::openat(folder, work.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
         if (file.isOpen()) {
             ::flock(file.get(), LOCK_EX | LOCK_NB);
+            struct stat made {};
             const bool ready = (!entry || entry->recordMade(work, file.get())) &&
                                writeAll(file.get(), text.constData(), size_t(text.size()), 0) &&
                                (!entry || (entry->recordTurn(name, file.get(), text) && entry->sync()));
+            if (ready && freshStatus(file.get(), &made)) {
+                *probe = {true, made.st_uid, made.st_mtim, {}};
+                probe->since.start();
+            }
+            // Where another has put something else in the work name meanwhile, that is not linked: the save's
+            // own file was taken from it.
+            if (ready && !namesFile(folder, work.constData(), file.get())) {
+                *cause = kTurnTakenOver;
+                return {};
+            }
             const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
             const int linkError = errno;
             // The turn is held through its own name: the work name goes once its descriptor is closed (a
-            // FUSE mount keeps a name removed while open as a hidden file of its own until then).
+            // FUSE mount keeps a name removed while open as a hidden file of its own until then). The name
+            // holds this save's turn file where it leads to the work file: the same node, or (where the
+            // file system numbers a second name as another node) the same text, which names this save.
             FileDescriptor turn;
             if (linked == 0) {
                 turn.reset(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-                if (turn.isOpen() && !sameFile(turn.get(), file.get()))
+                if (turn.isOpen() && !sameFile(turn.get(), file.get()) && readFileStart(turn.get(), text.size() + 1) != text)
                     turn.reset();
             }
             const bool workStillOurs = namesFile(folder, work.constData(), file.get());
+            // What the link put in the turn's name, where it is not the save's own file, is taken out again.
+            struct stat inWork {}, inTurn {};
+            const bool linkedAnother = linked == 0 && !turn.isOpen() && !workStillOurs &&
+                                       ::fstatat(folder, work.constData(), &inWork, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                       ::fstatat(folder, name.constData(), &inTurn, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                       sameFile(inWork, inTurn);
+            if (linkedAnother)
+                ::unlinkat(folder, name.constData(), 0);
             file.reset();
             if (workStillOurs)
                 ::unlinkat(folder, work.constData(), 0);
             if (turn.isOpen()) {
                 ::flock(turn.get(), LOCK_EX | LOCK_NB);
                 return turn;
+            }
+            if (linkedAnother) {
+                *cause = kTurnTakenOver;
+                return {};
             }
             if (linked == 0 || !ready || (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS &&
                                           linkError != EMLINK && linkError != EXDEV)) {
@@ -1093,6 +1244,7 @@ void saveAddingToWhatIsRead(const QString& target, const LockFileQuestion& ask, 
 
 bool isTurnHeldElsewhere(const QString& reason) {
     return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
+           reason.contains(QStringLiteral("轮流使用的名称，现在那里却是")) ||
            (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“")));
 }
 
@@ -1102,23 +1254,31 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
     if (turnName.size() > NAME_MAX)
         turnName = kTurnEnding;
     const QDeadlineTimer deadline(waitMilliseconds);
-    bool lookFirst = true;
+    ShareProbe probe;
+    bool tried = false; // the name was tried for while another held it
     int refusals = 0;
     int quickLooks = 0; // looks again at once, since the last pause
     for (;;) {
-        struct statx seen {};
-        // Asked of the file system afresh: a mount may still show a turn file another machine removed.
-        bool free = !lookFirst;
-        if (lookFirst) {
-            if (::statx(folder, turnName.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE, &seen) != 0) {
-                // A folder that cannot be looked into (its disk or share gone) is the save's reason.
-                if (errno != ENOENT)
-                    return fail(error, systemErrorText(errno));
-                free = true;
-            }
-        }
-        lookFirst = true;
-        if (free) {
+        TurnSeen seen = lookAtTurn(folder, turnName);
+        const QString path = folderPath + u'/' + QFile::decodeName(turnName);
+        // A folder that cannot be looked into (its disk or share gone) is the save's reason.
+        if (seen.found == TurnFound::Failed)
+            return fail(error, systemErrorText(seen.errnum));
+        // Anything but the program's own turn file in the name is no turn, and no save goes on without
+        // one: a file that is no turn file (an empty one only where it shows another owner than this
+        // save's own file there shows, since a file system without links makes a turn file empty first),
+        // judged once the name was tried for.
+        if (seen.found == TurnFound::Held && tried && !seen.holder.turnFile && seen.file.isOpen() &&
+            (seen.status.st_size > 0 || (probe.made && seen.status.st_uid != probe.owner)))
+            seen.found = TurnFound::Planted;
+        if (seen.found == TurnFound::Planted)
+            return fail(error, plantedTurnText(path, seen.status, probe.made ? probe.owner : ::geteuid()));
+        if (seen.found == TurnFound::Held && isStale(seen, probe) && removeStale(folder, turnName, seen))
+            seen.found = TurnFound::Gone;
+        // The name is tried for where it is free, and once while another holds it: the file made for it
+        // shows the share's time now and the owner the share shows for this user's files.
+        if (seen.found == TurnFound::Gone || !tried) {
+            tried = true;
             // Recorded in the journal before it is made, as everything a save makes; where there is no
             // journal the turn is taken all the same, and a killed save's is then stale for this machine.
             auto entry = std::make_unique<SaveJournalEntry>();
@@ -1126,15 +1286,18 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 entry.reset();
             const QByteArray text = turnFileText();
             int cause = 0;
-            FileDescriptor made = makeTurnFile(folder, turnName, text, entry.get(), &cause);
+            FileDescriptor made = makeTurnFile(folder, turnName, text, entry.get(), &cause, &probe);
             if (made.isOpen()) {
                 folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
                 name_ = turnName;
+                text_ = text;
                 file_ = std::move(made);
                 journal_ = std::move(entry);
                 return true;
             }
             entry.reset();
+            if (cause == kTurnTakenOver)
+                return fail(error, kReplaced);
             struct stat there {};
             if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
@@ -1150,32 +1313,29 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 refusals = 0;
                 if (nameMayBeRefused(cause) && turnName != kTurnEnding) {
                     turnName = kTurnEnding;
+                    tried = false;
                     continue;
                 }
                 return true;
             }
+            // Taken meanwhile: looked at again at once (a few times, then after a pause, in case the mount
+            // shows the name and its file differently for a moment).
+            if (++quickLooks <= 3 && !deadline.hasExpired())
+                continue;
         }
-        TurnFound found = TurnFound::Held;
-        const TurnHolder holder = lookAtTurn(folder, turnName, &found);
-        if (found == TurnFound::Failed)
-            return fail(error, systemErrorText(errno));
-        // A turn that has just gone is tried for at once (a few times, then after a pause, in case the
-        // mount shows the name and its file differently for a moment).
-        if ((found == TurnFound::Gone || found == TurnFound::Removed) && ++quickLooks <= 3 && !deadline.hasExpired()) {
-            lookFirst = false;
-            continue;
-        }
-        // Something else put in the name (by someone who may write the folder) is left as it is, and
-        // the save goes without a turn, as where the folder takes no turn file.
-        if (found == TurnFound::NoTurn)
-            return true;
         if (deadline.hasExpired())
-            return fail(error, turnHeldText(holder, folderPath + u'/' + QFile::decodeName(turnName), waitMilliseconds));
+            return fail(error, turnHeldText(seen.holder, path, waitMilliseconds));
         const qint64 pause = std::min<qint64>(deadline.remainingTime(),
                                               QRandomGenerator::global()->bounded(kTurnLookMinMilliseconds, kTurnLookMaxMilliseconds + 1));
         ::usleep(useconds_t(std::max<qint64>(pause, 1) * 1000));
         quickLooks = 0;
     }
+}
+
+void ShareTurn::refresh() {
+    // Written again as it is, so that the file system that keeps it dates it now by its own clock.
+    if (file_.isOpen())
+        writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
 }
 
 void ShareTurn::release() {
@@ -1188,6 +1348,7 @@ void ShareTurn::release() {
         ::unlinkat(folder_.get(), name_.constData(), 0);
     folder_.reset();
     name_.clear();
+    text_.clear();
     journal_.reset();
 }
 

@@ -4,6 +4,7 @@
 #include "files/machine_identity.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -73,10 +74,13 @@ QByteArray uniqueLetters() {
     return ending;
 }
 
-// An entry's name: "quillmere-XXXXXX.TAG", the tag saying which process of which machine and boot made
-// it (processNameTag), so that it is known from the moment the entry is made; `maker` is then that
-// process. An entry of the program's previous version, "quillmere-XXXXXX", names none.
-bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr) {
+std::optional<quint64> parseNumber(const QByteArray& text);
+
+// An entry's name: "quillmere-XXXXXX.TAG.MADE", the tag saying which process of which machine and boot
+// made it (processNameTag) and MADE when, in seconds since 1970 by that machine's clock, so that both are
+// known from the moment the entry is made; `maker` and `made` are then those. The program's earlier
+// versions named "quillmere-XXXXXX.TAG" (`made` then 0) and "quillmere-XXXXXX" (no maker).
+bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr) {
     const qsizetype start = qsizetype(sizeof kMarker - 1);
     const qsizetype end = start + kUniqueLetters;
     if (!name.startsWith(kMarker) || name.size() < end)
@@ -86,24 +90,33 @@ bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker =
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     }
-    std::optional<ProcessIdentity> made;
-    if (name.size() > end && (name.at(end) != '.' || !(made = processFromNameTag(name.mid(end + 1)))))
-        return false;
+    std::optional<ProcessIdentity> process;
+    std::optional<quint64> when = 0;
+    if (name.size() > end) {
+        const QByteArray tag = name.mid(end + 1);
+        const qsizetype last = tag.lastIndexOf('.');
+        if (name.at(end) != '.' ||
+            (!(process = processFromNameTag(tag)) && (!(process = processFromNameTag(tag.left(last))) || !(when = parseNumber(tag.mid(last + 1))))))
+            return false;
+    }
     if (maker)
-        *maker = made;
+        *maker = process;
+    if (made)
+        *made = qint64(*when);
     return true;
 }
 
-// Whether a journal entry that no save holds is this process's to finish, `maker` having made it: one
-// of this machine's, made before its last start, or by a process of it that is gone, or by this process
+// Whether a journal entry that no save holds is this process's to finish, `maker` having made it at `made`:
+// one of this machine's, made before its last start, or by a process of it that is gone, or by this process
 // itself (a save of its own that is over). An entry of another machine, whose locks are not seen here,
 // may be at work this moment, and one of a process that cannot be looked for may be too: each is left
-// to its own machine's next start or save.
-bool isOursToFinish(const ProcessIdentity& maker, const ProcessIdentity& self) {
+// to its own machine's next start or save. So is an entry of this machine id and another boot made since
+// this boot began: that boot had not ended, so it is a clone's (a machine copied with its id).
+bool isOursToFinish(const ProcessIdentity& maker, qint64 made, const MachineIdentity& self) {
     if (self.machine.isEmpty() || self.boot.isEmpty() || maker.machine != self.machine)
         return false;
     if (maker.boot != self.boot)
-        return true;
+        return made < self.bootStart;
     return isThisProcess(maker) || isGone(maker);
 }
 
@@ -209,10 +222,12 @@ bool isIntent(const QByteArray& identity) {
     return identity.mid(1, 5) == " ? ? ";
 }
 
-// A turn file's name is the same for every save of every machine, and a node number freed by one save's
-// turn file is soon used again for another's: a turn file is known by its content as well ("t DEVICE
-// NODE DIGEST"), the digest of what the save wrote in it, which names the save. Its intent ("t ? ?
-// TIME") never stands for what is in the name: an empty turn file may be another machine's, just made.
+// A turn file's name is the same for every save of every machine, a node number freed by one save's turn
+// file is soon used again for another's, and a share that numbers its nodes by name shows the turn's name
+// as another node than the file the save made under a name of its own: a turn file is known by its
+// content ("t DEVICE NODE DIGEST", the digest of what the save wrote in it, which names the save). Its
+// intent ("t ? ? TIME") never stands for what is in the name: an empty turn file may be another
+// machine's, just made.
 QByteArray turnDigest(const QByteArray& content) {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
 }
@@ -225,7 +240,7 @@ QByteArray turnIdentityOf(int fd, const QByteArray& content) {
 }
 
 // Whether `name` of the open folder, the node `node` (opened without following a link), is the turn file
-// recorded as `recorded`: the same node, holding what was written. `unreadable` takes the error where it
+// recorded as `recorded`: a regular file holding what was written. `unreadable` takes the error where it
 // cannot be opened or read (its disk or share gone).
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -247,7 +262,8 @@ bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArr
         *unreadable = errno;
         return false;
     }
-    return turnIdentityOf(file.get(), *content) == recorded;
+    const QList<QByteArray> fields = recorded.split(' ');
+    return fields.value(1) == number(status.st_dev) && fields.value(3) == turnDigest(*content);
 }
 
 bool isTime(const QByteArray& text) {
@@ -600,6 +616,7 @@ struct Leftover {
         Unrecognised, // its folder is not to be found, or not proved to be the one the save wrote into
         Replaced,     // its name now leads to something else
         NotRemoved,   // it is the node recorded, and could not be removed (`errnum`)
+        Unreachable,  // its name cannot be looked at, nor removed: its disk or share is gone still
     };
     QString path;
     bool folder = false;
@@ -621,7 +638,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         // Only what the save recorded having made is named: a name of which only the intent was
         // recorded may never have been made by it.
         auto leave = [&](Leftover::Why why, int errnum = 0) {
-            if (made.made)
+            if (made.made || why == Leftover::Unreachable)
                 left.push_back({path, folder, why, errnum});
         };
         const FileDescriptor base = openMadeBase(made.base, place);
@@ -641,7 +658,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
                 leave(Leftover::Replaced);
             continue;
         case Standing::Unknown:
-            leave(Leftover::NotRemoved, errno);
+            leave(Leftover::Unreachable, errno);
             continue;
         case Standing::Recorded:
             break;
@@ -664,7 +681,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         if (!namesFile(base.get(), made.name.constData(), node.get()))
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
-            leave(Leftover::NotRemoved, errno);
+            leave(isDiskOrShareGone(errno) ? Leftover::Unreachable : Leftover::NotRemoved, errno);
     }
     return left;
 }
@@ -681,6 +698,7 @@ QString leftoverText(const QString& folderPath, const Leftover& left) {
     case Leftover::Replaced:
         return start + QStringLiteral("未作删除：这个名称下现在已不是那次保存建立的%1（它可能已被移走或替换）。请查看后自行处理。").arg(kind);
     case Leftover::NotRemoved:
+    case Leftover::Unreachable:
         break;
     }
     const QString why = left.errnum == ENOTEMPTY || left.errnum == EEXIST ? QStringLiteral("其中还有别的文件。") : systemErrorText(left.errnum);
@@ -1006,7 +1024,7 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
     const std::optional<std::vector<QByteArray>> names = namesIn(journal.get());
     if (!names)
         return;
-    const ProcessIdentity self = thisProcess();
+    const MachineIdentity self = thisMachine();
     for (const QByteArray& name : *names) {
         if (stopped(stop))
             return;
@@ -1016,13 +1034,15 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
         if (::fstatat(journal.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         std::optional<ProcessIdentity> maker;
-        if (!isEntryName(name, &maker) || !S_ISDIR(status.st_mode)) {
+        qint64 made = 0;
+        if (!isEntryName(name, &maker, &made) || !S_ISDIR(status.st_mode)) {
             if (setAsideDamaged)
                 setAside(journal.get(), journalPath, name, {});
             continue;
         }
-        // An entry of the previous version, which names no maker, is taken as this machine's.
-        if (maker && !isOursToFinish(*maker, self))
+        // An entry of an earlier version that names no maker is taken as this machine's; one that names no
+        // time was made, at the latest, when the file system shows its folder last changed.
+        if (maker && !isOursToFinish(*maker, made > 0 ? made : qint64(status.st_mtim.tv_sec), self))
             continue;
         const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.isOpen()) {
@@ -1057,13 +1077,29 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
+// Whether the open folder `now`, found at the path of an entry's folder but not the folder recorded, may be
+// the folder beneath a disk or share unmounted since and not back yet, rather than that disk or share mounted
+// again: it lies on another device than the one recorded, is no mount's root (the folder above it lies on
+// its device), and nothing stands in a name the save recorded making there.
+bool mayBeBeneathAGoneShare(const EntryContent& content, int now) {
+    struct stat status {}, above {}, there {};
+    if (::fstat(now, &status) != 0 || quint64(status.st_dev) == content.placeDev || ::fstatat(now, "..", &above, 0) != 0 ||
+        above.st_dev != status.st_dev)
+        return false;
+    return std::none_of(content.made.begin(), content.made.end(), [&](const MadeItem& item) {
+        return item.base.isEmpty() && ::fstatat(now, item.name.split('/').value(0).constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    });
+}
+
 // Finishes an entry whose target's folder is open as `folder` (not open: not to be found, or not the
 // folder recorded): what it made goes, and a write in place is finished. What it made and is not proved
 // gone is named to the user; only then, or once it is gone, does the entry go.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
                     const std::atomic<bool>* stop) {
     const std::vector<Leftover> left = removeMade(content.made, folder, folderPath);
-    if (content.reported)
+    // What lies on a disk or share gone still waits, said nothing of, for a save or start once it is back.
+    if (content.reported ||
+        std::any_of(left.begin(), left.end(), [](const Leftover& l) { return l.why == Leftover::Unreachable; }))
         return Outcome::Stays;
     if (content.hasRecord && folder < 0) {
         QString text = QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。")
@@ -1147,8 +1183,9 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
     if (!journal.isOpen())
         return false;
     const QByteArray tag = processNameTag(thisProcess());
+    const QByteArray made = number(quint64(std::max<qint64>(1, QDateTime::currentSecsSinceEpoch())));
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QByteArray name = kMarker + uniqueLetters() + (tag.isEmpty() ? QByteArray() : '.' + tag);
+        const QByteArray name = kMarker + uniqueLetters() + (tag.isEmpty() ? QByteArray() : '.' + tag + '.' + made);
         if (::mkdirat(journal.get(), name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
@@ -1289,8 +1326,10 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
         // The folder's path, not its node: a stick or share mounted again since (under a new device), or
         // another folder put in its place. Nothing there is proved to be what the save made: it is named.
+        // The folder beneath a share still gone says nothing of it: the entry waits for the share.
         if (!content.hasRecord && content.placePath == folderPath)
-            return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
+            return mayBeBeneathAGoneShare(content, folder) ? Outcome::Stays
+                                                           : finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
         return Outcome::Stays; // another folder's
     });
 }
@@ -1299,10 +1338,20 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
     forEachUnusedEntry(true, stop, [stop](int entry, const QString& entryPath, const EntryContent& content) {
         if (!content.hasPlace)
             return Outcome::Done;
-        // The folder is found as a save finds it, and must be the folder the save wrote into.
-        const std::optional<SaveLocation> location = locateForSave(content.placePath + QStringLiteral("/.quillmere-place"));
+        // The folder is found as a save finds it, and must be the folder the save wrote into. One that
+        // cannot be looked at (its disk or share gone still), or may lie beneath such a share, waits for it.
+        const QString place = content.placePath + QStringLiteral("/.quillmere-place");
+        const std::optional<SaveLocation> location = locateForSave(place);
+        struct statx looked {};
+        if (!location &&
+            ::statx(AT_FDCWD, QFile::encodeName(place).constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE,
+                    &looked) != 0 &&
+            isDiskOrShareGone(errno))
+            return Outcome::Stays;
         struct stat status {};
         const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);
+        if (location && !found && !content.hasRecord && mayBeBeneathAGoneShare(content, location->folder.get()))
+            return Outcome::Stays;
         return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,
                            found ? location->folderPath : content.placePath, stop);
     });

@@ -205,6 +205,8 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         if (!reader.isStartElement())
             continue;
         ++depth;
+        if (depth == 1 && reader.namespaceUri() == u"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main")
+            layout.betaNamespace = reader.namespaceUri().toString();
         property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
         property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
         if (reader.name() != u"sheet")
@@ -250,7 +252,7 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
     std::optional<QByteArray> xml = package.read(name, &damage, &tooLarge);
     std::optional<QString> why;
     if (tooLarge)
-        why = QStringLiteral("工作簿的部件“%1”过大（解压后超过 %2 MB）。").arg(name).arg(kMaxPackagePartBytes / (1024 * 1024));
+        why = QStringLiteral("工作簿的部件“%1”过大（解压后超过 %2 MB）。").arg(name, QString::number(kMaxPackagePartBytes / (1024 * 1024)));
     else if (!damage.isEmpty())
         why = QStringLiteral("工作簿的部件“%1”已损坏（%2）。").arg(name, damage);
     else if (xml)
@@ -266,7 +268,8 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
 QString xmlFault(const QXmlStreamReader& reader, const QString& part) {
     const QString how = reader.error() == QXmlStreamReader::PrematureEndOfDocumentError ? QStringLiteral("意外结束")
                                                                                         : QStringLiteral("格式不对");
-    return QStringLiteral("部件“%1”的 XML 在第 %2 行第 %3 列%4").arg(part).arg(reader.lineNumber()).arg(reader.columnNumber()).arg(how);
+    return QStringLiteral("部件“%1”的 XML 在第 %2 行第 %3 列%4")
+        .arg(part, QString::number(reader.lineNumber()), QString::number(reader.columnNumber()), how);
 }
 
 QString damagedPackage(const zip::PackageReader& package) {
@@ -415,9 +418,9 @@ std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& n
     case Structure::Dtd:
         return QStringLiteral("工作簿的部件“%1”含有文档类型定义（DTD），工作簿不应含有它。").arg(name);
     case Structure::TooDeep:
-        return QStringLiteral("工作簿的部件“%1”中元素嵌套过深（超过 %2 层）。").arg(name).arg(kMaxXmlDepth);
+        return QStringLiteral("工作簿的部件“%1”中元素嵌套过深（超过 %2 层）。").arg(name, QString::number(kMaxXmlDepth));
     case Structure::TooManyAttributes:
-        return QStringLiteral("工作簿的部件“%1”中元素的属性过多（超过 %2 个）。").arg(name).arg(kMaxXmlAttributes);
+        return QStringLiteral("工作簿的部件“%1”中元素的属性过多（超过 %2 个）。").arg(name, QString::number(kMaxXmlAttributes));
     case Structure::Sound:
         break;
     }
@@ -496,7 +499,7 @@ std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous
         return std::nullopt;
     }
     if (at->first != row) {
-        *fault = QStringLiteral("单元格“%1”写在第 %2 行中").arg(r).arg(row);
+        *fault = QStringLiteral("单元格“%1”写在第 %2 行中").arg(r, QString::number(row));
         return std::nullopt;
     }
     if (at->second == previous) {
@@ -519,11 +522,11 @@ QString tooManyWorksheets() {
 }
 
 QString tooManyCells(const QString& sheet) {
-    return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(sheet).arg(kMaxSheetCells);
+    return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(sheet, QString::number(kMaxSheetCells));
 }
 
 QString textTooLong(const QString& sheet, const QString& cell) {
-    return QStringLiteral("工作表“%1”中单元格%2的文字过长（超过 %3 个字符）。").arg(sheet, cell).arg(kMaxCellTextLength);
+    return QStringLiteral("工作表“%1”中单元格%2的文字过长（超过 %3 个字符）。").arg(sheet, cell, QString::number(kMaxCellTextLength));
 }
 
 QString decodeEscapes(const QString& text) {

@@ -31,6 +31,10 @@ struct PackageLayout {
     bool fullCalcOnLoad = false;       // the workbook asks for every formula to be computed when opened
     bool date1904 = false;             // dates count days from 1 January 1904, not from 30 December 1899
     QString workbook;                  // the workbook part's stored entry name ("xl/workbook.xml")
+    // The namespace of the spreadsheet's elements where the workbook part is in that of Excel 2007's
+    // second beta, whose parts are otherwise alike, and which Gnumeric reads so; empty where it is in
+    // another (the spreadsheet's own, transitional or strict, are those LibreOffice reads).
+    QString betaNamespace;
 };
 
 // The workbook's worksheets and shared strings, from the package's relationships: every sheet the

@@ -45,9 +45,12 @@ SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
     return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
 }
 
-// Whether an element is of the spreadsheet's own namespace, transitional or strict.
-bool isSpreadsheetElement(const QXmlStreamReader& reader) {
+// Whether an element is of the spreadsheet's own namespace: transitional or strict, or `beta` where the
+// workbook gives that one (PackageLayout::betaNamespace).
+bool isSpreadsheetElement(const QXmlStreamReader& reader, QStringView beta) {
     const QStringView uri = reader.namespaceUri();
+    if (!beta.isEmpty())
+        return uri == beta;
     return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
 
@@ -58,18 +61,19 @@ QString textRun(QXmlStreamReader& reader) {
 }
 
 // The text of a string item (<si> or <is>), read to its end: its own <t> and those of its <r> runs, of
-// the spreadsheet's namespace. Phonetic readings (<rPh>), elements of other namespaces (markup-compatibility
-// alternatives among them) and whatever they hold are left out, as LibreOffice and Gnumeric show them.
-QString stringItem(QXmlStreamReader& reader) {
+// the spreadsheet's namespace (`beta` as for isSpreadsheetElement). Phonetic readings (<rPh>), elements of
+// other namespaces (markup-compatibility alternatives among them) and whatever they hold are left out, as
+// LibreOffice and Gnumeric show them.
+QString stringItem(QXmlStreamReader& reader, QStringView beta) {
     QString text;
     while (reader.readNextStartElement()) {
-        if (!isSpreadsheetElement(reader)) {
+        if (!isSpreadsheetElement(reader, beta)) {
             reader.skipCurrentElement();
         } else if (reader.name() == u"t") {
             text += textRun(reader);
         } else if (reader.name() == u"r") {
             while (reader.readNextStartElement()) {
-                if (isSpreadsheetElement(reader) && reader.name() == u"t")
+                if (isSpreadsheetElement(reader, beta) && reader.name() == u"t")
                     text += textRun(reader);
                 else
                     reader.skipCurrentElement();
@@ -92,21 +96,22 @@ bool isCompatibilityElement(const QXmlStreamReader& reader) {
 // of every fallback met before such a choice, and those standing in the alternative itself. Any other
 // element, with what it holds, is no item. False when the items pass the limit (`fault` says so) or the
 // read was stopped.
-bool stringItems(QXmlStreamReader& reader, std::vector<QString>* strings, QString* fault, bool* choiceOpen = nullptr) {
+bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault,
+                 bool* choiceOpen = nullptr) {
     while (reader.readNextStartElement()) {
-        if (isSpreadsheetElement(reader) && reader.name() == u"si") {
+        if (isSpreadsheetElement(reader, beta) && reader.name() == u"si") {
             if (!readGoesOn())
                 return false;
             if (qsizetype(strings->size()) == kMaxSharedStrings) {
                 *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
                 return false;
             }
-            strings->push_back(stringItem(reader));
+            strings->push_back(stringItem(reader, beta));
             continue;
         }
         if (isCompatibilityElement(reader) && reader.name() == u"AlternateContent") {
             bool open = true; // no choice of this alternative taken yet
-            if (!stringItems(reader, strings, fault, &open))
+            if (!stringItems(reader, beta, strings, fault, &open))
                 return false;
             continue;
         }
@@ -126,23 +131,23 @@ bool stringItems(QXmlStreamReader& reader, std::vector<QString>* strings, QStrin
             reader.skipCurrentElement();
             continue;
         }
-        if (!stringItems(reader, strings, fault, choiceOpen))
+        if (!stringItems(reader, beta, strings, fault, choiceOpen))
             return false;
     }
     return true;
 }
 
-// The shared strings; nothing when they cannot be read, or are more than a workbook of ours can need
-// (`fault` then says so in a sentence). A text longer than a cell holds is refused in the cell that
-// shows it.
-std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QString* fault) {
+// The shared strings, their elements of the namespace isSpreadsheetElement takes with `beta`; nothing when
+// they cannot be read, or are more than a workbook of ours can need (`fault` then says so in a sentence). A
+// text longer than a cell holds is refused in the cell that shows it.
+std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
     QBuffer buffer;
     buffer.setData(xml);
     buffer.open(QIODevice::ReadOnly);
     QXmlStreamReader reader(&buffer);
-    if (reader.readNextStartElement() && !stringItems(reader, &strings, fault))
+    if (reader.readNextStartElement() && !stringItems(reader, beta, &strings, fault))
         return std::nullopt;
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
         reader.readNext();
@@ -153,10 +158,12 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
     return strings;
 }
 
-// What a cell's value is read against: the shared strings and the workbook's date system.
+// What a cell's value is read against: the shared strings, the workbook's date system, and the namespace
+// of its inline strings' elements (as isSpreadsheetElement takes `beta`).
 struct CellContext {
     const std::vector<QString>& strings;
     bool date1904 = false;
+    QStringView betaNamespace;
 };
 
 // A value as a sentence quotes it: whole up to 64 characters; a longer one by its start with its length,
@@ -173,7 +180,7 @@ QString quoted(const QString& value) {
         --cut;
     if (cut == 0)
         cut = kShown; // a number too long to quote whole: its length tells that it goes on
-    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut)).arg(value.size());
+    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut), QString::number(value.size()));
 }
 
 // A number as XML Schema writes one; nothing for a text that is none, or no finite number. A nonzero
@@ -322,7 +329,7 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
             value = reader.readElementText();
             hasValue = true;
         } else if (reader.name() == u"is") {
-            inlineText = stringItem(reader);
+            inlineText = stringItem(reader, context.betaNamespace);
             hasInline = true;
         } else if (reader.name() == u"f") {
             hasFormula = true;
@@ -476,7 +483,8 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     std::vector<QString> strings;
     if (!layout->sharedStrings.isEmpty()) {
         const std::optional<QByteArray> xml = readXmlPart(package, layout->sharedStrings, &fault);
-        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml, layout->sharedStrings, &fault) : std::nullopt;
+        std::optional<std::vector<QString>> read =
+            xml ? sharedStrings(*xml, layout->sharedStrings, layout->betaNamespace, &fault) : std::nullopt;
         if (!read)
             return failWith(SheetError::NotAWorkbook, detail,
                             fault.isEmpty() ? QStringLiteral("工作簿的部件“%1”无法读取。").arg(layout->sharedStrings) : fault);
@@ -486,7 +494,8 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     Worksheet result{sheet->name, {}};
     result.recalculateOnOpen = layout->fullCalcOnLoad;
     const std::optional<QString> unread =
-        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904}, sheet->name, sheet->part, wanted, &result)
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904, layout->betaNamespace}, sheet->name, sheet->part,
+                           wanted, &result)
             : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件“%1”无法读取").arg(sheet->part));
     if (unread)
         return failWith(SheetError::NotAWorkbook, detail, *unread);

@@ -265,54 +265,102 @@ std::optional<std::pair<quint64, quint64>> currentExtent(unzFile uf, const Entry
     return std::pair{quint64(data - header), quint64(data + e.info.compressed_size)};
 }
 
-// Why minizip finds no central directory in the bytes: its end record missing, or not matching the file.
-QString directoryFault(const QByteArray& bytes) {
-    constexpr qsizetype kEndRecord = 22;
-    const qsizetype end = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
-    if (end < 0 || end + kEndRecord > bytes.size() || bytes.size() - end > kEndRecord + 0xFFFF)
-        return QStringLiteral("找不到中央目录的结尾记录，文件可能不完整");
-    const QString record = QStringLiteral("第 %1 字节处的中央目录结尾记录").arg(end);
-    if (little16(bytes, end + 4) != 0 || little16(bytes, end + 6) != 0)
-        return record + QStringLiteral("表明文件是分卷压缩包的一部分");
-    if (little16(bytes, end + 8) != little16(bytes, end + 10))
-        return record + QStringLiteral("中的两个条目数不一致");
-    const quint32 size = little32(bytes, end + 12);
-    const quint32 offset = little32(bytes, end + 16);
-    if (little16(bytes, end + 10) == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
-        return record + QStringLiteral("所指的 zip64 结尾记录不存在或已损坏");
-    if (quint64(offset) + size > quint64(end))
-        return QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其结尾记录（第 %3 字节）").arg(offset).arg(size).arg(end);
-    return record + QStringLiteral("与中央目录不符");
-}
-
 quint64 little64(QByteArrayView bytes, qsizetype at) {
     return quint64(little32(bytes, at)) | quint64(little32(bytes, at + 4)) << 32;
 }
 
-// Where the archive starts in the bytes, as minizip counts it: the place of its central directory that
-// its end record (or zip64 end record) gives counts from there; only bytes before the archive (a
-// self-extracting program's) make it other than 0. Nothing when the end records do not add up.
-std::optional<quint64> archiveStart(const QByteArray& bytes) {
+// Whether the end records of the package hold together with its central directory, as minizip reads
+// them: the end record, or the zip64 end record that a locator right before it points at, whose fields
+// then count. The directory starts where the record says (an .xlsx starts with its first entry, so no
+// bytes stand before the archive), holds as many records as it says, and ends where the record stands.
+// False otherwise, `fault` naming the record, and the field, that is wrong.
+bool directoryHoldsTogether(const QByteArray& bytes, QString* fault) {
     constexpr qsizetype kEndRecord = 22;
     constexpr qsizetype kZip64Locator = 20;
     constexpr quint64 kZip64EndRecord = 56;
+    constexpr qsizetype kRecordHeader = 46;
+    const auto refuse = [fault](const QString& why) {
+        *fault = why;
+        return false;
+    };
     const qsizetype end = bytes.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
-    if (end < 0 || end + kEndRecord > bytes.size())
-        return std::nullopt;
-    quint64 directoryEnd = quint64(end);
-    quint64 size = little32(bytes, end + 12);
-    quint64 offset = little32(bytes, end + 16);
-    if (end >= kZip64Locator && little32(bytes, end - kZip64Locator) == 0x07064B50) {
-        directoryEnd = little64(bytes, end - kZip64Locator + 8);
-        if (directoryEnd > quint64(bytes.size()) || quint64(bytes.size()) - directoryEnd < kZip64EndRecord ||
-            little32(bytes, qsizetype(directoryEnd)) != 0x06064B50)
-            return std::nullopt;
-        size = little64(bytes, qsizetype(directoryEnd) + 40);
-        offset = little64(bytes, qsizetype(directoryEnd) + 48);
+    if (end < 0 || end + kEndRecord > bytes.size() || bytes.size() - end > kEndRecord + 0xFFFF)
+        return refuse(QStringLiteral("找不到中央目录的结尾记录，文件可能不完整"));
+    QString record = QStringLiteral("第 %1 字节处的中央目录结尾记录").arg(end);
+    QString recordKind = QStringLiteral("结尾记录");
+    quint64 recordAt = quint64(end);
+    quint64 disk, directoryDisk, countOnDisk, count, size, offset;
+    const qsizetype locator = end - kZip64Locator;
+    if (locator >= 0 && little32(bytes, locator) == 0x07064B50) {
+        const QString named = QStringLiteral("第 %1 字节处的 zip64 结尾记录定位符").arg(locator);
+        const quint64 zip64 = little64(bytes, locator + 8);
+        if (little32(bytes, locator + 4) != 0 || little32(bytes, locator + 16) != 1)
+            return refuse(named + QStringLiteral("表明文件是分卷压缩包的一部分"));
+        if (zip64 >= quint64(bytes.size()))
+            return refuse(named + QStringLiteral("所指的第 %1 字节超出文件范围").arg(zip64));
+        if (zip64 + kZip64EndRecord > quint64(locator) || little32(bytes, qsizetype(zip64)) != 0x06064B50)
+            return refuse(named + QStringLiteral("所指的第 %1 字节处不是 zip64 结尾记录").arg(zip64));
+        const qsizetype at = qsizetype(zip64);
+        record = QStringLiteral("第 %1 字节处的 zip64 结尾记录").arg(at);
+        recordKind = QStringLiteral(" zip64 结尾记录"); // apart from the Chinese before it by a space
+        recordAt = zip64;
+        disk = little32(bytes, at + 16);
+        directoryDisk = little32(bytes, at + 20);
+        countOnDisk = little64(bytes, at + 24);
+        count = little64(bytes, at + 32);
+        size = little64(bytes, at + 40);
+        offset = little64(bytes, at + 48);
+    } else {
+        disk = little16(bytes, end + 4);
+        directoryDisk = little16(bytes, end + 6);
+        countOnDisk = little16(bytes, end + 8);
+        count = little16(bytes, end + 10);
+        size = little32(bytes, end + 12);
+        offset = little32(bytes, end + 16);
+        // A field at its largest value gives its value in a zip64 end record, which no locator points at.
+        if (disk == 0xFFFF || directoryDisk == 0xFFFF || countOnDisk == 0xFFFF || count == 0xFFFF ||
+            size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
+            return refuse(record + QStringLiteral("所指的 zip64 结尾记录不存在或已损坏"));
     }
-    if (offset > directoryEnd || size > directoryEnd - offset)
-        return std::nullopt;
-    return directoryEnd - offset - size;
+    if (disk != 0 || directoryDisk != 0)
+        return refuse(record + QStringLiteral("表明文件是分卷压缩包的一部分"));
+    if (countOnDisk != count)
+        return refuse(record + QStringLiteral("中的两个条目数不一致"));
+    if (offset > recordAt || size > recordAt - offset)
+        return refuse(QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其%3（第 %4 字节）")
+                          .arg(QString::number(offset), QString::number(size), recordKind, QString::number(recordAt)));
+
+    // The end of the directory's record at `p`, where one stands whole before the record giving the directory.
+    const auto recordEnd = [&](quint64 p) -> std::optional<quint64> {
+        if (p + kRecordHeader > recordAt || little32(bytes, qsizetype(p)) != 0x02014B50)
+            return std::nullopt;
+        const qsizetype at = qsizetype(p);
+        const quint64 next = p + kRecordHeader + little16(bytes, at + 28) + little16(bytes, at + 30) + little16(bytes, at + 32);
+        return next <= recordAt ? std::optional(next) : std::nullopt;
+    };
+    const quint64 directoryEnd = offset + size;
+    quint64 p = offset;
+    quint64 found = 0;
+    for (std::optional<quint64> next; found < count && (next = recordEnd(p)); ++found)
+        p = *next;
+    if (found == 0 && count > 0)
+        return refuse(record + QStringLiteral("所给的中央目录位置（第 %1 字节）处不是中央目录的记录").arg(offset));
+    if (found < count && p < directoryEnd)
+        return refuse(QStringLiteral("中央目录的第 %1 条记录已损坏").arg(found + 1));
+    // Records past those counted, within the directory's size (other bytes there are passed over, as
+    // minizip passes over them).
+    quint64 held = found;
+    for (std::optional<quint64> next; p < directoryEnd && found == count && (next = recordEnd(p)); ++held)
+        p = *next;
+    if (held != count)
+        return refuse(record + QStringLiteral("所给的条目数（%1）与中央目录中的 %2 条记录不符").arg(QString::number(count), QString::number(held)));
+    if (p > directoryEnd)
+        return refuse(record + QStringLiteral("所给的中央目录大小（%1 字节）与中央目录的 %2 字节不符")
+                                   .arg(QString::number(size), QString::number(p - offset)));
+    if (directoryEnd != recordAt)
+        return refuse(QStringLiteral("中央目录（第 %1 字节起，%2 字节）没有接在其%3（第 %4 字节）之前")
+                          .arg(QString::number(offset), QString::number(size), recordKind, QString::number(recordAt)));
+    return true;
 }
 
 // A field of a central-directory record that minizip reads as its header gives it: where it stands
@@ -375,7 +423,6 @@ bool giveZip64Values(unzFile uf, MemoryFile* file, QString* fault) {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(uf, &global) != UNZ_OK || global.number_entry == 0)
         return true;
-    std::optional<quint64> start;
     std::vector<RecordField> changes;
     int status = unzGoToFirstFile(uf);
     for (qsizetype count = 0; status == UNZ_OK && count < kMaxPackageEntries; ++count, status = unzGoToNextFile(uf)) {
@@ -388,9 +435,8 @@ bool giveZip64Values(unzFile uf, MemoryFile* file, QString* fault) {
         const bool marked = e->info.compressed_size == kZip64Threshold || e->info.uncompressed_size == kZip64Threshold;
         if (!marked && withoutZip64Block(e->extra).size() == e->extra.size())
             continue;
-        if (!start)
-            start = archiveStart(file->bytes);
-        const quint64 at = start ? *start + position.pos_in_zip_directory : quint64(file->bytes.size());
+        // The directory was found to start where its end record says: no bytes stand before the archive.
+        const quint64 at = position.pos_in_zip_directory;
         if (at + 46 > quint64(file->bytes.size()) || little32(file->bytes, qsizetype(at)) != 0x02014B50) {
             *fault = QStringLiteral("中央目录的第 %1 条记录已损坏").arg(count + 1);
             return false;
@@ -411,12 +457,17 @@ bool giveZip64Values(unzFile uf, MemoryFile* file, QString* fault) {
     return true;
 }
 
+// Why minizip does not read a directory whose end records hold together, should it not.
+const QString kUnreadableDirectory = QStringLiteral("中央目录无法读取");
+
 } // namespace
 
 PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
+    if (!directoryHoldsTogether(bytes, &fault_))
+        return;
     unzFile uf = openInMemory(&file_);
     if (!uf) {
-        fault_ = directoryFault(bytes);
+        fault_ = kUnreadableDirectory;
         return;
     }
     // minizip reads no zip64 block of the central directory: the sizes and places that stand only
@@ -437,7 +488,7 @@ PackageReader::PackageReader(const QByteArray& bytes) : file_{bytes, 0} {
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(uf, &global) != UNZ_OK) {
         unzClose(uf);
-        fault_ = directoryFault(bytes);
+        fault_ = kUnreadableDirectory;
         return;
     }
     int status = global.number_entry == 0 ? UNZ_END_OF_LIST_OF_FILE : unzGoToFirstFile(uf);

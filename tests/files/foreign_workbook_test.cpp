@@ -58,14 +58,14 @@ const std::vector<Expected> kSegments = {
 } // namespace
 
 // Gnumeric's zip64 local fields, Info-ZIP's time and owner fields with folder entries, its streamed
-// data descriptors (deflated and stored), Python's NTFS and 3,000-byte fields with a zip64 block: each
+// data descriptors (deflated and stored), its zip64 end records, Python's NTFS and 3,000-byte fields with a zip64 block: each
 // is read, and cells written into it leave every other entry as it was stored, byte for byte (its
 // compressed data, date, attributes, comment, and extra fields local and central), the package no
 // larger than the input and the new worksheet.
 TEST_F(ForeignWorkbooks, ZipLayoutsOfOtherProgramsAreReadAndWrittenInto) {
     for (const char* name : {"gnumeric.xlsx", "zip_rezipped.xlsx", "zip_streamed.xlsx", "zip_streamed_stored.xlsx",
                              "zipfile_extra_fields.xlsx", "zip64_sizes_in_extra_field.xlsx",
-                             "zip64_some_fields_in_extra_field.xlsx"}) {
+                             "zip64_some_fields_in_extra_field.xlsx", "zip64_end_records.xlsx"}) {
         SCOPED_TRACE(name);
         Worksheet sheet;
         QString detail;
@@ -183,6 +183,80 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
                                              &sheet, &detail),
                   SheetError::NotAWorkbook);
         EXPECT_EQ(detail, QStringLiteral("文件的压缩包结构已损坏（条目“xl/worksheets/sheet1.xml”%1）。").arg(QString::fromUtf8(c.fault)));
+    }
+}
+
+// End records that do not match the central directory, or point wrong. Info-ZIP's zip64 package holds
+// 16 records of 1,158 bytes from byte 5,215, then its zip64 end record at byte 6,373, the locator at
+// 6,429 and the end record at 6,449: its locator pointing past the file, at the first local header, or
+// giving two volumes; its zip64 end record's two counts disagreeing, or its count, directory size or
+// directory place not the directory's. Info-ZIP's plain package (16 records of 1,350 bytes from byte
+// 5,343, its end record at 6,693): its count one too many, its directory place before the directory,
+// and 10 bytes put between the directory and the end record. Each is refused naming the record or the
+// locator, and what is wrong with it; the directory's first record is sound in all of them.
+TEST_F(ForeignWorkbooks, EndRecordsThatDoNotMatchTheDirectoryAreRefusedNamingThem) {
+    const auto field = [](const QByteArray& bytes, qsizetype at, int width) {
+        return width == 8 ? qFromLittleEndian<quint64>(bytes.constData() + at)
+               : width == 4 ? qFromLittleEndian<quint32>(bytes.constData() + at)
+                            : qFromLittleEndian<quint16>(bytes.constData() + at);
+    };
+    const auto changed = [](QByteArray bytes, std::initializer_list<std::tuple<qsizetype, quint64, int>> fields) {
+        for (const auto& [at, value, width] : fields)
+            for (int i = 0; i < width; ++i)
+                bytes[at + i] = char(value >> (8 * i));
+        return bytes;
+    };
+    const QByteArray zip64 = bytesOf(fixture("zip64_end_records.xlsx"));
+    ASSERT_EQ(zip64.lastIndexOf("PK\x05\x06"), 6449);
+    ASSERT_EQ(zip64.mid(6429, 4), QByteArray("PK\x06\x07"));
+    ASSERT_EQ(field(zip64, 6429 + 8, 8), 6373u);
+    ASSERT_EQ(zip64.mid(6373, 4), QByteArray("PK\x06\x06"));
+    ASSERT_EQ(field(zip64, 6373 + 24, 8), 16u);
+    ASSERT_EQ(field(zip64, 6373 + 32, 8), 16u);
+    ASSERT_EQ(field(zip64, 6373 + 40, 8), 1158u);
+    ASSERT_EQ(field(zip64, 6373 + 48, 8), 5215u);
+    ASSERT_EQ(zip64.mid(5215, 4), QByteArray("PK\x01\x02"));
+    const QByteArray plain = bytesOf(fixture("zip_rezipped.xlsx"));
+    ASSERT_EQ(plain.lastIndexOf("PK\x05\x06"), 6693);
+    ASSERT_EQ(field(plain, 6693 + 10, 2), 16u);
+    ASSERT_EQ(field(plain, 6693 + 12, 4), 1350u);
+    ASSERT_EQ(field(plain, 6693 + 16, 4), 5343u);
+    QByteArray apart = plain;
+    apart.insert(6693, QByteArray(10, '\0'));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* fault;
+    } cases[] = {
+        {"locator past the file", changed(zip64, {{6429 + 8, 7000, 8}}), "第 6429 字节处的 zip64 结尾记录定位符所指的第 7000 字节超出文件范围"},
+        {"locator at a local header", changed(zip64, {{6429 + 8, 0, 8}}), "第 6429 字节处的 zip64 结尾记录定位符所指的第 0 字节处不是 zip64 结尾记录"},
+        {"locator of two volumes", changed(zip64, {{6429 + 16, 2, 4}}), "第 6429 字节处的 zip64 结尾记录定位符表明文件是分卷压缩包的一部分"},
+        {"counts disagreeing", changed(zip64, {{6373 + 32, 17, 8}}), "第 6373 字节处的 zip64 结尾记录中的两个条目数不一致"},
+        {"a record too many", changed(zip64, {{6373 + 24, 17, 8}, {6373 + 32, 17, 8}}),
+         "第 6373 字节处的 zip64 结尾记录所给的条目数（17）与中央目录中的 16 条记录不符"},
+        {"a record too few", changed(zip64, {{6373 + 24, 15, 8}, {6373 + 32, 15, 8}}),
+         "第 6373 字节处的 zip64 结尾记录所给的条目数（15）与中央目录中的 16 条记录不符"},
+        {"a size too small", changed(zip64, {{6373 + 40, 1112, 8}}),
+         "第 6373 字节处的 zip64 结尾记录所给的中央目录大小（1112 字节）与中央目录的 1158 字节不符"},
+        {"a size too large", changed(zip64, {{6373 + 40, 1200, 8}}), "中央目录（第 5215 字节起，1200 字节）超出其 zip64 结尾记录（第 6373 字节）"},
+        {"a place before the directory", changed(zip64, {{6373 + 48, 5000, 8}}),
+         "第 6373 字节处的 zip64 结尾记录所给的中央目录位置（第 5000 字节）处不是中央目录的记录"},
+        {"a place after the directory's", changed(zip64, {{6373 + 48, 5300, 8}}),
+         "中央目录（第 5300 字节起，1158 字节）超出其 zip64 结尾记录（第 6373 字节）"},
+        {"end record: a record too many", changed(plain, {{6693 + 8, 17, 2}, {6693 + 10, 17, 2}}),
+         "第 6693 字节处的中央目录结尾记录所给的条目数（17）与中央目录中的 16 条记录不符"},
+        {"end record: a place before the directory", changed(plain, {{6693 + 16, 5000, 4}}),
+         "第 6693 字节处的中央目录结尾记录所给的中央目录位置（第 5000 字节）处不是中央目录的记录"},
+        {"end record: bytes before it", apart, "中央目录（第 5343 字节起，1350 字节）没有接在其结尾记录（第 6703 字节）之前"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(detail::readWorksheetBytes(c.bytes, QStringLiteral("ends.xlsx"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly,
+                                             &sheet, &detail),
+                  SheetError::NotAWorkbook);
+        EXPECT_EQ(detail.toStdString(), "文件的压缩包结构已损坏（" + std::string(c.fault) + "）。");
     }
 }
 
@@ -468,6 +542,28 @@ TEST_F(ForeignWorkbooks, StringItemsReadOnlyTheirOwnTexts) {
     EXPECT_EQ(sheet.cells.lastRow(), kItems);
 }
 
+// A workbook of Excel 2007's second beta, the elements of all its parts in that beta's namespace: its
+// shared and inline strings are read in it, as Gnumeric reads them (LibreOffice, which knows no such
+// namespace, shows an empty sheet of its own). The strings are read in the namespace of the workbook
+// part: in a workbook of the spreadsheet's own namespace, that beta's items are none, as LibreOffice
+// shows them, and the cell that uses one is refused.
+TEST_F(ForeignWorkbooks, AWorkbookIsReadInTheNamespaceItsWorkbookPartUses) {
+    Worksheet sheet;
+    QString detail;
+    ASSERT_EQ(read(fixture("beta2_namespace.xlsx"), &sheet, &detail), SheetError::None) << detail.toStdString();
+    std::vector<Expected> expected(kSegments.begin(), kSegments.end() - 1);
+    expected.push_back({4, 1, text("管段乙")});
+    expectCells(sheet.cells, expected);
+
+    const QByteArray beta = bytesOf(fixture("beta2_namespace.xlsx"));
+    QByteArray workbook = entries(fixture("beta2_namespace.xlsx")).at(hostile::kWorkbookPart);
+    workbook.replace("http://schemas.openxmlformats.org/spreadsheetml/2006/5/main", hostile::kMainNamespace);
+    const QString mixed = dir_.filePath(QStringLiteral("mixed.xlsx"));
+    ASSERT_TRUE(qm::zip::copyPackage(beta, mixed, {{hostile::kWorkbookPart, workbook}}, &detail)) << detail.toStdString();
+    EXPECT_EQ(read(mixed, &sheet, &detail), SheetError::NotAWorkbook);
+    EXPECT_EQ(detail, QStringLiteral("工作表“Sheet1”已损坏（单元格“A2”的共享文字“0”不存在）。"));
+}
+
 // Markup-compatibility alternatives among the items of the shared-string table: the items of the branch
 // LibreOffice takes are items, so that the cells after them show the texts it shows (Gnumeric takes none).
 TEST_F(ForeignWorkbooks, ItemsOfAlternativesAmongTheSharedStringsCountAsLibreOfficeTakesThem) {
@@ -638,6 +734,58 @@ TEST_F(ForeignWorkbooks, MessagesQuoteAValueWholeOrSayItGoesOn) {
         QString detail;
         EXPECT_EQ(read(path, &sheet, &detail), SheetError::NotAWorkbook);
         EXPECT_EQ(detail.toStdString(), "工作表“Sheet1”已损坏（单元格“B1”应为数值，却是" + c.quoted + "）。");
+    }
+}
+
+// A file's text holding "%1" or "%2" stands in a message as it is: a value past 64 characters quoted by
+// its start (a number cell's, a shared-string index's), the name of a sheet whose cell is too long, and
+// the name of a part whose XML is not well formed or nests too deep.
+TEST_F(ForeignWorkbooks, MessagesQuoteAFilesTextWhateverItHolds) {
+    const QByteArray open = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>)") + "\n<worksheet xmlns=\"" +
+                            hostile::kMainNamespace + "\"><sheetData>";
+    const QByteArray close = "</sheetData></worksheet>";
+    const QByteArray deep = QByteArray("<x>").repeated(65) + QByteArray("</x>").repeated(65);
+    const struct {
+        const char* what;
+        QByteArray sheetName;
+        QByteArray part; // under xl/worksheets/
+        QByteArray xml;
+        QString message; // a pattern where it starts with "^"
+    } cases[] = {
+        {"a number cell", "Sheet1", "sheet1.xml",
+         open + R"(<row r="1"><c r="B1"><v>%2%1)" + QByteArray(80, 'x') + "</v></c></row>" + close,
+         QStringLiteral("工作表“Sheet1”已损坏（单元格“B1”应为数值，却是“%2%1") + QString(28, u'x') + QStringLiteral("…”（共 84 个字符））。")},
+        {"a shared-string index", "Sheet1", "sheet1.xml",
+         open + R"(<row r="1"><c r="A1" t="s"><v>%1%2)" + QByteArray(70, 'z') + "</v></c></row>" + close,
+         QStringLiteral("工作表“Sheet1”已损坏（单元格“A1”的共享文字“%1%2") + QString(28, u'z') + QStringLiteral("…”（共 74 个字符）不存在）。")},
+        {"a sheet's name", "%1", "sheet1.xml",
+         open + R"(<row r="1"><c r="A1" t="inlineStr"><is><t>)" + QByteArray(32768, 'y') + "</t></is></c></row>" + close,
+         QStringLiteral("工作表“%1”中单元格A1的文字过长（超过 32767 个字符）。")},
+        {"a part's name, its XML not well formed", "Sheet1", "%2.xml", open + "</worksheet>",
+         QStringLiteral("^工作表“Sheet1”已损坏（部件“xl/worksheets/%2\\.xml”的 XML 在第 2 行第 \\d+ 列格式不对）。$")},
+        {"a part's name, its elements too deep", "Sheet1", "%1.xml", open + deep + close,
+         QStringLiteral("工作簿的部件“xl/worksheets/%1.xml”中元素嵌套过深（超过 64 层）。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray workbook = QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns=")") + hostile::kMainNamespace +
+                                    R"(" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name=")" +
+                                    c.sheetName + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+        const QByteArray relationships =
+            R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+            R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/)" +
+            c.part +
+            R"("/><Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>)";
+        qm::zip::EntryChanges parts{{hostile::kWorkbookPart, workbook}, {hostile::kWorkbookRelationships, relationships}};
+        parts[QStringLiteral("xl/worksheets/") + QString::fromUtf8(c.part)] = c.xml;
+        const QString path = hostile::workbookWith(dir_.filePath(QStringLiteral("quoted.xlsx")), parts);
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(read(path, &sheet, &detail), SheetError::NotAWorkbook);
+        if (c.message.startsWith(u'^'))
+            EXPECT_TRUE(QRegularExpression(c.message).match(detail).hasMatch()) << detail.toStdString();
+        else
+            EXPECT_EQ(detail.toStdString(), c.message.toStdString());
     }
 }
 

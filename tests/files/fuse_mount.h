@@ -1,7 +1,7 @@
 #pragma once
 
-// FUSE file systems mounted for a test (bindfs, fusefat) and unmounted when the test ends, whether it
-// passed or not: fusermount -u, else a lazy umount, waited for until the folder is no mount any more.
+// FUSE file systems mounted for a test (bindfs, fusefat, sshfs) and unmounted when the test ends, whether
+// it passed or not: fusermount -u, else a lazy umount, waited for until the folder is no mount any more.
 
 #include "support/busy_machine.h"
 
@@ -82,6 +82,24 @@ inline void unmountFolder(const QString& folder) {
         run({QStringLiteral("umount"), QStringLiteral("-l"), folder});
 }
 
+// The command that mounts the folder `source` on `folder` through sshfs with its default options, as a
+// share of a server reached over SSH: the far end is OpenSSH's own SFTP server, started in `source` by a
+// stand-in for ssh (written into `scratch`) that takes no notice of ssh's arguments, so that no SSH
+// server need listen on the machine.
+inline QStringList sshfsCommand(const QString& source, const QString& folder, const QString& scratch) {
+    const QString wrapper = scratch + QStringLiteral("/sftp-here");
+    QFile script(wrapper);
+    if (script.open(QIODevice::WriteOnly)) {
+        QString quoted = source;
+        quoted.replace(u'\'', QStringLiteral("'\\''"));
+        script.write(QStringLiteral("#!/bin/sh\ncd '%1' && exec /usr/lib/openssh/sftp-server\n").arg(quoted).toLocal8Bit());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return {QStringLiteral("sshfs"), QStringLiteral("-o"), QStringLiteral("ssh_command=") + wrapper,
+            QStringLiteral("localhost:") + source, folder};
+}
+
 class Mount {
 public:
     // Mounts with `command` on `folder`; mounted() says whether it worked, why() why not.
@@ -143,6 +161,9 @@ public:
         ::waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
+    // The stick pulled out as a desktop does it: the mount taken away lazily, so that its folder's path
+    // leads to the folder beneath at once, while what is open in it still works until it is let go.
+    void pull() { run({QStringLiteral("umount"), QStringLiteral("-l"), folder_}); }
     // The share's server hangs, and goes on.
     void stop() { signal(SIGSTOP); }
     void resume() { signal(SIGCONT); }

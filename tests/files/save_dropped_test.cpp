@@ -301,3 +301,163 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
         }
     }
 }
+
+// A stick pulled out as a desktop does it (the mount taken away lazily: the folder's path leads at once to
+// the folder beneath, while what the save holds open in it still works) after the new file was written
+// and before the commit (the commit walked by hand), as the save is about to put its file in place (every
+// way of saving), or just after it did: the save says that the disk is gone, once, never that the file was
+// replaced meanwhile; the file on the stick is as it was, or (where the save went on there) what the
+// save wrote.
+TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    const MountKind fat{"fusefat", {}, true};
+    for (const MountKind* kind : {&kKinds[0], &kKinds[1], &fat}) {
+        enum Moment { BeforeTheCommit, AtTheCommit, AfterTheMove };
+        for (const Moment moment : {BeforeTheCommit, AtTheCommit, AfterTheMove}) {
+            for (const Way& way : save_ways::ways()) {
+                // Every way of saving at the commit of a share that shows owners; the first alone otherwise.
+                if (&way != &save_ways::ways().front() && (moment != AtTheCommit || kind != &kKinds[0]))
+                    continue;
+                SCOPED_TRACE(std::string(kind->what) +
+                             (moment == BeforeTheCommit ? ", pulled before the commit, "
+                              : moment == AtTheCommit   ? ", pulled at the commit, "
+                                                        : ", pulled after the move, ") +
+                             way.what);
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString image = share.dir.filePath(QStringLiteral("stick.img"));
+                if (kind == &fat) {
+                    QFile file(image);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 * 1024 * 1024));
+                    file.close();
+                    ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
+                }
+                fuse_mount::HeldMount mount(kind == &fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder}
+                                                         : bindfs(*kind, share.source, share.folder),
+                                            share.folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const QString target = share.folder + QStringLiteral("/table.xlsx");
+                way.seed(target);
+                const QByteArray old = bytesOf(target);
+                QString reason;
+                if (moment == BeforeTheCommit) {
+                    qm::FileReplacement file(target);
+                    ASSERT_TRUE(file.open(&reason) && file.write("新", &reason)) << reason.toStdString();
+                    mount.pull();
+                    EXPECT_FALSE(file.commit(&reason));
+                } else {
+                    const auto pull = [&mount] { mount.pull(); };
+                    const CommitHooks hooks(moment == AtTheCommit ? pull : std::function<void()>{},
+                                            moment == AfterTheMove ? pull : std::function<void()>{});
+                    EXPECT_FALSE(way.save(target, &reason, {}));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not pulled";
+                if (kind != &fat) {
+                    const QString onStick = share.source + QStringLiteral("/table.xlsx");
+                    EXPECT_TRUE(bytesOf(onStick) == old || way.wrote(onStick)) << "the file on the stick is neither as it was nor as saved";
+                }
+            }
+        }
+    }
+    emptyJournal();
+}
+
+// What a save killed at its commit left on a share stays recorded while the share is gone: a save into
+// the folder meanwhile, and a start, leave the journal's entry and say nothing, whether the share was
+// dropped (its names still known to the system for a while, so that the save gets as far as clearing the
+// folder) or unmounted as a desktop does with a stick pulled (the folder's path leading to the folder
+// beneath, where the save then writes). With the share back under its old device, the next save into the
+// folder removes what was left (under a new one, names it).
+TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLeft) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const MountKind& kind : kKinds) {
+        for (const bool pulled : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (pulled ? ", unmounted as a stick is pulled" : ", dropped"));
+            ShareFolders share;
+            ASSERT_NO_FATAL_FAILURE(begin(share));
+            const QString &source = share.source, &folder = share.folder;
+            writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+            QStringList command = bindfs(kind, source, folder);
+            command.insert(1, QStringLiteral("-o"));
+            command.insert(2, QStringLiteral("entry_timeout=3600,attr_timeout=3600"));
+            fuse_mount::HeldMount mount(command, folder);
+            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+            const dev_t device = deviceOf(folder);
+            const Way& report = save_ways::way("report 保存");
+            if (pulled) {
+                ASSERT_TRUE(save_ways::killAtTheCommit(report, folder + QStringLiteral("/报告.txt")));
+                mount.pull();
+            } else {
+                QString reason;
+                const CommitHooks drop([&] { mount.kill(); });
+                EXPECT_FALSE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {}));
+            }
+            QStringList left = save_ways::entries(source);
+            left.removeAll(QStringLiteral("报告.txt"));
+            ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
+            const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+            ASSERT_EQ(journal.size(), 1);
+
+            QString reason;
+            const bool saved = report.save(folder + QStringLiteral("/报告.txt"), &reason, {});
+            EXPECT_EQ(saved, pulled) << reason.toStdString(); // pulled: into the folder beneath
+            qm::finishUnfinishedSaves();
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
+            if (pulled)
+                QFile::remove(folder + QStringLiteral("/报告.txt")); // from the folder beneath
+
+            std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
+            bool underANewDevice = false;
+            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &others, &underANewDevice));
+            EXPECT_TRUE(report.save(folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
+            // (Other mounts made meanwhile may hold the old device: then what was left is named, not removed.)
+            const QString notices = qm::takeSaveNotices().join(u'\n');
+            EXPECT_EQ(notices.contains(left.front()), underANewDevice) << notices.toStdString();
+            EXPECT_EQ(save_ways::entries(source).contains(left.front()), underANewDevice);
+            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+        }
+    }
+}
+
+// A stick pulled out from under its running driver: a FAT image on a store (a bindfs mount) mounted through
+// fusefat, which keeps names and their statuses in memory; the store killed as a save is about to put its
+// file in place, so that the driver meets read and write errors from then on. What the save left stays
+// recorded: a save into the folder (getting as far as clearing it, through the names still known), and a
+// start, leave the journal's entry as it is and say nothing.
+TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString store = share.dir.filePath(QStringLiteral("store"));
+    ASSERT_TRUE(QDir().mkdir(store));
+    fuse_mount::HeldMount storeMount({QStringLiteral("bindfs"), share.source, store}, store);
+    ASSERT_TRUE(storeMount.mounted()) << storeMount.why().toStdString();
+    const QString image = store + QStringLiteral("/stick.img");
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 * 1024 * 1024));
+    }
+    ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
+    fuse_mount::HeldMount stick({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,entry_timeout=3600,attr_timeout=3600"), image,
+                                 share.folder},
+                                share.folder);
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QString target = share.folder + QStringLiteral("/report.txt");
+    writeBytes(target, "old");
+    const Way& report = save_ways::way("report 保存");
+    QString reason;
+    {
+        const CommitHooks pull([&] { storeMount.kill(); });
+        EXPECT_FALSE(report.save(target, &reason, {}));
+    }
+    const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(journal.size(), 1) << "the journal let go of what the save left: " << reason.toStdString();
+    EXPECT_FALSE(report.save(target, &reason, {}));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
+    stick.unmount();
+    emptyJournal();
+}

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using save_ways::Way;
@@ -270,4 +271,78 @@ TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAK
     EXPECT_EQ(save_ways::entries(runtime.path()), QStringList{});
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
     EXPECT_TRUE(qm::takeSaveNotices().isEmpty());
+}
+
+namespace {
+
+// A share that numbers its nodes by the name they were looked up by (a FUSE file system without stable
+// numbers): a second name made for a file shows another node than its first. sshfs with its default
+// options over SFTP (which keeps hard links but tells no link counts), and a FAT image through fusefat.
+struct NumberedByName {
+    const char* what;
+    bool image;
+};
+const NumberedByName kNumberedByName[] = {{"sshfs", false}, {"a FAT image through fusefat", true}};
+
+} // namespace
+
+// On such a share every way of saving makes a new file and replaces an old one (twice: a save that adds
+// to what it read adds to what the first save wrote), each at once (never after waiting for a turn that
+// nobody holds), with what it wrote in the file and nothing left beside it or in the journal. A save
+// killed as it was about to put its file in place leaves its turn and what it made: the next save goes
+// through, and what the killed save made is removed, or named where its node is no longer proved.
+TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const NumberedByName& kind : kNumberedByName) {
+        SCOPED_TRACE(kind.what);
+        save_ways::emptyJournal();
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.filePath(QStringLiteral("mounted"));
+        const QString source = dir.filePath(kind.image ? QStringLiteral("stick.img") : QStringLiteral("source"));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        QString output;
+        if (kind.image) {
+            ASSERT_TRUE(makeFatImage(source, &output)) << output.toStdString();
+        } else {
+            ASSERT_TRUE(QDir().mkdir(source));
+        }
+        fuse_mount::Mount mount(kind.image ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
+                                           : fuse_mount::sshfsCommand(source, folder, dir.path()),
+                                folder);
+        ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+        struct stat root {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &root), 0);
+        ASSERT_EQ(root.st_ino, 1u) << "the share numbers its nodes itself: its root is node 1";
+        int serial = 0;
+        for (const Way& way : save_ways::ways()) {
+            const QString name = QStringLiteral("file%1.xlsx").arg(++serial);
+            const QString path = folder + u'/' + name;
+            if (way.intoExisting)
+                way.seed(path);
+            for (const int round : {1, 2}) {
+                QString reason;
+                EXPECT_TRUE(way.save(path, &reason, {})) << way.what << ", save " << round << ": " << reason.toStdString();
+                EXPECT_TRUE(way.wrote(path)) << way.what << ", save " << round;
+            }
+            QFile::remove(path);
+            EXPECT_EQ(save_ways::entries(folder), QStringList{}) << way.what << ": left beside the target";
+        }
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+
+        const Way& formulas = save_ways::way("RFInt.ini 保  存");
+        const QString target = folder + QStringLiteral("/RFInt.ini");
+        formulas.seed(target);
+        ASSERT_TRUE(save_ways::killAtTheCommit(formulas, target)) << "the save was not killed";
+        const QStringList left = save_ways::entries(folder);
+        ASSERT_FALSE(left.filter(QStringLiteral("quillmere-turn")).isEmpty()) << "no turn left: " << left.join(u' ').toStdString();
+        QString reason;
+        EXPECT_TRUE(formulas.save(target, &reason, {})) << reason.toStdString();
+        EXPECT_TRUE(formulas.wrote(target));
+        const QString notices = qm::takeSaveNotices().join(u'\n');
+        for (const QString& name : save_ways::entries(folder))
+            EXPECT_TRUE(name == QStringLiteral("RFInt.ini") || notices.contains(name))
+                << name.toStdString() << " stays, unnamed: " << notices.toStdString();
+        save_ways::emptyJournal();
+    }
 }

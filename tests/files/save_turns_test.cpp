@@ -7,6 +7,7 @@
 // of the user running them.
 #include "files/file_checks.h"
 #include "files/file_replacement.h"
+#include "fuse_mount.h"
 #include "other_users.h"
 #include "save_ways.h"
 
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,30 +91,49 @@ QByteArray homeOf(uid_t uid) {
     return found->pw_dir;
 }
 
+// Gives this process a mount namespace of its own, with empty file systems of its own on /run and on the
+// home folder the user database gives `saver`: nothing, or the step the system refused and why.
+QByteArray layOutOwnRunAndHome(uid_t saver) {
+    const QByteArray home = homeOf(saver);
+    const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
+    if (::unshare(CLONE_NEWNS) != 0)
+        return refused("a mount namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("/ made private (in a chroot / is no mount point)");
+    if (::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || ::mkdir("/run/user", 0755) != 0)
+        return refused("a /run of its own");
+    if (!home.isEmpty() && ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") != 0)
+        return refused("a home of its own on " + home);
+    return {};
+}
+
 // Runs `work` in a child process whose mount namespace is its own, with empty file systems of its own on
 // /run and on the home folder the user database gives `saver` (which the turn folder is looked for in,
 // whatever the environment says), after `prepare` has laid out /run there: the saves of the instances
 // `work` starts look for their turn folder as the program does, and nothing of the machine's is touched.
-// Not run (`ran` false) where the system refuses a mount namespace.
+// Not run (`ran` false) where that cannot be laid out.
 Outcome inOwnRunAndHome(uid_t saver, const std::function<bool()>& prepare, const std::function<bool(QString* wrong)>& work) {
     return runAs(0, work, [&] {
         qm::FileReplacement::turnFolderBase.clear();
-        const QByteArray home = homeOf(saver);
-        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") == 0 && ::mkdir("/run/user", 0755) == 0 &&
-               (home.isEmpty() || ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") == 0) && prepare();
+        return layOutOwnRunAndHome(saver).isEmpty() && prepare();
     });
 }
 
-// Whether this system lets a child make a mount namespace of its own (and the reason when it does not).
-bool mountNamespacesAllowed(QString* why) {
+// Whether this system lets a child lay out such a namespace for `saver` (and why not, where it does not).
+bool ownRunAndHomeLaidOut(uid_t saver, QString* why) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return true; // not known: the test runs, and says what fails
     const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : errno);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    *why = QString::fromLocal8Bit(::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : EINVAL));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (child == 0) {
+        ::close(report[0]);
+        const QByteArray refused = layOutOwnRunAndHome(saver);
+        ::_exit(::write(report[1], refused.constData(), size_t(refused.size())) == refused.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    *why = QString::fromLocal8Bit(readToEnd(report[0]));
+    ::waitpid(child, nullptr, 0);
+    return why->isEmpty();
 }
 
 } // namespace
@@ -125,8 +146,8 @@ TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test gives the saves a /run and a home of their own, which only an administrator may";
     QString why;
-    if (!mountNamespacesAllowed(&why))
-        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    if (!ownRunAndHomeLaidOut(0, &why))
+        GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
     for (const bool runtime : {true, false}) {
         SCOPED_TRACE(runtime ? "in /run/user/0" : "in the cache folder of root's home");
         QTemporaryDir dir;
@@ -176,7 +197,7 @@ TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
                     *wrong += QStringLiteral("lock files left in the turn folder: %1\n").arg(save_ways::entries(turns).join(u' '));
                 return wrong->isEmpty();
             });
-        ASSERT_TRUE(outcome.ran) << "the mount namespace could not be laid out";
+        ASSERT_TRUE(outcome.ran) << "the saves did not run: their /run could not be prepared, or their process died";
         EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
     }
 }
@@ -189,8 +210,8 @@ TEST(SaveTurns, ATurnFolderThatIsNotTheUsersOwnIsNeverUsed) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
     QString why;
-    if (!mountNamespacesAllowed(&why))
-        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    if (!ownRunAndHomeLaidOut(kSaver, &why) || !ownRunAndHomeLaidOut(0, &why))
+        GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
     const struct {
         const char* what;
         uid_t saver;
@@ -244,7 +265,7 @@ TEST(SaveTurns, ATurnFolderThatIsNotTheUsersOwnIsNeverUsed) {
                     *wrong += QStringLiteral("formulas missing: %1\n").arg(missing);
                 return wrong->isEmpty();
             });
-        ASSERT_TRUE(outcome.ran) << "the mount namespace could not be laid out";
+        ASSERT_TRUE(outcome.ran) << "the saves did not run: their /run could not be prepared, or their process died";
         EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
     }
 }
@@ -292,4 +313,82 @@ TEST(SaveTurns, TheTestsTakeTheirTurnsInAFolderOfTheirOwn) {
     ASSERT_TRUE(saved) << reason.toStdString();
     ASSERT_EQ(inOwn.size(), 1) << "the save's lock file is not in the tests' turn folder";
     EXPECT_FALSE(inUsers.contains(inOwn.front())) << "the save took its turn in the user's own turn folder";
+}
+
+// Someone who may write the folder has put something other than the program's turn file in a turn's
+// name: a symbolic link, a folder, a named pipe, another user's file that is no turn file (full or empty,
+// where the file system keeps owners), or, on a share that forces one owner on every file, a file that is
+// no turn file. Both saves that take turns refuse, naming the name and what stands there, write nothing,
+// and leave it as it is.
+TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
+    ASSERT_EQ(::geteuid(), 0u) << "the test gives files to another owner and mounts a share, as root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString share = dir.filePath(QStringLiteral("share")), forced = dir.filePath(QStringLiteral("forced"));
+    ASSERT_TRUE(QDir().mkdir(share) && QDir().mkdir(forced));
+    fuse_mount::Mount mount({QStringLiteral("bindfs"), QStringLiteral("--force-user=1000"), QStringLiteral("--perms=0777"), share, forced},
+                            forced);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const QString colleague = qm::userName(kColleague);
+    const struct {
+        const char* what;
+        bool onForcedShare;
+        std::function<bool(const QByteArray& turn)> plant;
+        QString standing; // what the save says stands there
+    } cases[] = {
+        {"a symbolic link", false, [](const QByteArray& turn) { return ::symlink("/etc/elsewhere", turn.constData()) == 0; },
+         QStringLiteral("一个符号链接")},
+        {"a folder", false, [](const QByteArray& turn) { return ::mkdir(turn.constData(), 0755) == 0; }, QStringLiteral("一个文件夹")},
+        {"a named pipe", false, [](const QByteArray& turn) { return ::mkfifo(turn.constData(), 0644) == 0; }, QStringLiteral("一个命名管道")},
+        {"a colleague's file", false,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5 && ::chown(turn.constData(), kColleague, kGroup) == 0;
+         },
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+        {"a colleague's empty file", false,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && ::chown(turn.constData(), kColleague, kGroup) == 0;
+         },
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+        {"a file on a share that forces its owner", true,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5;
+         },
+         QStringLiteral("一个不是本程序建立的文件")},
+    };
+    for (const auto& c : cases) {
+        for (const save_ways::Way& way : save_ways::ways()) {
+            if (!way.takesTurns)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + way.what);
+            const QString folder = c.onForcedShare ? forced : dir.filePath(QStringLiteral("plain"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/RFInt.ini");
+            const QString turn = folder + QStringLiteral("/.RFInt.ini.quillmere-turn");
+            way.seed(path);
+            const QByteArray seeded = bytesOf(path);
+            ASSERT_TRUE(c.plant(QFile::encodeName(turn)));
+            struct stat planted {};
+            ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &planted), 0);
+            QString reason;
+            EXPECT_FALSE(way.save(path, &reason, {}));
+            EXPECT_EQ(reason.toStdString(),
+                      QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的名称，现在那里却是%2，可能是有权写入此文件夹的人放在那里的。"
+                                     "为免同时保存时丢失记录，本次未保存。请查看并移走它后再试。")
+                          .arg(turn, c.standing)
+                          .toStdString());
+            EXPECT_EQ(bytesOf(path), seeded);
+            struct stat after {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(turn).constData(), &after) == 0 && after.st_ino == planted.st_ino &&
+                        (after.st_mode & S_IFMT) == (planted.st_mode & S_IFMT))
+                << "what stood in the turn's name was not left as it was";
+            EXPECT_EQ(save_ways::entries(folder), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+            QFile::remove(turn);
+            QDir(turn).removeRecursively();
+            QFile::remove(path);
+        }
+    }
 }

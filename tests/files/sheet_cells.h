@@ -118,8 +118,15 @@ inline std::map<QString, StoredEntry> storedEntries(const QString& path) {
     EXPECT_GE(end, 0) << path.toStdString();
     if (end < 0)
         return out;
+    quint64 count = u16(end + 10);
     qsizetype at = u32(end + 16);
-    for (int i = 0; i < u16(end + 10) && at + 46 <= bytes.size() && u32(at) == 0x02014B50; ++i) {
+    // A locator before the end record points at the zip64 end record, whose count and place then count.
+    if (end >= 20 && u32(end - 20) == 0x07064B50) {
+        const qsizetype zip64 = qsizetype(qFromLittleEndian<quint64>(bytes.constData() + end - 12));
+        count = qFromLittleEndian<quint64>(bytes.constData() + zip64 + 32);
+        at = qsizetype(qFromLittleEndian<quint64>(bytes.constData() + zip64 + 48));
+    }
+    for (quint64 i = 0; i < count && at + 46 <= bytes.size() && u32(at) == 0x02014B50; ++i) {
         StoredEntry e;
         e.madeBy = u16(at + 4);
         e.flags = u16(at + 8) & ~0x0008;
@@ -148,7 +155,7 @@ inline std::map<QString, StoredEntry> storedEntries(const QString& path) {
         out[name] = e;
         at += 46 + nameSize + extraSize + commentSize;
     }
-    EXPECT_EQ(out.size(), std::size_t(u16(end + 10))) << path.toStdString();
+    EXPECT_EQ(out.size(), std::size_t(count)) << path.toStdString();
     return out;
 }
 
