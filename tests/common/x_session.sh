@@ -7,7 +7,10 @@ fail() {
   exit 1
 }
 
-work="$(mktemp -d)"
+source "$(dirname "$0")/../support/own_folder.sh"
+# Named for this script's process: where it is killed before its clean-up, the next test program to
+# start clears it.
+work="$(own_folder $$)" || fail "no folder of the run can be made in ${TMPDIR:-/tmp}"
 # Whatever runs on this X server keeps its files in the run's folder: a home, a temporary folder and a
 # runtime folder of the run's own, and no session bus started on its own (a program that asks for one
 # finds none; the input-method runs start one of their own).
@@ -20,8 +23,11 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null
   done
+  # Each has ended once the wait for it returns: an X server that was killed instead would leave its
+  # lock and socket in /tmp. Killed only against a hang, however loaded the machine.
+  local deadline=$((SECONDS + 120))
   for pid in "${pids[@]}"; do
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.05; done
     kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
   done
   rm -rf "$work"
@@ -53,6 +59,8 @@ start_x_server() {
     pids+=($!)
     if await x_server_ours "$display" "${pids[-1]}"; then
       export DISPLAY=":$display"
+      # For a check that the run leaves nothing behind (support/leaves_nothing.sh): the display taken.
+      [ -z "${QUILLMERE_DISPLAYS_TAKEN:-}" ] || echo "$display" >>"$QUILLMERE_DISPLAYS_TAKEN"
       return 0
     fi
     # Taken by another server: this one has ended, or is ended.

@@ -13,8 +13,8 @@
 #include "support/window_test.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -23,7 +23,10 @@
 #include <thread>
 
 #include <poll.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,22 +191,56 @@ private:
     bool ended_ = false;
 };
 
-// Waits until a thread of the process waits for an answer of a FUSE file system (the kernel's wait
-// channel of such a request), the state of a thread at a share whose server hangs.
-bool waitsAtFuse(pid_t pid) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kStateWaitMs) {
-        QDirIterator threads(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (threads.hasNext()) {
-            QFile wchan(threads.next() + QStringLiteral("/wchan"));
-            if (wchan.open(QIODevice::ReadOnly) && wchan.readAll() == "request_wait_answer")
-                return true;
+// The count of requests that wait for the answer of the FUSE file system mounted on a folder, as the
+// system gives it (the file `waiting` of the mount's connection in the FUSE control file system, named
+// by the mount's device): while the file system's process is stopped, a request that reached it waits
+// there. The control file system is read where the system has mounted it, else mounted in `own` (a
+// folder of the test's) while this lives.
+class FuseRequestsWaiting {
+public:
+    FuseRequestsWaiting(const QString& mounted, const QString& own) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(mounted).constData(), &st) != 0)
+            return;
+        // The number the system names the connection by: its device, as the kernel numbers devices.
+        const QString connection = QString::number((quint64(major(st.st_dev)) << 20) | minor(st.st_dev));
+        const QString systems = QStringLiteral("/sys/fs/fuse/connections");
+        if (QFileInfo::exists(systems + u'/' + connection)) {
+            file_ = systems + u'/' + connection + QStringLiteral("/waiting");
+        } else if (QDir().mkpath(own) && ::mount("fusectl", QFile::encodeName(own).constData(), "fusectl", 0, nullptr) == 0) {
+            mounted_ = own;
+            file_ = own + u'/' + connection + QStringLiteral("/waiting");
         }
-        ::usleep(10000);
     }
-    return false;
-}
+    ~FuseRequestsWaiting() {
+        if (!mounted_.isEmpty())
+            ::umount2(QFile::encodeName(mounted_).constData(), MNT_DETACH);
+    }
+    FuseRequestsWaiting(const FuseRequestsWaiting&) = delete;
+    FuseRequestsWaiting& operator=(const FuseRequestsWaiting&) = delete;
+
+    // Where the count is read; empty where it cannot be.
+    const QString& file() const { return file_; }
+    // The count now; -1 where it cannot be read.
+    int now() const {
+        QFile waiting(file_);
+        bool read = false;
+        const int count = waiting.open(QIODevice::ReadOnly) ? waiting.readAll().trimmed().toInt(&read) : -1;
+        return read ? count : -1;
+    }
+    // Waits until a request waits (bounded only against a hang).
+    bool someWait() const {
+        QElapsedTimer waited;
+        waited.start();
+        while (now() <= 0 && waited.elapsed() < kStateWaitMs)
+            ::usleep(10000);
+        return now() > 0;
+    }
+
+private:
+    QString file_;
+    QString mounted_;
+};
 
 // Runs `work` in a child process with the program's own journal under `dataHome` (as the program keeps
 // it: not in the folders of Qt's test mode); whether it ended with 0.
@@ -246,7 +283,10 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
     const QStringList entries = entriesOf(journal);
     ASSERT_EQ(entries.size(), 1) << "no journal entry names the share";
 
+    const FuseRequestsWaiting requests(mounted, dir.filePath(QStringLiteral("fuse-connections")));
+    ASSERT_FALSE(requests.file().isEmpty()) << "the FUSE control file system cannot be read or mounted";
     mount.stop();
+    ASSERT_EQ(requests.now(), 0) << "a request waits at the share before the program started (" << requests.file().toStdString() << ')';
     RunningProgram program({{"HOME", QFile::encodeName(dir.filePath(QStringLiteral("home")))},
                             {"XDG_DATA_HOME", data},
                             {"XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home/.config")))},
@@ -254,7 +294,7 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
                             {"XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath(QStringLiteral("runtime")))}});
     ASSERT_GT(program.pid(), 0);
     ASSERT_TRUE(program.waitFor("home")) << "the main window did not show";
-    ASSERT_TRUE(waitsAtFuse(program.pid())) << "the start's work never reached the share";
+    ASSERT_TRUE(requests.someWait()) << "the start's work never reached the share (" << requests.file().toStdString() << ')';
     QByteArray saved;
     program.send("save " + QFile::encodeName(dir.filePath(QStringLiteral("local/报告.txt"))));
     ASSERT_TRUE(program.waitFor("", &saved)) << "the local save did not end";

@@ -9,6 +9,7 @@
 #   CTEST_FILE       the script written
 #   SKIP_EXIT_CODE   the exit code of a run whose tests all skipped
 #   TEST_ENVIRONMENT the environment of each test (a list of NAME=VALUE), may be empty
+#   TEST_FIXTURE     a fixture each test requires, may be empty
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
@@ -39,6 +40,9 @@ foreach(line IN LISTS lines)
       " FAIL_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]")
     if(NOT TEST_ENVIRONMENT STREQUAL "")
       string(APPEND script " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==]")
+    endif()
+    if(NOT "${TEST_FIXTURE}" STREQUAL "")
+      string(APPEND script " FIXTURES_REQUIRED [==[${TEST_FIXTURE}]==]")
     endif()
     string(APPEND script ")\n")
   endif()

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/test_folders.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -14,12 +17,15 @@
 // nor the runtime folder Qt would otherwise make as /tmp/runtime-USER, outlives the run. Made before any
 // other folder of the program's, so that those lie in it too. The temporary folder is as /tmp is (every
 // user may make files there, each removes only their own), since tests save as other users in folders
-// they make there; the runtime folder only its user may enter.
+// they make there; the runtime folder only its user may enter. The folder names this process as its
+// maker (support/test_folders.h): where the process is killed before it removes it, the next test
+// program to start clears it, as this one clears first what killed ones left.
 class OwnTemporaryFolder {
 public:
-    OwnTemporaryFolder() {
+    OwnTemporaryFolder() : dir_(sweptAndNamed()) {
         if (!dir_.isValid())
             return;
+        test_folders::nameMaker(dir_.path());
         const QByteArray temporary = QFile::encodeName(dir_.filePath(QStringLiteral("tmp")));
         const QByteArray runtime = QFile::encodeName(dir_.filePath(QStringLiteral("run")));
         if (::chmod(QFile::encodeName(dir_.path()).constData(), 0755) == 0 && ::mkdir(temporary.constData(), 0700) == 0 &&
@@ -32,5 +38,11 @@ public:
     OwnTemporaryFolder& operator=(const OwnTemporaryFolder&) = delete;
 
 private:
+    static QString sweptAndNamed() {
+        const QString base = QDir::tempPath();
+        test_folders::sweepGone(base);
+        return test_folders::ownFolderTemplate(base);
+    }
+
     QTemporaryDir dir_;
 };

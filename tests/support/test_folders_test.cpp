@@ -1,0 +1,227 @@
+// What a test program or a test script killed part-way leaves in the temporary folder the suite runs in
+// (its folder, and FUSE mounts in it) is cleared by the next test program to start, and nothing else is.
+#include "files/machine_identity.h"
+#include "support/busy_machine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// A program started with `environment` added, its standard input a pipe it waits on, its standard output
+// read line by line; killed, where it runs still, when the test ends.
+class Started {
+public:
+    Started(const std::vector<const char*>& command, const std::vector<std::pair<const char*, QByteArray>>& environment) {
+        int in[2], out[2];
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            for (const auto& [name, value] : environment)
+                ::setenv(name, value.constData(), 1);
+            std::vector<char*> argv;
+            for (const char* word : command)
+                argv.push_back(const_cast<char*>(word));
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~Started() {
+        ::close(in_);
+        ::close(out_);
+        if (pid_ > 0)
+            killed();
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    // The first line the program writes that starts with `start`; what it wrote where its output ends
+    // first, or nothing more comes within the bound against a hang.
+    QByteArray lineStartingWith(const QByteArray& start) {
+        QByteArray all;
+        qsizetype lineStart = 0;
+        char c;
+        pollfd fd{out_, POLLIN, 0};
+        while (::poll(&fd, 1, kStateWaitMs) > 0 && ::read(out_, &c, 1) == 1) {
+            if (c != '\n') {
+                all.append(c);
+            } else if (all.mid(lineStart).startsWith(start)) {
+                return all.mid(lineStart);
+            } else {
+                all.append(c);
+                lineStart = all.size();
+            }
+        }
+        return all;
+    }
+    // Killed as ctest's time limit kills a test: no clean-up of its own runs.
+    void killed() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+};
+
+QStringList entriesOf(const QString& folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+std::string joined(const QStringList& names) {
+    return names.join(QStringLiteral("  ")).toStdString();
+}
+
+// The mount points under `folder`, as the system lists them.
+QStringList mountsUnder(const QString& folder) {
+    QFile mountinfo(QStringLiteral("/proc/self/mountinfo"));
+    QStringList found;
+    if (mountinfo.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : mountinfo.readAll().split('\n'))
+            if (const QString point = QFile::decodeName(line.split(' ').value(4)); point.startsWith(folder + u'/'))
+                found << point;
+    return found;
+}
+
+// The name tag of a process that has ended.
+QByteArray goneProcessTag() {
+    int out[2];
+    if (::pipe(out) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const QByteArray tag = qm::processNameTag(qm::thisProcess());
+        ::_exit(::write(out[1], tag.constData(), size_t(tag.size())) == tag.size() ? 0 : 1);
+    }
+    ::close(out[1]);
+    char buffer[256];
+    const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return got > 0 ? QByteArray(buffer, got) : QByteArray();
+}
+
+// What the killed program leaves that is the test's own to end, whether the sweep ran or not: the
+// bindfs process of the share that hung, and any mount under `base` (which its folder's removal would
+// otherwise walk into).
+struct Leftovers {
+    QString base;
+    pid_t hanging;
+    ~Leftovers() {
+        if (hanging > 0)
+            ::kill(hanging, SIGKILL);
+        QStringList mounts = mountsUnder(base);
+        std::sort(mounts.rbegin(), mounts.rend());
+        for (const QString& point : mounts)
+            ::umount2(QFile::encodeName(point).constData(), MNT_DETACH);
+    }
+};
+
+} // namespace
+
+TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test mounts bindfs and gives a folder to another owner, which needs root";
+    // `base` stands for the /tmp the suite runs in.
+    const QDir own(QDir::tempPath());
+    const QString base = own.filePath(QStringLiteral("base")), outside = own.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(own.mkpath(QStringLiteral("base")) && own.mkpath(QStringLiteral("outside/kept")));
+    const QByteArray gone = goneProcessTag(), alive = qm::processNameTag(qm::thisProcess());
+    ASSERT_FALSE(gone.isEmpty() || alive.isEmpty()) << "this machine or its boot cannot be told";
+    const auto nameMaker = [](const QString& folder, const QByteArray& tag) {
+        QFile maker(folder + QStringLiteral("/.maker"));
+        return maker.open(QIODevice::WriteOnly) && maker.write(tag) == tag.size();
+    };
+
+    // What is not the sweep's, each with a folder "kept" in it: a live program's folder, the folder of a
+    // gone maker that another user owns, a link named as the suite's folders to a folder of a gone
+    // maker, folders whose maker file is missing (a folder only just made) or a link to one that names
+    // a gone maker, and a folder of a gone maker under another name.
+    enum Kind { Made, OtherOwner, LinkOut, NoMaker, MakerLink };
+    const struct {
+        QString name;
+        Kind kind;
+    } others[] = {{QStringLiteral("quillmere-test.live00"), Made},      {QStringLiteral("quillmere-test.owner0"), OtherOwner},
+                  {QStringLiteral("quillmere-test.link00"), LinkOut},   {QStringLiteral("quillmere-test.nomakr"), NoMaker},
+                  {QStringLiteral("quillmere-test.mlink0"), MakerLink}, {QStringLiteral("tmp.abcdef"), Made}};
+    ASSERT_TRUE(nameMaker(outside, gone));
+    ASSERT_TRUE(nameMaker(own.path(), gone));
+    for (const auto& [name, kind] : others) {
+        const QString folder = base + u'/' + name;
+        if (kind == LinkOut) {
+            ASSERT_TRUE(QFile::link(outside, folder));
+            continue;
+        }
+        ASSERT_TRUE(QDir(base).mkpath(name + QStringLiteral("/kept")));
+        if (kind == Made || kind == OtherOwner) {
+            ASSERT_TRUE(nameMaker(folder, name == others[0].name ? alive : gone));
+        }
+        if (kind == MakerLink) {
+            ASSERT_TRUE(QFile::link(own.filePath(QStringLiteral(".maker")), folder + QStringLiteral("/.maker")));
+        }
+        if (kind == OtherOwner) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+        }
+    }
+
+    // A test program and a script that runs one (tests/common/x_session.sh), killed part-way.
+    Leftovers leftovers{base, 0};
+    Started program({LEFTOVER_MAKER}, {{"TMPDIR", QFile::encodeName(base)}, {"OUTSIDE", QFile::encodeName(outside)}});
+    const QByteArray ready = program.lineStartingWith("ready ");
+    ASSERT_TRUE(ready.startsWith("ready ")) << "the program did not make what it makes: " << ready.toStdString();
+    leftovers.hanging = ready.mid(6).toInt();
+    const char* script = ". '" OWN_FOLDER_SCRIPT "' && folder=$(own_folder $$) && mkdir \"$folder/home\" && echo \"$folder\" && read line";
+    Started scriptRun({"bash", "-c", script}, {{"TMPDIR", QFile::encodeName(base)}});
+    const QByteArray scriptFolder = scriptRun.lineStartingWith(QFile::encodeName(base));
+    ASSERT_TRUE(QFileInfo(QFile::decodeName(scriptFolder) + QStringLiteral("/home")).isDir()) << scriptFolder.toStdString();
+    program.killed();
+    scriptRun.killed();
+    ASSERT_EQ(entriesOf(base).size(), std::size(others) + 2) << joined(entriesOf(base));
+    ASSERT_EQ(mountsUnder(base).size(), 3) << joined(mountsUnder(base));
+
+    // The next test program to start: it ends as it should, and leaves the others only.
+    const pid_t next = ::fork();
+    if (next == 0) {
+        ::setenv("TMPDIR", QFile::encodeName(base).constData(), 1);
+        ::execl(LEFTOVER_MAKER, LEFTOVER_MAKER, "--gtest_list_tests", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(next, &status, 0), next);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_EQ(joined(mountsUnder(base)), "");
+    QStringList expected;
+    for (const auto& other : others)
+        expected << other.name;
+    expected.sort();
+    EXPECT_EQ(joined(entriesOf(base)), joined(expected));
+    for (const auto& other : others)
+        EXPECT_TRUE(QFileInfo(base + u'/' + other.name + QStringLiteral("/kept")).isDir()) << other.name.toStdString();
+}
