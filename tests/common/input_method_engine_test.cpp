@@ -5,6 +5,7 @@
 #include "support/resource_use.h"
 #include "support/window_test.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -231,7 +232,11 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
     ASSERT_TRUE(pressKey(QStringLiteral("Return")));
     // 2.5 L/s is 9 T/h.
-    ASSERT_EQ(once([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"));
+    ASSERT_EQ(once([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"))
+        << "Return did not run 计算: the focus is in "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"))
+        << " of " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : std::string("no window"))
+        << ", 流量 is \"" << flow->text().toStdString() << "\", the last message \"" << lastMessage().toStdString() << '"';
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
 
     // A cell of the segment grid, entered with a click: digits as ASCII, letters as keys; the cell left
