@@ -77,16 +77,48 @@ void begin(const ShareFolders& share) {
 
 } // namespace
 
-// Every error that a stick or share gone gives, and their kin, is said in words: never a bare code.
-TEST(DroppedShare, EveryErrorOfADiskOrShareGoneIsSaidInWords) {
-    for (const int errnum : {ENOTCONN, EIO, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ECONNABORTED, ECONNRESET, ENODEV, ENXIO,
-                             ENOMEDIUM, ESHUTDOWN, EREMOTEIO, ENOLINK, ECOMM, ENETRESET, EPIPE, ENETDOWN, ENETUNREACH,
-                             ECONNREFUSED, ETIME, ENONET, EMEDIUMTYPE, EPROTO, EUCLEAN, EKEYEXPIRED}) {
-        const QString text = qm::systemErrorText(errnum);
-        EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << errnum << ": " << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("磁盘")) || text.contains(QStringLiteral("网络共享")) ||
-                    text.contains(QStringLiteral("网络上")))
-            << errnum << ": " << text.toStdString();
+// Every error that a stick or share gone gives is said as what happened to the disk or share (gone,
+// disconnected, not answering, a read or write error, the file gone stale on the server), and is taken
+// for a disk or share gone, so that what a save left there stays recorded.
+TEST(DroppedShare, EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened) {
+    const QString readWrite = QStringLiteral("磁盘或网络共享读写出错（U 盘可能已拔出，网络共享可能已断开，或磁盘已损坏）。");
+    const QString deviceGone = QStringLiteral("文件所在的磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。");
+    const QString notAnswering = QStringLiteral("文件所在的网络共享无法访问（服务器没有响应，或网络不通）。");
+    const struct {
+        int errnum;
+        const char* name;
+        QString said;
+    } cases[] = {
+        {EIO, "EIO", readWrite},
+        {EREMOTEIO, "EREMOTEIO", readWrite},
+        {ENXIO, "ENXIO", deviceGone},
+        {ENODEV, "ENODEV", deviceGone},
+        {ENOMEDIUM, "ENOMEDIUM", deviceGone},
+        {EMEDIUMTYPE, "EMEDIUMTYPE", deviceGone},
+        {ENOTCONN, "ENOTCONN", kGone},
+        {ESHUTDOWN, "ESHUTDOWN", kGone},
+        {ENOLINK, "ENOLINK", kGone},
+        {ECOMM, "ECOMM", kGone},
+        {ECONNABORTED, "ECONNABORTED", kGone},
+        {ECONNRESET, "ECONNRESET", kGone},
+        {ENETRESET, "ENETRESET", kGone},
+        {EPROTO, "EPROTO", kGone},
+        {EREMCHG, "EREMCHG", kGone},
+        {EPIPE, "EPIPE", kGone},
+        {ETIMEDOUT, "ETIMEDOUT", notAnswering},
+        {ETIME, "ETIME", notAnswering},
+        {EHOSTDOWN, "EHOSTDOWN", notAnswering},
+        {EHOSTUNREACH, "EHOSTUNREACH", notAnswering},
+        {ENETDOWN, "ENETDOWN", notAnswering},
+        {ENETUNREACH, "ENETUNREACH", notAnswering},
+        {ECONNREFUSED, "ECONNREFUSED", notAnswering},
+        {ENONET, "ENONET", notAnswering},
+        {ESTALE, "ESTALE", QStringLiteral("网络上的文件已失效（在服务器上被删除或替换，或网络共享重新连接过），请重新打开文件夹。")},
+    };
+    for (const auto& c : cases) {
+        const QString said = qm::systemErrorText(c.errnum);
+        EXPECT_TRUE(said == c.said) << c.name << " is said as \"" << said.toStdString() << "\", not as \"" << c.said.toStdString() << '"';
+        EXPECT_TRUE(qm::isDiskOrShareGone(c.errnum)) << c.name;
     }
 }
 
