@@ -6,6 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 what=${1:-tests}
+if [ -e build ] && [ ! -w build ]; then
+  echo "build/ cannot be written by $(id -un): it belongs to $(stat -c %U build), perhaps from an earlier run as root." >&2
+  echo "Remove it (sudo rm -rf build) and run the command again." >&2
+  exit 1
+fi
 case "$what" in
   program)
     if [ ! -f build/build.ninja ]; then

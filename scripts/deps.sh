@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # What building and running the program needs.
 program_packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n libgl-dev
   # minizip's headers include zlib's, which libminizip-dev does not bring.
   libxlsxwriter-dev libminizip-dev zlib1g-dev
   fonts-noto-cjk fonts-liberation
@@ -36,6 +36,9 @@ test_packages=(
   # (setfacl, getfacl). The FUSE tools mount through fuse3, which a Debian 12 desktop has, and which
   # provides FUSE 2's `fuse` (naming `fuse` itself would have apt remove fuse3 and what depends on it).
   fuse3 bindfs fusefat dosfstools exfat-fuse exfatprogs acl
+  # The save tests on a network share: sshfs of a local folder, served by OpenSSH's sftp-server run by
+  # the test itself (no ssh server runs).
+  sshfs openssh-sftp-server
   # The window-placement tests on an X server whose window manager frames windows with a title bar: twm,
   # and openbox, which takes a desktop's panels (a dock window of the tests', built against libxcb) out
   # of the free area it publishes, read with xprop; the X server read by the tests through libxcb.
@@ -84,10 +87,11 @@ im_choice() {
   # are resolved as the session resolves them, by im-config's own functions.
   "${as_user[@]}" sh -c '
     modes=$(im-config -m 2>/dev/null) || exit 0
-    . /usr/share/im-config/xinputrc.common 2>/dev/null || exit 0
     mode=$(echo "$modes" | sed -n 2p)
     case "$mode" in missing|"") mode=$(echo "$modes" | sed -n 1p) ;; esac
     case "$mode" in missing|"") mode=none ;; esac
+    case "$mode" in default|cjkv|auto) [ -r /usr/share/im-config/xinputrc.common ] || exit 0
+      . /usr/share/im-config/xinputrc.common ;; esac
     if [ "$mode" = default ]; then mode=${IM_CONFIG_DEFAULT_MODE:-auto}; fi
     if [ "$mode" = cjkv ]; then mode=$(mode_cjkv); fi
     if [ "$mode" = auto ]; then mode=$(automatic_im); fi

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace qm {
@@ -80,14 +81,18 @@ bool isDigest(const QByteArray& text) {
 MachineIdentity thisMachine() {
     if (machineForTests)
         return *machineForTests;
-    static const MachineIdentity machine = [] {
-        QByteArray id = systemFileLine("/etc/machine-id");
-        if (id.isEmpty())
-            id = systemFileLine("/var/lib/dbus/machine-id");
-        return MachineIdentity{QSysInfo::machineHostName(), idDigest("machine", id),
-                               idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id"))};
-    }();
-    return machine;
+    QByteArray id = systemFileLine("/etc/machine-id");
+    if (id.isEmpty())
+        id = systemFileLine("/var/lib/dbus/machine-id");
+    const QString host = QSysInfo::machineHostName();
+    // The boot's start as /proc/stat's btime gives it: the clock now less the time since the boot, read
+    // afresh, since it moves with the clock when that is set.
+    timespec now {}, sinceBoot {};
+    const qint64 bootStart = ::clock_gettime(CLOCK_REALTIME, &now) == 0 && ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0
+                                 ? qint64(now.tv_sec) - sinceBoot.tv_sec - (now.tv_nsec < sinceBoot.tv_nsec ? 1 : 0)
+                                 : 0;
+    return {host, id.isEmpty() ? idDigest("host", host.toUtf8()) : idDigest("machine", id),
+            idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id")), bootStart};
 }
 
 ProcessIdentity thisProcess() {

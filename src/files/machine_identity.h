@@ -11,11 +11,14 @@
 namespace qm {
 
 // Who this machine is: its host name, and digests of its machine id and boot id (the ids themselves are
-// to stay private to the machine, so only what cannot be turned back into them goes into a file).
+// to stay private to the machine, so only what cannot be turned back into them goes into a file), and when
+// this boot began, in seconds since 1970 by this machine's clock (0 where it is not known). A machine
+// without a machine id (a container or chroot made from an image) is named by its host name instead.
 struct MachineIdentity {
     QString host;
     QByteArray machine;
     QByteArray boot;
+    qint64 bootStart = 0;
 };
 // For tests that stand for several machines in one: who this machine is; empty otherwise.
 inline std::optional<MachineIdentity> machineForTests;

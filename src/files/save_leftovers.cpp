@@ -4,6 +4,7 @@
 #include "files/machine_identity.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -73,10 +74,13 @@ QByteArray uniqueLetters() {
     return ending;
 }
 
-// An entry's name: "quillmere-XXXXXX.TAG", the tag saying which process of which machine and boot made
-// it (processNameTag), so that it is known from the moment the entry is made; `maker` is then that
-// process. An entry of the program's previous version, "quillmere-XXXXXX", names none.
-bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr) {
+std::optional<quint64> parseNumber(const QByteArray& text);
+
+// An entry's name: "quillmere-XXXXXX.TAG.MADE", the tag saying which process of which machine and boot
+// made it (processNameTag) and MADE when, in seconds since 1970 by that machine's clock, so that both are
+// known from the moment the entry is made; `maker` and `made` are then those. The program's earlier
+// versions named "quillmere-XXXXXX.TAG" (`made` then 0) and "quillmere-XXXXXX" (no maker).
+bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr) {
     const qsizetype start = qsizetype(sizeof kMarker - 1);
     const qsizetype end = start + kUniqueLetters;
     if (!name.startsWith(kMarker) || name.size() < end)
@@ -86,24 +90,33 @@ bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker =
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     }
-    std::optional<ProcessIdentity> made;
-    if (name.size() > end && (name.at(end) != '.' || !(made = processFromNameTag(name.mid(end + 1)))))
-        return false;
+    std::optional<ProcessIdentity> process;
+    std::optional<quint64> when = 0;
+    if (name.size() > end) {
+        const QByteArray tag = name.mid(end + 1);
+        const qsizetype last = tag.lastIndexOf('.');
+        if (name.at(end) != '.' ||
+            (!(process = processFromNameTag(tag)) && (!(process = processFromNameTag(tag.left(last))) || !(when = parseNumber(tag.mid(last + 1))))))
+            return false;
+    }
     if (maker)
-        *maker = made;
+        *maker = process;
+    if (made)
+        *made = qint64(*when);
     return true;
 }
 
-// Whether a journal entry that no save holds is this process's to finish, `maker` having made it: one
-// of this machine's, made before its last start, or by a process of it that is gone, or by this process
+// Whether a journal entry that no save holds is this process's to finish, `maker` having made it at `made`:
+// one of this machine's, made before its last start, or by a process of it that is gone, or by this process
 // itself (a save of its own that is over). An entry of another machine, whose locks are not seen here,
 // may be at work this moment, and one of a process that cannot be looked for may be too: each is left
-// to its own machine's next start or save.
-bool isOursToFinish(const ProcessIdentity& maker, const ProcessIdentity& self) {
+// to its own machine's next start or save. So is an entry of this machine id and another boot made since
+// this boot began: that boot had not ended, so it is a clone's (a machine copied with its id).
+bool isOursToFinish(const ProcessIdentity& maker, qint64 made, const MachineIdentity& self) {
     if (self.machine.isEmpty() || self.boot.isEmpty() || maker.machine != self.machine)
         return false;
     if (maker.boot != self.boot)
-        return true;
+        return made < self.bootStart;
     return isThisProcess(maker) || isGone(maker);
 }
 
@@ -1011,7 +1024,7 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
     const std::optional<std::vector<QByteArray>> names = namesIn(journal.get());
     if (!names)
         return;
-    const ProcessIdentity self = thisProcess();
+    const MachineIdentity self = thisMachine();
     for (const QByteArray& name : *names) {
         if (stopped(stop))
             return;
@@ -1021,13 +1034,15 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
         if (::fstatat(journal.get(), name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         std::optional<ProcessIdentity> maker;
-        if (!isEntryName(name, &maker) || !S_ISDIR(status.st_mode)) {
+        qint64 made = 0;
+        if (!isEntryName(name, &maker, &made) || !S_ISDIR(status.st_mode)) {
             if (setAsideDamaged)
                 setAside(journal.get(), journalPath, name, {});
             continue;
         }
-        // An entry of the previous version, which names no maker, is taken as this machine's.
-        if (maker && !isOursToFinish(*maker, self))
+        // An entry of an earlier version that names no maker is taken as this machine's; one that names no
+        // time was made, at the latest, when the file system shows its folder last changed.
+        if (maker && !isOursToFinish(*maker, made > 0 ? made : qint64(status.st_mtim.tv_sec), self))
             continue;
         const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.isOpen()) {
@@ -1168,8 +1183,9 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
     if (!journal.isOpen())
         return false;
     const QByteArray tag = processNameTag(thisProcess());
+    const QByteArray made = number(quint64(std::max<qint64>(1, QDateTime::currentSecsSinceEpoch())));
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QByteArray name = kMarker + uniqueLetters() + (tag.isEmpty() ? QByteArray() : '.' + tag);
+        const QByteArray name = kMarker + uniqueLetters() + (tag.isEmpty() ? QByteArray() : '.' + tag + '.' + made);
         if (::mkdirat(journal.get(), name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;

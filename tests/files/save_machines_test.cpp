@@ -33,6 +33,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -530,6 +532,20 @@ std::string listed(const QStringList& names) {
     return names.join(QStringLiteral(" | ")).toStdString();
 }
 
+// What the second machine is to the first, both running: a machine of its own, or a clone of it (a
+// virtual machine copied with its machine id, booted on its own) started before or after it. `started`:
+// when its boot began, in seconds from now.
+struct OtherMachine {
+    const char* what;
+    bool clone;
+    qint64 started;
+};
+const OtherMachine kOtherMachines[] = {
+    {"another machine", false, -1800},
+    {"a clone started before it", true, -7200},
+    {"a clone started after it", true, -1800},
+};
+
 // Two machines whose user's home lies on the share (a network home used from two workstations): one
 // folder mounted twice, each machine's home and work folder seen through its own mount, so that the
 // journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
@@ -567,8 +583,14 @@ protected:
     void become(int machine) const {
         qputenv("HOME", QFile::encodeName(mountOf(machine) + QStringLiteral("/home")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runOf(machine)));
-        qm::machineForTests = qm::MachineIdentity{QStringLiteral("工作站-%1").arg(machine + 1),
-                                                  QByteArray::number(machine + 1).repeated(32), QByteArray(32, 'b')};
+        qm::machineForTests = machines_[machine];
+    }
+    // Makes the second machine `other` to the first, which started an hour ago.
+    void secondIs(const OtherMachine& other) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        machines_[0].bootStart = now - 3600;
+        machines_[1] = {QStringLiteral("工作站-2"), other.clone ? machines_[0].machine : QByteArray(32, '2'), QByteArray(32, 'c'),
+                        now + other.started};
     }
     // Runs `work` as the machine in a child process; what it wrote back.
     QByteArray on(int machine, const std::function<QByteArray()>& work) const {
@@ -591,6 +613,9 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<fuse_mount::Mount> mounts_[2];
     QString journal_; // as the first machine sees it
+    // Who the machines are: each its own, unless a test makes the second otherwise.
+    qm::MachineIdentity machines_[2] = {{QStringLiteral("工作站-1"), QByteArray(32, '1'), QByteArray(32, 'b')},
+                                        {QStringLiteral("工作站-2"), QByteArray(32, '2'), QByteArray(32, 'b')}};
 };
 
 // A save of the second machine's run in a child process and stopped at a hook of its commit: at() waits
@@ -660,126 +685,348 @@ private:
 
 } // namespace
 
-// The second machine's save stands at its commit, its new file made (beside the target on the share, and
-// for a workbook in its folder for libraries too), when the first machine starts and saves into the same
-// folder: the first machine's start and save leave all of that, and the entry in the journal they share,
-// as they are, and say nothing; the second machine's save then puts its content in place.
+// The second machine (another machine, or a clone of the first started before or after it) has its save
+// stand at its commit, its new file made (beside the target on the share, and for a workbook in its
+// folder for libraries too), when the first machine starts and saves into the same folder: the first
+// machine's start and save leave all of that, and the entry in the journal they share, as they are, and
+// say nothing; the second machine's save then puts its content in place.
 TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
-    for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
-        SCOPED_TRACE(what);
-        const Way& way = wayNamed(what);
-        const QString name = QStringLiteral("报告.xlsx");
-        way.seed(work() + u'/' + name);
-        StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename,
-                           [&](QString* reason) { return way.save(workOf(1) + u'/' + name, reason, {}); });
-        ASSERT_TRUE(second.at()) << "the second machine's save did not reach its commit";
-        const QStringList atWork = save_ways::entries(work());
-        ASSERT_EQ(atWork.size(), 2) << "the save at work made nothing beside its target";
-        const QStringList library = save_ways::entries(runOf(1));
-        const QStringList journalAtWork = journal();
-        ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
+    for (const OtherMachine& other : kOtherMachines) {
+        for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
+            SCOPED_TRACE(std::string(other.what) + ", " + what);
+            secondIs(other);
+            const Way& way = wayNamed(what);
+            const QString name = QStringLiteral("报告.xlsx");
+            way.seed(work() + u'/' + name);
+            StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename,
+                               [&](QString* reason) { return way.save(workOf(1) + u'/' + name, reason, {}); });
+            ASSERT_TRUE(second.at()) << "the second machine's save did not reach its commit";
+            const QStringList atWork = save_ways::entries(work());
+            ASSERT_EQ(atWork.size(), 2) << "the save at work made nothing beside its target";
+            const QStringList library = save_ways::entries(runOf(1));
+            const QStringList journalAtWork = journal();
+            ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
 
-        EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
-        QStringList expected = atWork + QStringList{QStringLiteral("其他.xlsx")};
-        expected.sort();
-        EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
-        EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
-        EXPECT_EQ(listed(journal()), listed(journalAtWork));
+            EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
+            QStringList expected = atWork + QStringList{QStringLiteral("其他.xlsx")};
+            expected.sort();
+            EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
+            EXPECT_EQ(listed(journal()), listed(journalAtWork));
 
-        EXPECT_EQ(second.finish().toStdString(), "+");
-        EXPECT_TRUE(way.wrote(work() + u'/' + name));
-        EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
-        EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
-        EXPECT_EQ(listed(journal()), "");
-        QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+            EXPECT_EQ(second.finish().toStdString(), "+");
+            EXPECT_TRUE(way.wrote(work() + u'/' + name));
+            EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+            EXPECT_EQ(listed(journal()), "");
+            QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+        }
     }
 }
 
-// The second machine writes a file of two names in place, and stands part-way through it (its first
-// part written over the old content) when the first machine starts and saves into the same folder: the
-// first machine puts nothing back, says nothing, and leaves the entry (with its copies) as it is; the
-// second machine's save then ends with its content under both names.
+// The second machine (another machine, or a clone of the first) writes a file of two names in place, and
+// stands part-way through it (its first part written over the old content) when the first machine starts
+// and saves into the same folder: the first machine puts nothing back, says nothing, and leaves the entry
+// (with its copies) as it is; the second machine's save then ends with its content under both names.
 TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
     const QByteArray old(4000, 'o');
     const QByteArray fresh(8000, 'n');
     const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
-    writeBytes(work() + QStringLiteral("/报告.txt"), old);
-    ASSERT_EQ(::link(QFile::encodeName(work() + QStringLiteral("/报告.txt")).constData(),
-                     QFile::encodeName(work() + QStringLiteral("/副本.txt")).constData()),
-              0);
-    const QString target = workOf(1) + QStringLiteral("/报告.txt");
-    StoppedSave second(
-        [&] { become(1); }, &qm::FileReplacement::beforeWriteInPlace,
-        [&](QString* reason) { return qm::writeFileWhole(target, fresh, reason); },
-        [&] {
-            // The write in place under way: its first part is over the old content.
-            const qm::FileDescriptor file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC));
-            if (!file.isOpen() || ::pwrite(file.get(), fresh.constData(), 2000, 0) != 2000)
-                ::_exit(3);
-        });
-    ASSERT_TRUE(second.at()) << "the second machine's save did not reach its write in place";
-    ASSERT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay);
-    const QStringList journalAtWork = journal();
-    ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
+    for (const OtherMachine& other : kOtherMachines) {
+        SCOPED_TRACE(other.what);
+        secondIs(other);
+        QFile::remove(work() + QStringLiteral("/副本.txt"));
+        writeBytes(work() + QStringLiteral("/报告.txt"), old);
+        ASSERT_EQ(::link(QFile::encodeName(work() + QStringLiteral("/报告.txt")).constData(),
+                         QFile::encodeName(work() + QStringLiteral("/副本.txt")).constData()),
+                  0);
+        const QString target = workOf(1) + QStringLiteral("/报告.txt");
+        StoppedSave second(
+            [&] { become(1); }, &qm::FileReplacement::beforeWriteInPlace,
+            [&](QString* reason) { return qm::writeFileWhole(target, fresh, reason); },
+            [&] {
+                // The write in place under way: its first part is over the old content.
+                const qm::FileDescriptor file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC));
+                if (!file.isOpen() || ::pwrite(file.get(), fresh.constData(), 2000, 0) != 2000)
+                    ::_exit(3);
+            });
+        ASSERT_TRUE(second.at()) << "the second machine's save did not reach its write in place";
+        ASSERT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay);
+        const QStringList journalAtWork = journal();
+        ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
 
-    EXPECT_EQ(firstMachinesStartAndSave(wayNamed("report 保存")).toStdString(), "");
-    EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay) << "the first machine wrote into the file";
-    EXPECT_EQ(listed(journal()), listed(journalAtWork));
+        EXPECT_EQ(firstMachinesStartAndSave(wayNamed("report 保存")).toStdString(), "");
+        EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay) << "the first machine wrote into the file";
+        EXPECT_EQ(listed(journal()), listed(journalAtWork));
 
-    EXPECT_EQ(second.finish().toStdString(), "+");
-    EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), fresh);
-    EXPECT_EQ(bytesOf(work() + QStringLiteral("/副本.txt")), fresh);
-    EXPECT_EQ(listed(journal()), "");
+        EXPECT_EQ(second.finish().toStdString(), "+");
+        EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), fresh);
+        EXPECT_EQ(bytesOf(work() + QStringLiteral("/副本.txt")), fresh);
+        EXPECT_EQ(listed(journal()), "");
+        QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx"));
+    }
 }
 
-// The second machine's save killed at its commit leaves what it made (beside the target, and for a
-// workbook in its folder for libraries) and its entry: the first machine's start and save leave them;
-// the second machine's next start removes them. An entry of the program's previous version, which says
-// nothing of who made it, is taken as the first machine's own, as that version took it.
+// A save of the second machine (another machine, or a clone of the first) killed at its commit leaves what
+// it made (beside the target, and for a workbook in its folder for libraries) and its entry: the first
+// machine's start and save leave them; the second machine's next start removes them. Where the second is
+// the first machine itself before it started again, the first machine's start removes them. An entry as
+// the program's earlier versions named it is judged as they judged it where that is safe: without the
+// time it was made, by when its folder was last changed (at the kill, after every machine here started but
+// before the first machine started again); without its maker, as the first machine's own.
 TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
-    for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
-        for (const bool previousVersion : {false, true}) {
-            SCOPED_TRACE(std::string(what) + (previousVersion ? ", its entry as the previous version names it" : ""));
-            const Way& way = wayNamed(what);
-            const QString name = QStringLiteral("报告.xlsx");
-            way.seed(work() + u'/' + name);
-            ASSERT_TRUE(save_ways::killAtTheCommit(way, workOf(1) + u'/' + name, [&] { become(1); }));
-            const QStringList left = save_ways::entries(work());
-            ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
-            const QStringList library = save_ways::entries(runOf(1));
-            ASSERT_EQ(library.size(), QString(what).contains(QStringLiteral("workbook")) ? 1 : 0);
-            const QStringList entries = save_ways::entries(journal_);
-            ASSERT_EQ(entries.size(), 1);
-            if (previousVersion) {
-                ASSERT_TRUE(QDir(journal_).rename(entries.front(), entries.front().left(16)));
-            }
-            const QStringList journalLeft = journal();
+    const OtherMachine& another = kOtherMachines[0];
+    const OtherMachine& clone = kOtherMachines[1];
+    const OtherMachine itselfBefore{"the first machine itself, started again since", true, -7200};
+    enum class Named { AsNow, WithoutTime, WithoutMaker };
+    const struct {
+        const char* what;
+        const OtherMachine& killer;
+        Named named;
+        bool firstFinishes;
+    } cases[] = {
+        {"report 保存", another, Named::AsNow, false},
+        {"hydraulic table 保存数据 as a workbook", another, Named::AsNow, false},
+        {"report 保存", another, Named::WithoutMaker, true},
+        {"hydraulic table 保存数据 as a workbook", another, Named::WithoutMaker, true},
+        {"report 保存", clone, Named::AsNow, false},
+        {"report 保存", clone, Named::WithoutTime, false},
+        {"hydraulic table 保存数据 as a workbook", itselfBefore, Named::AsNow, true},
+        {"hydraulic table 保存数据 as a workbook", itselfBefore, Named::WithoutTime, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.killer.what +
+                     (c.named == Named::WithoutTime    ? ", its entry named without the time it was made"
+                      : c.named == Named::WithoutMaker ? ", its entry named without its maker"
+                                                       : ""));
+        secondIs(c.killer);
+        const bool itself = &c.killer == &itselfBefore;
+        if (itself)
+            machines_[1].host = machines_[0].host;
+        const Way& way = wayNamed(c.what);
+        const QString name = QStringLiteral("报告.xlsx");
+        way.seed(work() + u'/' + name);
+        ASSERT_TRUE(save_ways::killAtTheCommit(way, workOf(1) + u'/' + name, [&] { become(1); }));
+        if (itself)
+            machines_[0].bootStart = QDateTime::currentSecsSinceEpoch() + 1;
+        const QStringList left = save_ways::entries(work());
+        ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
+        const QStringList library = save_ways::entries(runOf(1));
+        ASSERT_EQ(library.size(), QString(c.what).contains(QStringLiteral("workbook")) ? 1 : 0);
+        const QStringList entries = save_ways::entries(journal_);
+        ASSERT_EQ(entries.size(), 1);
+        if (c.named != Named::AsNow) {
+            const QString renamed = c.named == Named::WithoutMaker ? entries.front().left(16) : entries.front().section(u'.', 0, -2);
+            ASSERT_TRUE(QDir(journal_).rename(entries.front(), renamed));
+        }
+        const QStringList journalLeft = journal();
 
-            EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
-            if (previousVersion) {
-                EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
-                EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
-                EXPECT_EQ(listed(journal()), "");
-            } else {
-                QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
-                expected.sort();
-                EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
-                EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
-                EXPECT_EQ(listed(journal()), listed(journalLeft));
-            }
-
-            EXPECT_EQ(on(1,
-                         [] {
-                             qm::finishUnfinishedSaves();
-                             return qm::takeSaveNotices().join(u'\n').toUtf8();
-                         })
-                          .toStdString(),
-                      "");
+        EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
+        if (c.firstFinishes) {
             EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
             EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
             EXPECT_EQ(listed(journal()), "");
-            EXPECT_EQ(bytesOf(work() + u'/' + name), save_ways::seedBytes(way)) << "the target is not as it was";
-            QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+        } else {
+            QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
+            expected.sort();
+            EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
+            EXPECT_EQ(listed(journal()), listed(journalLeft));
+        }
+
+        EXPECT_EQ(on(1,
+                     [] {
+                         qm::finishUnfinishedSaves();
+                         return qm::takeSaveNotices().join(u'\n').toUtf8();
+                     })
+                      .toStdString(),
+                  "");
+        EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+        EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+        EXPECT_EQ(listed(journal()), "");
+        EXPECT_EQ(bytesOf(work() + u'/' + name), save_ways::seedBytes(way)) << "the target is not as it was";
+        QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+    }
+}
+
+// Two clones of one machine (the same machine id, each booted on its own), the user's home on the share,
+// each start the program and add a record to RFInt.ini 20 times at once: every save said to have succeeded
+// has its record in the file, once; every other save says that the other machine kept its turn all the
+// while, and has no record in the file; neither machine is told of an unfinished save; the file is there at
+// every moment, and nothing is left beside it or in the journal.
+TEST_F(TwoMachines, ClonesAddingRecordsAtOnceKeepEveryRecordSaidSaved) {
+    constexpr int kSaves = 20;
+    secondIs(kOtherMachines[1]);
+    const QString truth = work() + QStringLiteral("/RFInt.ini");
+    ASSERT_TRUE(qm::storm::appendOverride(truth, formulaOf(QStringLiteral("旧城")), nullptr));
+    std::atomic<int> missing{0};
+    const std::vector<QByteArray> out = onMachinesAtOnce(
+        2,
+        [&](int machine) {
+            become(machine);
+            QByteArray lines;
+            for (int n = 0; n < kSaves; ++n) {
+                const QString key = QString::number((machine + 1) * 100 + n);
+                QString reason;
+                qm::finishUnfinishedSaves();
+                const bool saved = qm::storm::appendOverride(workOf(machine) + QStringLiteral("/RFInt.ini"), formulaOf(key), &reason);
+                lines += (saved ? "+" + key : "-" + key + ' ' + reason).toUtf8() + '\n';
+            }
+            for (const QString& notice : qm::takeSaveNotices())
+                lines += "!" + notice.toUtf8() + '\n';
+            return lines;
+        },
+        [&] {
+            struct stat status {};
+            if (::lstat(QFile::encodeName(truth).constData(), &status) != 0)
+                ++missing;
+        });
+    ASSERT_EQ(out.size(), 2u);
+    const std::optional<std::map<QString, int>> records = formulasIn(truth);
+    ASSERT_TRUE(records) << "the file does not read as whole records";
+    int successes = 0;
+    for (int machine : {0, 1}) {
+        for (const QByteArray& line : out[size_t(machine)].split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            const QString key = text.mid(1).section(u' ', 0, 0);
+            const int kept = records->count(key) ? records->at(key) : 0;
+            if (text.startsWith(u'+')) {
+                ++successes;
+                EXPECT_EQ(kept, 1) << "record " << key.toStdString() << " was said saved";
+            } else if (text.startsWith(u'-')) {
+                EXPECT_EQ(kept, 0) << "record " << key.toStdString() << " was said not saved";
+                EXPECT_TRUE(text.section(u' ', 1).startsWith(QStringLiteral("计算机“工作站-%1”自 ").arg(2 - machine)))
+                    << "machine " << machine + 1 << ": " << text.toStdString();
+            } else if (!text.isEmpty()) {
+                ADD_FAILURE() << "machine " << machine + 1 << " was told: " << text.mid(1).toStdString();
+            }
         }
     }
+    int recordsKept = 0;
+    for (const auto& [key, count] : *records)
+        recordsKept += count;
+    EXPECT_EQ(recordsKept, successes + 1);
+    EXPECT_EQ(records->count(QStringLiteral("旧城")) ? records->at(QStringLiteral("旧城")) : 0, 1) << "the old record";
+    std::cout << "2 clones, RFInt.ini: " << successes << " saved of " << 2 * kSaves << "\n";
+    EXPECT_EQ(missing.load(), 0) << "the file was missing for a moment";
+    EXPECT_EQ(listed(save_ways::entries(work())), "RFInt.ini");
+    EXPECT_EQ(listed(journal()), "");
+}
+
+namespace {
+
+// Lays this process (a child) out as a machine of its own made from an image, as a container on this
+// host is: a mount and host name namespace with the host name `host`, this host's boot id, and no machine
+// id (/etc/machine-id, and /var/lib/dbus/machine-id where the system has one, laid over by the empty file
+// `empty`). Nothing, or the step the system refused and why.
+QByteArray becomeMachineWithoutId(const QByteArray& host, const QByteArray& empty) {
+    const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
+    if (::unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0)
+        return refused("a mount and host name namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("/ made private (in a chroot / is no mount point)");
+    if (::sethostname(host.constData(), size_t(host.size())) != 0)
+        return refused("the host name");
+    for (const char* id : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+        if (::access(id, F_OK) == 0 && ::mount(empty.constData(), id, nullptr, MS_BIND, nullptr) != 0)
+            return refused(QByteArray("an empty ") + id);
+    return {};
+}
+
+// Containers made from one image on this host, each a namespace with no machine id, this host's boot id
+// and a host name of its own, and each with its home (so its journal) in a folder of its own unless a
+// test gives them one.
+class MachinesWithoutAnId : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::geteuid(), 0u) << "the machines are laid out as root";
+        ASSERT_TRUE(dir_.isValid());
+        writeBytes(dir_.filePath(QStringLiteral("empty")), {});
+        const QString refused = QString::fromLocal8Bit(inChild([] {}, [&] { return layOut("probe"); }));
+        if (!refused.isEmpty())
+            GTEST_SKIP() << "this system cannot lay out a machine of its own: " << refused.toStdString();
+    }
+    QByteArray layOut(const QByteArray& host) const {
+        return becomeMachineWithoutId(host, QFile::encodeName(dir_.filePath(QStringLiteral("empty"))));
+    }
+    // Runs `work` on the machine named `host`, its home `home`, in a child process; what it wrote back.
+    QByteArray on(const QByteArray& host, const QString& home, const std::function<QByteArray()>& work) const {
+        return inChild(
+            [&] {
+                qputenv("HOME", QFile::encodeName(home));
+                if (!layOut(host).isEmpty())
+                    ::_exit(3);
+            },
+            work);
+    }
+    QString folder(const QString& name) const {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+// A save of RFInt.ini on a machine without a machine id, killed as it was about to put its file in place,
+// leaves its turn; the journal of its user lies elsewhere (another home). The machine's next save takes the
+// turn as its own machine's, left by a process that is gone, and goes through.
+TEST_F(MachinesWithoutAnId, ASaveAfterAKilledOneTakesTheTurnItLeft) {
+    const QString work = folder(QStringLiteral("work"));
+    const QString target = work + QStringLiteral("/RFInt.ini");
+    ASSERT_TRUE(qm::storm::appendOverride(target, formulaOf(QStringLiteral("旧城")), nullptr));
+    const Way& way = wayNamed("RFInt.ini 保  存");
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, target, [&] {
+        qputenv("HOME", QFile::encodeName(folder(QStringLiteral("elsewhere"))));
+        if (!layOut("ws-1").isEmpty())
+            ::_exit(3);
+    }));
+    ASSERT_TRUE(save_ways::entries(work).contains(QStringLiteral(".RFInt.ini.quillmere-turn")))
+        << "the killed save left no turn: " << save_ways::entries(work).join(u' ').toStdString();
+    const QByteArray said = on("ws-1", folder(QStringLiteral("home")), [&] {
+        QString reason;
+        return qm::storm::appendOverride(target, formulaOf(QStringLiteral("新城")), &reason) ? QByteArray("+") : reason.toUtf8();
+    });
+    EXPECT_EQ(said.toStdString(), "+");
+    const std::optional<std::map<QString, int>> records = formulasIn(target);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
+    EXPECT_FALSE(save_ways::entries(work).contains(QStringLiteral(".RFInt.ini.quillmere-turn")));
+}
+
+// Two such machines share a home (so a journal): a save of the second's killed at its commit leaves what it
+// made and its entry, which the first machine's start and save leave as they are; the second machine's
+// start removes them.
+TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
+    const QString work = folder(QStringLiteral("work"));
+    const QString home = folder(QStringLiteral("home"));
+    const Way& way = wayNamed("report 保存");
+    const QString name = QStringLiteral("报告.xlsx");
+    way.seed(work + u'/' + name);
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, work + u'/' + name, [&] {
+        qputenv("HOME", QFile::encodeName(home));
+        if (!layOut("ws-2").isEmpty())
+            ::_exit(3);
+    }));
+    const QStringList left = save_ways::entries(work);
+    ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
+    const auto startAndSave = [&](const QByteArray& host) {
+        return QString::fromUtf8(on(host, home, [&] {
+            qm::finishUnfinishedSaves();
+            QString reason;
+            QStringList told = qm::takeSaveNotices();
+            if (!way.save(work + QStringLiteral("/其他.xlsx"), &reason, {}))
+                told << QStringLiteral("其他.xlsx not saved: ") + reason;
+            return told.join(u'\n').toUtf8();
+        }));
+    };
+    EXPECT_EQ(startAndSave("ws-1").toStdString(), "");
+    QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
+    expected.sort();
+    EXPECT_EQ(listed(save_ways::entries(work)), listed(expected)) << "the first machine finished the second's save";
+    EXPECT_EQ(startAndSave("ws-2").toStdString(), "");
+    EXPECT_EQ(listed(save_ways::entries(work)), listed({QStringLiteral("其他.xlsx"), name}));
+    EXPECT_EQ(bytesOf(work + u'/' + name), save_ways::seedBytes(way));
 }

@@ -469,7 +469,7 @@ TEST(SaveSweep, AnEntryOfThisMachineIsFinishedOnceItsProgramIsGoneOrTheMachineSt
     {
         KeptByARunningProgram running(dir.path());
         ASSERT_TRUE(running.kept()) << "the other program kept no entry";
-        const MachineForTests startedAgain({self.host, self.machine, QByteArray(32, 'c')});
+        const MachineForTests startedAgain({self.host, self.machine, QByteArray(32, 'c'), QDateTime::currentSecsSinceEpoch() + 1});
         qm::finishUnfinishedSaves();
         EXPECT_FALSE(QFileInfo::exists(left)) << "left what an entry made before the machine started again records";
         EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});

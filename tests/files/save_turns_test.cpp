@@ -91,30 +91,49 @@ QByteArray homeOf(uid_t uid) {
     return found->pw_dir;
 }
 
+// Gives this process a mount namespace of its own, with empty file systems of its own on /run and on the
+// home folder the user database gives `saver`: nothing, or the step the system refused and why.
+QByteArray layOutOwnRunAndHome(uid_t saver) {
+    const QByteArray home = homeOf(saver);
+    const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
+    if (::unshare(CLONE_NEWNS) != 0)
+        return refused("a mount namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("/ made private (in a chroot / is no mount point)");
+    if (::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || ::mkdir("/run/user", 0755) != 0)
+        return refused("a /run of its own");
+    if (!home.isEmpty() && ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") != 0)
+        return refused("a home of its own on " + home);
+    return {};
+}
+
 // Runs `work` in a child process whose mount namespace is its own, with empty file systems of its own on
 // /run and on the home folder the user database gives `saver` (which the turn folder is looked for in,
 // whatever the environment says), after `prepare` has laid out /run there: the saves of the instances
 // `work` starts look for their turn folder as the program does, and nothing of the machine's is touched.
-// Not run (`ran` false) where the system refuses a mount namespace.
+// Not run (`ran` false) where that cannot be laid out.
 Outcome inOwnRunAndHome(uid_t saver, const std::function<bool()>& prepare, const std::function<bool(QString* wrong)>& work) {
     return runAs(0, work, [&] {
         qm::FileReplacement::turnFolderBase.clear();
-        const QByteArray home = homeOf(saver);
-        return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               ::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") == 0 && ::mkdir("/run/user", 0755) == 0 &&
-               (home.isEmpty() || ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") == 0) && prepare();
+        return layOutOwnRunAndHome(saver).isEmpty() && prepare();
     });
 }
 
-// Whether this system lets a child make a mount namespace of its own (and the reason when it does not).
-bool mountNamespacesAllowed(QString* why) {
+// Whether this system lets a child lay out such a namespace for `saver` (and why not, where it does not).
+bool ownRunAndHomeLaidOut(uid_t saver, QString* why) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return true; // not known: the test runs, and says what fails
     const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : errno);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    *why = QString::fromLocal8Bit(::strerror(WIFEXITED(status) ? WEXITSTATUS(status) : EINVAL));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (child == 0) {
+        ::close(report[0]);
+        const QByteArray refused = layOutOwnRunAndHome(saver);
+        ::_exit(::write(report[1], refused.constData(), size_t(refused.size())) == refused.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    *why = QString::fromLocal8Bit(readToEnd(report[0]));
+    ::waitpid(child, nullptr, 0);
+    return why->isEmpty();
 }
 
 } // namespace
@@ -127,8 +146,8 @@ TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test gives the saves a /run and a home of their own, which only an administrator may";
     QString why;
-    if (!mountNamespacesAllowed(&why))
-        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    if (!ownRunAndHomeLaidOut(0, &why))
+        GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
     for (const bool runtime : {true, false}) {
         SCOPED_TRACE(runtime ? "in /run/user/0" : "in the cache folder of root's home");
         QTemporaryDir dir;
@@ -178,7 +197,7 @@ TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
                     *wrong += QStringLiteral("lock files left in the turn folder: %1\n").arg(save_ways::entries(turns).join(u' '));
                 return wrong->isEmpty();
             });
-        ASSERT_TRUE(outcome.ran) << "the mount namespace could not be laid out";
+        ASSERT_TRUE(outcome.ran) << "the saves did not run: their /run could not be prepared, or their process died";
         EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
     }
 }
@@ -191,8 +210,8 @@ TEST(SaveTurns, ATurnFolderThatIsNotTheUsersOwnIsNeverUsed) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
     QString why;
-    if (!mountNamespacesAllowed(&why))
-        GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
+    if (!ownRunAndHomeLaidOut(kSaver, &why) || !ownRunAndHomeLaidOut(0, &why))
+        GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
     const struct {
         const char* what;
         uid_t saver;
@@ -246,7 +265,7 @@ TEST(SaveTurns, ATurnFolderThatIsNotTheUsersOwnIsNeverUsed) {
                     *wrong += QStringLiteral("formulas missing: %1\n").arg(missing);
                 return wrong->isEmpty();
             });
-        ASSERT_TRUE(outcome.ran) << "the mount namespace could not be laid out";
+        ASSERT_TRUE(outcome.ran) << "the saves did not run: their /run could not be prepared, or their process died";
         EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
     }
 }
