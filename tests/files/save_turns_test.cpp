@@ -291,6 +291,42 @@ TEST(SaveTurns, ASaveThatWaitedInVainSaysAnotherWindowIsSaving) {
     }
 }
 
+// Another program that takes no turn puts a new copy of the file in its name every time a save that adds
+// to what it read is about to put its own in place: the save reads the file again five times in all, then
+// gives up saying the file was replaced, and leaves the other program's file as it was and nothing else.
+// (The other program stops after many more rounds, so that a save with no bound ends all the same.)
+TEST(SaveTurns, ASaveReadsAFileAnotherProgramKeepsReplacingFiveTimesAndThenGivesUp) {
+    constexpr int kRounds = 5;
+    constexpr int kOtherProgramStopsAfter = 50;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const save_ways::Way& way : save_ways::ways()) {
+        if (!way.takesTurns)
+            continue;
+        SCOPED_TRACE(way.what);
+        const QString path = dir.filePath(QStringLiteral("file.xlsx"));
+        const QString theirs = dir.filePath(QStringLiteral("theirs.tmp"));
+        way.seed(path);
+        const QByteArray seeded = bytesOf(path);
+        int rounds = 0;
+        qm::FileReplacement::beforeRename = [&] {
+            if (++rounds > kOtherProgramStopsAfter)
+                return;
+            writeBytes(theirs, seeded);
+            ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+        };
+        QString reason;
+        const bool saved = way.save(path, &reason, {});
+        qm::FileReplacement::beforeRename = {};
+        EXPECT_EQ(rounds, kRounds) << "the save read the file again " << rounds - 1 << " times";
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(reason.toStdString(), "文件在保存时被替换。");
+        EXPECT_TRUE(bytesOf(path) == seeded) << "the other program's file was not left as it was";
+        EXPECT_EQ(save_ways::entries(dir.path()), QStringList{QStringLiteral("file.xlsx")});
+        QFile::remove(path);
+    }
+}
+
 // The tests' saves take their turns in the turn folder the tests give them (a temporary folder of the
 // test program's own), never in the runtime folder or the home of the user running them: as a save that
 // takes turns is about to put its file in place, its lock file lies there, and in neither of the user's.
