@@ -397,7 +397,10 @@ TEST(SaveTurns, ALinkPutInTheTurnsNameAsTheSaveOpensItIsNeverFollowed) {
             ASSERT_TRUE(swapped) << "the save never opened the turn file";
             char event[sizeof(inotify_event) + NAME_MAX + 1];
             const ssize_t opened = ::read(watch.get(), event, sizeof event);
-            EXPECT_TRUE(opened < 0 && errno == EAGAIN) << "the save opened the file the link leads to";
+            const int readError = opened < 0 ? errno : 0;
+            EXPECT_TRUE(opened < 0 && readError == EAGAIN)
+                << "the save opened the file the link leads to (read " << opened << ", " << std::strerror(readError) << ", event "
+                << std::hex << (opened >= ssize_t(sizeof(inotify_event)) ? reinterpret_cast<const inotify_event*>(event)->mask : 0u) << ')';
             EXPECT_FALSE(saved);
             EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(QFile::decodeName(turn)))) << reason.toStdString();
             EXPECT_EQ(bytesOf(path), seeded);
