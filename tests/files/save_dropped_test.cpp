@@ -15,13 +15,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <memory>
+#include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using save_ways::emptyJournal;
@@ -42,8 +45,14 @@ const struct MountKind {
     {"bindfs forcing mode 0777", {QStringLiteral("--perms=0777")}, true},
 };
 
-QStringList bindfs(const MountKind& kind, const QString& source, const QString& folder) {
-    return QStringList{QStringLiteral("bindfs")} + kind.options + QStringList{source, folder};
+// What the system keeps in memory of a share's names and statuses: nothing, so that every look after the
+// share dropped meets it, as a network share's names go from memory after a while (or for as long as the
+// test runs, where the save is to get as far as its folder's names after the drop).
+const QString kNothingKept = QStringLiteral("entry_timeout=0,attr_timeout=0,negative_timeout=0");
+const QString kNamesKept = QStringLiteral("entry_timeout=3600,attr_timeout=3600");
+
+QStringList bindfs(const MountKind& kind, const QString& source, const QString& folder, const QString& kept = kNothingKept) {
+    return QStringList{QStringLiteral("bindfs"), QStringLiteral("-o"), kept} + kind.options + QStringList{source, folder};
 }
 
 // The hooks a test sets on the commit, taken away however the test ends.
@@ -77,16 +86,48 @@ void begin(const ShareFolders& share) {
 
 } // namespace
 
-// Every error that a stick or share gone gives, and their kin, is said in words: never a bare code.
-TEST(DroppedShare, EveryErrorOfADiskOrShareGoneIsSaidInWords) {
-    for (const int errnum : {ENOTCONN, EIO, ESTALE, ETIMEDOUT, EHOSTDOWN, EHOSTUNREACH, ECONNABORTED, ECONNRESET, ENODEV, ENXIO,
-                             ENOMEDIUM, ESHUTDOWN, EREMOTEIO, ENOLINK, ECOMM, ENETRESET, EPIPE, ENETDOWN, ENETUNREACH,
-                             ECONNREFUSED, ETIME, ENONET, EMEDIUMTYPE, EPROTO, EUCLEAN, EKEYEXPIRED}) {
-        const QString text = qm::systemErrorText(errnum);
-        EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << errnum << ": " << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("磁盘")) || text.contains(QStringLiteral("网络共享")) ||
-                    text.contains(QStringLiteral("网络上")))
-            << errnum << ": " << text.toStdString();
+// Every error that a stick or share gone gives is said as what happened to the disk or share (gone,
+// disconnected, not answering, a read or write error, the file gone stale on the server), and is taken
+// for a disk or share gone, so that what a save left there stays recorded.
+TEST(DroppedShare, EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened) {
+    const QString readWrite = QStringLiteral("磁盘或网络共享读写出错（U 盘可能已拔出，网络共享可能已断开，或磁盘已损坏）。");
+    const QString deviceGone = QStringLiteral("文件所在的磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。");
+    const QString notAnswering = QStringLiteral("文件所在的网络共享无法访问（服务器没有响应，或网络不通）。");
+    const struct {
+        int errnum;
+        const char* name;
+        QString said;
+    } cases[] = {
+        {EIO, "EIO", readWrite},
+        {EREMOTEIO, "EREMOTEIO", readWrite},
+        {ENXIO, "ENXIO", deviceGone},
+        {ENODEV, "ENODEV", deviceGone},
+        {ENOMEDIUM, "ENOMEDIUM", deviceGone},
+        {EMEDIUMTYPE, "EMEDIUMTYPE", deviceGone},
+        {ENOTCONN, "ENOTCONN", kGone},
+        {ESHUTDOWN, "ESHUTDOWN", kGone},
+        {ENOLINK, "ENOLINK", kGone},
+        {ECOMM, "ECOMM", kGone},
+        {ECONNABORTED, "ECONNABORTED", kGone},
+        {ECONNRESET, "ECONNRESET", kGone},
+        {ENETRESET, "ENETRESET", kGone},
+        {EPROTO, "EPROTO", kGone},
+        {EREMCHG, "EREMCHG", kGone},
+        {EPIPE, "EPIPE", kGone},
+        {ETIMEDOUT, "ETIMEDOUT", notAnswering},
+        {ETIME, "ETIME", notAnswering},
+        {EHOSTDOWN, "EHOSTDOWN", notAnswering},
+        {EHOSTUNREACH, "EHOSTUNREACH", notAnswering},
+        {ENETDOWN, "ENETDOWN", notAnswering},
+        {ENETUNREACH, "ENETUNREACH", notAnswering},
+        {ECONNREFUSED, "ECONNREFUSED", notAnswering},
+        {ENONET, "ENONET", notAnswering},
+        {ESTALE, "ESTALE", QStringLiteral("网络上的文件已失效（在服务器上被删除或替换，或网络共享重新连接过），请重新打开文件夹。")},
+    };
+    for (const auto& c : cases) {
+        const QString said = qm::systemErrorText(c.errnum);
+        EXPECT_TRUE(said == c.said) << c.name << " is said as \"" << said.toStdString() << "\", not as \"" << c.said.toStdString() << '"';
+        EXPECT_TRUE(qm::isDiskOrShareGone(c.errnum)) << c.name;
     }
 }
 
@@ -143,24 +184,41 @@ dev_t deviceOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
 }
 
-// Mounts the dropped share again on its folder until it has its old device number `device`, or (where it
-// is to come back under another) until other mounts of its source, each taking the lowest free number,
-// kept in `others`, have taken that one. Other programs mount and unmount meanwhile and may hold the old
-// number: `underANewDevice` says what the share came back under, and that is what the test checks.
+// Mounts the dropped share again on its folder, as a stick put back or a share connected again: under its
+// old device number `device`, or (`newDevice`) under another. A mount takes the lowest number no other
+// mount holds, which the old one gives back once it is gone: to come back under another number the old
+// mount is kept, a descriptor of its root held open in `held` (its number stays taken while it is held,
+// unmounted). Other programs mount and unmount meanwhile: a lower number one of them let go is taken and
+// held the same way, and another that holds the old number is waited for. The test fails saying so where
+// the share does not come back under the device the case is about.
 void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice,
-                std::vector<std::unique_ptr<fuse_mount::HeldMount>>* others, bool* underANewDevice) {
-    const QString& folder = share.folder;
-    for (int attempt = 0; attempt < 20 && (attempt == 0 || (deviceOf(folder) != device) != newDevice); ++attempt) {
-        mount.unmount();
-        if (newDevice) {
-            const QString spare = share.dir.filePath(QStringLiteral("spare%1").arg(attempt));
-            ASSERT_TRUE(QDir().mkdir(spare));
-            others->push_back(std::make_unique<fuse_mount::HeldMount>(QStringList{QStringLiteral("bindfs"), share.source, spare}, spare));
-            ASSERT_TRUE(others->back()->mounted()) << others->back()->why().toStdString();
+                std::vector<qm::FileDescriptor>* held) {
+    const QByteArray folder = QFile::encodeName(share.folder);
+    auto hold = [&] {
+        held->emplace_back(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(held->back().isOpen()) << "the mount cannot be held: " << std::strerror(errno);
+    };
+    if (newDevice) {
+        ASSERT_NO_FATAL_FAILURE(hold());
+    }
+    mount.unmount();
+    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (!newDevice && deviceOf(share.folder) != device) {
+        const dev_t now = deviceOf(share.folder);
+        ASSERT_LT(waited.elapsed(), kStateWaitMs) << "the share came back under the device " << major(now) << ':' << minor(now)
+                                                  << ", never under its old " << major(device) << ':' << minor(device)
+                                                  << ", which another mount holds";
+        if (major(now) == major(device) && minor(now) < minor(device)) {
+            mount.kill();
+            ASSERT_NO_FATAL_FAILURE(hold());
         }
+        mount.unmount();
         ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
     }
-    *underANewDevice = deviceOf(folder) != device;
+    ASSERT_EQ(deviceOf(share.folder) != device, newDevice)
+        << "the share came back under " << (newDevice ? "its old device" : "a new device");
 }
 
 } // namespace
@@ -196,9 +254,8 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                 ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
                 ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1) << "the journal let go of what the save left";
 
-                std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
-                bool underANewDevice = false;
-                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &others, &underANewDevice));
+                std::vector<qm::FileDescriptor> held;
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
                 if (bySave) {
                     EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
                 } else {
@@ -209,9 +266,9 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                     QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时%2“%1/%3”未作删除：现在找不到它所在的文件夹，"
                                    "或那里的磁盘、网络共享此后重新连接过，无法确认那里同名的%2就是那次保存留下的。如果它还在，请自行删除。")
                         .arg(folder, kindText, left.front());
-                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), underANewDevice ? told.toStdString() : std::string());
-                EXPECT_EQ(save_ways::entries(source).contains(left.front()), underANewDevice)
-                    << (underANewDevice ? "removed what was not proved the save's" : "what the save made stays");
+                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), newDevice ? told.toStdString() : std::string());
+                EXPECT_EQ(save_ways::entries(source).contains(left.front()), newDevice)
+                    << (newDevice ? "removed what was not proved the save's" : "what the save made stays");
                 EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
                 EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
                 qm::finishUnfinishedSaves();
@@ -280,16 +337,15 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
                 EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
                 EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
 
-                std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
-                bool underANewDevice = false;
-                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &others, &underANewDevice));
+                std::vector<qm::FileDescriptor> held;
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
                 EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
                 EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
                 const QString notices = qm::takeSaveNotices().join(u'\n');
                 QStringList still = save_ways::entries(source);
                 still.removeAll(QStringLiteral("table.xlsx"));
                 EXPECT_FALSE(still.contains(turn)) << "the turn the first save left stays";
-                if (underANewDevice) {
+                if (newDevice) {
                     for (const QString& name : still)
                         EXPECT_TRUE(notices.contains(name)) << name.toStdString() << " stays, unnamed: " << notices.toStdString();
                 } else {
@@ -368,7 +424,7 @@ TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
 // dropped (its names still known to the system for a while, so that the save gets as far as clearing the
 // folder) or unmounted as a desktop does with a stick pulled (the folder's path leading to the folder
 // beneath, where the save then writes). With the share back under its old device, the next save into the
-// folder removes what was left (under a new one, names it).
+// folder removes what was left.
 TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLeft) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     for (const MountKind& kind : kKinds) {
@@ -378,10 +434,7 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             ASSERT_NO_FATAL_FAILURE(begin(share));
             const QString &source = share.source, &folder = share.folder;
             writeBytes(source + QStringLiteral("/报告.txt"), "旧");
-            QStringList command = bindfs(kind, source, folder);
-            command.insert(1, QStringLiteral("-o"));
-            command.insert(2, QStringLiteral("entry_timeout=3600,attr_timeout=3600"));
-            fuse_mount::HeldMount mount(command, folder);
+            fuse_mount::HeldMount mount(bindfs(kind, source, folder, kNamesKept), folder);
             ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
             const dev_t device = deviceOf(folder);
             const Way& report = save_ways::way("report 保存");
@@ -389,8 +442,13 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
                 ASSERT_TRUE(save_ways::killAtTheCommit(report, folder + QStringLiteral("/报告.txt")));
                 mount.pull();
             } else {
+                // Dropped as the folder was last looked at, so that the system knows its status.
                 QString reason;
-                const CommitHooks drop([&] { mount.kill(); });
+                const CommitHooks drop([&] {
+                    struct stat status {};
+                    ::stat(QFile::encodeName(folder).constData(), &status);
+                    mount.kill();
+                });
                 EXPECT_FALSE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {}));
             }
             QStringList left = save_ways::entries(source);
@@ -408,17 +466,67 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             if (pulled)
                 QFile::remove(folder + QStringLiteral("/报告.txt")); // from the folder beneath
 
-            std::vector<std::unique_ptr<fuse_mount::HeldMount>> others;
-            bool underANewDevice = false;
-            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &others, &underANewDevice));
+            std::vector<qm::FileDescriptor> held;
+            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
             EXPECT_TRUE(report.save(folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
-            // (Other mounts made meanwhile may hold the old device: then what was left is named, not removed.)
-            const QString notices = qm::takeSaveNotices().join(u'\n');
-            EXPECT_EQ(notices.contains(left.front()), underANewDevice) << notices.toStdString();
-            EXPECT_EQ(save_ways::entries(source).contains(left.front()), underANewDevice);
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+            EXPECT_FALSE(save_ways::entries(source).contains(left.front())) << "what the save left stays";
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
         }
     }
+}
+
+// A turn file a killed save left on a share, recorded in the journal by what the save wrote in it, while
+// the share is gone and the system still knows its names: a save into the folder meanwhile finds the turn
+// file's name but can no longer read it, and a start cannot reach the folder. Neither takes it for another
+// save's turn, lets go of the entry, or says anything, and the save says the share is gone. With the share
+// back, the next save into the folder removes the turn file, and goes through.
+TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const Way& way = save_ways::way("RFInt.ini 保  存");
+    way.seed(share.source + QStringLiteral("/RFInt.ini"));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder, kNamesKept), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const dev_t device = deviceOf(share.folder);
+    const QString target = share.folder + QStringLiteral("/RFInt.ini");
+    const QByteArray turn = ".RFInt.ini.quillmere-turn";
+    {
+        const QByteArray written = "quillmere turn\nhost=killed\nsave=1\n";
+        const qm::FileDescriptor folder(::open(QFile::encodeName(share.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        qm::SaveJournalEntry entry;
+        ASSERT_TRUE(entry.open(folder.get(), share.folder));
+        ASSERT_TRUE(entry.recordTurnIntent(turn));
+        const qm::FileDescriptor made(::openat(folder.get(), turn.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ASSERT_TRUE(made.isOpen());
+        ASSERT_EQ(::pwrite(made.get(), written.constData(), size_t(written.size()), 0), written.size());
+        ASSERT_TRUE(entry.recordTurn(turn, made.get(), written));
+        entry.keep(); // killed
+    }
+    const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(journal.size(), 1);
+    // The folder looked at as a file manager shows it: the system knows its names and their statuses.
+    for (const QString& path : {share.folder, target, share.folder + u'/' + QFile::decodeName(turn)}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    }
+
+    mount.kill();
+    QString reason;
+    EXPECT_FALSE(way.save(target, &reason, {}));
+    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), journal.join(u' ').toStdString())
+        << "the journal let go of the turn file it cannot read";
+
+    std::vector<qm::FileDescriptor> held;
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
+    EXPECT_TRUE(way.save(target, &reason, {})) << reason.toStdString();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_EQ(save_ways::entries(share.source).join(u' ').toStdString(), "RFInt.ini");
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
 }
 
 // A stick pulled out from under its running driver: a FAT image on a store (a bindfs mount) mounted through

@@ -466,14 +466,60 @@ TEST_F(SaveTarget, EveryReadOpensTheFileOnce) {
         EXPECT_EQ(opensDuring(r.path, r.work), 1) << r.what;
 }
 
-// Every error a save can meet is said in a Chinese sentence of its own, never as a bare code.
-TEST(SaveMessages, EveryErrorASaveCanMeetIsSaidInChinese) {
-    for (const int error : {EACCES, EPERM, EBUSY, EEXIST, ENOTEMPTY, EXDEV, EROFS, ENAMETOOLONG, ELOOP, EMLINK, EDQUOT,
-                            ENOSPC, EIO, ETXTBSY, EFBIG, ENOENT, ENOTDIR, EISDIR, EMFILE, ENFILE, EAGAIN, ENOLCK, EINTR,
-                            EINVAL, EOPNOTSUPP, EOVERFLOW, ENOMEM, ENXIO, ENODEV, ESTALE, ETIMEDOUT, EBADF}) {
-        const QString text = qm::systemErrorText(error);
-        EXPECT_FALSE(text.contains(QStringLiteral("代码"))) << error;
-        EXPECT_TRUE(text.endsWith(u'。')) << error;
+// Every error a save can meet is said in the Chinese sentence of its meaning (the errors of a disk or share
+// gone: DroppedShare.EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened), and none of them is taken for a disk
+// or share gone; an error no sentence is kept for is said with its code.
+TEST(SaveMessages, EachErrorASaveCanMeetIsSaidInTheSentenceOfItsMeaning) {
+    const QString noRights = QStringLiteral("没有访问权限。");
+    const QString busyForNow = QStringLiteral("文件暂时不能使用，请稍后再试。");
+    const QString tooManyOpen = QStringLiteral("打开的文件过多。");
+    const QString notSupported = QStringLiteral("文件所在的文件系统不支持此操作。");
+    const QString credentials = QStringLiteral("访问网络共享的凭据已失效，请重新登录网络共享。");
+    const struct {
+        int errnum;
+        const char* name;
+        QString said;
+    } cases[] = {
+        {ENOENT, "ENOENT", QStringLiteral("文件或文件夹不存在。")},
+        {EACCES, "EACCES", noRights},
+        {EPERM, "EPERM", noRights},
+        {ENAMETOOLONG, "ENAMETOOLONG", QStringLiteral("文件名过长。")},
+        {ENOSPC, "ENOSPC", QStringLiteral("磁盘空间不足。")},
+        {EFBIG, "EFBIG", QStringLiteral("文件超出系统允许的大小。")},
+        {EDQUOT, "EDQUOT", QStringLiteral("超出磁盘配额。")},
+        {EROFS, "EROFS", QStringLiteral("文件所在的磁盘为只读。")},
+        {EISDIR, "EISDIR", QStringLiteral("这是一个文件夹，不是文件。")},
+        {ENOTDIR, "ENOTDIR", QStringLiteral("路径中的文件夹不存在。")},
+        {EMFILE, "EMFILE", tooManyOpen},
+        {ENFILE, "ENFILE", tooManyOpen},
+        {ELOOP, "ELOOP", QStringLiteral("符号链接过多或循环。")},
+        {EBUSY, "EBUSY", QStringLiteral("文件正被系统占用（例如另挂载在此处），不能替换。")},
+        {EEXIST, "EEXIST", QStringLiteral("保存时同一位置出现了同名的文件或文件夹。")},
+        {ENOTEMPTY, "ENOTEMPTY", QStringLiteral("同名的文件夹不是空的。")},
+        {EXDEV, "EXDEV", QStringLiteral("文件单独挂载在其文件夹中（与文件夹不在同一个文件系统上），不能替换。")},
+        {EMLINK, "EMLINK", QStringLiteral("文件或文件夹的链接数已达上限。")},
+        {ETXTBSY, "ETXTBSY", QStringLiteral("文件是一个正在运行的程序，不能写入。")},
+        {EAGAIN, "EAGAIN", busyForNow},
+        {ENOLCK, "ENOLCK", busyForNow},
+        {EDEADLK, "EDEADLK", busyForNow},
+        {EINTR, "EINTR", QStringLiteral("操作被中断，请再试一次。")},
+        {EINVAL, "EINVAL", QStringLiteral("文件系统不接受此文件名或此操作。")},
+        {EOPNOTSUPP, "EOPNOTSUPP", notSupported},
+        {ENOSYS, "ENOSYS", notSupported},
+        {EOVERFLOW, "EOVERFLOW", QStringLiteral("文件过大，无法处理。")},
+        {ENOMEM, "ENOMEM", QStringLiteral("内存不足。")},
+        {EBADF, "EBADF", QStringLiteral("文件已关闭或不能以这种方式使用。")},
+        {EUCLEAN, "EUCLEAN", QStringLiteral("文件所在磁盘的文件系统已损坏（例如 U 盘未经安全弹出就被拔出），请先检查修复这个磁盘。")},
+        {ENOKEY, "ENOKEY", credentials},
+        {EKEYEXPIRED, "EKEYEXPIRED", credentials},
+        {EKEYREVOKED, "EKEYREVOKED", credentials},
+        {EKEYREJECTED, "EKEYREJECTED", credentials},
+        {ECHILD, "ECHILD", QStringLiteral("系统错误（代码 10）。")},
+    };
+    for (const auto& c : cases) {
+        const QString said = qm::systemErrorText(c.errnum);
+        EXPECT_TRUE(said == c.said) << c.name << " is said as \"" << said.toStdString() << "\", not as \"" << c.said.toStdString() << '"';
+        EXPECT_FALSE(qm::isDiskOrShareGone(c.errnum)) << c.name;
     }
 }
 

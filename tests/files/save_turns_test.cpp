@@ -13,20 +13,49 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdarg>
 #include <cstring>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 using namespace others;
+
+namespace {
+
+// Run as the program opens a name of a folder, before it is opened (for a test that changes what stands
+// in that name at that moment, as another program may); empty otherwise.
+std::function<void(int folder, const char* name, int flags)> beforeOpenAt;
+
+} // namespace
+
+// The program's openat, through the test's hook, then the C library's.
+extern "C" int openat(int folder, const char* name, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (beforeOpenAt)
+        beforeOpenAt(folder, name, flags);
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto library = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
+    return library(folder, name, flags, mode);
+}
 
 namespace {
 
@@ -288,6 +317,97 @@ TEST(SaveTurns, ASaveThatWaitedInVainSaysAnotherWindowIsSaving) {
         EXPECT_EQ(saved, 0) << way.what;
         EXPECT_EQ(reason, qm::kSaveInProgress + u'\n') << way.what;
         EXPECT_EQ(bytesOf(path), seeded) << way.what;
+    }
+}
+
+// Another program that takes no turn puts a new copy of the file in its name every time a save that adds
+// to what it read is about to put its own in place: the save reads the file again five times in all, then
+// gives up saying the file was replaced, and leaves the other program's file as it was and nothing else.
+// (The other program stops after many more rounds, so that a save with no bound ends all the same.)
+TEST(SaveTurns, ASaveReadsAFileAnotherProgramKeepsReplacingFiveTimesAndThenGivesUp) {
+    constexpr int kRounds = 5;
+    constexpr int kOtherProgramStopsAfter = 50;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const save_ways::Way& way : save_ways::ways()) {
+        if (!way.takesTurns)
+            continue;
+        SCOPED_TRACE(way.what);
+        const QString path = dir.filePath(QStringLiteral("file.xlsx"));
+        const QString theirs = dir.filePath(QStringLiteral("theirs.tmp"));
+        way.seed(path);
+        const QByteArray seeded = bytesOf(path);
+        int rounds = 0;
+        qm::FileReplacement::beforeRename = [&] {
+            if (++rounds > kOtherProgramStopsAfter)
+                return;
+            writeBytes(theirs, seeded);
+            ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+        };
+        QString reason;
+        const bool saved = way.save(path, &reason, {});
+        qm::FileReplacement::beforeRename = {};
+        EXPECT_EQ(rounds, kRounds) << "the save read the file again " << rounds - 1 << " times";
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(reason.toStdString(), "文件在保存时被替换。");
+        EXPECT_TRUE(bytesOf(path) == seeded) << "the other program's file was not left as it was";
+        EXPECT_EQ(save_ways::entries(dir.path()), QStringList{QStringLiteral("file.xlsx")});
+        QFile::remove(path);
+    }
+}
+
+// Just as a save opens the turn file in the turn's name (another machine's turn it found there, or its own
+// just linked into the name), someone who may write the folder puts in its place a link to a file
+// elsewhere: the save never opens what the link leads to, refuses naming the turn's name, writes nothing,
+// and leaves the link as it is.
+TEST(SaveTurns, ALinkPutInTheTurnsNameAsTheSaveOpensItIsNeverFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray anotherMachinesTurn = "quillmere turn\nhost=elsewhere\nmachine=" + QByteArray(32, '1') + "\nboot=" +
+                                           QByteArray(32, 'b') + "\nspace=4026531836\npid=1\nstart=1\ntime=" +
+                                           QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=1\n";
+    for (const bool anotherMachines : {true, false}) {
+        for (const save_ways::Way& way : save_ways::ways()) {
+            if (!way.takesTurns)
+                continue;
+            SCOPED_TRACE(std::string(anotherMachines ? "another machine's turn file, " : "the save's own turn file, ") + way.what);
+            const QString folder = dir.filePath(QStringLiteral("%1 %2").arg(anotherMachines).arg(QString::fromUtf8(way.what)));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            const QString path = folder + QStringLiteral("/RFInt.ini"), elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+            const QByteArray turn = QFile::encodeName(folder + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+            way.seed(path);
+            const QByteArray seeded = bytesOf(path);
+            if (anotherMachines)
+                writeBytes(QFile::decodeName(turn), anotherMachinesTurn);
+            writeBytes(elsewhere, anotherMachinesTurn);
+            const qm::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+            ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(elsewhere).constData(), IN_OPEN), 0) << std::strerror(errno);
+            bool swapped = false;
+            beforeOpenAt = [&](int, const char* name, int flags) {
+                if (swapped || !QByteArray(name).endsWith(".quillmere-turn") || (flags & (O_PATH | O_CREAT)))
+                    return;
+                swapped = true;
+                const QByteArray link = turn + ".link";
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), link.constData()), 0);
+                ASSERT_EQ(::rename(link.constData(), turn.constData()), 0);
+            };
+            QString reason;
+            const bool saved = way.save(path, &reason, {});
+            beforeOpenAt = {};
+            ASSERT_TRUE(swapped) << "the save never opened the turn file";
+            char event[sizeof(inotify_event) + NAME_MAX + 1];
+            const ssize_t opened = ::read(watch.get(), event, sizeof event);
+            const int readError = opened < 0 ? errno : 0;
+            EXPECT_TRUE(opened < 0 && readError == EAGAIN)
+                << "the save opened the file the link leads to (read " << opened << ", " << std::strerror(readError) << ", event "
+                << std::hex << (opened >= ssize_t(sizeof(inotify_event)) ? reinterpret_cast<const inotify_event*>(event)->mask : 0u) << ')';
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(QFile::decodeName(turn)))) << reason.toStdString();
+            EXPECT_EQ(bytesOf(path), seeded);
+            struct stat left {};
+            EXPECT_TRUE(::lstat(turn.constData(), &left) == 0 && S_ISLNK(left.st_mode)) << "the link was not left as it was";
+            EXPECT_EQ(save_ways::entries(folder), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+        }
     }
 }
 
