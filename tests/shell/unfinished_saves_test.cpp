@@ -9,6 +9,7 @@
 #include "shell/unfinished_saves.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"
+#include "support/started_program.h"
 #include "support/stopped_save.h"
 #include "support/window_test.h"
 
@@ -96,100 +97,6 @@ QStringList entriesOf(const QString& folder) {
     names.sort();
     return names;
 }
-
-// The program itself (driven_program: its main, and a way in for the test) running in a process of its
-// own with `environment` added, headless; its standard output read line by line, its standard input
-// taking commands. Ended, where it has not ended on its own, when the test ends.
-class RunningProgram {
-public:
-    explicit RunningProgram(const QList<QPair<QByteArray, QByteArray>>& environment) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            for (const auto& [name, value] : environment)
-                ::setenv(name.constData(), value.constData(), 1);
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            ::execl(DRIVEN_PROGRAM, DRIVEN_PROGRAM, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
-    }
-    ~RunningProgram() {
-        if (in_ >= 0)
-            ::close(in_);
-        if (out_ >= 0)
-            ::close(out_);
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    pid_t pid() const { return pid_; }
-    void send(const QByteArray& line) {
-        const QByteArray bytes = line + '\n';
-        EXPECT_EQ(::write(in_, bytes.constData(), size_t(bytes.size())), bytes.size());
-    }
-    // Waits for a line of the program that starts with `what` (true), or for its output to end.
-    bool waitFor(const QByteArray& what, QByteArray* line = nullptr) {
-        for (;;) {
-            for (qsizetype end; (end = pending_.indexOf('\n')) >= 0;) {
-                const QByteArray got = pending_.left(end);
-                pending_.remove(0, end + 1);
-                if (got.startsWith(what)) {
-                    if (line)
-                        *line = got;
-                    return true;
-                }
-            }
-            if (!readMore())
-                return false;
-        }
-    }
-    // Waits for the program's output to end, every thread of it gone; then reaps it. True when it ended
-    // so, `status` its wait status.
-    bool waitForEnd(int* status) {
-        while (readMore()) {
-        }
-        if (!ended_)
-            return false;
-        const bool reaped = ::waitpid(pid_, status, 0) == pid_;
-        pid_ = -1;
-        return reaped;
-    }
-
-private:
-    // Reads what the program writes next; false at the end of its output (`ended_`), or when nothing
-    // comes within the bound against a hang.
-    bool readMore() {
-        pollfd fd{out_, POLLIN, 0};
-        if (::poll(&fd, 1, kStateWaitMs) <= 0)
-            return false;
-        char buffer[4096];
-        const ssize_t got = ::read(out_, buffer, sizeof buffer);
-        if (got <= 0) {
-            ended_ = got == 0;
-            return false;
-        }
-        pending_.append(buffer, got);
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-    QByteArray pending_;
-    bool ended_ = false;
-};
 
 // The count of requests that wait for the answer of the FUSE file system mounted on a folder, as the
 // system gives it (the file `waiting` of the mount's connection in the FUSE control file system, named
@@ -287,7 +194,9 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
     ASSERT_FALSE(requests.file().isEmpty()) << "the FUSE control file system cannot be read or mounted";
     mount.stop();
     ASSERT_EQ(requests.now(), 0) << "a request waits at the share before the program started (" << requests.file().toStdString() << ')';
-    RunningProgram program({{"HOME", QFile::encodeName(dir.filePath(QStringLiteral("home")))},
+    // The program itself (driven_program: its main, and a way in for the test), headless.
+    StartedProgram program({DRIVEN_PROGRAM}, {{"QT_QPA_PLATFORM", "offscreen"},
+                            {"HOME", QFile::encodeName(dir.filePath(QStringLiteral("home")))},
                             {"XDG_DATA_HOME", data},
                             {"XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home/.config")))},
                             {"XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("home/.cache")))},

@@ -2,6 +2,7 @@
 // (its folder, and FUSE mounts in it) is cleared by the next test program to start, and nothing else is.
 #include "files/machine_identity.h"
 #include "support/busy_machine.h"
+#include "support/started_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,73 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A program started with `environment` added, its standard input a pipe it waits on, its standard output
-// read line by line; killed, where it runs still, when the test ends.
-class Started {
-public:
-    Started(const std::vector<const char*>& command, const std::vector<std::pair<const char*, QByteArray>>& environment) {
-        int in[2], out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            for (const auto& [name, value] : environment)
-                ::setenv(name, value.constData(), 1);
-            std::vector<char*> argv;
-            for (const char* word : command)
-                argv.push_back(const_cast<char*>(word));
-            argv.push_back(nullptr);
-            ::execvp(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        in_ = in[1];
-        out_ = out[0];
-    }
-    ~Started() {
-        ::close(in_);
-        ::close(out_);
-        if (pid_ > 0)
-            killed();
-    }
-    Started(const Started&) = delete;
-    Started& operator=(const Started&) = delete;
-
-    // The first line the program writes that starts with `start`; what it wrote where its output ends
-    // first, or nothing more comes within the bound against a hang.
-    QByteArray lineStartingWith(const QByteArray& start) {
-        QByteArray all;
-        qsizetype lineStart = 0;
-        char c;
-        pollfd fd{out_, POLLIN, 0};
-        while (::poll(&fd, 1, kStateWaitMs) > 0 && ::read(out_, &c, 1) == 1) {
-            if (c != '\n') {
-                all.append(c);
-            } else if (all.mid(lineStart).startsWith(start)) {
-                return all.mid(lineStart);
-            } else {
-                all.append(c);
-                lineStart = all.size();
-            }
-        }
-        return all;
-    }
-    // Killed as ctest's time limit kills a test: no clean-up of its own runs.
-    void killed() {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int in_ = -1;
-    int out_ = -1;
-};
 
 QStringList entriesOf(const QString& folder) {
     QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -193,16 +127,17 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
 
     // A test program and a script that runs one (tests/common/x_session.sh), killed part-way.
     Leftovers leftovers{base, 0};
-    Started program({LEFTOVER_MAKER}, {{"TMPDIR", QFile::encodeName(base)}, {"OUTSIDE", QFile::encodeName(outside)}});
-    const QByteArray ready = program.lineStartingWith("ready ");
-    ASSERT_TRUE(ready.startsWith("ready ")) << "the program did not make what it makes: " << ready.toStdString();
+    StartedProgram program({LEFTOVER_MAKER}, {{"TMPDIR", QFile::encodeName(base)}, {"OUTSIDE", QFile::encodeName(outside)}});
+    QByteArray ready;
+    ASSERT_TRUE(program.waitFor("ready ", &ready)) << "the program did not make what it makes: " << program.received().toStdString();
     leftovers.hanging = ready.mid(6).toInt();
     const char* script = ". '" OWN_FOLDER_SCRIPT "' && folder=$(own_folder $$) && mkdir \"$folder/home\" && echo \"$folder\" && read line";
-    Started scriptRun({"bash", "-c", script}, {{"TMPDIR", QFile::encodeName(base)}});
-    const QByteArray scriptFolder = scriptRun.lineStartingWith(QFile::encodeName(base));
+    StartedProgram scriptRun({"bash", "-c", script}, {{"TMPDIR", QFile::encodeName(base)}});
+    QByteArray scriptFolder;
+    ASSERT_TRUE(scriptRun.waitFor(QFile::encodeName(base), &scriptFolder)) << "the script made no folder: " << scriptRun.received().toStdString();
     ASSERT_TRUE(QFileInfo(QFile::decodeName(scriptFolder) + QStringLiteral("/home")).isDir()) << scriptFolder.toStdString();
-    program.killed();
-    scriptRun.killed();
+    program.kill();
+    scriptRun.kill();
     ASSERT_EQ(entriesOf(base).size(), std::size(others) + 2) << joined(entriesOf(base));
     ASSERT_EQ(mountsUnder(base).size(), 3) << joined(mountsUnder(base));
 
