@@ -5,7 +5,7 @@
 // holds). Each is made in a temporary folder and read in a process of its own, which prints the time
 // the reading took, the processor time of the process and its peak memory.
 #include "biff_records.h"
-#include "files/spreadsheet.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "common/file_dialog.h"
 
 #include "common/message_box.h"
-#include "files/spreadsheet.h"
-#include "files/text_file.h"
+#include "saves/text_file.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

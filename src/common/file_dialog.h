@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/foreign_locks.h"
+#include "saves/foreign_locks.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "common/number_format.h"
 
-#include "files/decimal_text.h"
+#include "workbooks/decimal_text.h"
 
 #include <algorithm>
 #include <array>

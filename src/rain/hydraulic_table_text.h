@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/spreadsheet.h"
 #include "rain/storm_sewer_chain.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/spreadsheet.h"
 #include "rain/segment_text_file.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QString>
 

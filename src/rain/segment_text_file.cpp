@@ -1,8 +1,8 @@
 #include "rain/segment_text_file.h"
 
 #include "common/app_paths.h"
-#include "files/file_limits.h"
-#include "files/text_file.h"
+#include "saves/file_limits.h"
+#include "saves/text_file.h"
 
 namespace qm::rain {
 

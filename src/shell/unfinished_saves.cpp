@@ -1,7 +1,7 @@
 #include "shell/unfinished_saves.h"
 
 #include "common/message_box.h"
-#include "files/save_leftovers.h"
+#include "saves/save_leftovers.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "solar/energy_table.h"
 
-#include "files/file_checks.h"
 #include "common/file_dialog.h"
 #include "common/number_format.h"
+#include "saves/file_checks.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/spreadsheet.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QString>
 #include <QStringList>

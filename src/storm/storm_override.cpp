@@ -1,10 +1,10 @@
 #include "storm/storm_override.h"
 
 #include "common/app_paths.h"
-#include "files/file_checks.h"
-#include "files/file_replacement.h"
 #include "common/number_format.h"
-#include "files/text_file.h"
+#include "saves/file_checks.h"
+#include "saves/file_replacement.h"
+#include "saves/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

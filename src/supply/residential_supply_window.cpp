@@ -8,7 +8,7 @@
 #include "common/list_control.h"
 #include "common/message_box.h"
 #include "common/number_format.h"
-#include "files/text_file.h"
+#include "saves/text_file.h"
 #include "supply/fixture_table_fill.h"
 #include "supply/fixture_window.h"
 #include "supply/indoor_supply_window.h"

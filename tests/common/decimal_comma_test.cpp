@@ -1,13 +1,13 @@
 #include "common/app_paths.h"
 #include "common/file_dialog.h"
 #include "common/flex_grid.h"
-#include "files/spreadsheet.h"
-#include "files/zip_package.h"
 #include "rain/detailed_face_window.h"
 #include "rain/segment_input_window.h"
 #include "solar/building_solar_window.h"
 #include "support/file_bytes.h"
 #include "support/window_test.h"
+#include "workbooks/spreadsheet.h"
+#include "workbooks/zip_package.h"
 
 #include <QAction>
 #include <QDir>

@@ -8,11 +8,11 @@
 #include "rain/segment_input_window.h"
 #include "rain/segment_override_window.h"
 #include "storm/storm_service_window.h"
-#include "files/spreadsheet.h"
+#include "storm_sewer_golden.h"
 #include "support/grid_sight.h"
 #include "support/layout_check.h"
 #include "support/window_test.h"
-#include "storm_sewer_golden.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,11 +7,11 @@
 #include "rain/detailed_face_window.h"
 #include "rain/hydraulic_table_window.h"
 #include "rain/segment_input_window.h"
+#include "saves/file_checks.h"
+#include "saves/other_users.h"
+#include "support/hostile_files.h"
 #include "support/resource_use.h"
 #include "support/window_test.h"
-#include "../files/hostile_files.h"
-#include "../files/other_users.h"
-#include "files/file_checks.h"
 
 #include <QAction>
 #include <QDir>

@@ -6,8 +6,8 @@
 #include "common/twips.h"
 #include "rain/detailed_face_window.h"
 #include "rain/segment_input_window.h"
-#include "files/spreadsheet.h"
 #include "support/window_test.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "files/file_replacement.h"
 #include "rain/segment_sheet.h"
+#include "saves/file_replacement.h"
 #include "support/file_bytes.h"
 
 #include <QFile>

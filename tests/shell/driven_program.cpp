@@ -2,7 +2,7 @@
 // input, one command a line: "save PATH" saves a short text at PATH as the program's windows save, and
 // answers "saved" or "failed: REASON"; "quit" closes the main window as the user does. It says "home"
 // once the main window shows.
-#include "files/text_file.h"
+#include "saves/text_file.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 // The report window's 保存 and the coordinate tool's 保  存 against hostile targets: a pipe, /dev/null
 // behind a link and a name the file system does not take are refused at once with the reason in
 // Chinese, nodes left as they were; a link to a regular file is written through.
+#include "support/hostile_files.h"
 #include "support/window_test.h"
-#include "../files/hostile_files.h"
 
 #include "common/file_dialog.h"
 #include "common/report_viewer.h"

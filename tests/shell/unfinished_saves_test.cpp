@@ -2,10 +2,10 @@
 // content is back, and a message box says that the save of that file did not complete. The start's work
 // through the journal runs beside the windows: the main window shows while it is still at work, and
 // the program ends as the user quits even while that work waits at a share that hangs.
-#include "files/file_replacement.h"
-#include "files/fuse_mount.h"
-#include "files/save_leftovers.h"
-#include "files/text_file.h"
+#include "saves/file_replacement.h"
+#include "saves/fuse_mount.h"
+#include "saves/save_leftovers.h"
+#include "saves/text_file.h"
 #include "shell/unfinished_saves.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"

@@ -1,11 +1,11 @@
 // The energy table when two programs export at once: each export finds the free row and writes it from
 // one opening of the workbook, locked against the other program until the new workbook is in place, so
 // that no row is written twice and none is lost.
-#include "files/file_checks.h"
-#include "files/file_replacement.h"
-#include "files/spreadsheet.h"
+#include "saves/file_checks.h"
+#include "saves/file_replacement.h"
 #include "solar/energy_table.h"
 #include "support/file_opens.h"
+#include "workbooks/spreadsheet.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // /dev/null behind a link: refused at once with a message naming the file, the node left as it was; a
 // link to a regular workbook is written through.
 #include "common/app_paths.h"
-#include "files/file_checks.h"
-#include "files/spreadsheet.h"
+#include "saves/file_checks.h"
 #include "solar/building_solar_window.h"
+#include "support/hostile_files.h"
 #include "support/window_test.h"
-#include "../files/hostile_files.h"
+#include "workbooks/spreadsheet.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,12 +1,12 @@
 #include "common/app_paths.h"
 #include "common/number_format.h"
-#include "files/file_replacement.h"
-#include "files/spreadsheet.h"
-#include "files/zip_package.h"
+#include "saves/file_replacement.h"
+#include "saves/lock_holder.h"
 #include "solar/building_solar_window.h"
 #include "support/file_size_limit.h"
 #include "support/window_test.h"
-#include "../files/lock_holder.h"
+#include "workbooks/spreadsheet.h"
+#include "workbooks/zip_package.h"
 
 #include <QDir>
 #include <QFile>

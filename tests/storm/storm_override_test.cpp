@@ -1,9 +1,9 @@
 #include "common/app_paths.h"
-#include "files/file_replacement.h"
-#include "files/text_file.h"
+#include "qstring_printer.h"
+#include "saves/file_replacement.h"
+#include "saves/text_file.h"
 #include "storm/storm_override.h"
 #include "support/file_size_limit.h"
-#include "qstring_printer.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "common/list_control.h"
-#include "files/file_replacement.h"
+#include "saves/file_replacement.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
 #include "support/window_test.h"

@@ -1,11 +1,11 @@
 // RFInt.ini when it is no regular file of sane size: a pipe that never ends, /dev/zero behind a link,
 // a file beyond 16 MB. The window says so once, when it first reads the file, and goes on with the
 // built-in values at once; 保  存 says it could not save, at once, and leaves the file or node as it was.
-#include "files/text_file.h"
+#include "saves/text_file.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
+#include "support/hostile_files.h"
 #include "support/window_test.h"
-#include "../files/hostile_files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 #include "common/app_paths.h"
 #include "common/list_control.h"
 #include "supply/indoor_supply_window.h"
+#include "support/hostile_files.h"
 #include "support/window_test.h"
-#include "../files/hostile_files.h"
 
 #include <QFile>
 

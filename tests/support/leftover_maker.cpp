@@ -4,7 +4,7 @@
 // the background, one whose process was killed (a share dropped) and one whose process is stopped (a
 // share that hangs) — prints "ready" and the stopped process's number, and waits to be killed. Where
 // its standard input ends first, it ends as any test does, removing what it made.
-#include "files/fuse_mount.h"
+#include "saves/fuse_mount.h"
 
 #include <QDir>
 #include <QFile>

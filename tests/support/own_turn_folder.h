@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/file_replacement.h"
+#include "saves/file_replacement.h"
 
 #include <QTemporaryDir>
 

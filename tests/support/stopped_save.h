@@ -1,7 +1,7 @@
 #pragma once
 
-#include "files/file_replacement.h"
-#include "files/text_file.h"
+#include "saves/file_replacement.h"
+#include "saves/text_file.h"
 
 #include <QByteArray>
 #include <QString>

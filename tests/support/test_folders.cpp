@@ -1,7 +1,7 @@
 #include "support/test_folders.h"
 
-#include "files/file_checks.h"
-#include "files/machine_identity.h"
+#include "saves/file_checks.h"
+#include "saves/machine_identity.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 // What a test program or a test script killed part-way leaves in the temporary folder the suite runs in
 // (its folder, and FUSE mounts in it) is cleared by the next test program to start, and nothing else is.
-#include "files/machine_identity.h"
+#include "saves/machine_identity.h"
 #include "support/busy_machine.h"
 #include "support/started_program.h"
 

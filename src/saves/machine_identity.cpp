@@ -1,0 +1,155 @@
+#include "saves/machine_identity.h"
+
+#include "saves/file_checks.h"
+
+#include <QCryptographicHash>
+#include <QList>
+#include <QSysInfo>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+// The longest digest of a machine or boot id a name tag is read with.
+constexpr qsizetype kMaxDigestLength = 64;
+
+// The first line of a small system file, without its line end; empty where it cannot be read.
+QByteArray systemFileLine(const char* path) {
+    const FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    char buffer[256];
+    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
+    if (got <= 0)
+        return {};
+    return QByteArray(buffer, got).split('\n').value(0).trimmed();
+}
+
+// A digest of one of the system's ids, keyed for this program.
+QByteArray idDigest(const QByteArray& kind, const QByteArray& id) {
+    if (id.isEmpty())
+        return {};
+    return QCryptographicHash::hash("quillmere " + kind + ' ' + id, QCryptographicHash::Sha256).toHex().left(32);
+}
+
+// The process namespace of this process, as the system names it ("pid:[NUMBER]").
+QByteArray processNamespace() {
+    char link[128];
+    const ssize_t got = ::readlink("/proc/self/ns/pid", link, sizeof link);
+    return got > 0 ? QByteArray(link, got) : QByteArray();
+}
+
+// When the process started, in clock ticks after the boot (field 22 of /proc/PID/stat). Empty where it
+// cannot be read.
+QByteArray processStart(qint64 pid) {
+    const FileDescriptor file(::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), O_RDONLY | O_CLOEXEC));
+    char buffer[1024];
+    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
+    if (got <= 0)
+        return {};
+    const QByteArray stat(buffer, got);
+    // The fields after the program's name, which is in brackets and may hold anything.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    return fields.value(19);
+}
+
+bool isDigits(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 20)
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool isDigest(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > kMaxDigestLength)
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+
+} // namespace
+
+MachineIdentity thisMachine() {
+    if (machineForTests)
+        return *machineForTests;
+    QByteArray id = systemFileLine("/etc/machine-id");
+    if (id.isEmpty())
+        id = systemFileLine("/var/lib/dbus/machine-id");
+    const QString host = QSysInfo::machineHostName();
+    // The boot's start as /proc/stat's btime gives it: the clock now less the time since the boot, read
+    // afresh, since it moves with the clock when that is set.
+    timespec now {}, sinceBoot {};
+    const qint64 bootStart = ::clock_gettime(CLOCK_REALTIME, &now) == 0 && ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0
+                                 ? qint64(now.tv_sec) - sinceBoot.tv_sec - (now.tv_nsec < sinceBoot.tv_nsec ? 1 : 0)
+                                 : 0;
+    return {host, id.isEmpty() ? idDigest("host", host.toUtf8()) : idDigest("machine", id),
+            idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id")), bootStart};
+}
+
+ProcessIdentity thisProcess() {
+    const MachineIdentity machine = thisMachine();
+    const qint64 pid = ::getpid();
+    return {machine.host, machine.machine, machine.boot, processNamespace(), processStart(pid), pid};
+}
+
+bool isOfThisMachine(const ProcessIdentity& process) {
+    const MachineIdentity machine = thisMachine();
+    const QByteArray space = processNamespace();
+    return !machine.machine.isEmpty() && !machine.boot.isEmpty() && !space.isEmpty() && process.pid > 0 &&
+           process.machine == machine.machine && process.boot == machine.boot && process.space == space;
+}
+
+bool isThisProcess(const ProcessIdentity& process) {
+    const ProcessIdentity self = thisProcess();
+    return isOfThisMachine(process) && process.pid == self.pid && !self.start.isEmpty() && process.start == self.start;
+}
+
+bool isGone(const ProcessIdentity& process) {
+    if (!isOfThisMachine(process))
+        return false;
+    if (::kill(pid_t(process.pid), 0) != 0 && errno == ESRCH)
+        return true;
+    const QByteArray start = processStart(process.pid);
+    return !start.isEmpty() && !process.start.isEmpty() && start != process.start;
+}
+
+QByteArray processNameTag(const ProcessIdentity& process) {
+    if (!isDigest(process.machine) || !isDigest(process.boot) || process.pid <= 0)
+        return {};
+    // The namespace by its number, "0" where it or the start is not known.
+    QByteArray space = process.space;
+    if (space.startsWith("pid:[") && space.endsWith(']'))
+        space = space.mid(5, space.size() - 6);
+    return process.machine + '.' + process.boot + '.' + (isDigits(space) ? space : QByteArray("0")) + '.' +
+           QByteArray::number(process.pid) + '.' + (isDigits(process.start) ? process.start : QByteArray("0"));
+}
+
+std::optional<ProcessIdentity> processFromNameTag(const QByteArray& tag) {
+    const QList<QByteArray> fields = tag.split('.');
+    if (fields.size() != 5 || !isDigest(fields[0]) || !isDigest(fields[1]) || !isDigits(fields[2]) || !isDigits(fields[3]) ||
+        !isDigits(fields[4]))
+        return std::nullopt;
+    ProcessIdentity process;
+    process.machine = fields[0];
+    process.boot = fields[1];
+    if (fields[2] != "0")
+        process.space = "pid:[" + fields[2] + ']';
+    bool ok = false;
+    process.pid = fields[3].toLongLong(&ok);
+    if (!ok || process.pid <= 0)
+        return std::nullopt;
+    if (fields[4] != "0")
+        process.start = fields[4];
+    return process;
+}
+
+} // namespace qm

@@ -1,0 +1,26 @@
+#pragma once
+
+// Inside the spreadsheet module: legacy .xls workbooks, read by the module's own reader of compound
+// files and workbook records.
+
+#include "workbooks/spreadsheet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace qm::sheet::detail {
+
+// Whether the bytes start as a workbook stream outside a compound file: the BOF record of a file of
+// Excel 2, 3 or 4 (or of a later version's bare stream).
+bool isBareWorkbookStream(const QByteArray& bytes);
+
+// Reads the worksheet `name` (or as `lookup` says) of a legacy .xls workbook: a compound file holding
+// a BIFF5 or BIFF8 workbook stream, or the one worksheet of an Excel 2 to 4 file, which takes the name
+// `fileName` as in the spreadsheet. Only the cells inside `wanted` are kept. NoSuchWorksheet gives the
+// workbook's worksheet names in `names`; the other errors say why in `detail`, in a sentence.
+SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, const QString& name,
+                              SheetLookup lookup, const CellRange& wanted, Worksheet* out, QStringList* names,
+                              QString* detail);
+
+} // namespace qm::sheet::detail

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "workbooks/spreadsheet.h"
+
+// The follower of the workbook read running on this thread (readWorksheet's `progress`), for the
+// readers' loops to tell how far they are and to learn whether to stop.
+namespace qm::sheet::detail {
+
+// While it lives, the reads on this thread report to `progress` (none: nothing is followed).
+class FollowedRead {
+public:
+    explicit FollowedRead(const ReadProgress& progress);
+    ~FollowedRead();
+    FollowedRead(const FollowedRead&) = delete;
+    FollowedRead& operator=(const FollowedRead&) = delete;
+    // Whether the follower asked to stop.
+    bool stopped() const { return stopped_; }
+
+private:
+    const ReadProgress& progress_;
+    FollowedRead* outer_;
+    int calls_ = 0;
+    bool stopped_ = false;
+
+    friend bool readGoesOn(qint64 done, qint64 total);
+};
+
+// False once the read followed on this thread is to stop; the reader then gives up at once (what it
+// says is not shown). `done` of `total` tells how far the read is, when both are known (else -1).
+// The follower is asked every so many calls, so that a loop may call this for every row.
+bool readGoesOn(qint64 done = -1, qint64 total = -1);
+
+} // namespace qm::sheet::detail

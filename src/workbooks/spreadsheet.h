@@ -1,0 +1,188 @@
+#pragma once
+
+#include "saves/file_limits.h"
+#include "saves/foreign_locks.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// Spreadsheet workbooks read and written without a spreadsheet program: .xlsx (an Office Open XML
+// package) and legacy .xls are read; .xlsx is written, either fresh or by replacing the cells of one
+// worksheet inside an existing package. Every write replaces the file whole or not at all.
+namespace qm::sheet {
+
+enum class CellKind { Empty, Number, Text };
+
+// One cell's value as the reader finds it or the writer stores it.
+struct Cell {
+    CellKind kind = CellKind::Empty;
+    double number = 0;
+    QString text;
+
+    static Cell numberCell(double value) { return {CellKind::Number, value, {}}; }
+    static Cell textCell(const QString& value) { return {CellKind::Text, 0, value}; }
+    bool isEmpty() const { return kind == CellKind::Empty; }
+    bool operator==(const Cell&) const = default;
+};
+
+// The cells of a worksheet by row and column, both counted from 1; a cell never set is empty.
+class Cells {
+public:
+    const Cell& at(int row, int column) const;
+    // Setting an empty cell keeps it as an explicit empty: a change that clears the cell.
+    void set(int row, int column, const Cell& cell);
+    // The last row that holds a cell that is not empty (0 when there is none).
+    int lastRow() const;
+    bool empty() const { return cells_.empty(); }
+
+    using Map = std::map<std::pair<int, int>, Cell>; // (row, column) → cell, in row then column order
+    const Map& all() const { return cells_; }
+
+private:
+    Map cells_;
+};
+
+// Whether the file holds the last computed result of a formula cell. A workbook written by a program
+// that computes nothing (openpyxl) keeps the formula alone; one written by some generator libraries
+// (Perl's for .xls) stores a result, often 0, and marks the formula to be computed again on opening.
+enum class FormulaResult {
+    Stored,
+    Missing,
+    StoredMayBeStale, // stored, but the formula is marked to be computed again when the workbook is opened
+};
+
+struct Worksheet {
+    Worksheet() = default;
+    Worksheet(QString name, Cells cells) : name(std::move(name)), cells(std::move(cells)) {}
+
+    QString name;
+    Cells cells;
+    // Every formula cell by (row, column), in row then column order; its value, where stored, is in `cells`.
+    std::map<std::pair<int, int>, FormulaResult> formulas;
+    // The workbook asks to compute every formula again when it is opened (generator libraries write
+    // this, with 0 stored for every result): the stored results may not be current.
+    bool recalculateOnOpen = false;
+};
+
+// What went wrong, for the window to say in its own words; `detail` of each call carries the
+// system's reason where there is one.
+enum class SheetError {
+    None,
+    CannotOpen,      // the file cannot be opened or read
+    NotAWorkbook,    // neither an .xlsx package nor a legacy .xls workbook, or a damaged one
+    NoWorksheet,     // a workbook without any worksheet
+    NoSuchWorksheet, // the named worksheet is missing (and no fallback was asked for)
+    ReadOnly,        // the file's owner may not write it: it is left as it is
+    CannotWrite,     // writing the new file or moving it into place failed; the old file is unchanged
+    PasswordProtected, // an encrypted workbook: it cannot be read without its password
+    Cancelled,         // the read was stopped by its follower (ReadProgress)
+};
+
+// How the reader picks the worksheet.
+enum class SheetLookup {
+    // Names compare regardless of the case of letters, as in the spreadsheet ("sheet1" is "Sheet1").
+    NamedOrFirst, // the worksheet of that name, else the first worksheet of the workbook
+    NamedOnly,    // the worksheet of that name, else NoSuchWorksheet
+    NamedOrOnly,  // the worksheet of that name, else the only worksheet of a workbook that has one
+};
+
+struct CellRange {
+    int firstRow = 1, firstColumn = 1, lastRow = 1, lastColumn = 1;
+};
+
+// Every cell a worksheet can hold.
+inline constexpr CellRange kWholeWorksheet{1, 1, kMaxSheetRows, kMaxSheetColumns};
+
+// Follows a read that may take a while, from the thread that reads: told every so often how far the
+// read has come (the share read of what holds the worksheet, 0 to 1, or -1 when that is not known); returning
+// false stops the read at once, which then gives Cancelled.
+using ReadProgress = std::function<bool(double share)>;
+
+// Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents, not their ending):
+// numbers as numbers (a date or time as its stored serial number), strings (shared or inline) as
+// texts, booleans and error values as the texts the spreadsheet shows ("TRUE", "#DIV/0!"), a formula
+// by its last computed value as the file stores it (an empty text as an empty cell). Only the cells
+// inside `wanted` are kept, and only their formulas told. NoSuchWorksheet gives the workbook's
+// worksheet names in `detail`. `progress`, when given, follows the read.
+SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
+                         QString* detail = nullptr, const CellRange& wanted = kWholeWorksheet,
+                         const ReadProgress& progress = {});
+
+// Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title, and
+// columns kept as text.
+struct CellStyle {
+    bool bold = false;
+    bool thinBorders = false; // a thin line on every edge of the cell
+    bool centred = false;     // centred both ways
+    bool wrap = false;
+    QString numberFormat; // as the spreadsheet's format codes write it ("@" is text); empty: General
+    bool operator==(const CellStyle&) const = default;
+};
+
+struct ColumnLayout {
+    int column = 1;
+    double width = 8.43; // in characters of the standard font
+    CellStyle style;     // every cell of the column, written or not
+};
+
+struct MergedRange {
+    CellRange range;
+    CellStyle style; // the merged cell; its value is that of the first cell
+};
+
+struct SheetLayout {
+    std::vector<ColumnLayout> columns;
+    std::vector<std::pair<int, double>> rowHeights; // row → height in points
+    std::vector<MergedRange> merges;
+    // The selection when the workbook opens (none: the spreadsheet's own, A1).
+    std::optional<CellRange> selection;
+};
+
+// Writes a new .xlsx workbook of the one worksheet, in place of any file at `path`. Every write below
+// replaces the file as FileReplacement does (links followed only under the link rule, other programs'
+// locks honoured); a workbook open in another program that keeps a lock file is written only when `ask`
+// answers so.
+SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout = {},
+                         QString* detail = nullptr, const LockFileQuestion& ask = {});
+
+enum class ReplaceMode {
+    ChangeCells,     // only the cells named change; the rest of the worksheet stays
+    ClearThenChange, // every value of the worksheet is cleared first (formats stay), then the cells are set
+};
+
+// Replaces cells of the worksheet `name` inside the existing .xlsx at `path`; every other part of the
+// package is copied unchanged. A cell set empty loses its value and keeps its format; a new cell takes
+// the format of its row or column, as one typed in the spreadsheet would. The workbook is read from one
+// opening, which holds an exclusive lock (flock) on it until the new file is in place: while another
+// program holds that lock or a lock of its own on the file, CannotWrite at once, and `detail` says so.
+// A lock file beside the workbook is asked about (`ask`) before the workbook is read.
+SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
+                        QString* detail = nullptr, const LockFileQuestion& ask = {});
+
+// The cells to change, chosen from the worksheet as it stands; nothing leaves the workbook as it is.
+using ChooseCells = std::function<std::optional<Cells>(const Worksheet&)>;
+
+// As replaceCells, the changes chosen from the worksheet `name` as the same locked reading finds it, so
+// that no other program can change the workbook between the choice and the replacement.
+SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
+                       QString* detail = nullptr, const LockFileQuestion& ask = {});
+
+// As updateCells where the workbook exists; where there is none, `fresh` with the cells `choose` gives
+// from it is written as a new workbook laid out as `layout` says. Which of the two is decided on the
+// one opening of the target that the save goes through, after waiting while another save of this
+// program into the file has its turn, on this machine or another (FileReplacement::LockWait::WaitForTurn).
+// Where the workbook changed between that reading and the replacement (another program that takes no
+// turn wrote it), it is read again and the cells chosen again, a few times at most.
+SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
+                                  const Worksheet& fresh, const SheetLayout& layout, QString* detail = nullptr,
+                                  const LockFileQuestion& ask = {});
+
+// Column letters and back: 1 is "A", 27 is "AA".
+QString columnName(int column);
+
+} // namespace qm::sheet

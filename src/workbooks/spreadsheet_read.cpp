@@ -1,0 +1,543 @@
+#include "saves/file_checks.h"
+#include "workbooks/decimal_text.h"
+#include "workbooks/legacy_workbook.h"
+#include "workbooks/read_progress.h"
+#include "workbooks/spreadsheet.h"
+#include "workbooks/spreadsheet_package.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace qm::sheet {
+
+using namespace detail;
+
+namespace {
+
+SheetError failWith(SheetError error, QString* detail, const QString& why) {
+    if (detail)
+        *detail = why;
+    return error;
+}
+
+const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
+
+QString damagedWorksheet(const QString& name, const QString& fault) {
+    return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, fault);
+}
+
+// A workbook without the worksheet asked for says which it has (the first ten of a long list).
+SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
+    constexpr qsizetype kNamed = 10;
+    QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
+    if (names.size() > kNamed)
+        list += QStringLiteral("等，共 %1 个").arg(names.size());
+    return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
+}
+
+// Whether an element is of the spreadsheet's own namespace: transitional or strict, or `beta` where the
+// workbook gives that one (PackageLayout::betaNamespace).
+bool isSpreadsheetElement(const QXmlStreamReader& reader, QStringView beta) {
+    const QStringView uri = reader.namespaceUri();
+    if (!beta.isEmpty())
+        return uri == beta;
+    return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
+}
+
+// The character data of the <t> the reader stands at, read to its end; an element inside it (none
+// belongs there) is left out with what it holds, as LibreOffice shows it.
+QString textRun(QXmlStreamReader& reader) {
+    return reader.readElementText(QXmlStreamReader::SkipChildElements);
+}
+
+// The text of a string item (<si> or <is>), read to its end: its own <t> and those of its <r> runs, of
+// the spreadsheet's namespace (`beta` as for isSpreadsheetElement). Phonetic readings (<rPh>), elements of
+// other namespaces (markup-compatibility alternatives among them) and whatever they hold are left out, as
+// LibreOffice and Gnumeric show them.
+QString stringItem(QXmlStreamReader& reader, QStringView beta) {
+    QString text;
+    while (reader.readNextStartElement()) {
+        if (!isSpreadsheetElement(reader, beta)) {
+            reader.skipCurrentElement();
+        } else if (reader.name() == u"t") {
+            text += textRun(reader);
+        } else if (reader.name() == u"r") {
+            while (reader.readNextStartElement()) {
+                if (isSpreadsheetElement(reader, beta) && reader.name() == u"t")
+                    text += textRun(reader);
+                else
+                    reader.skipCurrentElement();
+            }
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    return decodeEscapes(text);
+}
+
+// Whether an element is of the markup-compatibility namespace (mc:AlternateContent and its branches).
+bool isCompatibilityElement(const QXmlStreamReader& reader) {
+    return reader.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006";
+}
+
+// The items (<si>) among the elements the reader stands in, read to the end of that element. Within a
+// markup-compatibility alternative (mc:AlternateContent) they are taken as LibreOffice takes them: those
+// of the first choice that requires exactly one of the extensions it knows (p14, p15, x12ac, v), those
+// of every fallback met before such a choice, and those standing in the alternative itself. Any other
+// element, with what it holds, is no item. False when the items pass the limit (`fault` says so) or the
+// read was stopped.
+bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault,
+                 bool* choiceOpen = nullptr) {
+    while (reader.readNextStartElement()) {
+        if (isSpreadsheetElement(reader, beta) && reader.name() == u"si") {
+            if (!readGoesOn())
+                return false;
+            if (qsizetype(strings->size()) == kMaxSharedStrings) {
+                *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
+                return false;
+            }
+            strings->push_back(stringItem(reader, beta));
+            continue;
+        }
+        if (isCompatibilityElement(reader) && reader.name() == u"AlternateContent") {
+            bool open = true; // no choice of this alternative taken yet
+            if (!stringItems(reader, beta, strings, fault, &open))
+                return false;
+            continue;
+        }
+        bool branchTaken = false;
+        if (isCompatibilityElement(reader) && choiceOpen && *choiceOpen) {
+            if (reader.name() == u"Fallback") {
+                branchTaken = true;
+            } else if (reader.name() == u"Choice") {
+                static const QStringList kKnown{QStringLiteral("p14"), QStringLiteral("p15"), QStringLiteral("x12ac"),
+                                                QStringLiteral("v")};
+                branchTaken = kKnown.contains(reader.attributes().value(QStringLiteral("Requires")).toString());
+                if (branchTaken)
+                    *choiceOpen = false;
+            }
+        }
+        if (!branchTaken) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        if (!stringItems(reader, beta, strings, fault, choiceOpen))
+            return false;
+    }
+    return true;
+}
+
+// The shared strings, their elements of the namespace isSpreadsheetElement takes with `beta`; nothing when
+// they cannot be read, or are more than a workbook of ours can need (`fault` then says so in a sentence). A
+// text longer than a cell holds is refused in the cell that shows it.
+std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
+    std::vector<QString> strings;
+    // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
+    if (reader.readNextStartElement() && !stringItems(reader, beta, &strings, fault))
+        return std::nullopt;
+    while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
+        reader.readNext();
+    if (reader.hasError()) {
+        *fault = QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part));
+        return std::nullopt;
+    }
+    return strings;
+}
+
+// What a cell's value is read against: the shared strings, the workbook's date system, and the namespace
+// of its inline strings' elements (as isSpreadsheetElement takes `beta`).
+struct CellContext {
+    const std::vector<QString>& strings;
+    bool date1904 = false;
+    QStringView betaNamespace;
+};
+
+// A value as a sentence quotes it: whole up to 64 characters; a longer one by its start with its length,
+// cut where the cut cannot be read as another number (not between two characters a number is written
+// with).
+QString quoted(const QString& value) {
+    constexpr qsizetype kWhole = 64;
+    constexpr qsizetype kShown = 32;
+    if (value.size() <= kWhole)
+        return QStringLiteral("“%1”").arg(value);
+    const auto inNumber = [](QChar c) { return c.isDigit() || QStringView(u".+-eE").contains(c); };
+    qsizetype cut = kShown;
+    while (cut > 0 && inNumber(value[cut - 1]) && inNumber(value[cut]))
+        --cut;
+    if (cut == 0)
+        cut = kShown; // a number too long to quote whole: its length tells that it goes on
+    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut), QString::number(value.size()));
+}
+
+// A number as XML Schema writes one; nothing for a text that is none, or no finite number. A nonzero
+// number below the smallest double reads as 0; the largest double written to 15 or 16 digits
+// (1.79769313486232e+308, as some writers write it), which rounds past it, as the largest double.
+std::optional<double> xmlNumber(const QString& value) {
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && std::isfinite(number))
+        return number;
+    static const QRegularExpression decimal(QStringLiteral(R"(^\s*([+-]?)((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)\s*$)"));
+    const QRegularExpressionMatch m = decimal.match(value);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<double> read = decimalToDouble(m.captured(2).toStdString(), PastLargest::LargestRoundedIsLargest);
+    if (!read)
+        return std::nullopt;
+    return m.capturedView(1) == u"-" ? -*read : *read;
+}
+
+// A value as LibreOffice takes it from a date cell: without the blanks and controls at its ends, nor the
+// spaces of General Punctuation (U+2000 to U+200B, U+2028, U+2029).
+QStringView trimmedAsLibreOffice(QStringView value) {
+    const auto blank = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u <= 0x20 || (u >= 0x2000 && u <= 0x200B) || u == 0x2028 || u == 0x2029;
+    };
+    while (!value.isEmpty() && blank(value.front()))
+        value = value.sliced(1);
+    while (!value.isEmpty() && blank(value.back()))
+        value.chop(1);
+    return value;
+}
+
+// An ISO 8601 date, or date and time ("2023-03-15", "2023-03-15T06:00:00.000Z"), trimmed as
+// trimmedAsLibreOffice trims it, as the spreadsheet's serial number: days from the date system's day 0,
+// the time as the fraction of its day. What LibreOffice reads as a date: a year of any digits (after a
+// "-" before the common era, "-0001" being 2 BC), month and day of two; a time of hours, minutes and
+// seconds of two digits each, its seconds counting whole whatever digits of a fraction follow them
+// ("15:59:59.99999979045242400" is 15:59:59); 24:00:00 the next day's start; a zone "Z" or of hours and
+// minutes ("+08:00", up to 14 hours) taking it to UTC ("06:00:00+08:00" is 22:00 of the day before).
+// A year past 32,767, which LibreOffice wraps round, counts as ISO 8601 counts it. Nothing for any other
+// text, a time alone among them.
+std::optional<double> isoDateSerial(QStringView text, bool date1904) {
+    static const QRegularExpression iso(QStringLiteral(
+        R"(^(-?)([0-9]+)-([0-9]{2})-([0-9]{2})(?:[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:[.,]([0-9]+))?)?(?:[Zz]|([+-])([0-9]{2}):([0-9]{2}))?\z)"));
+    const QRegularExpressionMatch m = iso.match(text.toString());
+    if (!m.hasMatch())
+        return std::nullopt;
+    qint64 year = 0;
+    for (const QChar digit : m.capturedView(2)) {
+        year = year * 10 + (digit.unicode() - u'0');
+        if (year > std::numeric_limits<qint32>::max())
+            return std::nullopt;
+    }
+    if (year == 0)
+        return std::nullopt;
+    // QDate has no year 0: its year -1 is ISO 8601's 0000.
+    const QDate date(m.capturedView(1).isEmpty() ? int(year) : int(-year - 1), m.capturedView(3).toInt(), m.capturedView(4).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    int hours = m.capturedView(5).toInt();
+    int minutes = m.capturedView(6).toInt();
+    const int seconds = m.capturedView(7).toInt();
+    // LibreOffice keeps nine digits of the fraction, the nanoseconds.
+    const QStringView fraction = m.capturedView(8).left(9);
+    const bool wholeSecond = std::all_of(fraction.begin(), fraction.end(), [](QChar c) { return c == u'0'; });
+    const bool nextDay = hours == 24 && minutes == 0 && seconds == 0 && wholeSecond;
+    if ((hours > 23 && !nextDay) || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    const QDate dayZero = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+    qint64 days = dayZero.daysTo(date);
+    if (m.hasCaptured(9)) {
+        const int zoneHours = m.capturedView(10).toInt();
+        const int zoneMinutes = m.capturedView(11).toInt();
+        if (zoneHours > 14 || zoneMinutes > 59 || (zoneHours == 14 && zoneMinutes > 0))
+            return std::nullopt;
+        const int sign = m.capturedView(9) == u"-" ? -1 : 1;
+        int inDay = hours * 60 + minutes - sign * (zoneHours * 60 + zoneMinutes);
+        const int shift = inDay < 0 ? -1 : inDay >= 24 * 60 ? 1 : 0;
+        days += shift;
+        inDay -= shift * 24 * 60;
+        hours = inDay / 60;
+        minutes = inDay % 60;
+    }
+    // Summed as LibreOffice sums it, to the last bit.
+    return double(days) + hours / 24.0 + minutes / 1440.0 + seconds / 86400.0;
+}
+
+// A boolean's value as LibreOffice reads it: the number its text starts with (after blanks), TRUE
+// unless that is 0, and FALSE where it starts with no number (Gnumeric, which reads every text but
+// those starting with "0" as TRUE, shows otherwise). A number past the largest double ("2e308"), "INF"
+// after its sign and "NaN" are TRUE; one below the smallest ("1e-400") is 0; "1e" and "1,5" are read as
+// far as they are a number, 1. The word "true", XML Schema's own form of the value, is TRUE, as Gnumeric
+// shows it (LibreOffice shows FALSE).
+bool booleanValue(QStringView value) {
+    qsizetype i = 0;
+    while (i < value.size() && (value[i] == u' ' || value[i] == u'\t' || value[i] == u'\n' || value[i] == u'\r'))
+        ++i;
+    const QStringView rest = value.mid(i);
+    if (rest.trimmed().compare(u"true", Qt::CaseInsensitive) == 0)
+        return true;
+    if (rest.startsWith(u"NaN"))
+        return true;
+    const QStringView unsigned_ = rest.startsWith(u'+') || rest.startsWith(u'-') ? rest.mid(1) : rest;
+    if (unsigned_.startsWith(u"INF"))
+        return true;
+    // The longest start that is a number: digits with a point among them, an exponent where digits follow.
+    const auto digitAt = [&](qsizetype at) { return at < unsigned_.size() && unsigned_[at] >= u'0' && unsigned_[at] <= u'9'; };
+    qsizetype end = 0;
+    bool digits = false;
+    for (; digitAt(end); ++end)
+        digits = true;
+    if (end < unsigned_.size() && unsigned_[end] == u'.')
+        for (++end; digitAt(end); ++end)
+            digits = true;
+    if (!digits)
+        return false;
+    if (end < unsigned_.size() && (unsigned_[end] == u'e' || unsigned_[end] == u'E')) {
+        qsizetype exponent = end + 1;
+        if (exponent < unsigned_.size() && (unsigned_[exponent] == u'+' || unsigned_[exponent] == u'-'))
+            ++exponent;
+        if (digitAt(exponent)) {
+            for (end = exponent; digitAt(end); ++end) {
+            }
+        }
+    }
+    // Past the largest double: no value here, and TRUE.
+    const std::optional<double> number = decimalToDouble(unsigned_.left(end).toLatin1().toStdString());
+    return !number || *number != 0;
+}
+
+// The value of one <c> element at the cell `at` gives, read to its end; `formula` tells of a formula and
+// its stored result. Nothing when a number or a date cell holds a text that is none (`fault` then says
+// so).
+std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& context, const std::function<QString()>& at,
+                              std::optional<FormulaResult>* formula, QString* fault) {
+    const QString type = reader.attributes().value(QLatin1String("t")).toString();
+    QString value;
+    bool hasValue = false;
+    QString inlineText;
+    bool hasInline = false;
+    bool hasFormula = false;
+    while (reader.readNextStartElement()) {
+        if (reader.name() == u"v") {
+            value = reader.readElementText();
+            hasValue = true;
+        } else if (reader.name() == u"is") {
+            inlineText = stringItem(reader, context.betaNamespace);
+            hasInline = true;
+        } else if (reader.name() == u"f") {
+            hasFormula = true;
+            reader.skipCurrentElement();
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
+    // A formula typed as an inline string keeps its text result in <v> (as Gnumeric shows it), or in <is>.
+    if (hasFormula && type == u"inlineStr") {
+        *formula = hasValue || hasInline ? FormulaResult::Stored : FormulaResult::Missing;
+        return hasValue ? text(decodeEscapes(value)) : text(inlineText);
+    }
+    // Only a text result may be empty (a formula giving ""); openpyxl writes an empty value for a
+    // result it never computed.
+    if (hasFormula)
+        *formula = hasValue && (!value.isEmpty() || type == u"str") ? FormulaResult::Stored : FormulaResult::Missing;
+    if (type == u"inlineStr")
+        return hasInline ? text(inlineText) : Cell{};
+    if (!hasValue || (value.trimmed().isEmpty() && type != u"str"))
+        return Cell{};
+    if (type == u"s") {
+        bool ok = false;
+        const qsizetype index = value.trimmed().toLongLong(&ok);
+        if (ok && index >= 0 && index < qsizetype(context.strings.size()))
+            return text(context.strings[std::size_t(index)]);
+        *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value));
+        return std::nullopt;
+    }
+    if (type == u"str" || type == u"e")
+        return text(decodeEscapes(value));
+    if (type == u"b")
+        return Cell::textCell(booleanValue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    // A date is its serial number where LibreOffice reads it as a date, else the text it shows.
+    if (type == u"d") {
+        const QStringView trimmed = trimmedAsLibreOffice(value);
+        if (const std::optional<double> serial = isoDateSerial(trimmed, context.date1904))
+            return Cell::numberCell(*serial);
+        return text(trimmed.toString());
+    }
+    // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
+    if (const std::optional<double> number = xmlNumber(value))
+        return Cell::numberCell(*number);
+    *fault = QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value));
+    return std::nullopt;
+}
+
+// Reads the cells inside `wanted` of a worksheet part; nothing when it succeeds, else why not, a
+// sentence naming the worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of
+// its <sheetData>; row and column numbers are checked against the sheet's size and order before any is
+// counted on, those of every cell, while the values of the cells outside `wanted` are passed over.
+std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
+                                    const QString& part, const CellRange& wanted, Worksheet* sheet) {
+    QBuffer buffer;
+    buffer.setData(xml);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
+    int depth = 0;     // of the element the reader is in: the worksheet is 1
+    bool inSheetData = false;
+    bool inRow = false;
+    int row = 0;
+    int column = 0;
+    qsizetype count = 0;
+    auto damaged = [&](const QString& fault) { return damagedWorksheet(name, fault); };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            --depth;
+            inRow = inRow && depth >= 3;
+            inSheetData = inSheetData && depth >= 2;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        if (depth == 2 && reader.name() == u"sheetData") {
+            inSheetData = true;
+        } else if (inSheetData && depth == 3 && reader.name() == u"row") {
+            if (!readGoesOn(buffer.pos(), xml.size()))
+                return QString();
+            QString fault;
+            const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &fault);
+            if (!next)
+                return damaged(fault);
+            row = *next;
+            column = 0;
+            inRow = true;
+        } else if (inRow && depth == 4 && reader.name() == u"c") {
+            if (++count > kMaxSheetCells)
+                return tooManyCells(name);
+            // A cell without a reference follows the one before it.
+            QString fault;
+            const std::optional<std::pair<int, int>> at =
+                nextCell(reader.attributes().value(QLatin1String("r")), row, column, &fault);
+            if (!at)
+                return damaged(fault);
+            column = at->second;
+            --depth; // read to its end
+            if (row < wanted.firstRow || row > wanted.lastRow || column < wanted.firstColumn || column > wanted.lastColumn) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            std::optional<FormulaResult> formula;
+            const std::optional<Cell> cell =
+                cellValue(reader, context, [&] { return cellReference(row, column); }, &formula, &fault);
+            if (!cell)
+                return damaged(fault);
+            if (cell->text.size() > kMaxCellTextLength)
+                return textTooLong(name, cellReference(row, column));
+            if (!cell->isEmpty())
+                sheet->cells.set(row, column, *cell);
+            if (formula)
+                sheet->formulas.insert_or_assign(sheet->formulas.end(), {row, column}, *formula);
+        }
+    }
+    if (reader.hasError())
+        return damaged(xmlFault(reader, part));
+    return std::nullopt;
+}
+
+SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lookup, const CellRange& wanted, Worksheet* out,
+                    QString* detail) {
+    const zip::PackageReader package(bytes);
+    if (!package.isOpen())
+        return failWith(SheetError::NotAWorkbook, detail, damagedPackage(package));
+    QString fault;
+    const std::optional<PackageLayout> layout = packageLayout(package, &fault);
+    if (!layout)
+        return failWith(SheetError::NotAWorkbook, detail, fault);
+    // A chart sheet of the name asked for, where no worksheet has it, is refused by its name: no other
+    // sheet is read in its place.
+    const auto named = [&name](const QString& listed) { return listed.compare(name, Qt::CaseInsensitive) == 0; };
+    if (std::none_of(layout->worksheets.begin(), layout->worksheets.end(), [&](const SheetPart& part) { return named(part.name); }))
+        for (const auto& [other, kind] : layout->otherSheets)
+            if (named(other))
+                return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(other, kind));
+    SheetError missing = SheetError::None;
+    const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
+    if (!sheet && missing == SheetError::NoSuchWorksheet) {
+        QStringList names;
+        for (const SheetPart& part : layout->worksheets)
+            names << part.name;
+        return noSuchWorksheet(names, detail);
+    }
+    if (!sheet)
+        return failWith(missing, detail, QStringLiteral("工作簿的部件“%1”中没有列出工作表。").arg(layout->workbook));
+    if (!sheet->fault.isEmpty())
+        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(sheet->name, sheet->fault));
+
+    std::vector<QString> strings;
+    if (!layout->sharedStrings.isEmpty()) {
+        const std::optional<QByteArray> xml = readXmlPart(package, layout->sharedStrings, &fault);
+        std::optional<std::vector<QString>> read =
+            xml ? sharedStrings(*xml, layout->sharedStrings, layout->betaNamespace, &fault) : std::nullopt;
+        if (!read)
+            return failWith(SheetError::NotAWorkbook, detail,
+                            fault.isEmpty() ? QStringLiteral("工作簿的部件“%1”无法读取。").arg(layout->sharedStrings) : fault);
+        strings = std::move(*read);
+    }
+    const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
+    Worksheet result{sheet->name, {}};
+    result.recalculateOnOpen = layout->fullCalcOnLoad;
+    const std::optional<QString> unread =
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904, layout->betaNamespace}, sheet->name, sheet->part,
+                           wanted, &result)
+            : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件“%1”无法读取").arg(sheet->part));
+    if (unread)
+        return failWith(SheetError::NotAWorkbook, detail, *unread);
+    *out = std::move(result);
+    return SheetError::None;
+}
+
+SheetError readXls(const QByteArray& bytes, const QString& path, const QString& name, SheetLookup lookup,
+                   const CellRange& wanted, Worksheet* out, QString* detail) {
+    QStringList names;
+    const SheetError error =
+        readLegacyWorkbook(bytes, QFileInfo(path).completeBaseName(), name, lookup, wanted, out, &names, detail);
+    return error == SheetError::NoSuchWorksheet ? noSuchWorksheet(names, detail) : error;
+}
+
+} // namespace
+
+SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
+                         QString* detail, const CellRange& wanted, const ReadProgress& progress) {
+    const FollowedRead followed(progress);
+    QString why;
+    const std::optional<QByteArray> bytes = readRegularFile(path, kMaxWorkbookBytes, &why);
+    if (!bytes)
+        return failWith(SheetError::CannotOpen, detail, why);
+    const SheetError error = detail::readWorksheetBytes(*bytes, path, name, lookup, out, detail, wanted);
+    return followed.stopped() ? failWith(SheetError::Cancelled, detail, {}) : error;
+}
+
+SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& path, const QString& name,
+                                      SheetLookup lookup, Worksheet* out, QString* detail, const CellRange& wanted) {
+    switch (detectFormat(bytes)) {
+    case FileFormat::Xlsx:
+        return readXlsx(bytes, name, lookup, wanted, out, detail);
+    case FileFormat::Xls:
+        return readXls(bytes, path, name, lookup, wanted, out, detail);
+    case FileFormat::Other:
+        // Excel 2 to 4 wrote a worksheet's records straight into the file.
+        if (isBareWorkbookStream(bytes))
+            return readXls(bytes, path, name, lookup, wanted, out, detail);
+        break;
+    }
+    return failWith(SheetError::NotAWorkbook, detail, kNeitherFormat);
+}
+
+} // namespace qm::sheet

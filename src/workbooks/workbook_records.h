@@ -1,0 +1,94 @@
+#pragma once
+
+#include "workbooks/spreadsheet.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The records of a legacy workbook stream (BIFF, the format of .xls files from Excel 2 to Excel 2003),
+// read for the cells of one worksheet. Every length the file gives is checked against its record, its
+// continuation records and the stream before anything is read by it; only the cells asked for are kept,
+// so that what a file costs is bounded by what is asked, not by what it declares.
+namespace qm::biff {
+
+class StreamCipher;
+
+// The versions of the format: Excel 2, 3 and 4 keep one worksheet to a file (BIFF2 to BIFF4); Excel 5
+// and 95 (BIFF5) and Excel 97 to 2003 (BIFF8) keep a workbook in a stream of a compound file.
+enum class Version { Biff2 = 2, Biff3 = 3, Biff4 = 4, Biff5 = 5, Biff8 = 8 };
+
+// The kinds of substream a BOF record opens.
+inline constexpr quint16 kGlobalsSubstream = 0x0005;
+inline constexpr quint16 kWorksheetSubstream = 0x0010;
+
+// What a stream's first record says: its version and the kind of substream it opens (0x0005 the
+// workbook's globals, 0x0006 a VB module, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet,
+// 0x0100 an Excel 4 workbook), and the version as the record gives it. Nothing when the stream does
+// not start with a BOF record.
+struct StreamStart {
+    Version version = Version::Biff8;
+    quint16 kind = 0;
+    quint16 versionField = 0;
+};
+std::optional<StreamStart> streamStart(const QByteArray& stream);
+
+// A sheet as the workbook lists it: a worksheet, with the place in the stream where its records start
+// or why they cannot be found; or a sheet of another kind, which holds no cells.
+struct SheetEntry {
+    QString name;
+    qsizetype offset = 0;
+    // Empty when the records were found; else a clause naming the SHEET record and what is wrong.
+    QString fault;
+    // Empty for a worksheet; else what the sheet is ("图表"): a chart, a macro sheet or a module.
+    QString otherKind;
+};
+
+// What the workbook's own records say.
+struct Globals {
+    Version version = Version::Biff8;
+    // The version as the first BOF record gives it (0x0600 for Excel 97 to 2003), for the messages.
+    quint16 versionField = 0;
+    // Where the FILEPASS record stands: every record after it is encrypted, and reading stopped there.
+    std::optional<qsizetype> filePass;
+    // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
+    quint16 codePage = 1252;
+    // The sheets listed (hidden ones too), in the workbook's order, each worksheet with its records or
+    // the reason they are not found; a BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the
+    // stream.
+    std::vector<SheetEntry> sheets;
+    // Where the shared-strings table starts (BIFF8).
+    std::optional<qsizetype> sharedStrings;
+};
+
+// Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
+// records of a BIFF2 to BIFF4 worksheet. A sheet's SHEET record gives where its records start; where it
+// points at no BOF, the sheets are paired with the substreams in the order they come, as the
+// spreadsheet programs pair them, when there are as many of each. What a sheet is, its substream's BOF
+// says, whatever kind its SHEET record gives: its cells are read as a worksheet's unless the BOF gives
+// a chart or a VB module, as LibreOffice reads them (a macro sheet's and one of a kind the format does
+// not know included). A SHEET record cut short gives its sheet the name as far as it goes, as
+// LibreOffice shows it. Reading stops at a FILEPASS record unless `cipher` decrypts the records after
+// it. Nothing when the records are damaged, `fault` then saying why in a sentence that names the record
+// and where it stands.
+std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher = nullptr);
+
+// Reads the cells inside `wanted` of the worksheet `sheetIndex` of `globals` into `sheet`, whose name
+// the caller has set: numbers (a date or time as its serial number), texts, booleans and error values
+// as the texts the spreadsheet shows, formula cells by their stored results, with `sheet->formulas`
+// telling each formula cell read. False when the records are damaged, `fault` then saying why in a
+// sentence that names the worksheet and the cell, or the record and where it stands. The worksheet's
+// entry must have been found (no fault). An encrypted stream's records are decrypted by `cipher`.
+bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
+                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault,
+                        const StreamCipher* cipher = nullptr);
+
+// "工作簿已损坏（…）。": the sentence of a damaged workbook, around a clause naming what.
+QString damagedWorkbook(const QString& what);
+
+// "第 20 字节处的 FILEPASS 记录（0x002F）": a record and where it starts in the workbook stream.
+QString recordAt(quint16 type, qsizetype offset);
+
+} // namespace qm::biff

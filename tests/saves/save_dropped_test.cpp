@@ -1,0 +1,571 @@
+// Saves onto a USB stick pulled out or a network share dropped in the middle, stood for by a bindfs mount
+// whose process is killed (every access through it then fails with ENOTCONN): every way of saving says,
+// in words and once, that the disk or share is no longer there, and the old file stays as it was. What
+// such a save could not remove on the share stays recorded in the journal until, with the share mounted
+// again, the next save into the folder or the next start removes it (where the mount has its old device
+// again) or names where it lies, once (under a new device, where nothing there is proved to be it).
+#include "fuse_mount.h"
+#include "save_ways.h"
+#include "saves/file_checks.h"
+#include "saves/file_replacement.h"
+#include "saves/save_leftovers.h"
+#include "saves/text_file.h"
+#include "support/file_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+using save_ways::emptyJournal;
+using save_ways::Way;
+
+namespace {
+
+const QString kGone = QStringLiteral("文件所在的磁盘或网络共享已断开（U 盘可能已拔出，或网络连接已中断）。");
+
+// A share that shows owners and modes (a save works there through a folder of its own beside the
+// target), and one that forces them (through a file of its own).
+const struct MountKind {
+    const char* what;
+    QStringList options;
+    bool fileBeside;
+} kKinds[] = {
+    {"bindfs", {}, false},
+    {"bindfs forcing mode 0777", {QStringLiteral("--perms=0777")}, true},
+};
+
+// What the system keeps in memory of a share's names and statuses: nothing, so that every look after the
+// share dropped meets it, as a network share's names go from memory after a while (or for as long as the
+// test runs, where the save is to get as far as its folder's names after the drop).
+const QString kNothingKept = QStringLiteral("entry_timeout=0,attr_timeout=0,negative_timeout=0");
+const QString kNamesKept = QStringLiteral("entry_timeout=3600,attr_timeout=3600");
+
+QStringList bindfs(const MountKind& kind, const QString& source, const QString& folder, const QString& kept = kNothingKept) {
+    return QStringList{QStringLiteral("bindfs"), QStringLiteral("-o"), kept} + kind.options + QStringList{source, folder};
+}
+
+// The hooks a test sets on the commit, taken away however the test ends.
+struct CommitHooks {
+    explicit CommitHooks(const std::function<void()>& hook, const std::function<void()>& afterMove = {}) {
+        qm::FileReplacement::beforeRename = hook;
+        qm::FileReplacement::beforeWriteInPlace = hook;
+        qm::FileReplacement::afterMove = afterMove;
+    }
+    ~CommitHooks() {
+        qm::FileReplacement::beforeRename = {};
+        qm::FileReplacement::beforeWriteInPlace = {};
+        qm::FileReplacement::afterMove = {};
+    }
+};
+
+// The folders of one case's share, in a temporary folder: the share's own (`source`) and the one it is
+// mounted on (`folder`).
+struct ShareFolders {
+    QTemporaryDir dir;
+    QString source = dir.filePath(QStringLiteral("source"));
+    QString folder = dir.filePath(QStringLiteral("mounted"));
+};
+
+// A case begins with an empty journal and the share's folders made.
+void begin(const ShareFolders& share) {
+    emptyJournal();
+    ASSERT_TRUE(share.dir.isValid());
+    ASSERT_TRUE(QDir().mkdir(share.source) && QDir().mkdir(share.folder));
+}
+
+} // namespace
+
+// Every error that a stick or share gone gives is said as what happened to the disk or share (gone,
+// disconnected, not answering, a read or write error, the file gone stale on the server), and is taken
+// for a disk or share gone, so that what a save left there stays recorded.
+TEST(DroppedShare, EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened) {
+    const QString readWrite = QStringLiteral("磁盘或网络共享读写出错（U 盘可能已拔出，网络共享可能已断开，或磁盘已损坏）。");
+    const QString deviceGone = QStringLiteral("文件所在的磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。");
+    const QString notAnswering = QStringLiteral("文件所在的网络共享无法访问（服务器没有响应，或网络不通）。");
+    const struct {
+        int errnum;
+        const char* name;
+        QString said;
+    } cases[] = {
+        {EIO, "EIO", readWrite},
+        {EREMOTEIO, "EREMOTEIO", readWrite},
+        {ENXIO, "ENXIO", deviceGone},
+        {ENODEV, "ENODEV", deviceGone},
+        {ENOMEDIUM, "ENOMEDIUM", deviceGone},
+        {EMEDIUMTYPE, "EMEDIUMTYPE", deviceGone},
+        {ENOTCONN, "ENOTCONN", kGone},
+        {ESHUTDOWN, "ESHUTDOWN", kGone},
+        {ENOLINK, "ENOLINK", kGone},
+        {ECOMM, "ECOMM", kGone},
+        {ECONNABORTED, "ECONNABORTED", kGone},
+        {ECONNRESET, "ECONNRESET", kGone},
+        {ENETRESET, "ENETRESET", kGone},
+        {EPROTO, "EPROTO", kGone},
+        {EREMCHG, "EREMCHG", kGone},
+        {EPIPE, "EPIPE", kGone},
+        {ETIMEDOUT, "ETIMEDOUT", notAnswering},
+        {ETIME, "ETIME", notAnswering},
+        {EHOSTDOWN, "EHOSTDOWN", notAnswering},
+        {EHOSTUNREACH, "EHOSTUNREACH", notAnswering},
+        {ENETDOWN, "ENETDOWN", notAnswering},
+        {ENETUNREACH, "ENETUNREACH", notAnswering},
+        {ECONNREFUSED, "ECONNREFUSED", notAnswering},
+        {ENONET, "ENONET", notAnswering},
+        {ESTALE, "ESTALE", QStringLiteral("网络上的文件已失效（在服务器上被删除或替换，或网络共享重新连接过），请重新打开文件夹。")},
+    };
+    for (const auto& c : cases) {
+        const QString said = qm::systemErrorText(c.errnum);
+        EXPECT_TRUE(said == c.said) << c.name << " is said as \"" << said.toStdString() << "\", not as \"" << c.said.toStdString() << '"';
+        EXPECT_TRUE(qm::isDiskOrShareGone(c.errnum)) << c.name;
+    }
+}
+
+// The stick pulled out before a save begins, as the save is about to put its new file in place (or to
+// write a file of two names in place), or just after its new file went into the target's name: every way
+// of saving fails saying that the disk or share is no longer there, once (never that the file was
+// replaced meanwhile), and the file on the share is as it was, or (dropped after the move) what the save
+// wrote.
+TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    enum Moment { Before, AtTheCommit, AfterTheMove };
+    for (const MountKind& kind : kKinds) {
+        for (const Moment moment : {Before, AtTheCommit, AfterTheMove}) {
+            for (const Way& way : save_ways::ways()) {
+                SCOPED_TRACE(std::string(kind.what) +
+                             (moment == Before ? ", dropped before, " : moment == AtTheCommit ? ", dropped at the commit, " : ", dropped after the move, ") +
+                             way.what);
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString &source = share.source, &folder = share.folder;
+                way.seed(source + QStringLiteral("/table.xlsx"));
+                const QByteArray old = bytesOf(source + QStringLiteral("/table.xlsx"));
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                if (moment == Before)
+                    mount.kill();
+                QString reason;
+                {
+                    const auto drop = [&](Moment at) {
+                        return [&mount, moment, at] {
+                            if (moment == at)
+                                mount.kill();
+                        };
+                    };
+                    const CommitHooks hooks(drop(AtTheCommit), drop(AfterTheMove));
+                    EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
+                }
+                EXPECT_EQ(reason.count(kGone), 1) << reason.toStdString();
+                EXPECT_FALSE(reason.contains(QStringLiteral("代码"))) << reason.toStdString();
+                if (moment == AfterTheMove)
+                    EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
+                else
+                    EXPECT_TRUE(bytesOf(source + QStringLiteral("/table.xlsx")) == old);
+            }
+        }
+    }
+    emptyJournal();
+}
+
+namespace {
+
+dev_t deviceOf(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
+}
+
+// Mounts the dropped share again on its folder, as a stick put back or a share connected again: under its
+// old device number `device`, or (`newDevice`) under another. A mount takes the lowest number no other
+// mount holds, which the old one gives back once it is gone: to come back under another number the old
+// mount is kept, a descriptor of its root held open in `held` (its number stays taken while it is held,
+// unmounted). Other programs mount and unmount meanwhile: a lower number one of them let go is taken and
+// held the same way, and another that holds the old number is waited for. The test fails saying so where
+// the share does not come back under the device the case is about.
+void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice,
+                std::vector<qm::FileDescriptor>* held) {
+    const QByteArray folder = QFile::encodeName(share.folder);
+    auto hold = [&] {
+        held->emplace_back(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(held->back().isOpen()) << "the mount cannot be held: " << std::strerror(errno);
+    };
+    if (newDevice) {
+        ASSERT_NO_FATAL_FAILURE(hold());
+    }
+    mount.unmount();
+    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    while (!newDevice && deviceOf(share.folder) != device) {
+        const dev_t now = deviceOf(share.folder);
+        ASSERT_LT(waited.elapsed(), kStateWaitMs) << "the share came back under the device " << major(now) << ':' << minor(now)
+                                                  << ", never under its old " << major(device) << ':' << minor(device)
+                                                  << ", which another mount holds";
+        if (major(now) == major(device) && minor(now) < minor(device)) {
+            mount.kill();
+            ASSERT_NO_FATAL_FAILURE(hold());
+        }
+        mount.unmount();
+        ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+    }
+    ASSERT_EQ(deviceOf(share.folder) != device, newDevice)
+        << "the share came back under " << (newDevice ? "its old device" : "a new device");
+}
+
+} // namespace
+
+// The share dropped as a save is about to put its new file in place: the save fails, and what it made on
+// the share (its folder or file beside the target) stays there, recorded in the journal. The share is
+// mounted again, and the next save into the folder, or the next start, comes: where the mount has its
+// old device again, the folder and what the save made are the nodes recorded, and are removed; under a
+// new device nothing there is proved to be them: the user is told where it lies, once, and it stays.
+// Either way the entry goes, never before.
+TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBack) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const MountKind& kind : kKinds) {
+        for (const bool newDevice : {false, true}) {
+            for (const bool bySave : {true, false}) {
+                SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device" : ", mounted again") +
+                             (bySave ? ", then a save into the folder" : ", then a start"));
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString &source = share.source, &folder = share.folder;
+                writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const dev_t device = deviceOf(folder);
+                QString reason;
+                {
+                    const CommitHooks drop([&] { mount.kill(); });
+                    EXPECT_FALSE(qm::writeFileWhole(folder + QStringLiteral("/报告.txt"), "新", &reason));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                QStringList left = save_ways::entries(source);
+                left.removeAll(QStringLiteral("报告.txt"));
+                ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
+                ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1) << "the journal let go of what the save left";
+
+                std::vector<qm::FileDescriptor> held;
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
+                if (bySave) {
+                    EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
+                } else {
+                    qm::finishUnfinishedSaves();
+                }
+                const QString kindText = kind.fileBeside ? QStringLiteral("文件") : QStringLiteral("文件夹");
+                const QString told =
+                    QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时%2“%1/%3”未作删除：现在找不到它所在的文件夹，"
+                                   "或那里的磁盘、网络共享此后重新连接过，无法确认那里同名的%2就是那次保存留下的。如果它还在，请自行删除。")
+                        .arg(folder, kindText, left.front());
+                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), newDevice ? told.toStdString() : std::string());
+                EXPECT_EQ(save_ways::entries(source).contains(left.front()), newDevice)
+                    << (newDevice ? "removed what was not proved the save's" : "what the save made stays");
+                EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
+                EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+                qm::finishUnfinishedSaves();
+                EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+            }
+        }
+    }
+}
+
+// The share dropped after the new file was written, as the save walks the target's name again before it
+// puts the file in place (a mount that keeps no names in memory, so that the walk asks the share): the
+// save says the share is gone, not that the file was replaced meanwhile.
+TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString &source = share.source, &folder = share.folder;
+    writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+    fuse_mount::HeldMount mount({QStringLiteral("bindfs"), QStringLiteral("-o"), QStringLiteral("entry_timeout=0"), source, folder}, folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    QString reason;
+    {
+        qm::FileReplacement file(folder + QStringLiteral("/报告.txt"));
+        ASSERT_TRUE(file.open(&reason)) << reason.toStdString();
+        ASSERT_TRUE(file.write("新", &reason)) << reason.toStdString();
+        mount.kill();
+        EXPECT_FALSE(file.commit(&reason));
+    }
+    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
+    emptyJournal();
+}
+
+// A save that adds to what it read (RFInt.ini's 保  存, the energy table's 输  出) whose share drops as it is
+// about to put its file in place is not begun again at a folder it cannot look into: it says the share is
+// gone and nothing else, and keeps in the journal what it left there, its turn file among it. With the
+// share back, the next save into the file takes its turn at once and succeeds: where the share has its
+// old device again, what the first save left is removed; under a new device, where nothing there is proved
+// to be it, the user is told where it lies, and the turn file, this program's own and held by none of its
+// saves, is taken for a stale one and removed.
+TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareIsBack) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    const QString turn = QStringLiteral(".table.xlsx.quillmere-turn");
+    for (const MountKind& kind : kKinds) {
+        for (const bool newDevice : {false, true}) {
+            for (const Way& way : save_ways::ways()) {
+                if (!way.takesTurns)
+                    continue;
+                SCOPED_TRACE(std::string(kind.what) + (newDevice ? ", mounted again under a new device, " : ", mounted again, ") + way.what);
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString &source = share.source, &folder = share.folder;
+                way.seed(source + QStringLiteral("/table.xlsx"));
+                fuse_mount::HeldMount mount(bindfs(kind, source, folder), folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const dev_t device = deviceOf(folder);
+                QString reason;
+                {
+                    const CommitHooks drop([&] { mount.kill(); });
+                    EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "") << "told of what it left while the share is gone";
+                QStringList left = save_ways::entries(source);
+                left.removeAll(QStringLiteral("table.xlsx"));
+                EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
+                EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
+
+                std::vector<qm::FileDescriptor> held;
+                ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
+                EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
+                EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
+                const QString notices = qm::takeSaveNotices().join(u'\n');
+                QStringList still = save_ways::entries(source);
+                still.removeAll(QStringLiteral("table.xlsx"));
+                EXPECT_FALSE(still.contains(turn)) << "the turn the first save left stays";
+                if (newDevice) {
+                    for (const QString& name : still)
+                        EXPECT_TRUE(notices.contains(name)) << name.toStdString() << " stays, unnamed: " << notices.toStdString();
+                } else {
+                    EXPECT_EQ(still.join(u' ').toStdString(), "");
+                    EXPECT_EQ(notices.toStdString(), "");
+                }
+                EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+            }
+        }
+    }
+}
+
+// A stick pulled out as a desktop does it (the mount taken away lazily: the folder's path leads at once to
+// the folder beneath, while what the save holds open in it still works) after the new file was written
+// and before the commit (the commit walked by hand), as the save is about to put its file in place (every
+// way of saving), or just after it did: the save says that the disk is gone, once, never that the file was
+// replaced meanwhile; the file on the stick is as it was, or (where the save went on there) what the
+// save wrote.
+TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    const MountKind fat{"fusefat", {}, true};
+    for (const MountKind* kind : {&kKinds[0], &kKinds[1], &fat}) {
+        enum Moment { BeforeTheCommit, AtTheCommit, AfterTheMove };
+        for (const Moment moment : {BeforeTheCommit, AtTheCommit, AfterTheMove}) {
+            for (const Way& way : save_ways::ways()) {
+                // Every way of saving at the commit of a share that shows owners; the first alone otherwise.
+                if (&way != &save_ways::ways().front() && (moment != AtTheCommit || kind != &kKinds[0]))
+                    continue;
+                SCOPED_TRACE(std::string(kind->what) +
+                             (moment == BeforeTheCommit ? ", pulled before the commit, "
+                              : moment == AtTheCommit   ? ", pulled at the commit, "
+                                                        : ", pulled after the move, ") +
+                             way.what);
+                ShareFolders share;
+                ASSERT_NO_FATAL_FAILURE(begin(share));
+                const QString image = share.dir.filePath(QStringLiteral("stick.img"));
+                if (kind == &fat) {
+                    QFile file(image);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 * 1024 * 1024));
+                    file.close();
+                    ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
+                }
+                fuse_mount::HeldMount mount(kind == &fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder}
+                                                         : bindfs(*kind, share.source, share.folder),
+                                            share.folder);
+                ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+                const QString target = share.folder + QStringLiteral("/table.xlsx");
+                way.seed(target);
+                const QByteArray old = bytesOf(target);
+                QString reason;
+                if (moment == BeforeTheCommit) {
+                    qm::FileReplacement file(target);
+                    ASSERT_TRUE(file.open(&reason) && file.write("新", &reason)) << reason.toStdString();
+                    mount.pull();
+                    EXPECT_FALSE(file.commit(&reason));
+                } else {
+                    const auto pull = [&mount] { mount.pull(); };
+                    const CommitHooks hooks(moment == AtTheCommit ? pull : std::function<void()>{},
+                                            moment == AfterTheMove ? pull : std::function<void()>{});
+                    EXPECT_FALSE(way.save(target, &reason, {}));
+                }
+                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not pulled";
+                if (kind != &fat) {
+                    const QString onStick = share.source + QStringLiteral("/table.xlsx");
+                    EXPECT_TRUE(bytesOf(onStick) == old || way.wrote(onStick)) << "the file on the stick is neither as it was nor as saved";
+                }
+            }
+        }
+    }
+    emptyJournal();
+}
+
+// What a save killed at its commit left on a share stays recorded while the share is gone: a save into
+// the folder meanwhile, and a start, leave the journal's entry and say nothing, whether the share was
+// dropped (its names still known to the system for a while, so that the save gets as far as clearing the
+// folder) or unmounted as a desktop does with a stick pulled (the folder's path leading to the folder
+// beneath, where the save then writes). With the share back under its old device, the next save into the
+// folder removes what was left.
+TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLeft) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const MountKind& kind : kKinds) {
+        for (const bool pulled : {false, true}) {
+            SCOPED_TRACE(std::string(kind.what) + (pulled ? ", unmounted as a stick is pulled" : ", dropped"));
+            ShareFolders share;
+            ASSERT_NO_FATAL_FAILURE(begin(share));
+            const QString &source = share.source, &folder = share.folder;
+            writeBytes(source + QStringLiteral("/报告.txt"), "旧");
+            fuse_mount::HeldMount mount(bindfs(kind, source, folder, kNamesKept), folder);
+            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+            const dev_t device = deviceOf(folder);
+            const Way& report = save_ways::way("report 保存");
+            if (pulled) {
+                ASSERT_TRUE(save_ways::killAtTheCommit(report, folder + QStringLiteral("/报告.txt")));
+                mount.pull();
+            } else {
+                // Dropped as the folder was last looked at, so that the system knows its status.
+                QString reason;
+                const CommitHooks drop([&] {
+                    struct stat status {};
+                    ::stat(QFile::encodeName(folder).constData(), &status);
+                    mount.kill();
+                });
+                EXPECT_FALSE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {}));
+            }
+            QStringList left = save_ways::entries(source);
+            left.removeAll(QStringLiteral("报告.txt"));
+            ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
+            const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+            ASSERT_EQ(journal.size(), 1);
+
+            QString reason;
+            const bool saved = report.save(folder + QStringLiteral("/报告.txt"), &reason, {});
+            EXPECT_EQ(saved, pulled) << reason.toStdString(); // pulled: into the folder beneath
+            qm::finishUnfinishedSaves();
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
+            if (pulled)
+                QFile::remove(folder + QStringLiteral("/报告.txt")); // from the folder beneath
+
+            std::vector<qm::FileDescriptor> held;
+            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
+            EXPECT_TRUE(report.save(folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+            EXPECT_FALSE(save_ways::entries(source).contains(left.front())) << "what the save left stays";
+            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+        }
+    }
+}
+
+// A turn file a killed save left on a share, recorded in the journal by what the save wrote in it, while
+// the share is gone and the system still knows its names: a save into the folder meanwhile finds the turn
+// file's name but can no longer read it, and a start cannot reach the folder. Neither takes it for another
+// save's turn, lets go of the entry, or says anything, and the save says the share is gone. With the share
+// back, the next save into the folder removes the turn file, and goes through.
+TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const Way& way = save_ways::way("RFInt.ini 保  存");
+    way.seed(share.source + QStringLiteral("/RFInt.ini"));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder, kNamesKept), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const dev_t device = deviceOf(share.folder);
+    const QString target = share.folder + QStringLiteral("/RFInt.ini");
+    const QByteArray turn = ".RFInt.ini.quillmere-turn";
+    {
+        const QByteArray written = "quillmere turn\nhost=killed\nsave=1\n";
+        const qm::FileDescriptor folder(::open(QFile::encodeName(share.folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        qm::SaveJournalEntry entry;
+        ASSERT_TRUE(entry.open(folder.get(), share.folder));
+        ASSERT_TRUE(entry.recordTurnIntent(turn));
+        const qm::FileDescriptor made(::openat(folder.get(), turn.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ASSERT_TRUE(made.isOpen());
+        ASSERT_EQ(::pwrite(made.get(), written.constData(), size_t(written.size()), 0), written.size());
+        ASSERT_TRUE(entry.recordTurn(turn, made.get(), written));
+        entry.keep(); // killed
+    }
+    const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(journal.size(), 1);
+    // The folder looked at as a file manager shows it: the system knows its names and their statuses.
+    for (const QString& path : {share.folder, target, share.folder + u'/' + QFile::decodeName(turn)}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    }
+
+    mount.kill();
+    QString reason;
+    EXPECT_FALSE(way.save(target, &reason, {}));
+    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), journal.join(u' ').toStdString())
+        << "the journal let go of the turn file it cannot read";
+
+    std::vector<qm::FileDescriptor> held;
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
+    EXPECT_TRUE(way.save(target, &reason, {})) << reason.toStdString();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_EQ(save_ways::entries(share.source).join(u' ').toStdString(), "RFInt.ini");
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+}
+
+// A stick pulled out from under its running driver: a FAT image on a store (a bindfs mount) mounted through
+// fusefat, which keeps names and their statuses in memory; the store killed as a save is about to put its
+// file in place, so that the driver meets read and write errors from then on. What the save left stays
+// recorded: a save into the folder (getting as far as clearing it, through the names still known), and a
+// start, leave the journal's entry as it is and say nothing.
+TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString store = share.dir.filePath(QStringLiteral("store"));
+    ASSERT_TRUE(QDir().mkdir(store));
+    fuse_mount::HeldMount storeMount({QStringLiteral("bindfs"), share.source, store}, store);
+    ASSERT_TRUE(storeMount.mounted()) << storeMount.why().toStdString();
+    const QString image = store + QStringLiteral("/stick.img");
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 * 1024 * 1024));
+    }
+    ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
+    fuse_mount::HeldMount stick({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,entry_timeout=3600,attr_timeout=3600"), image,
+                                 share.folder},
+                                share.folder);
+    ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
+    const QString target = share.folder + QStringLiteral("/report.txt");
+    writeBytes(target, "old");
+    const Way& report = save_ways::way("report 保存");
+    QString reason;
+    {
+        const CommitHooks pull([&] { storeMount.kill(); });
+        EXPECT_FALSE(report.save(target, &reason, {}));
+    }
+    const QStringList journal = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(journal.size(), 1) << "the journal let go of what the save left: " << reason.toStdString();
+    EXPECT_FALSE(report.save(target, &reason, {}));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
+    stick.unmount();
+    emptyJournal();
+}

@@ -1,0 +1,1032 @@
+// Machines saving into one folder of a share at once, stood for by mounts of one folder (bindfs, through
+// whose one mount the locks taken through another are not seen, as on a Windows share written from
+// several machines), each machine a process with a home, runtime folder, journal and machine identity of
+// its own: every save succeeds or says the target was replaced meanwhile, the target is there at every
+// moment, and neither machine removes what the other made, at work or left by a killed save. Saves that
+// add a record to what the file holds (RFInt.ini, the energy table) take their turn across machines: no
+// record said saved is lost, and a turn left by a killed save is named, or removed where it is stale.
+// Where the user's home lies on the share too, the machines share one journal of unfinished saves: a
+// machine's start and saves finish only what its own saves left, never what another machine's save is
+// making (or writing in place) that moment, nor what one killed there left, which that machine's next
+// start removes.
+#include "fuse_mount.h"
+#include "other_users.h"
+#include "save_ways.h"
+#include "saves/file_checks.h"
+#include "saves/file_replacement.h"
+#include "saves/machine_identity.h"
+#include "saves/save_leftovers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using save_ways::Way;
+
+namespace {
+
+const QString kReplaced = QStringLiteral("文件在保存时被替换。");
+
+const Way& wayNamed(const char* what) {
+    for (const Way& way : save_ways::ways())
+        if (std::string(way.what) == what)
+            return way;
+    ADD_FAILURE() << "no way " << what;
+    return save_ways::ways().front();
+}
+
+// Runs `work` in a child process after `become`; what it wrote back.
+QByteArray inChild(const std::function<void()>& become, const std::function<QByteArray()>& work) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        become();
+        const QByteArray out = work();
+        ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    const QByteArray out = others::readToEnd(report[0]);
+    ::waitpid(child, nullptr, 0);
+    return out;
+}
+
+// One folder mounted three times, and the homes and runtime folders of the three machines.
+class Machines : public ::testing::Test {
+protected:
+    static constexpr int kMachines = 3;
+    void SetUp() override {
+        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir().mkdir(share()));
+        ASSERT_TRUE(QDir().mkdir(dir_.filePath(QStringLiteral("home-elsewhere"))));
+        for (int machine = 0; machine < kMachines; ++machine) {
+            for (const QString& folder : {mountOf(machine), dir_.filePath(QStringLiteral("home%1").arg(machine + 1)),
+                                          dir_.filePath(QStringLiteral("run%1").arg(machine + 1))})
+                ASSERT_TRUE(QDir().mkdir(folder));
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(
+                QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), share(), mountOf(machine)}, mountOf(machine));
+            ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
+        }
+    }
+    QString share() const { return dir_.filePath(QStringLiteral("share")); }
+    QString mountOf(int machine) const { return dir_.filePath(QStringLiteral("mount%1").arg(machine + 1)); }
+    // Makes this process the machine: its home (and so its journal), its runtime folder and who it is.
+    void become(int machine) const {
+        qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home%1").arg(machine + 1))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir_.filePath(QStringLiteral("run%1").arg(machine + 1))));
+        ::chmod(qgetenv("XDG_RUNTIME_DIR").constData(), 0700);
+        qm::machineForTests =
+            qm::MachineIdentity{hostOf(machine), QByteArray::number(machine + 1).repeated(32), QByteArray(32, 'b')};
+    }
+    static QString hostOf(int machine) { return QStringLiteral("工作站-%1").arg(machine + 1); }
+    // Runs `work` as the machine in a child process; what it wrote back.
+    QByteArray on(int machine, const std::function<QByteArray()>& work) const {
+        return inChild([&] { become(machine); }, work);
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<fuse_mount::Mount> mounts_[kMachines];
+};
+
+// Runs `work` on the first `machines` machines at once, in a child process of each that starts when all
+// are ready; what each wrote back.
+std::vector<QByteArray> onMachinesAtOnce(int machines, const std::function<QByteArray(int machine)>& work,
+                                         const std::function<void()>& meanwhile) {
+    int go[2];
+    if (::pipe(go) != 0)
+        return {};
+    std::vector<pid_t> children;
+    std::vector<int> reports;
+    for (int machine = 0; machine < machines; ++machine) {
+        int report[2];
+        if (::pipe(report) != 0)
+            return {};
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(go[1]);
+            char byte = 0;
+            if (::read(go[0], &byte, 1) != 0) // the go: the parent closes its end
+                ::_exit(2);
+            const QByteArray out = work(machine);
+            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+        }
+        ::close(report[1]);
+        children.push_back(child);
+        reports.push_back(report[0]);
+    }
+    ::close(go[0]);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        while (!done.load())
+            meanwhile();
+    });
+    ::close(go[1]);
+    std::vector<QByteArray> out;
+    for (const int report : reports)
+        out.push_back(others::readToEnd(report));
+    for (const pid_t child : children)
+        ::waitpid(child, nullptr, 0);
+    done.store(true);
+    watcher.join();
+    return out;
+}
+
+// A save that adds a record to a file, each record by a key of its own: RFInt.ini's 保  存 and the
+// energy table's 输  出.
+struct Adding {
+    const char* what;
+    QString name;
+    std::function<bool(const QString& path, const QString& key, QString* reason)> save;
+    // How many times the file holds each record, the seed's among them; nothing where it cannot be read
+    // as whole records.
+    std::function<std::optional<std::map<QString, int>>(const QString& path)> records;
+    QString seedKey; // the record a seeded file holds
+};
+
+qm::storm::OverrideRecord formulaOf(const QString& key) {
+    return {key, 0, QStringLiteral("1000"), QStringLiteral("0.8"), QStringLiteral("10"), QStringLiteral("0.7")};
+}
+
+std::optional<std::map<QString, int>> formulasIn(const QString& path) {
+    const std::optional<QString> text = qm::readTextFile(path);
+    if (!text)
+        return std::nullopt;
+    QStringList lines = text->split(QStringLiteral("\r\n"));
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() % 6 != 0)
+        return std::nullopt;
+    std::map<QString, int> records;
+    for (qsizetype i = 0; i < lines.size(); i += 6)
+        ++records[lines[i]];
+    return records;
+}
+
+// The rows of the energy table by their quota (column C); nothing where a row's serial number is not
+// its place, or a row stands after an empty one.
+std::optional<std::map<QString, int>> energyRowsIn(const QString& path) {
+    qm::sheet::Worksheet table;
+    if (qm::sheet::readWorksheet(path, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &table) !=
+        qm::sheet::SheetError::None)
+        return std::nullopt;
+    std::map<QString, int> rows;
+    const int last = table.cells.lastRow();
+    for (int row = 3; row <= last; ++row) {
+        if (table.cells.at(row, 1) != qm::sheet::Cell::numberCell(row - 2))
+            return std::nullopt;
+        ++rows[QString::number(table.cells.at(row, 3).number)];
+    }
+    return rows;
+}
+
+const std::vector<Adding>& addings() {
+    static const std::vector<Adding> all = {
+        {"RFInt.ini 保  存", QStringLiteral("RFInt.ini"),
+         [](const QString& path, const QString& key, QString* reason) { return qm::storm::appendOverride(path, formulaOf(key), reason); },
+         formulasIn, QStringLiteral("旧城")},
+        {"energy table 输  出", QStringLiteral("建筑能耗表.xlsx"),
+         [](const QString& path, const QString& key, QString* reason) { return save_ways::saveEnergyRow(path, key, reason, {}); },
+         energyRowsIn, QStringLiteral("50")},
+    };
+    return all;
+}
+
+} // namespace
+
+// Each machine saves one file 20 times while the other does, through its own mount, as a text file and as
+// a workbook (written by a library, then copied): every save succeeds or says that the target was
+// replaced meanwhile (by the other machine); the target is there at every moment and whole at the end;
+// nothing of either machine's saves is left beside it.
+TEST_F(Machines, SavingOneFileAtOnceNeverLosesIt) {
+    constexpr int kSaves = 20;
+    for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
+        SCOPED_TRACE(what);
+        const Way& way = wayNamed(what);
+        const QString name = QStringLiteral("表.xlsx");
+        way.seed(share() + u'/' + name);
+        const QByteArray truth = QFile::encodeName(share() + u'/' + name);
+        std::atomic<int> missing{0};
+        const std::vector<QByteArray> out = onMachinesAtOnce(
+            2,
+            [&](int machine) {
+                become(machine);
+                QByteArray lines;
+                for (int n = 0; n < kSaves; ++n) {
+                    QString reason;
+                    const bool saved = way.save(mountOf(machine) + u'/' + name, &reason, {});
+                    lines += saved ? QByteArray("+\n") : "-" + reason.toUtf8() + '\n';
+                }
+                return lines;
+            },
+            [&] {
+                struct stat status {};
+                if (::lstat(truth.constData(), &status) != 0)
+                    ++missing;
+            });
+        ASSERT_EQ(out.size(), 2u);
+        int succeeded[2] = {0, 0};
+        for (int machine : {0, 1}) {
+            for (const QByteArray& line : out[size_t(machine)].split('\n')) {
+                if (line == "+") {
+                    ++succeeded[machine];
+                } else if (!line.isEmpty()) {
+                    EXPECT_EQ(line.mid(1).toStdString(), kReplaced.toStdString()) << "machine " << machine + 1;
+                }
+            }
+            EXPECT_EQ(out[size_t(machine)].count('\n'), kSaves) << "machine " << machine + 1 << " did not run all its saves";
+        }
+        std::cout << what << ": " << succeeded[0] << " and " << succeeded[1] << " of " << kSaves << " saved\n";
+        EXPECT_GT(succeeded[0] + succeeded[1], 0);
+        EXPECT_EQ(missing.load(), 0) << "the target was missing for a moment";
+        EXPECT_TRUE(way.wrote(share() + u'/' + name));
+        EXPECT_EQ(save_ways::entries(share()), QStringList{name}) << save_ways::entries(share()).join(u' ').toStdString();
+    }
+}
+
+// A save of the second machine's killed as it was about to put its file in place leaves that file beside
+// the target: the first machine's saves and start never remove it; the second machine's start does.
+TEST_F(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
+    const Way& way = wayNamed("report 保存");
+    const QString name = QStringLiteral("报告.txt");
+    way.seed(share() + u'/' + name);
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(1) + u'/' + name, [&] { become(1); }));
+    const QStringList left = save_ways::entries(share());
+    ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside";
+    const pid_t first = ::fork();
+    if (first == 0) {
+        become(0);
+        bool ok = true;
+        for (int n = 0; n < 3; ++n) {
+            QString reason;
+            ok = way.save(mountOf(0) + u'/' + name, &reason, {}) && ok;
+        }
+        qm::finishUnfinishedSaves();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(first, &status, 0), first);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the first machine's saves failed";
+    EXPECT_EQ(save_ways::entries(share()), left) << "the first machine removed the second's work";
+    const pid_t second = ::fork();
+    if (second == 0) {
+        become(1);
+        qm::finishUnfinishedSaves();
+        ::_exit(0);
+    }
+    ASSERT_EQ(::waitpid(second, &status, 0), second);
+    EXPECT_EQ(save_ways::entries(share()), QStringList{name});
+}
+
+// Two and then three machines each add 20 records to RFInt.ini and 20 rows to the energy table at once,
+// through their own mounts (with two, the first saves also make the file; with three, they add to one
+// there): every save said to have succeeded has its record in the file, once; every other save says
+// that another machine kept its turn all the while, naming it, and has no record in the file; the
+// records are the successes (and the seed's); nothing is left beside the file.
+TEST_F(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
+    constexpr int kSaves = 20;
+    for (const int machines : {2, 3}) {
+        for (const Adding& adding : addings()) {
+            SCOPED_TRACE(std::to_string(machines) + " machines, " + adding.what);
+            const QString truth = share() + u'/' + adding.name;
+            for (const QString& left : save_ways::entries(share()))
+                QFile::remove(share() + u'/' + left);
+            const bool seeded = machines == 3;
+            if (seeded) {
+                ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+            }
+            std::atomic<int> missing{0};
+            const std::vector<QByteArray> out = onMachinesAtOnce(
+                machines,
+                [&](int machine) {
+                    become(machine);
+                    QByteArray lines;
+                    for (int n = 0; n < kSaves; ++n) {
+                        const QString key = QString::number((machine + 1) * 100 + n);
+                        QString reason;
+                        const bool saved = adding.save(mountOf(machine) + u'/' + adding.name, key, &reason);
+                        lines += (saved ? "+" + key : "-" + key + ' ' + reason).toUtf8() + '\n';
+                    }
+                    return lines;
+                },
+                [&] {
+                    struct stat status {};
+                    if (seeded && ::lstat(QFile::encodeName(truth).constData(), &status) != 0)
+                        ++missing;
+                });
+            ASSERT_EQ(out.size(), size_t(machines));
+            const std::optional<std::map<QString, int>> records = adding.records(truth);
+            ASSERT_TRUE(records) << "the file does not read as whole records";
+            int successes = 0;
+            for (int machine = 0; machine < machines; ++machine) {
+                int lines = 0;
+                for (const QByteArray& line : out[size_t(machine)].split('\n')) {
+                    if (line.isEmpty())
+                        continue;
+                    ++lines;
+                    const QString text = QString::fromUtf8(line);
+                    const QString key = text.mid(1).section(u' ', 0, 0);
+                    const int kept = records->count(key) ? records->at(key) : 0;
+                    if (text.startsWith(u'+')) {
+                        ++successes;
+                        EXPECT_EQ(kept, 1) << "record " << key.toStdString() << " was said saved";
+                        continue;
+                    }
+                    EXPECT_EQ(kept, 0) << "record " << key.toStdString() << " was said not saved";
+                    // The true reason: another machine kept its turn at the file all the while.
+                    const QString reason = text.section(u' ', 1);
+                    static const QRegularExpression keptTurn(QStringLiteral("^计算机“工作站-(\\d)”自 .* 起正在保存此文件"));
+                    const QRegularExpressionMatch match = keptTurn.match(reason);
+                    EXPECT_TRUE(match.hasMatch() && match.captured(1) != QString::number(machine + 1))
+                        << "machine " << machine + 1 << ": " << reason.toStdString();
+                }
+                EXPECT_EQ(lines, kSaves) << "machine " << machine + 1 << " did not run all its saves";
+            }
+            int recordsKept = 0;
+            for (const auto& [key, count] : *records)
+                recordsKept += count;
+            EXPECT_EQ(recordsKept, successes + (seeded ? 1 : 0));
+            if (seeded) {
+                EXPECT_EQ(records->count(adding.seedKey) ? records->at(adding.seedKey) : 0, 1) << "the old record";
+            }
+            std::cout << machines << " machines, " << adding.what << ": " << successes << " saved of " << machines * kSaves
+                      << ", " << recordsKept << " records\n";
+            EXPECT_EQ(missing.load(), 0) << "the file was missing for a moment";
+            EXPECT_EQ(save_ways::entries(share()), QStringList{adding.name}) << save_ways::entries(share()).join(u' ').toStdString();
+        }
+    }
+}
+
+// The turn file at `path` rewritten to say it was taken at `time` (by its machine's clock), then dated
+// `age` seconds back by the share (whose clock dates what is written on it).
+void redateTurn(const QString& path, qint64 time, qint64 age) {
+    QString text = QString::fromUtf8(bytesOf(path));
+    text.replace(QRegularExpression(QStringLiteral("\ntime=\\d+\n")), QStringLiteral("\ntime=%1\n").arg(time));
+    writeBytes(path, text.toUtf8());
+    struct timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// A save of the second machine's killed as it was about to put its file in place leaves its turn at
+// RFInt.ini. While the share dates the turn file less than two minutes back, the first machine's save
+// waits for it, then says which machine has been saving the file since when (the time the turn file
+// gives, by its machine's clock, here an hour behind), naming the turn file, and leaves the file as it
+// was. Once the share dates it more than two minutes back, however recent the time it gives (its
+// machine's clock an hour ahead), the first machine's save takes the turn over and adds its record to
+// what the file holds; the second machine's start then removes the rest of what its save left.
+TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
+    const Way& way = wayNamed("RFInt.ini 保  存");
+    const QString name = QStringLiteral("RFInt.ini");
+    way.seed(share() + u'/' + name);
+    const QByteArray seeded = bytesOf(share() + u'/' + name);
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(1) + u'/' + name, [&] { become(1); }));
+    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
+    ASSERT_TRUE(QFileInfo::exists(turn)) << "the killed save left no turn: " << save_ways::entries(share()).join(u' ').toStdString();
+
+    auto saveOnFirst = [&] {
+        return QString::fromUtf8(on(0, [&] {
+            QString reason;
+            return qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason)
+                       ? QByteArray("+")
+                       : reason.toUtf8();
+        }));
+    };
+    const qint64 anHourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+    ASSERT_NO_FATAL_FAILURE(redateTurn(turn, anHourAgo, 100));
+    const QString reason = saveOnFirst();
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^计算机“工作站-2”自 (\\S+ \\S+) 起正在保存此文件.*可删除它留下的“(.*)”后再试。$"))
+            .match(reason);
+    ASSERT_TRUE(said.hasMatch()) << reason.toStdString();
+    EXPECT_EQ(said.captured(2), mountOf(0) + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+    EXPECT_EQ(said.captured(1), QDateTime::fromSecsSinceEpoch(anHourAgo).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    EXPECT_EQ(bytesOf(share() + u'/' + name), seeded);
+
+    ASSERT_NO_FATAL_FAILURE(redateTurn(turn, QDateTime::currentSecsSinceEpoch() + 3600, 130));
+    EXPECT_EQ(saveOnFirst().toStdString(), "+");
+    EXPECT_FALSE(QFileInfo::exists(turn)) << "the stale turn stays";
+    const std::optional<std::map<QString, int>> records = formulasIn(share() + u'/' + name);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
+    on(1, [] {
+        qm::finishUnfinishedSaves();
+        return QByteArray();
+    });
+    EXPECT_EQ(save_ways::entries(share()), QStringList{name});
+}
+
+// A save that takes long keeps its turn: its turn file, dated three minutes back by the share while the
+// save reads the file (it stood that long at a question), is dated anew by the time it puts its file in
+// place, so that no other machine takes it for a stale one.
+TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
+    const QString name = QStringLiteral("RFInt.ini");
+    wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
+    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
+    // A lock file of LibreOffice's beside the file: the save asks about it once it holds its turn.
+    writeBytes(share() + QStringLiteral("/.~lock.RFInt.ini#"), "同事,colleague,ws,13.12.2026 19:23,file:///tmp;");
+    const QByteArray age = on(0, [&] {
+        qint64 ageAtTheCommit = -1;
+        qm::FileReplacement::beforeRename = [&] {
+            struct stat status {};
+            if (::stat(QFile::encodeName(turn).constData(), &status) == 0)
+                ageAtTheCommit = QDateTime::currentSecsSinceEpoch() - status.st_mtim.tv_sec;
+        };
+        QString reason;
+        const bool saved = qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason,
+                                                     [&](const qm::LockFileOwner&) {
+                                                         struct timespec times[2] = {{0, UTIME_OMIT},
+                                                                                     {QDateTime::currentSecsSinceEpoch() - 180, 0}};
+                                                         return ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) == 0;
+                                                     });
+        return saved ? QByteArray::number(ageAtTheCommit) : reason.toUtf8();
+    });
+    bool isNumber = false;
+    const qint64 seconds = age.toLongLong(&isNumber);
+    ASSERT_TRUE(isNumber) << age.toStdString();
+    EXPECT_TRUE(seconds >= 0 && seconds < 60) << "the turn file was dated " << seconds << " seconds back as the save put its file in place";
+}
+
+// A save of this machine's killed as it was about to put its file in place leaves its turn: this
+// machine's next save removes it, whether the killed save's journal is this user's (where the save
+// clears what it recorded) or lies elsewhere (another user's, or lost: its process is gone), and goes
+// through at once. So does a turn file that names this machine and a process that did not make it: one
+// running that started at another time, or one that names no start (such as process 1, which runs).
+TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
+    for (const char* what : {"RFInt.ini 保  存", "energy table 输  出"}) {
+        const Way& way = wayNamed(what);
+        for (const bool ownJournal : {true, false}) {
+            SCOPED_TRACE(std::string(what) + (ownJournal ? ", the killed save's journal this user's" : ", its journal elsewhere"));
+            const QString name = QStringLiteral("表.xlsx");
+            way.seed(share() + u'/' + name);
+            const QString turn = QStringLiteral(".表.xlsx.quillmere-turn");
+            ASSERT_TRUE(save_ways::killAtTheCommit(way, mountOf(0) + u'/' + name, [&] {
+                become(0);
+                if (!ownJournal)
+                    qputenv("HOME", QFile::encodeName(dir_.filePath(QStringLiteral("home-elsewhere"))));
+            }));
+            ASSERT_TRUE(save_ways::entries(share()).contains(turn)) << save_ways::entries(share()).join(u' ').toStdString();
+            const QByteArray reason = on(0, [&] {
+                QString why;
+                return way.save(mountOf(0) + u'/' + name, &why, {}) ? QByteArray("+") : why.toUtf8();
+            });
+            EXPECT_EQ(reason.toStdString(), "+");
+            EXPECT_TRUE(way.wrote(share() + u'/' + name));
+            EXPECT_FALSE(save_ways::entries(share()).contains(turn));
+            if (ownJournal) {
+                EXPECT_EQ(save_ways::entries(share()), QStringList{name}) << save_ways::entries(share()).join(u' ').toStdString();
+            }
+            for (const QString& left : save_ways::entries(share()))
+                QFile::remove(share() + u'/' + left);
+        }
+    }
+    char space[128] = {};
+    ASSERT_GT(::readlink("/proc/self/ns/pid", space, sizeof space - 1), 0);
+    const struct {
+        const char* what;
+        QByteArray pid, start;
+    } forged[] = {{"process 1 with no start", "1", ""}, {"this test's process, started at another time", QByteArray::number(::getpid()), "1"}};
+    for (const auto& f : forged) {
+        SCOPED_TRACE(f.what);
+        const Way& way = wayNamed("RFInt.ini 保  存");
+        const QString name = QStringLiteral("RFInt.ini");
+        way.seed(share() + u'/' + name);
+        writeBytes(share() + QStringLiteral("/.RFInt.ini.quillmere-turn"),
+                   "quillmere turn\nhost=" + hostOf(0).toUtf8() + "\nmachine=" + QByteArray(32, '1') + "\nboot=" + QByteArray(32, 'b') +
+                       "\nspace=" + QByteArray(space) + "\npid=" + f.pid + "\nstart=" + f.start +
+                       "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=1\n");
+        const QByteArray reason = on(0, [&] {
+            QString why;
+            return way.save(mountOf(0) + u'/' + name, &why, {}) ? QByteArray("+") : why.toUtf8();
+        });
+        EXPECT_EQ(reason.toStdString(), "+");
+        EXPECT_TRUE(way.wrote(share() + u'/' + name));
+        EXPECT_EQ(save_ways::entries(share()), QStringList{name});
+        QFile::remove(share() + u'/' + name);
+    }
+}
+
+namespace {
+
+// Names, one string, as a failure shows them.
+std::string listed(const QStringList& names) {
+    return names.join(QStringLiteral(" | ")).toStdString();
+}
+
+// What the second machine is to the first, both running: a machine of its own, or a clone of it (a
+// virtual machine copied with its machine id, booted on its own) started before or after it. `started`:
+// when its boot began, in seconds from now.
+struct OtherMachine {
+    const char* what;
+    bool clone;
+    qint64 started;
+};
+const OtherMachine kOtherMachines[] = {
+    {"another machine", false, -1800},
+    {"a clone started before it", true, -7200},
+    {"a clone started after it", true, -1800},
+};
+
+// Two machines whose user's home lies on the share (a network home used from two workstations): one
+// folder mounted twice, each machine's home and work folder seen through its own mount, so that the
+// journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
+// the other. Each machine has a runtime folder of its own (the folders for libraries lie there).
+class TwoMachines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir().mkdir(share()) && QDir().mkdir(share() + QStringLiteral("/home")) &&
+                    QDir().mkdir(share() + QStringLiteral("/work")));
+        for (int machine : {0, 1}) {
+            ASSERT_TRUE(QDir().mkdir(mountOf(machine)) && QDir().mkdir(runOf(machine)));
+            ASSERT_EQ(::chmod(QFile::encodeName(runOf(machine)).constData(), 0700), 0);
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)},
+                                                                   mountOf(machine));
+            ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
+        }
+        journal_ = QString::fromUtf8(on(0, [] { return qm::saveJournalFolder().toUtf8(); }));
+        ASSERT_TRUE(journal_.startsWith(mountOf(0) + QStringLiteral("/home/"))) << "no journal in the home on the share";
+    }
+    QString share() const { return dir_.filePath(QStringLiteral("share")); }
+    QString mountOf(int machine) const { return dir_.filePath(QStringLiteral("mount%1").arg(machine + 1)); }
+    QString runOf(int machine) const { return dir_.filePath(QStringLiteral("run%1").arg(machine + 1)); }
+    // The work folder as the machine sees it, and as it is.
+    QString workOf(int machine) const { return mountOf(machine) + QStringLiteral("/work"); }
+    QString work() const { return share() + QStringLiteral("/work"); }
+    // What the journal holds: each entry, and each file in it.
+    QStringList journal() const {
+        QStringList all;
+        for (const QString& entry : save_ways::entries(journal_))
+            all << entry + u'/' + save_ways::entries(journal_ + u'/' + entry).join(u' ');
+        return all;
+    }
+    void become(int machine) const {
+        qputenv("HOME", QFile::encodeName(mountOf(machine) + QStringLiteral("/home")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runOf(machine)));
+        qm::machineForTests = machines_[machine];
+    }
+    // Makes the second machine `other` to the first, which started an hour ago.
+    void secondIs(const OtherMachine& other) {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        machines_[0].bootStart = now - 3600;
+        machines_[1] = {QStringLiteral("工作站-2"), other.clone ? machines_[0].machine : QByteArray(32, '2'), QByteArray(32, 'c'),
+                        now + other.started};
+    }
+    // Runs `work` as the machine in a child process; what it wrote back.
+    QByteArray on(int machine, const std::function<QByteArray()>& work) const {
+        return inChild([&] { become(machine); }, work);
+    }
+    // The first machine's start, then a save of its own into the work folder: what it was told, and why
+    // its save failed, where it did.
+    QString firstMachinesStartAndSave(const Way& way) const {
+        return QString::fromUtf8(on(0, [&] {
+            qm::finishUnfinishedSaves();
+            QString reason;
+            const bool saved = way.save(workOf(0) + QStringLiteral("/其他.xlsx"), &reason, {});
+            QStringList told = qm::takeSaveNotices();
+            if (!saved)
+                told << QStringLiteral("其他.xlsx not saved: ") + reason;
+            return told.join(u'\n').toUtf8();
+        }));
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<fuse_mount::Mount> mounts_[2];
+    QString journal_; // as the first machine sees it
+    // Who the machines are: each its own, unless a test makes the second otherwise.
+    qm::MachineIdentity machines_[2] = {{QStringLiteral("工作站-1"), QByteArray(32, '1'), QByteArray(32, 'b')},
+                                        {QStringLiteral("工作站-2"), QByteArray(32, '2'), QByteArray(32, 'b')}};
+};
+
+// A save of the second machine's run in a child process and stopped at a hook of its commit: at() waits
+// until it stands there (or has ended), and finish() lets it go on and gives what it said ("+" when it
+// saved, else its reason).
+class StoppedSave {
+public:
+    StoppedSave(const std::function<void()>& become, std::function<void()>* hook, const std::function<bool(QString*)>& save,
+                const std::function<void()>& whenStopped = {}) {
+        int ready[2], go[2], report[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0 || ::pipe(report) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            ::close(report[0]);
+            become();
+            *hook = [&] {
+                if (whenStopped)
+                    whenStopped();
+                char byte = 's';
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 0) // the go: the end closed
+                    ::_exit(2);
+            };
+            QString reason;
+            const QByteArray out = save(&reason) ? QByteArray("+") : reason.toUtf8();
+            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        ::close(report[1]);
+        ready_ = ready[0];
+        go_ = go[1];
+        report_ = report[0];
+    }
+    ~StoppedSave() {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        for (const int fd : {ready_, go_, report_})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    StoppedSave(const StoppedSave&) = delete;
+    StoppedSave& operator=(const StoppedSave&) = delete;
+
+    bool at() {
+        char byte = 0;
+        return child_ > 0 && ::read(ready_, &byte, 1) == 1;
+    }
+    QString finish() {
+        ::close(go_);
+        go_ = -1;
+        const QByteArray out = others::readToEnd(report_);
+        report_ = -1;
+        ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+        return QString::fromUtf8(out);
+    }
+
+private:
+    pid_t child_ = -1;
+    int ready_ = -1, go_ = -1, report_ = -1;
+};
+
+} // namespace
+
+// The second machine (another machine, or a clone of the first started before or after it) has its save
+// stand at its commit, its new file made (beside the target on the share, and for a workbook in its
+// folder for libraries too), when the first machine starts and saves into the same folder: the first
+// machine's start and save leave all of that, and the entry in the journal they share, as they are, and
+// say nothing; the second machine's save then puts its content in place.
+TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
+    for (const OtherMachine& other : kOtherMachines) {
+        for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
+            SCOPED_TRACE(std::string(other.what) + ", " + what);
+            secondIs(other);
+            const Way& way = wayNamed(what);
+            const QString name = QStringLiteral("报告.xlsx");
+            way.seed(work() + u'/' + name);
+            StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename,
+                               [&](QString* reason) { return way.save(workOf(1) + u'/' + name, reason, {}); });
+            ASSERT_TRUE(second.at()) << "the second machine's save did not reach its commit";
+            const QStringList atWork = save_ways::entries(work());
+            ASSERT_EQ(atWork.size(), 2) << "the save at work made nothing beside its target";
+            const QStringList library = save_ways::entries(runOf(1));
+            const QStringList journalAtWork = journal();
+            ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
+
+            EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
+            QStringList expected = atWork + QStringList{QStringLiteral("其他.xlsx")};
+            expected.sort();
+            EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
+            EXPECT_EQ(listed(journal()), listed(journalAtWork));
+
+            EXPECT_EQ(second.finish().toStdString(), "+");
+            EXPECT_TRUE(way.wrote(work() + u'/' + name));
+            EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+            EXPECT_EQ(listed(journal()), "");
+            QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+        }
+    }
+}
+
+// The second machine (another machine, or a clone of the first) writes a file of two names in place, and
+// stands part-way through it (its first part written over the old content) when the first machine starts
+// and saves into the same folder: the first machine puts nothing back, says nothing, and leaves the entry
+// (with its copies) as it is; the second machine's save then ends with its content under both names.
+TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
+    const QByteArray old(4000, 'o');
+    const QByteArray fresh(8000, 'n');
+    const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
+    for (const OtherMachine& other : kOtherMachines) {
+        SCOPED_TRACE(other.what);
+        secondIs(other);
+        QFile::remove(work() + QStringLiteral("/副本.txt"));
+        writeBytes(work() + QStringLiteral("/报告.txt"), old);
+        ASSERT_EQ(::link(QFile::encodeName(work() + QStringLiteral("/报告.txt")).constData(),
+                         QFile::encodeName(work() + QStringLiteral("/副本.txt")).constData()),
+                  0);
+        const QString target = workOf(1) + QStringLiteral("/报告.txt");
+        StoppedSave second(
+            [&] { become(1); }, &qm::FileReplacement::beforeWriteInPlace,
+            [&](QString* reason) { return qm::writeFileWhole(target, fresh, reason); },
+            [&] {
+                // The write in place under way: its first part is over the old content.
+                const qm::FileDescriptor file(::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC));
+                if (!file.isOpen() || ::pwrite(file.get(), fresh.constData(), 2000, 0) != 2000)
+                    ::_exit(3);
+            });
+        ASSERT_TRUE(second.at()) << "the second machine's save did not reach its write in place";
+        ASSERT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay);
+        const QStringList journalAtWork = journal();
+        ASSERT_EQ(journalAtWork.size(), 1) << journalAtWork.join(u' ').toStdString();
+
+        EXPECT_EQ(firstMachinesStartAndSave(wayNamed("report 保存")).toStdString(), "");
+        EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), partWay) << "the first machine wrote into the file";
+        EXPECT_EQ(listed(journal()), listed(journalAtWork));
+
+        EXPECT_EQ(second.finish().toStdString(), "+");
+        EXPECT_EQ(bytesOf(work() + QStringLiteral("/报告.txt")), fresh);
+        EXPECT_EQ(bytesOf(work() + QStringLiteral("/副本.txt")), fresh);
+        EXPECT_EQ(listed(journal()), "");
+        QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx"));
+    }
+}
+
+// A save of the second machine (another machine, or a clone of the first) killed at its commit leaves what
+// it made (beside the target, and for a workbook in its folder for libraries) and its entry: the first
+// machine's start and save leave them; the second machine's next start removes them. Where the second is
+// the first machine itself before it started again, the first machine's start removes them. An entry as
+// the program's earlier versions named it is judged as they judged it where that is safe: without the
+// time it was made, by when its folder was last changed (at the kill, after every machine here started but
+// before the first machine started again); without its maker, as the first machine's own.
+TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
+    const OtherMachine& another = kOtherMachines[0];
+    const OtherMachine& clone = kOtherMachines[1];
+    const OtherMachine itselfBefore{"the first machine itself, started again since", true, -7200};
+    enum class Named { AsNow, WithoutTime, WithoutMaker };
+    const struct {
+        const char* what;
+        const OtherMachine& killer;
+        Named named;
+        bool firstFinishes;
+    } cases[] = {
+        {"report 保存", another, Named::AsNow, false},
+        {"hydraulic table 保存数据 as a workbook", another, Named::AsNow, false},
+        {"report 保存", another, Named::WithoutMaker, true},
+        {"hydraulic table 保存数据 as a workbook", another, Named::WithoutMaker, true},
+        {"report 保存", clone, Named::AsNow, false},
+        {"report 保存", clone, Named::WithoutTime, false},
+        {"hydraulic table 保存数据 as a workbook", itselfBefore, Named::AsNow, true},
+        {"hydraulic table 保存数据 as a workbook", itselfBefore, Named::WithoutTime, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.killer.what +
+                     (c.named == Named::WithoutTime    ? ", its entry named without the time it was made"
+                      : c.named == Named::WithoutMaker ? ", its entry named without its maker"
+                                                       : ""));
+        secondIs(c.killer);
+        const bool itself = &c.killer == &itselfBefore;
+        if (itself)
+            machines_[1].host = machines_[0].host;
+        const Way& way = wayNamed(c.what);
+        const QString name = QStringLiteral("报告.xlsx");
+        way.seed(work() + u'/' + name);
+        ASSERT_TRUE(save_ways::killAtTheCommit(way, workOf(1) + u'/' + name, [&] { become(1); }));
+        if (itself)
+            machines_[0].bootStart = QDateTime::currentSecsSinceEpoch() + 1;
+        const QStringList left = save_ways::entries(work());
+        ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
+        const QStringList library = save_ways::entries(runOf(1));
+        ASSERT_EQ(library.size(), QString(c.what).contains(QStringLiteral("workbook")) ? 1 : 0);
+        const QStringList entries = save_ways::entries(journal_);
+        ASSERT_EQ(entries.size(), 1);
+        if (c.named != Named::AsNow) {
+            const QString renamed = c.named == Named::WithoutMaker ? entries.front().left(16) : entries.front().section(u'.', 0, -2);
+            ASSERT_TRUE(QDir(journal_).rename(entries.front(), renamed));
+        }
+        const QStringList journalLeft = journal();
+
+        EXPECT_EQ(firstMachinesStartAndSave(way).toStdString(), "");
+        if (c.firstFinishes) {
+            EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+            EXPECT_EQ(listed(journal()), "");
+        } else {
+            QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
+            expected.sort();
+            EXPECT_EQ(listed(save_ways::entries(work())), listed(expected));
+            EXPECT_EQ(listed(save_ways::entries(runOf(1))), listed(library));
+            EXPECT_EQ(listed(journal()), listed(journalLeft));
+        }
+
+        EXPECT_EQ(on(1,
+                     [] {
+                         qm::finishUnfinishedSaves();
+                         return qm::takeSaveNotices().join(u'\n').toUtf8();
+                     })
+                      .toStdString(),
+                  "");
+        EXPECT_EQ(listed(save_ways::entries(work())), listed({QStringLiteral("其他.xlsx"), name}));
+        EXPECT_EQ(listed(save_ways::entries(runOf(1))), "");
+        EXPECT_EQ(listed(journal()), "");
+        EXPECT_EQ(bytesOf(work() + u'/' + name), save_ways::seedBytes(way)) << "the target is not as it was";
+        QFile::remove(workOf(0) + QStringLiteral("/其他.xlsx")); // through the mount that saved it, which keeps what it saw for a while
+    }
+}
+
+// Two clones of one machine (the same machine id, each booted on its own), the user's home on the share,
+// each start the program and add a record to RFInt.ini 20 times at once: every save said to have succeeded
+// has its record in the file, once; every other save says that the other machine kept its turn all the
+// while, and has no record in the file; neither machine is told of an unfinished save; the file is there at
+// every moment, and nothing is left beside it or in the journal.
+TEST_F(TwoMachines, ClonesAddingRecordsAtOnceKeepEveryRecordSaidSaved) {
+    constexpr int kSaves = 20;
+    secondIs(kOtherMachines[1]);
+    const QString truth = work() + QStringLiteral("/RFInt.ini");
+    ASSERT_TRUE(qm::storm::appendOverride(truth, formulaOf(QStringLiteral("旧城")), nullptr));
+    std::atomic<int> missing{0};
+    const std::vector<QByteArray> out = onMachinesAtOnce(
+        2,
+        [&](int machine) {
+            become(machine);
+            QByteArray lines;
+            for (int n = 0; n < kSaves; ++n) {
+                const QString key = QString::number((machine + 1) * 100 + n);
+                QString reason;
+                qm::finishUnfinishedSaves();
+                const bool saved = qm::storm::appendOverride(workOf(machine) + QStringLiteral("/RFInt.ini"), formulaOf(key), &reason);
+                lines += (saved ? "+" + key : "-" + key + ' ' + reason).toUtf8() + '\n';
+            }
+            for (const QString& notice : qm::takeSaveNotices())
+                lines += "!" + notice.toUtf8() + '\n';
+            return lines;
+        },
+        [&] {
+            struct stat status {};
+            if (::lstat(QFile::encodeName(truth).constData(), &status) != 0)
+                ++missing;
+        });
+    ASSERT_EQ(out.size(), 2u);
+    const std::optional<std::map<QString, int>> records = formulasIn(truth);
+    ASSERT_TRUE(records) << "the file does not read as whole records";
+    int successes = 0;
+    for (int machine : {0, 1}) {
+        for (const QByteArray& line : out[size_t(machine)].split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            const QString key = text.mid(1).section(u' ', 0, 0);
+            const int kept = records->count(key) ? records->at(key) : 0;
+            if (text.startsWith(u'+')) {
+                ++successes;
+                EXPECT_EQ(kept, 1) << "record " << key.toStdString() << " was said saved";
+            } else if (text.startsWith(u'-')) {
+                EXPECT_EQ(kept, 0) << "record " << key.toStdString() << " was said not saved";
+                EXPECT_TRUE(text.section(u' ', 1).startsWith(QStringLiteral("计算机“工作站-%1”自 ").arg(2 - machine)))
+                    << "machine " << machine + 1 << ": " << text.toStdString();
+            } else if (!text.isEmpty()) {
+                ADD_FAILURE() << "machine " << machine + 1 << " was told: " << text.mid(1).toStdString();
+            }
+        }
+    }
+    int recordsKept = 0;
+    for (const auto& [key, count] : *records)
+        recordsKept += count;
+    EXPECT_EQ(recordsKept, successes + 1);
+    EXPECT_EQ(records->count(QStringLiteral("旧城")) ? records->at(QStringLiteral("旧城")) : 0, 1) << "the old record";
+    std::cout << "2 clones, RFInt.ini: " << successes << " saved of " << 2 * kSaves << "\n";
+    EXPECT_EQ(missing.load(), 0) << "the file was missing for a moment";
+    EXPECT_EQ(listed(save_ways::entries(work())), "RFInt.ini");
+    EXPECT_EQ(listed(journal()), "");
+}
+
+namespace {
+
+// Lays this process (a child) out as a machine of its own made from an image, as a container on this
+// host is: a mount and host name namespace with the host name `host`, this host's boot id, and no machine
+// id (/etc/machine-id, and /var/lib/dbus/machine-id where the system has one, laid over by the empty file
+// `empty`). Nothing, or the step the system refused and why.
+QByteArray becomeMachineWithoutId(const QByteArray& host, const QByteArray& empty) {
+    const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
+    if (::unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0)
+        return refused("a mount and host name namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("/ made private (in a chroot / is no mount point)");
+    if (::sethostname(host.constData(), size_t(host.size())) != 0)
+        return refused("the host name");
+    for (const char* id : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+        if (::access(id, F_OK) == 0 && ::mount(empty.constData(), id, nullptr, MS_BIND, nullptr) != 0)
+            return refused(QByteArray("an empty ") + id);
+    return {};
+}
+
+// Containers made from one image on this host, each a namespace with no machine id, this host's boot id
+// and a host name of its own, and each with its home (so its journal) in a folder of its own unless a
+// test gives them one.
+class MachinesWithoutAnId : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::geteuid(), 0u) << "the machines are laid out as root";
+        ASSERT_TRUE(dir_.isValid());
+        writeBytes(dir_.filePath(QStringLiteral("empty")), {});
+        const QString refused = QString::fromLocal8Bit(inChild([] {}, [&] { return layOut("probe"); }));
+        if (!refused.isEmpty())
+            GTEST_SKIP() << "this system cannot lay out a machine of its own: " << refused.toStdString();
+    }
+    QByteArray layOut(const QByteArray& host) const {
+        return becomeMachineWithoutId(host, QFile::encodeName(dir_.filePath(QStringLiteral("empty"))));
+    }
+    // Runs `work` on the machine named `host`, its home `home`, in a child process; what it wrote back.
+    QByteArray on(const QByteArray& host, const QString& home, const std::function<QByteArray()>& work) const {
+        return inChild(
+            [&] {
+                qputenv("HOME", QFile::encodeName(home));
+                if (!layOut(host).isEmpty())
+                    ::_exit(3);
+            },
+            work);
+    }
+    QString folder(const QString& name) const {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+// A save of RFInt.ini on a machine without a machine id, killed as it was about to put its file in place,
+// leaves its turn; the journal of its user lies elsewhere (another home). The machine's next save takes the
+// turn as its own machine's, left by a process that is gone, and goes through.
+TEST_F(MachinesWithoutAnId, ASaveAfterAKilledOneTakesTheTurnItLeft) {
+    const QString work = folder(QStringLiteral("work"));
+    const QString target = work + QStringLiteral("/RFInt.ini");
+    ASSERT_TRUE(qm::storm::appendOverride(target, formulaOf(QStringLiteral("旧城")), nullptr));
+    const Way& way = wayNamed("RFInt.ini 保  存");
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, target, [&] {
+        qputenv("HOME", QFile::encodeName(folder(QStringLiteral("elsewhere"))));
+        if (!layOut("ws-1").isEmpty())
+            ::_exit(3);
+    }));
+    ASSERT_TRUE(save_ways::entries(work).contains(QStringLiteral(".RFInt.ini.quillmere-turn")))
+        << "the killed save left no turn: " << save_ways::entries(work).join(u' ').toStdString();
+    const QByteArray said = on("ws-1", folder(QStringLiteral("home")), [&] {
+        QString reason;
+        return qm::storm::appendOverride(target, formulaOf(QStringLiteral("新城")), &reason) ? QByteArray("+") : reason.toUtf8();
+    });
+    EXPECT_EQ(said.toStdString(), "+");
+    const std::optional<std::map<QString, int>> records = formulasIn(target);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
+    EXPECT_FALSE(save_ways::entries(work).contains(QStringLiteral(".RFInt.ini.quillmere-turn")));
+}
+
+// Two such machines share a home (so a journal): a save of the second's killed at its commit leaves what it
+// made and its entry, which the first machine's start and save leave as they are; the second machine's
+// start removes them.
+TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
+    const QString work = folder(QStringLiteral("work"));
+    const QString home = folder(QStringLiteral("home"));
+    const Way& way = wayNamed("report 保存");
+    const QString name = QStringLiteral("报告.xlsx");
+    way.seed(work + u'/' + name);
+    ASSERT_TRUE(save_ways::killAtTheCommit(way, work + u'/' + name, [&] {
+        qputenv("HOME", QFile::encodeName(home));
+        if (!layOut("ws-2").isEmpty())
+            ::_exit(3);
+    }));
+    const QStringList left = save_ways::entries(work);
+    ASSERT_EQ(left.size(), 2) << "the killed save left nothing beside its target";
+    const auto startAndSave = [&](const QByteArray& host) {
+        return QString::fromUtf8(on(host, home, [&] {
+            qm::finishUnfinishedSaves();
+            QString reason;
+            QStringList told = qm::takeSaveNotices();
+            if (!way.save(work + QStringLiteral("/其他.xlsx"), &reason, {}))
+                told << QStringLiteral("其他.xlsx not saved: ") + reason;
+            return told.join(u'\n').toUtf8();
+        }));
+    };
+    EXPECT_EQ(startAndSave("ws-1").toStdString(), "");
+    QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
+    expected.sort();
+    EXPECT_EQ(listed(save_ways::entries(work)), listed(expected)) << "the first machine finished the second's save";
+    EXPECT_EQ(startAndSave("ws-2").toStdString(), "");
+    EXPECT_EQ(listed(save_ways::entries(work)), listed({QStringLiteral("其他.xlsx"), name}));
+    EXPECT_EQ(bytesOf(work + u'/' + name), save_ways::seedBytes(way));
+}

@@ -1,0 +1,514 @@
+// Saves that take turns at their file (the energy table's 输  出, RFInt.ini's 保  存): instances of one
+// user take turns wherever they were started from, with or without XDG_RUNTIME_DIR, so that saves at
+// once lose no record, and leave no lock file behind; a turn folder that is not the user's own is never
+// used, and without one the saves still take turns; a save that waited its ten seconds for another
+// window's save says so. The saves that look for the turn folder as the program does get a /run and a
+// home of their own (a mount namespace), so that the tests touch nothing of the machine's, nor the home
+// of the user running them.
+#include "fuse_mount.h"
+#include "other_users.h"
+#include "save_ways.h"
+#include "saves/file_checks.h"
+#include "saves/file_replacement.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdarg>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace others;
+
+namespace {
+
+// Run as the program opens a name of a folder, before it is opened (for a test that changes what stands
+// in that name at that moment, as another program may); empty otherwise.
+std::function<void(int folder, const char* name, int flags)> beforeOpenAt;
+
+} // namespace
+
+// The program's openat, through the test's hook, then the C library's.
+extern "C" int openat(int folder, const char* name, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = va_arg(arguments, mode_t);
+        va_end(arguments);
+    }
+    if (beforeOpenAt)
+        beforeOpenAt(folder, name, flags);
+    using OpenAt = int (*)(int, const char*, int, ...);
+    static const auto library = reinterpret_cast<OpenAt>(::dlsym(RTLD_NEXT, "openat"));
+    return library(folder, name, flags, mode);
+}
+
+namespace {
+
+// `instances` processes saving at once, each `saves` times, each started with its own environment by
+// `prepare` (run in the child before it saves): how many saves succeeded, and the reasons of the others.
+int saveAtOnce(int instances, int saves, const std::function<void(int instance)>& prepare,
+               const std::function<bool(int instance, int save, QString* reason)>& save, QString* reasons) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return -1;
+    std::vector<pid_t> children;
+    for (int i = 0; i < instances; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(report[0]);
+            prepare(i);
+            QByteArray out;
+            for (int n = 0; n < saves; ++n) {
+                QString reason;
+                out += save(i, n, &reason) ? QByteArray("+\n") : "-" + reason.toUtf8() + '\n';
+            }
+            ::_exit(::write(report[1], out.constData(), size_t(out.size())) == out.size() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    ::close(report[1]);
+    const QByteArray all = readToEnd(report[0]);
+    for (const pid_t child : children)
+        ::waitpid(child, nullptr, 0);
+    int saved = 0;
+    for (const QByteArray& line : all.split('\n')) {
+        if (line == "+")
+            ++saved;
+        else if (line.startsWith('-'))
+            *reasons += QString::fromUtf8(line.mid(1)) + u'\n';
+    }
+    return saved;
+}
+
+qm::storm::OverrideRecord formula(int instance, int save) {
+    return {QStringLiteral("城%1-%2").arg(instance).arg(save), 0, QStringLiteral("1000"), QStringLiteral("0.8"),
+            QStringLiteral("10"), QStringLiteral("0.7")};
+}
+
+// The records of the instances missing from the file.
+QString missingFormulas(const QString& path, int instances, int saves) {
+    QString missing;
+    for (int i = 0; i < instances; ++i)
+        for (int n = 0; n < saves; ++n)
+            if (!qm::storm::readOverride(path, formula(i, n).name))
+                missing += formula(i, n).name + u' ';
+    return missing;
+}
+
+// The home folder the user database gives the user.
+QByteArray homeOf(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+// Gives this process a mount namespace of its own, with empty file systems of its own on /run and on the
+// home folder the user database gives `saver`: nothing, or the step the system refused and why.
+QByteArray layOutOwnRunAndHome(uid_t saver) {
+    const QByteArray home = homeOf(saver);
+    const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
+    if (::unshare(CLONE_NEWNS) != 0)
+        return refused("a mount namespace");
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return refused("/ made private (in a chroot / is no mount point)");
+    if (::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || ::mkdir("/run/user", 0755) != 0)
+        return refused("a /run of its own");
+    if (!home.isEmpty() && ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") != 0)
+        return refused("a home of its own on " + home);
+    return {};
+}
+
+// Runs `work` in a child process whose mount namespace is its own, with empty file systems of its own on
+// /run and on the home folder the user database gives `saver` (which the turn folder is looked for in,
+// whatever the environment says), after `prepare` has laid out /run there: the saves of the instances
+// `work` starts look for their turn folder as the program does, and nothing of the machine's is touched.
+// Not run (`ran` false) where that cannot be laid out.
+Outcome inOwnRunAndHome(uid_t saver, const std::function<bool()>& prepare, const std::function<bool(QString* wrong)>& work) {
+    return runAs(0, work, [&] {
+        qm::FileReplacement::turnFolderBase.clear();
+        return layOutOwnRunAndHome(saver).isEmpty() && prepare();
+    });
+}
+
+// Whether this system lets a child lay out such a namespace for `saver` (and why not, where it does not).
+bool ownRunAndHomeLaidOut(uid_t saver, QString* why) {
+    int report[2];
+    if (::pipe(report) != 0)
+        return true; // not known: the test runs, and says what fails
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        const QByteArray refused = layOutOwnRunAndHome(saver);
+        ::_exit(::write(report[1], refused.constData(), size_t(refused.size())) == refused.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    *why = QString::fromLocal8Bit(readToEnd(report[0]));
+    ::waitpid(child, nullptr, 0);
+    return why->isEmpty();
+}
+
+} // namespace
+
+// Three instances, one without XDG_RUNTIME_DIR and two with runtime folders of their own, save 20
+// formulas each into one RFInt.ini and 10 rows each into one energy table at once: every save is kept,
+// whether the user's turn folder is in /run/user/UID or (where that is not there) in the cache folder of
+// the home the user database gives; and no lock file is left in it.
+TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test gives the saves a /run and a home of their own, which only an administrator may";
+    QString why;
+    if (!ownRunAndHomeLaidOut(0, &why))
+        GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
+    for (const bool runtime : {true, false}) {
+        SCOPED_TRACE(runtime ? "in /run/user/0" : "in the cache folder of root's home");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
+        const QString table = dir.filePath(QStringLiteral("建筑能耗表.xlsx"));
+        auto environment = [&](int instance) {
+            if (instance == 0) {
+                ::unsetenv("XDG_RUNTIME_DIR");
+                return;
+            }
+            const QByteArray own = QFile::encodeName(dir.filePath(QStringLiteral("runtime%1").arg(instance)));
+            ::mkdir(own.constData(), 0700);
+            ::setenv("XDG_RUNTIME_DIR", own.constData(), 1);
+        };
+        const QString turns = runtime ? QStringLiteral("/run/user/0/quillmere-turns")
+                                      : QFile::decodeName(homeOf(0)) + QStringLiteral("/.cache/quillmere-turns");
+        const Outcome outcome = inOwnRunAndHome(
+            0, [&] { return !runtime || ::mkdir("/run/user/0", 0700) == 0; },
+            [&](QString* wrong) {
+                QString reasons;
+                const int formulas = saveAtOnce(
+                    3, 20, environment, [&](int i, int n, QString* reason) { return qm::storm::appendOverride(settings, formula(i, n), reason); },
+                    &reasons);
+                if (formulas != 60)
+                    *wrong += QStringLiteral("%1 of 60 formulas saved: %2\n").arg(formulas).arg(reasons);
+                if (const QString missing = missingFormulas(settings, 3, 20); !missing.isEmpty())
+                    *wrong += QStringLiteral("formulas missing: %1\n").arg(missing);
+                const int rows = saveAtOnce(
+                    3, 10, environment,
+                    [&](int, int n, QString* reason) { return save_ways::saveEnergyRow(table, QString::number(1000 + n), reason, {}); },
+                    &reasons);
+                if (rows != 30)
+                    *wrong += QStringLiteral("%1 of 30 rows saved: %2\n").arg(rows).arg(reasons);
+                qm::sheet::Worksheet back;
+                if (qm::sheet::readWorksheet(table, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &back) !=
+                    qm::sheet::SheetError::None)
+                    *wrong += QStringLiteral("the table cannot be read\n");
+                for (int row = 3; row < 33; ++row)
+                    if (back.cells.at(row, 1).isEmpty())
+                        *wrong += QStringLiteral("row %1 is empty\n").arg(row);
+                if (!back.cells.at(33, 1).isEmpty())
+                    *wrong += QStringLiteral("a row too many\n");
+                if (!QFileInfo(turns).isDir())
+                    *wrong += QStringLiteral("no turn folder in %1\n").arg(turns);
+                else if (!QDir(turns).isEmpty())
+                    *wrong += QStringLiteral("lock files left in the turn folder: %1\n").arg(save_ways::entries(turns).join(u' '));
+                return wrong->isEmpty();
+            });
+        ASSERT_TRUE(outcome.ran) << "the saves did not run: their /run could not be prepared, or their process died";
+        EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
+    }
+}
+
+// The saver's runtime folder holds a turn folder another user made (open to all), or one of the
+// saver's own open to others, or one another user made closed to all but them, which root would be let
+// into: none is used (nothing is made or removed in it), and two instances saving at once still take
+// turns (in another turn folder, or on the target's folder).
+TEST(SaveTurns, ATurnFolderThatIsNotTheUsersOwnIsNeverUsed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test takes on other users, which only an administrator may";
+    QString why;
+    if (!ownRunAndHomeLaidOut(kSaver, &why) || !ownRunAndHomeLaidOut(0, &why))
+        GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
+    const struct {
+        const char* what;
+        uid_t saver;
+        uid_t plantedBy;
+        mode_t mode;
+    } planted[] = {
+        {"made by a colleague, open to all", kSaver, kColleague, 0777},
+        {"the saver's own, open to all", kSaver, kSaver, 0777},
+        {"a colleague's, closed to others, met by root", 0, kColleague, 0700},
+    };
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
+        const QByteArray runtime = QStringLiteral("/run/user/%1").arg(p.saver).toUtf8();
+        const QByteArray turns = runtime + "/quillmere-turns";
+        struct stat laidOut {};
+        const Outcome outcome = inOwnRunAndHome(
+            p.saver,
+            [&] {
+                return ::mkdir(runtime.constData(), 0700) == 0 && ::chown(runtime.constData(), p.saver, p.saver) == 0 &&
+                       ::mkdir(turns.constData(), p.mode) == 0 && ::chmod(turns.constData(), p.mode) == 0 &&
+                       ::chown(turns.constData(), p.plantedBy, kGroup) == 0 && ::stat(turns.constData(), &laidOut) == 0;
+            },
+            [&](QString* wrong) {
+                QString reasons;
+                const int saved = saveAtOnce(
+                    2, 15,
+                    [&](int) {
+                        ::unsetenv("XDG_RUNTIME_DIR");
+                        if (!become(p.saver))
+                            ::_exit(3);
+                    },
+                    [&](int i, int n, QString* reason) {
+                        const bool ok = qm::storm::appendOverride(settings, formula(i, n), reason);
+                        // Anything made or removed in the folder changes its time of change.
+                        struct stat now {};
+                        if (::stat(turns.constData(), &now) != 0 || now.st_mtim.tv_sec != laidOut.st_mtim.tv_sec ||
+                            now.st_mtim.tv_nsec != laidOut.st_mtim.tv_nsec) {
+                            *reason = QStringLiteral("something was made in the planted turn folder");
+                            return false;
+                        }
+                        return ok;
+                    },
+                    &reasons);
+                if (saved != 30)
+                    *wrong += QStringLiteral("%1 of 30 saved: %2").arg(saved).arg(reasons);
+                if (const QString missing = missingFormulas(settings, 2, 15); !missing.isEmpty())
+                    *wrong += QStringLiteral("formulas missing: %1\n").arg(missing);
+                return wrong->isEmpty();
+            });
+        ASSERT_TRUE(outcome.ran) << "the saves did not run: their /run could not be prepared, or their process died";
+        EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
+    }
+}
+
+// Another window's save holds the turn at the file all the ten seconds a save waits: the save gives up
+// saying that another window is saving the file, and writes nothing.
+TEST(SaveTurns, ASaveThatWaitedInVainSaysAnotherWindowIsSaving) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const save_ways::Way& way : save_ways::ways()) {
+        if (!way.takesTurns)
+            continue;
+        const QString path = dir.filePath(QStringLiteral("file.xlsx"));
+        way.seed(path);
+        const QByteArray seeded = bytesOf(path);
+        qm::FileReplacement holder(path);
+        QString reason;
+        ASSERT_TRUE(holder.openTarget(&reason, qm::FileReplacement::LockWait::WaitForTurn)) << reason.toStdString();
+        const int saved = saveAtOnce(1, 1, [](int) {}, [&](int, int, QString* why) { return way.save(path, why, {}); }, &reason);
+        EXPECT_EQ(saved, 0) << way.what;
+        EXPECT_EQ(reason, qm::kSaveInProgress + u'\n') << way.what;
+        EXPECT_EQ(bytesOf(path), seeded) << way.what;
+    }
+}
+
+// Another program that takes no turn puts a new copy of the file in its name every time a save that adds
+// to what it read is about to put its own in place: the save reads the file again five times in all, then
+// gives up saying the file was replaced, and leaves the other program's file as it was and nothing else.
+// (The other program stops after many more rounds, so that a save with no bound ends all the same.)
+TEST(SaveTurns, ASaveReadsAFileAnotherProgramKeepsReplacingFiveTimesAndThenGivesUp) {
+    constexpr int kRounds = 5;
+    constexpr int kOtherProgramStopsAfter = 50;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const save_ways::Way& way : save_ways::ways()) {
+        if (!way.takesTurns)
+            continue;
+        SCOPED_TRACE(way.what);
+        const QString path = dir.filePath(QStringLiteral("file.xlsx"));
+        const QString theirs = dir.filePath(QStringLiteral("theirs.tmp"));
+        way.seed(path);
+        const QByteArray seeded = bytesOf(path);
+        int rounds = 0;
+        qm::FileReplacement::beforeRename = [&] {
+            if (++rounds > kOtherProgramStopsAfter)
+                return;
+            writeBytes(theirs, seeded);
+            ASSERT_EQ(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+        };
+        QString reason;
+        const bool saved = way.save(path, &reason, {});
+        qm::FileReplacement::beforeRename = {};
+        EXPECT_EQ(rounds, kRounds) << "the save read the file again " << rounds - 1 << " times";
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(reason.toStdString(), "文件在保存时被替换。");
+        EXPECT_TRUE(bytesOf(path) == seeded) << "the other program's file was not left as it was";
+        EXPECT_EQ(save_ways::entries(dir.path()), QStringList{QStringLiteral("file.xlsx")});
+        QFile::remove(path);
+    }
+}
+
+// Just as a save opens the turn file in the turn's name (another machine's turn it found there, or its own
+// just linked into the name), someone who may write the folder puts in its place a link to a file
+// elsewhere: the save never opens what the link leads to, refuses naming the turn's name, writes nothing,
+// and leaves the link as it is.
+TEST(SaveTurns, ALinkPutInTheTurnsNameAsTheSaveOpensItIsNeverFollowed) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray anotherMachinesTurn = "quillmere turn\nhost=elsewhere\nmachine=" + QByteArray(32, '1') + "\nboot=" +
+                                           QByteArray(32, 'b') + "\nspace=4026531836\npid=1\nstart=1\ntime=" +
+                                           QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=1\n";
+    for (const bool anotherMachines : {true, false}) {
+        for (const save_ways::Way& way : save_ways::ways()) {
+            if (!way.takesTurns)
+                continue;
+            SCOPED_TRACE(std::string(anotherMachines ? "another machine's turn file, " : "the save's own turn file, ") + way.what);
+            const QString folder = dir.filePath(QStringLiteral("%1 %2").arg(anotherMachines).arg(QString::fromUtf8(way.what)));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            const QString path = folder + QStringLiteral("/RFInt.ini"), elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+            const QByteArray turn = QFile::encodeName(folder + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+            way.seed(path);
+            const QByteArray seeded = bytesOf(path);
+            if (anotherMachines)
+                writeBytes(QFile::decodeName(turn), anotherMachinesTurn);
+            writeBytes(elsewhere, anotherMachinesTurn);
+            const qm::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+            ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(elsewhere).constData(), IN_OPEN), 0) << std::strerror(errno);
+            bool swapped = false;
+            beforeOpenAt = [&](int, const char* name, int flags) {
+                if (swapped || !QByteArray(name).endsWith(".quillmere-turn") || (flags & (O_PATH | O_CREAT)))
+                    return;
+                swapped = true;
+                const QByteArray link = turn + ".link";
+                ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), link.constData()), 0);
+                ASSERT_EQ(::rename(link.constData(), turn.constData()), 0);
+            };
+            QString reason;
+            const bool saved = way.save(path, &reason, {});
+            beforeOpenAt = {};
+            ASSERT_TRUE(swapped) << "the save never opened the turn file";
+            char event[sizeof(inotify_event) + NAME_MAX + 1];
+            const ssize_t opened = ::read(watch.get(), event, sizeof event);
+            const int readError = opened < 0 ? errno : 0;
+            EXPECT_TRUE(opened < 0 && readError == EAGAIN)
+                << "the save opened the file the link leads to (read " << opened << ", " << std::strerror(readError) << ", event "
+                << std::hex << (opened >= ssize_t(sizeof(inotify_event)) ? reinterpret_cast<const inotify_event*>(event)->mask : 0u) << ')';
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(reason.contains(QDir::toNativeSeparators(QFile::decodeName(turn)))) << reason.toStdString();
+            EXPECT_EQ(bytesOf(path), seeded);
+            struct stat left {};
+            EXPECT_TRUE(::lstat(turn.constData(), &left) == 0 && S_ISLNK(left.st_mode)) << "the link was not left as it was";
+            EXPECT_EQ(save_ways::entries(folder), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+        }
+    }
+}
+
+// The tests' saves take their turns in the turn folder the tests give them (a temporary folder of the
+// test program's own), never in the runtime folder or the home of the user running them: as a save that
+// takes turns is about to put its file in place, its lock file lies there, and in neither of the user's.
+TEST(SaveTurns, TheTestsTakeTheirTurnsInAFolderOfTheirOwn) {
+    ASSERT_FALSE(qm::FileReplacement::turnFolderBase.isEmpty()) << "the tests give the saves no turn folder of their own";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString own = qm::FileReplacement::turnFolderBase + QStringLiteral("/quillmere-turns");
+    const QStringList usersOwn{QStringLiteral("/run/user/%1/quillmere-turns").arg(::geteuid()),
+                               QFile::decodeName(homeOf(::geteuid())) + QStringLiteral("/.cache/quillmere-turns")};
+    QStringList inOwn, inUsers;
+    qm::FileReplacement::beforeRename = [&] {
+        inOwn = save_ways::entries(own);
+        for (const QString& folder : usersOwn)
+            inUsers += save_ways::entries(folder);
+    };
+    QString reason;
+    const bool saved = qm::storm::appendOverride(dir.filePath(QStringLiteral("RFInt.ini")), save_ways::kNewFormula, &reason);
+    qm::FileReplacement::beforeRename = {};
+    ASSERT_TRUE(saved) << reason.toStdString();
+    ASSERT_EQ(inOwn.size(), 1) << "the save's lock file is not in the tests' turn folder";
+    EXPECT_FALSE(inUsers.contains(inOwn.front())) << "the save took its turn in the user's own turn folder";
+}
+
+// Someone who may write the folder has put something other than the program's turn file in a turn's
+// name: a symbolic link, a folder, a named pipe, another user's file that is no turn file (full or empty,
+// where the file system keeps owners), or, on a share that forces one owner on every file, a file that is
+// no turn file. Both saves that take turns refuse, naming the name and what stands there, write nothing,
+// and leave it as it is.
+TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
+    ASSERT_EQ(::geteuid(), 0u) << "the test gives files to another owner and mounts a share, as root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString share = dir.filePath(QStringLiteral("share")), forced = dir.filePath(QStringLiteral("forced"));
+    ASSERT_TRUE(QDir().mkdir(share) && QDir().mkdir(forced));
+    fuse_mount::Mount mount({QStringLiteral("bindfs"), QStringLiteral("--force-user=1000"), QStringLiteral("--perms=0777"), share, forced},
+                            forced);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const QString colleague = qm::userName(kColleague);
+    const struct {
+        const char* what;
+        bool onForcedShare;
+        std::function<bool(const QByteArray& turn)> plant;
+        QString standing; // what the save says stands there
+    } cases[] = {
+        {"a symbolic link", false, [](const QByteArray& turn) { return ::symlink("/etc/elsewhere", turn.constData()) == 0; },
+         QStringLiteral("一个符号链接")},
+        {"a folder", false, [](const QByteArray& turn) { return ::mkdir(turn.constData(), 0755) == 0; }, QStringLiteral("一个文件夹")},
+        {"a named pipe", false, [](const QByteArray& turn) { return ::mkfifo(turn.constData(), 0644) == 0; }, QStringLiteral("一个命名管道")},
+        {"a colleague's file", false,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5 && ::chown(turn.constData(), kColleague, kGroup) == 0;
+         },
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+        {"a colleague's empty file", false,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && ::chown(turn.constData(), kColleague, kGroup) == 0;
+         },
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+        {"a file on a share that forces its owner", true,
+         [](const QByteArray& turn) {
+             QFile file(QFile::decodeName(turn));
+             return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5;
+         },
+         QStringLiteral("一个不是本程序建立的文件")},
+    };
+    for (const auto& c : cases) {
+        for (const save_ways::Way& way : save_ways::ways()) {
+            if (!way.takesTurns)
+                continue;
+            SCOPED_TRACE(std::string(c.what) + ", " + way.what);
+            const QString folder = c.onForcedShare ? forced : dir.filePath(QStringLiteral("plain"));
+            ASSERT_TRUE(QDir().mkpath(folder));
+            const QString path = folder + QStringLiteral("/RFInt.ini");
+            const QString turn = folder + QStringLiteral("/.RFInt.ini.quillmere-turn");
+            way.seed(path);
+            const QByteArray seeded = bytesOf(path);
+            ASSERT_TRUE(c.plant(QFile::encodeName(turn)));
+            struct stat planted {};
+            ASSERT_EQ(::lstat(QFile::encodeName(turn).constData(), &planted), 0);
+            QString reason;
+            EXPECT_FALSE(way.save(path, &reason, {}));
+            EXPECT_EQ(reason.toStdString(),
+                      QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的名称，现在那里却是%2，可能是有权写入此文件夹的人放在那里的。"
+                                     "为免同时保存时丢失记录，本次未保存。请查看并移走它后再试。")
+                          .arg(turn, c.standing)
+                          .toStdString());
+            EXPECT_EQ(bytesOf(path), seeded);
+            struct stat after {};
+            EXPECT_TRUE(::lstat(QFile::encodeName(turn).constData(), &after) == 0 && after.st_ino == planted.st_ino &&
+                        (after.st_mode & S_IFMT) == (planted.st_mode & S_IFMT))
+                << "what stood in the turn's name was not left as it was";
+            EXPECT_EQ(save_ways::entries(folder), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+            QFile::remove(turn);
+            QDir(turn).removeRecursively();
+            QFile::remove(path);
+        }
+    }
+}

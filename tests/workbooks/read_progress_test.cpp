@@ -1,0 +1,84 @@
+#include "workbooks/spreadsheet.h"
+
+#include "biff_records.h"
+#include "support/file_bytes.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+// A read that may take a while tells its follower how far it has come, and stops at once when the
+// follower says so; .xlsx and .xls alike.
+namespace {
+
+constexpr int kRows = 3000;
+
+enum class Format { Xlsx, Xls };
+
+class FollowedRead : public ::testing::TestWithParam<Format> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath(GetParam() == Format::Xlsx ? "list.xlsx" : "list.xls");
+        if (GetParam() == Format::Xlsx) {
+            qm::sheet::Cells cells;
+            for (int r = 1; r <= kRows; ++r)
+                cells.set(r, 1, qm::sheet::Cell::numberCell(r));
+            ASSERT_EQ(qm::sheet::writeWorkbook(path_, {QStringLiteral("Sheet1"), cells}), qm::sheet::SheetError::None);
+        } else {
+            QByteArray records;
+            for (int r = 1; r <= kRows; ++r)
+                records += biff::number(quint16(r - 1), 0, r);
+            writeBytes(path_, biff::compoundFile(biff::workbook({{QStringLiteral("Sheet1"), records}})));
+        }
+    }
+
+    qm::sheet::SheetError read(qm::sheet::Worksheet* out, const qm::sheet::ReadProgress& progress) const {
+        return qm::sheet::readWorksheet(path_, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, out, nullptr,
+                                        qm::sheet::kWholeWorksheet, progress);
+    }
+
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+TEST_P(FollowedRead, ToldHowFarItIsReadsWhatAnUnfollowedReadReads) {
+    std::vector<double> shares;
+    qm::sheet::Worksheet followed;
+    ASSERT_EQ(read(&followed, [&](double share) {
+                  shares.push_back(share);
+                  return true;
+              }),
+              qm::sheet::SheetError::None);
+    qm::sheet::Worksheet plain;
+    ASSERT_EQ(read(&plain, {}), qm::sheet::SheetError::None);
+    EXPECT_EQ(followed.cells.lastRow(), kRows);
+    EXPECT_TRUE(followed.cells.all() == plain.cells.all());
+    // Asked every few hundred rows, the share growing from the start towards the end.
+    ASSERT_GE(shares.size(), std::size_t(kRows / 300));
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GE(shares.front(), 0);
+    EXPECT_LT(shares.front(), 0.2);
+    EXPECT_GT(shares.back(), 0.5);
+    EXPECT_LE(shares.back(), 1);
+}
+
+TEST_P(FollowedRead, StopsAtOnceWhenTheFollowerSaysSo) {
+    int asked = 0;
+    qm::sheet::Worksheet out;
+    out.name = QStringLiteral("untouched");
+    EXPECT_EQ(read(&out, [&](double) { return ++asked < 2; }), qm::sheet::SheetError::Cancelled);
+    EXPECT_EQ(asked, 2) << "not asked again once it said stop";
+    EXPECT_EQ(out.name, "untouched");
+    EXPECT_TRUE(out.cells.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FollowedRead, ::testing::Values(Format::Xlsx, Format::Xls),
+                         [](const ::testing::TestParamInfo<Format>& info) {
+                             return std::string(info.param == Format::Xlsx ? "Xlsx" : "Xls");
+                         });
+
+} // namespace
