@@ -32,6 +32,10 @@
 #                            plan is made again after; a sudo that fails is said as such, once.
 # input-method-read-as-user  Under sudo, im-config's choice is read as the user who ran sudo, in their
 #                            home, and a change the install made to it is said.
+# run-as-user-under-sudo     run.sh and test.sh in a clone of the user who ran sudo, started through sudo:
+#                            apt's part (scripts/deps.sh) runs as root, the build, the program and the
+#                            tests as that user, with their home and no runtime folder of root's (the
+#                            clone's own scripts stood in for; nobody plays the user, which needs root).
 # packages-hold-what-the-build-uses BUILD
 #                            Every header and library the build in BUILD used comes with the lists, and
 #                            each face the program asks for with the program's list.
@@ -592,6 +596,57 @@ EOF
     out=$(SUDO_USER=nobody FAKE_UID=0 PATH="$work/bin:$PATH" "$scripts/deps.sh" tests 2>&1) || fail "scripts/deps.sh tests failed: $out"
     grep -q 'changed the input method im-config starts by itself in a new' <<<"$out" && grep -q 'from fcitx5 to ibus' <<<"$out" ||
       fail "the input method the user who ran sudo had (fcitx5, ibus after the install) was not read as that user: $(grep im-config "$work/calls"); $out"
+    ;;
+  run-as-user-under-sudo)
+    if ((EUID != 0)); then echo "SKIP: the case takes on another user, which needs root"; exit 77; fi
+    IFS=: read -r _ _ user_id group_id _ user_home _ < <(getent passwd nobody) || fail "passwd has no user nobody"
+    # A clone of nobody's, made in a folder of the test's own in the temporary folder (which nobody can
+    # reach, where the build folder may not be): run.sh and test.sh as they are, their scripts/deps.sh,
+    # scripts/build.sh (which makes build/quillmere) and ctest stood in for, each writing what ran, as
+    # whom, with which home, runtime folder and sudo's user.
+    # shellcheck source=../support/own_folder.sh
+    . "$here/../support/own_folder.sh"
+    own=$(own_folder $$) || fail "no folder of the test's own could be made in ${TMPDIR:-/tmp}"
+    trap 'rm -rf -- "$work" "$own"' EXIT
+    clone=$own/clone
+    mkdir -p "$clone/scripts" "$own/bin" "$own/root-runtime" "$own/user-runtime"
+    cp -- "$here/../../run.sh" "$here/../../test.sh" "$clone/"
+    cp -- "$scripts/as_sudo_user.sh" "$clone/scripts/"
+    cat >"$own/record" <<'SHIM'
+#!/bin/sh
+echo "$1|$(id -u)|$HOME|${XDG_RUNTIME_DIR-none}|${SUDO_USER-none}" >>"${0%/*}/calls"
+SHIM
+    printf '#!/bin/sh\nexec "%s" "deps.sh $1"\n' "$own/record" >"$clone/scripts/deps.sh"
+    printf '#!/bin/sh\n"%s" "build.sh $1" && cd "${0%%/*}/.." && mkdir -p build &&\n  printf "#!/bin/sh\\nexec \\"%s\\" quillmere\\n" >build/quillmere && chmod +x build/quillmere\n' \
+      "$own/record" "$own/record" >"$clone/scripts/build.sh"
+    printf '#!/bin/sh\nexec "%s" ctest\n' "$own/record" >"$own/bin/ctest"
+    chmod 755 "$own/record" "$own/bin/ctest" "$clone/scripts/"*.sh "$clone/"*.sh
+    : >"$own/calls"
+    chmod 666 "$own/calls"
+    chmod 711 "$own"
+    chown -R "$user_id:$group_id" "$clone" "$own/user-runtime"
+    # Started through sudo by nobody from their desktop: run.sh with nobody's runtime folder, test.sh
+    # with one of root's (a root shell's), which is not passed on.
+    for command in run.sh test.sh; do
+      runtime=$own/user-runtime
+      if [ "$command" = test.sh ]; then runtime=$own/root-runtime; fi
+      out=$(env SUDO_USER=nobody SUDO_UID="$user_id" SUDO_GID="$group_id" SUDO_COMMAND="$clone/$command" DISPLAY=:0 \
+        XDG_RUNTIME_DIR="$runtime" PATH="$own/bin:$PATH" "$clone/$command" 2>&1) || fail "$command under sudo failed: $out"
+    done
+    user_runtime=none
+    if [ -d "/run/user/$user_id" ] && [ "$(stat -c %u "/run/user/$user_id")" = "$user_id" ]; then user_runtime=/run/user/$user_id; fi
+    expected="deps.sh program|0
+build.sh program|$user_id|$user_home|$own/user-runtime|none
+quillmere|$user_id|$user_home|$own/user-runtime|none
+deps.sh tests|0
+build.sh tests|$user_id|$user_home|$user_runtime|none
+ctest|$user_id|$user_home|$user_runtime|none"
+    # apt's part is judged by whom it ran as alone.
+    calls=$(awk -F'|' '/^deps\.sh/ { print $1 "|" $2; next } { print }' "$own/calls")
+    [ "$calls" = "$expected" ] || fail "under sudo by nobody (uid $user_id), what ran as whom (what|uid|home|runtime folder|sudo's user) was
+$calls
+not
+$expected"
     ;;
   *) fail "unknown case '${1:-}'" ;;
 esac
