@@ -6,6 +6,10 @@
 #   sweep_at_the_end.sh SWEEP
 set -u
 sweep=$1
+if [ ! -x "$sweep" ]; then
+  echo "$sweep is not built: build its target, sweep_test_folders, with the test programs" >&2
+  exit 1
+fi
 own_folder_script="${0%/*}/../own_folder.sh"
 . "$own_folder_script"
 own=$(own_folder $$) || exit 1
