@@ -616,15 +616,23 @@ EOF
 #!/bin/sh
 echo "$1|$(id -u)|$HOME|${XDG_RUNTIME_DIR-none}|${SUDO_USER-none}" >>"${0%/*}/calls"
 SHIM
-    printf '#!/bin/sh\nexec "%s" "deps.sh $1"\n' "$own/record" >"$clone/scripts/deps.sh"
-    printf '#!/bin/sh\n"%s" "build.sh $1" && cd "${0%%/*}/.." && mkdir -p build &&\n  printf "#!/bin/sh\\nexec \\"%s\\" quillmere\\n" >build/quillmere && chmod +x build/quillmere\n' \
-      "$own/record" "$own/record" >"$clone/scripts/build.sh"
+    cat >"$clone/scripts/deps.sh" <<SHIM
+#!/bin/sh
+exec "$own/record" "deps.sh \$1"
+SHIM
+    cat >"$clone/scripts/build.sh" <<SHIM
+#!/bin/sh
+"$own/record" "build.sh \$1" && cd "\${0%/*}/.." && mkdir -p build &&
+  printf '#!/bin/sh\nexec "%s" quillmere\n' "$own/record" >build/quillmere && chmod +x build/quillmere
+SHIM
     printf '#!/bin/sh\nexec "%s" ctest\n' "$own/record" >"$own/bin/ctest"
     chmod 755 "$own/record" "$own/bin/ctest" "$clone/scripts/"*.sh "$clone/"*.sh
     : >"$own/calls"
     chmod 666 "$own/calls"
     chmod 711 "$own"
     chown -R "$user_id:$group_id" "$clone" "$own/user-runtime"
+    runuser -u nobody -- test -x "$clone/run.sh" ||
+      fail "nobody cannot reach the temporary folder ${TMPDIR:-/tmp}, where the test's clone is: give the suite one open to others"
     # Started through sudo by nobody from their desktop: run.sh with nobody's runtime folder, test.sh
     # with one of root's (a root shell's), which is not passed on.
     for command in run.sh test.sh; do
