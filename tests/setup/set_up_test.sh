@@ -32,8 +32,13 @@
 #                            plan is made again after; a sudo that fails is said as such, once.
 # input-method-read-as-user  Under sudo, im-config's choice is read as the user who ran sudo, in their
 #                            home, and a change the install made to it is said.
+# run-as-user-under-sudo     run.sh and test.sh in a clone of the user who ran sudo, started through sudo:
+#                            apt's part (scripts/deps.sh) runs as root, the build, the program and the
+#                            tests as that user, with their home and no runtime folder of root's (the
+#                            clone's own scripts stood in for; nobody plays the user, which needs root).
 # packages-hold-what-the-build-uses BUILD
-#                            Every header and library the build in BUILD used comes with the lists.
+#                            Every header and library the build in BUILD used comes with the lists, and
+#                            each face the program asks for with the program's list.
 set -euo pipefail
 # This script's folder, found without starting a process.
 case "$0" in
@@ -149,12 +154,49 @@ wait_for() {
   ((!failed)) || fail "a step above failed"
 }
 
+# The faces the program asks for, as the program's list brings them to an empty machine: "FAMILY FILE"
+# for each font file of a package of that list (by the cut lists' plan, $cut) that holds a face of a
+# family the program asks for, whatever other faces this machine has (fontconfig may well pick another
+# package's file of the same family first, as fonts-liberation2's beside fonts-liberation). The families
+# are the first of each face src/common/fonts.cpp makes (the others are fallbacks for a desktop that
+# lacks it); a package's files are read from what dpkg lists for it, so it must be installed here.
+program_faces() {
+  local families p lists=() absent=() files=()
+  families=$(awk 'match($0, /make\(\{"[^"]+"/) { print substr($0, RSTART + 7, RLENGTH - 8) }' "$here/../../src/common/fonts.cpp") ||
+    fail "src/common/fonts.cpp cannot be read"
+  [ -n "$families" ] || fail "src/common/fonts.cpp makes no face (make({\"FAMILY\", ...}, ...)) the program asks for"
+  while IFS=_ read -r p _; do
+    if [ -e "/var/lib/dpkg/info/$p.list" ]; then lists+=("/var/lib/dpkg/info/$p.list"); continue; fi
+    shopt -s nullglob
+    local arch=(/var/lib/dpkg/info/"$p":*.list)
+    shopt -u nullglob
+    if ((${#arch[@]})); then lists+=("${arch[@]}"); else absent+=("$p"); fi
+  done <"$cut/plans/whole-program"
+  mapfile -t files < <(cat -- "${lists[@]}" /dev/null | grep -E '\.(ttf|ttc|otf|otc)$')
+  { printf '%s\n' "$families"; echo; if ((${#files[@]})); then fc-scan --format '%{family}\t%{file}\n' -- "${files[@]}"; fi; } |
+    awk -F'\t' -v absent="${absent[*]}" '
+      !body && $0 == "" { body = 1; next }
+      !body { asked[++count] = $0; next }
+      { n = split($1, names, ","); for (i = 1; i <= n; i++) held[names[i]] = held[names[i]] " " $2 }
+      END {
+        for (i = 1; i <= count; i++) {
+          f = asked[i]
+          if (f in held) { split(held[f], paths, " "); for (j in paths) if (!seen[paths[j]]++) print f, paths[j]; continue }
+          print "the program asks for the face " f ", which no package the program'"'"'s list brings to an empty machine holds" \
+            (absent == "" ? "" : " (of those it brings, these are not installed here, and their files were not read: " absent ")") >"/dev/stderr"
+          bad = 1
+        }
+        exit bad
+      }' || fail "the program's list does not bring the faces the program asks for (above)"
+}
+
 # "LIST PATH PACKAGE..." for each file outside the source and build folders that the build in BUILD used:
 # the headers it compiled and the libraries it linked (LIST program for the program's objects, tests for
 # the others' objects), and for the program besides, the tools that built it (each link on the way to
 # one), the OpenGL header its configuration found, and the files it loads when it runs: Qt's Chinese
-# texts and the faces it names. The packages are the file's owners by dpkg, found for all files in one
-# pass, by the file's path without "..", and where usr is merged, by its other name too.
+# texts and the faces it asks for, as its list brings them (program_faces; the cut lists in use). The
+# packages are the file's owners by dpkg, found for all files in one pass, by the file's path without
+# "..", and where usr is merged, by its other name too.
 used_files() {
   local build=$1 source_dir build_dir used lib path list tool
   [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
@@ -198,10 +240,11 @@ used_files() {
   # The header the configuration's search for OpenGL found, which Qt's GUI module asks for.
   path=$(awk -F= '/^OPENGL_INCLUDE_DIR:PATH=\// { print $2 }' "$build/CMakeCache.txt")
   if [ -n "$path" ]; then used+=$'\n'"program $path/GL/gl.h"; fi
-  # What the program loads: Qt's own texts in Chinese, and its interface and report faces.
+  # What the program loads: Qt's own texts in Chinese, and the faces it asks for.
   used+=$'\n'"program $(qtpaths6 --query QT_INSTALL_TRANSLATIONS)/qtbase_zh_CN.qm"
-  used+=$'\n'"program $(fc-match -f '%{file}' 'Noto Sans CJK SC')"
-  used+=$'\n'"program $(fc-match -f '%{file}' 'Liberation Serif')"
+  local faces
+  faces=$(program_faces) || exit 1
+  used+=$'\n'$(awk '{ print "program", $NF }' <<<"$faces")
   used=$(sort -u <<<"$used")
   # One realpath over every path, one dpkg-query over every name, joined in one pass.
   local resolved owners
@@ -444,6 +487,7 @@ EOF
     [ -z "$only_program" ] || fail "${only_program//$'\n'/, } in the program's list but not the tests'"
     # Each package of the program's list holds a file the program's build used or the program loads; one
     # that holds nothing but its documentation (a transitional package) stands for what it depends on.
+    use_cut_lists
     used=$(used_files "${2:-}")
     # What dpkg lists as each package's files, read where dpkg keeps it (NAME.list or NAME:ARCH.list).
     lists=()
@@ -453,7 +497,6 @@ EOF
       lists+=(/var/lib/dpkg/info/"$p":*.list)
     done <<<"$program"
     shopt -u nullglob
-    use_cut_lists
     # shellcheck disable=SC2086
     depends=$(apt-cache depends --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances $program)
     awk '
@@ -553,6 +596,65 @@ EOF
     out=$(SUDO_USER=nobody FAKE_UID=0 PATH="$work/bin:$PATH" "$scripts/deps.sh" tests 2>&1) || fail "scripts/deps.sh tests failed: $out"
     grep -q 'changed the input method im-config starts by itself in a new' <<<"$out" && grep -q 'from fcitx5 to ibus' <<<"$out" ||
       fail "the input method the user who ran sudo had (fcitx5, ibus after the install) was not read as that user: $(grep im-config "$work/calls"); $out"
+    ;;
+  run-as-user-under-sudo)
+    if ((EUID != 0)); then echo "SKIP: the case takes on another user, which needs root"; exit 77; fi
+    IFS=: read -r _ _ user_id group_id _ user_home _ < <(getent passwd nobody) || fail "passwd has no user nobody"
+    # A clone of nobody's, made in a folder of the test's own in the temporary folder (which nobody can
+    # reach, where the build folder may not be): run.sh and test.sh as they are, their scripts/deps.sh,
+    # scripts/build.sh (which makes build/quillmere) and ctest stood in for, each writing what ran, as
+    # whom, with which home, runtime folder and sudo's user.
+    # shellcheck source=../support/own_folder.sh
+    . "$here/../support/own_folder.sh"
+    own=$(own_folder $$) || fail "no folder of the test's own could be made in ${TMPDIR:-/tmp}"
+    trap 'rm -rf -- "$work" "$own"' EXIT
+    clone=$own/clone
+    mkdir -p "$clone/scripts" "$own/bin" "$own/root-runtime" "$own/user-runtime"
+    cp -- "$here/../../run.sh" "$here/../../test.sh" "$clone/"
+    cp -- "$scripts/as_sudo_user.sh" "$clone/scripts/"
+    cat >"$own/record" <<'SHIM'
+#!/bin/sh
+echo "$1|$(id -u)|$HOME|${XDG_RUNTIME_DIR-none}|${SUDO_USER-none}" >>"${0%/*}/calls"
+SHIM
+    cat >"$clone/scripts/deps.sh" <<SHIM
+#!/bin/sh
+exec "$own/record" "deps.sh \$1"
+SHIM
+    cat >"$clone/scripts/build.sh" <<SHIM
+#!/bin/sh
+"$own/record" "build.sh \$1" && cd "\${0%/*}/.." && mkdir -p build &&
+  printf '#!/bin/sh\nexec "%s" quillmere\n' "$own/record" >build/quillmere && chmod +x build/quillmere
+SHIM
+    printf '#!/bin/sh\nexec "%s" ctest\n' "$own/record" >"$own/bin/ctest"
+    chmod 755 "$own/record" "$own/bin/ctest" "$clone/scripts/"*.sh "$clone/"*.sh
+    : >"$own/calls"
+    chmod 666 "$own/calls"
+    chmod 711 "$own"
+    chown -R "$user_id:$group_id" "$clone" "$own/user-runtime"
+    runuser -u nobody -- test -x "$clone/run.sh" ||
+      fail "nobody cannot reach the temporary folder ${TMPDIR:-/tmp}, where the test's clone is: give the suite one open to others"
+    # Started through sudo by nobody from their desktop: run.sh with nobody's runtime folder, test.sh
+    # with one of root's (a root shell's), which is not passed on.
+    for command in run.sh test.sh; do
+      runtime=$own/user-runtime
+      if [ "$command" = test.sh ]; then runtime=$own/root-runtime; fi
+      out=$(env SUDO_USER=nobody SUDO_UID="$user_id" SUDO_GID="$group_id" SUDO_COMMAND="$clone/$command" DISPLAY=:0 \
+        XDG_RUNTIME_DIR="$runtime" PATH="$own/bin:$PATH" "$clone/$command" 2>&1) || fail "$command under sudo failed: $out"
+    done
+    user_runtime=none
+    if [ -d "/run/user/$user_id" ] && [ "$(stat -c %u "/run/user/$user_id")" = "$user_id" ]; then user_runtime=/run/user/$user_id; fi
+    expected="deps.sh program|0
+build.sh program|$user_id|$user_home|$own/user-runtime|none
+quillmere|$user_id|$user_home|$own/user-runtime|none
+deps.sh tests|0
+build.sh tests|$user_id|$user_home|$user_runtime|none
+ctest|$user_id|$user_home|$user_runtime|none"
+    # apt's part is judged by whom it ran as alone.
+    calls=$(awk -F'|' '/^deps\.sh/ { print $1 "|" $2; next } { print }' "$own/calls")
+    [ "$calls" = "$expected" ] || fail "under sudo by nobody (uid $user_id), what ran as whom (what|uid|home|runtime folder|sudo's user) was
+$calls
+not
+$expected"
     ;;
   *) fail "unknown case '${1:-}'" ;;
 esac

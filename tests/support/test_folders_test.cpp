@@ -125,7 +125,20 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
         }
     }
 
-    // A test program and a script that runs one (tests/common/x_session.sh), killed part-way.
+    // The next test program to start, in `base`: it ends as it should.
+    const auto startNextProgram = [&base] {
+        const pid_t next = ::fork();
+        if (next == 0) {
+            ::setenv("TMPDIR", QFile::encodeName(base).constData(), 1);
+            ::execl(LEFTOVER_MAKER, LEFTOVER_MAKER, "--gtest_list_tests", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        return ::waitpid(next, &status, 0) == next && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    // A test program and a script that runs one (tests/common/x_session.sh): while they run, the next
+    // program to start leaves their folders, as it leaves the others; killed part-way, they are gone.
     Leftovers leftovers{base, 0};
     StartedProgram program({LEFTOVER_MAKER}, {{"TMPDIR", QFile::encodeName(base)}, {"OUTSIDE", QFile::encodeName(outside)}});
     QByteArray ready;
@@ -136,21 +149,18 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
     QByteArray scriptFolder;
     ASSERT_TRUE(scriptRun.waitFor(QFile::encodeName(base), &scriptFolder)) << "the script made no folder: " << scriptRun.received().toStdString();
     ASSERT_TRUE(QFileInfo(QFile::decodeName(scriptFolder) + QStringLiteral("/home")).isDir()) << scriptFolder.toStdString();
+    const QStringList whileTheyRun = entriesOf(base);
+    ASSERT_EQ(whileTheyRun.size(), std::size(others) + 2) << joined(whileTheyRun);
+    ASSERT_EQ(mountsUnder(base).size(), 3) << joined(mountsUnder(base));
+    ASSERT_TRUE(startNextProgram());
+    ASSERT_EQ(joined(entriesOf(base)), joined(whileTheyRun)) << "a folder of a program or script that runs was cleared";
+    ASSERT_TRUE(QFileInfo(QFile::decodeName(scriptFolder) + QStringLiteral("/home")).isDir()) << scriptFolder.toStdString();
+    ASSERT_EQ(mountsUnder(base).size(), 3) << joined(mountsUnder(base));
     program.kill();
     scriptRun.kill();
-    ASSERT_EQ(entriesOf(base).size(), std::size(others) + 2) << joined(entriesOf(base));
-    ASSERT_EQ(mountsUnder(base).size(), 3) << joined(mountsUnder(base));
 
-    // The next test program to start: it ends as it should, and leaves the others only.
-    const pid_t next = ::fork();
-    if (next == 0) {
-        ::setenv("TMPDIR", QFile::encodeName(base).constData(), 1);
-        ::execl(LEFTOVER_MAKER, LEFTOVER_MAKER, "--gtest_list_tests", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(next, &status, 0), next);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    // The next test program to start once they are killed leaves the others only.
+    EXPECT_TRUE(startNextProgram());
     EXPECT_EQ(joined(mountsUnder(base)), "");
     QStringList expected;
     for (const auto& other : others)

@@ -1,0 +1,26 @@
+#!/bin/sh
+# The end of a ctest run: clears, with SWEEP (sweep_test_folders), what test programs killed part-way
+# left in the temporary folder the suite runs in. First SWEEP clears a leftover of the script's own: a
+# folder of the suite's form whose maker has ended, made in a folder of the script's (where no sweep of
+# another run reaches it); a sweep that clears nothing there fails.
+#   sweep_at_the_end.sh SWEEP
+set -u
+sweep=$1
+if [ ! -x "$sweep" ]; then
+  echo "$sweep is not built: build its target, sweep_test_folders, with the test programs" >&2
+  exit 1
+fi
+own_folder_script="${0%/*}/../own_folder.sh"
+. "$own_folder_script"
+own=$(own_folder $$) || exit 1
+trap 'rm -rf "$own"' EXIT
+left=$(TMPDIR="$own" sh -c '. "$1" && own_folder $$' sh "$own_folder_script") && [ -f "$left/.maker" ] ||
+  { echo "no folder of an ended maker could be made in $own" >&2; exit 1; }
+out=$(TMPDIR="$own" "$sweep" 2>&1)
+status=$?
+if [ "$status" -ne 0 ] || [ -e "$left" ] || ! printf '%s\n' "$out" | grep -qx "cleared .*/${left##*/}"; then
+  printf '%s\n' "$out"
+  echo "$sweep did not clear $left, the folder of an ended maker (exit code $status)" >&2
+  exit 1
+fi
+"$sweep"
