@@ -1,8 +1,11 @@
 #pragma once
 
-#include "saves/file_checks.h"
+#include "saves/file_descriptor.h"
 #include "saves/foreign_locks.h"
-#include "saves/save_leftovers.h"
+#include "saves/local_turn.h"
+#include "saves/save_journal.h"
+#include "saves/save_target.h"
+#include "saves/share_turn.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,49 +16,6 @@
 #include <sys/stat.h>
 
 namespace qm {
-
-// A save's turn at a file that other machines may save too (a folder of a share): a turn file beside the
-// target, ".NAME.quillmere-turn" (or ".quillmere-turn" where the file system does not take that name),
-// made exclusively without following a link, and holding who made it (host, machine, boot, process,
-// time; see machine_identity.h). Locks are not seen from one machine to another on a share, and a rename cannot compare and
-// swap there; making a file that is not there yet is one step on every file system, so the saves of
-// several machines take turns by it. The turn file is recorded in the user's journal before it is made,
-// so that a killed save's is removed, as its other leftovers are, by this machine's next start or save
-// into the folder, only while it still holds what the save wrote. A turn file no save holds any longer is
-// stale, and is removed by whichever save meets it: one of this machine (same machine and boot) whose
-// process is gone or did not make it, and any turn file its save has not touched for two minutes by the
-// clock of the file system that keeps it. Anything else in the turn's name (a link, a folder, another
-// file) is no turn, and the save does not go on without one.
-class ShareTurn {
-public:
-    ShareTurn() = default;
-    ~ShareTurn() { release(); }
-    ShareTurn(const ShareTurn&) = delete;
-    ShareTurn& operator=(const ShareTurn&) = delete;
-
-    // Takes the turn at the file `name` of the open folder `folder` (its path `folderPath`), waiting
-    // `waitMilliseconds` at most while another save holds it. Where the folder takes no turn file (no
-    // right to make one there, or no name for it), the save goes without, and this is true. False when
-    // the turn stayed another's all the while: `error` then names the turn file, the machine that made
-    // it and when (kSaveInProgress where it is another process of this machine's); or it names what stands
-    // in the turn's name in its place.
-    bool take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error);
-    // Touches the turn file while the turn is held, so that a save that takes long keeps its turn.
-    void refresh();
-    // Removes the turn file, where it is still the one made.
-    void release();
-
-private:
-    FileDescriptor folder_;
-    QByteArray name_;
-    QByteArray text_;
-    FileDescriptor file_;
-    std::unique_ptr<SaveJournalEntry> journal_;
-};
-
-// Whether a save's reason is that another machine's (or another program's) turn at the file stayed all
-// the while the save waited, or that something else stands in the turn's name: no fault of the disk.
-bool isTurnHeldElsewhere(const QString& reason);
 
 // A file that replaces its target only once complete. The target is found as locateForSave finds it
 // (a symbolic link followed only under the link rule), and everything after goes through the folder
@@ -70,13 +30,14 @@ bool isTurnHeldElsewhere(const QString& reason);
 // moved. Each folder and file the save makes is recorded in the user's journal before anything goes
 // into it. Without a commit what the save made is removed and the target stays as it was; what a killed
 // save left is removed by the next save into the folder or the next start, through the journal and only
-// while it is still the node recorded (see save_leftovers.h). The target keeps its owner and group (as
+// while it is still the node recorded (see leftover_sweep.h). The target keeps its owner and group (as
 // far as the system lets this user give them: the group at least where the user belongs to it), its
 // permissions, its access control list, its user attributes and its links: a file of more than one name
 // is written in place, so that every name sees the new content, after copies of its old and new content
-// went into the user's journal (a file of more than kMaxWriteInPlaceBytes is not written). A new file gets the permissions and access control
-// list any program's new file gets in that folder. Other programs' locks are honoured (see openTarget).
-// Every `error` is in Chinese.
+// went into the user's journal (a file of more than kMaxWriteInPlaceBytes is not written). A new file
+// gets the permissions and access control list any program's new file gets in that folder. Other
+// programs' locks are honoured (see openTarget). Every `error` is in Chinese. The commit and its checks
+// are in save_commit.cpp.
 class FileReplacement {
 public:
     // `ask` is put the question when the target is open in another program that keeps a lock file.
@@ -153,11 +114,14 @@ public:
     static inline QString turnFolderBase;
 
 private:
+    // The name of the new file in the save's private folder, and of the library's file in its folder.
+    static constexpr char kNewFile[] = "new";
+
     bool lockTarget(LockWait wait, bool* again, QString* error);
     // Makes the new file with `mode`: in a private folder, else beside the target.
     bool makeNewFile(QString* error);
     bool makeFileBeside(mode_t mode, bool shortForm, QString* error);
-    // Lets go of the turn, removing its lock file.
+    // Lets go of the turns.
     void releaseTurn();
     // The folder and the name of the new file.
     int newFileFolder() const;
@@ -185,9 +149,7 @@ private:
     FileDescriptor targetLockFd_; // the target opened for writing, where only such a descriptor holds its lock
     bool readsBack_ = false;      // LockWait::WaitForTurn: the save writes back what it read
     ShareTurn shareTurn_;         // ... and its turn across machines
-    FileDescriptor turn_;         // this save's turn (LockWait::WaitForTurn)
-    FileDescriptor turnFolder_;   // ... the turn folder holding its lock file, and the file's name there
-    QByteArray turnName_;
+    LocalTurn localTurn_;         // this save's turn on this machine (LockWait::WaitForTurn)
     QByteArray folderName_;       // the private folder's name in the target's folder
     FileDescriptor folderFd_;     // ... and as opened, which is what every later step goes through
     QByteArray besideName_;       // the new file's name beside the target, where it is made there

@@ -1,0 +1,343 @@
+#include "saves/file_replacement.h"
+
+#include "saves/disk_gone.h"
+#include "saves/file_limits.h"
+#include "saves/file_writes.h"
+#include "saves/same_file.h"
+#include "saves/save_reasons.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+// The commit of a FileReplacement: the new file moved into the target's place (or, for a target of several
+// names, written over it in place), and the checks that the name chosen still leads to the file found.
+namespace qm {
+
+namespace {
+
+// Whether the name of the folder leads to the open file: the same node, or, on a file system that
+// numbers its nodes by the name they were looked up by (sshfs, or any FUSE file system without stable
+// numbers, where a second name made for a file shows another node), a regular file of the same device
+// holding the same bytes, read within the file's size.
+bool leadsTo(int folder, const char* name, int file) {
+    struct stat named {}, opened {};
+    if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(file, &opened) != 0)
+        return false;
+    if (sameFile(named, opened))
+        return true;
+    if (!S_ISREG(named.st_mode) || !S_ISREG(opened.st_mode) || named.st_dev != opened.st_dev || named.st_size != opened.st_size)
+        return false;
+    const FileDescriptor other(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    std::vector<char> a(64 * 1024), b(a.size() + 1);
+    for (off_t at = 0; other.isOpen();) {
+        const ssize_t got = ::pread(file, a.data(), a.size(), at);
+        if (got < 0 || ::pread(other.get(), b.data(), size_t(got) + 1, at) != got ||
+            std::memcmp(a.data(), b.data(), size_t(got)) != 0)
+            return false;
+        if (got == 0)
+            return true;
+        at += got;
+    }
+    return false;
+}
+
+// Why a name of the folder (the folder itself, for "") no longer leads where it did: its disk or share
+// gone, where it cannot be looked at, else the file replaced.
+bool replacedUnlessGone(QString* error, int folder, const char* name) {
+    const int lost = unreachable(folder, name);
+    return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
+}
+
+// Whether a rename of that kind is one the file system does not know (FUSE and some network file
+// systems know neither the exchange nor the rename that replaces nothing).
+bool renameNotKnown(int errnum) {
+    return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP;
+}
+
+// Copies the access control list and the user attributes of one file to another. A file system that
+// keeps none, or refuses one, leaves it out: the save goes on without it.
+void copyAttributes(int from, int to) {
+    constexpr size_t kMaxXattr = 64 * 1024; // the system's own limit, for the list and for each value
+    std::vector<char> names(kMaxXattr);
+    const ssize_t listed = ::flistxattr(from, names.data(), names.size());
+    if (listed <= 0)
+        return;
+    std::vector<char> value(kMaxXattr);
+    for (size_t at = 0; at < size_t(listed);) {
+        const char* name = names.data() + at;
+        const std::string_view n(name, ::strnlen(name, size_t(listed) - at));
+        at += n.size() + 1;
+        if (n != "system.posix_acl_access" && !n.starts_with("user."))
+            continue;
+        const ssize_t size = ::fgetxattr(from, name, value.data(), value.size());
+        if (size >= 0)
+            ::fsetxattr(to, name, value.data(), size_t(size), 0);
+    }
+}
+
+} // namespace
+
+bool FileReplacement::takeLibraryFile(QString* error) {
+    if (!libraryFileFd_.isOpen())
+        return true;
+    // What a library wrote is the file made for it: it wrote by the name, and the name still leads there.
+    if (!namesFile(libraryFolderFd_.get(), kNewFile, libraryFileFd_.get()))
+        return fail(error, kReplaced);
+    if (!copyFileContent(libraryFileFd_.get(), fileFd_.get()))
+        return fail(error, systemErrorText(errno));
+    return true;
+}
+
+bool FileReplacement::stillLeadsToTarget(QString* error) const {
+    const std::optional<SaveLocation> now = locateForSave(target_);
+    if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
+        return replacedUnlessGone(error, location_.folder.get(), "");
+    struct stat status {};
+    if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
+        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
+    return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
+}
+
+bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
+    // Asked of the file system afresh: a FUSE or network mount may keep what it last saw for a while.
+    struct statx now {};
+    if (::statx(location_.folder.get(), location_.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+                STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0) {
+        if (errno == ENOENT)
+            return !exists_ || fail(error, kReplaced);
+        if (unknown)
+            *unknown = true;
+        return fail(error, systemErrorText(errno));
+    }
+    const bool same = exists_ && S_ISREG(now.stx_mode) && makedev(now.stx_dev_major, now.stx_dev_minor) == old_.st_dev &&
+                      now.stx_ino == old_.st_ino && qint64(now.stx_size) == qint64(old_.st_size) &&
+                      now.stx_mtime.tv_sec == old_.st_mtim.tv_sec && now.stx_mtime.tv_nsec == quint32(old_.st_mtim.tv_nsec) &&
+                      now.stx_ctime.tv_sec == old_.st_ctim.tv_sec && now.stx_ctime.tv_nsec == quint32(old_.st_ctim.tv_nsec);
+    return same || fail(error, kReplaced);
+}
+
+bool FileReplacement::changedSinceRead() const {
+    // A save begun again would only fail at the same disk or share (or, where it was unmounted beneath the
+    // save, write into the folder beneath), and its start would sweep what this one left there while that
+    // cannot be looked at.
+    bool unknown = false;
+    return located_ && !stillAsRead(nullptr, &unknown) && !unknown && unreachable(location_.folder.get(), "") == 0;
+}
+
+bool FileReplacement::commit(QString* error) {
+    shareTurn_.refresh();
+    if (!fileFd_.isOpen())
+        return fail(error, QStringLiteral("文件未能创建。"));
+    if (!takeLibraryFile(error) || !stillLeadsToTarget(error))
+        return false;
+    if (targetFd_.isOpen() && heldByAnotherProgram(targetFd_.get()))
+        return fail(error, kLockedByAnother);
+    // The status of the file opened and locked at the start, never of whatever the name leads to now.
+    struct stat old = old_;
+    if (targetFd_.isOpen() && !freshStatus(targetFd_.get(), &old))
+        return fail(error, systemErrorText(errno));
+    if (exists_ && old.st_nlink > 1)
+        return commitInPlace(old, error);
+
+    const int file = fileFd_.get();
+    if (exists_) {
+        // The owner and group of the file replaced; where the system refuses the owner (only an
+        // administrator may give a file away), the group, which a member may give.
+        if (::fchown(file, old.st_uid, old.st_gid) != 0)
+            ::fchown(file, uid_t(-1), old.st_gid);
+        // The permissions after the owner, whose change clears some of them; the access control list
+        // after the permissions, which it refines. A file system that keeps no permissions of its own
+        // for each file (FAT) refuses them, and shows the ones it gives all.
+        if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
+            return fail(error, systemErrorText(errno));
+        if (targetFd_.isOpen())
+            copyAttributes(targetFd_.get(), file);
+    }
+    if (::fsync(file) != 0)
+        return fail(error, systemErrorText(errno));
+    // What is moved into place is the file written.
+    if (!namesFile(newFileFolder(), newFileName(), file))
+        return replacedUnlessGone(error, newFileFolder(), newFileName());
+    // The old file is let go before the new one takes its name: a file system that cannot replace a
+    // file open in it (a Windows share), or does it by first moving the open file aside (a FUSE or NFS
+    // mount, where the name would then lead nowhere for a moment), replaces it in one step. Its lock goes
+    // with it; a save that takes it meanwhile finds the file replaced at its own commit.
+    targetLockFd_.reset();
+    targetFd_.reset();
+    if (beforeRename)
+        beforeRename();
+    if (readsBack_ && !stillAsRead(error))
+        return false;
+    if (!moveIntoPlace(old, error))
+        return false;
+    besideName_.clear(); // moved: its name is the target's now
+    syncFolder(location_.folder.get());
+    // A disk unmounted beneath the save meanwhile took the new file along: the name no longer leads there.
+    if (const int lost = unreachable(location_.folder.get(), ""); lost != 0)
+        return fail(error, systemErrorText(lost));
+    return true;
+}
+
+bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
+    const int from = newFileFolder();
+    const char* fromName = newFileName();
+    const int to = location_.folder.get();
+    const char* name = location_.name.constData();
+    const int file = fileFd_.get();
+    auto refused = [&](int errnum) {
+        // A new name refused in a folder that took the save's own file is a name the file system does
+        // not take.
+        if (!exists_ && nameMayBeRefused(errnum) && namesFile(from, fromName, file))
+            return fail(error, nameRefusal(location_.name, location_.folderPath));
+        return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
+                                                               : systemErrorText(errnum));
+    };
+    // Whether the target's name now leads to the file written. Where the name cannot be looked at any
+    // more (its disk or share gone just after the move), `lost` says why: that is the save's reason.
+    int lost = 0;
+    auto placed = [&] {
+        if (leadsTo(to, name, file))
+            return true;
+        lost = unreachable(to, name);
+        return false;
+    };
+    auto moved = [] {
+        if (afterMove)
+            afterMove();
+    };
+    // Where a link went into the target's name in place of the file written (put in the new file's name
+    // just before the move), it is taken out of the name again. A regular file there is left: another
+    // save (from another machine, whose locks this one does not see) has put its file in the name since.
+    auto takeBack = [&] {
+        if (lost != 0)
+            return fail(error, systemErrorText(lost));
+        struct stat there {};
+        if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
+            ::unlinkat(to, name, 0);
+        return fail(error, kReplaced);
+    };
+    if (exists_) {
+        // The old file comes out into the new file's name, to be removed there: it is recorded as the
+        // save's own first, so that a save killed before it is removed leaves nothing.
+        if (const FileDescriptor oldFile(::openat(to, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)); oldFile.isOpen()) {
+            struct stat status {};
+            if (::fstat(oldFile.get(), &status) == 0 && qm::sameFile(status, old))
+                journal_.recordExchanged(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, oldFile.get());
+        }
+        // The old file is exchanged with the new one and put back unless what came out is the file
+        // found and what went in the file written: a file put in the target's name since the checks is
+        // never replaced.
+        if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
+            moved();
+            struct stat out {};
+            const bool outLooked = ::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0;
+            if (!outLooked && errno != ENOENT)
+                return fail(error, systemErrorText(errno));
+            if (outLooked && qm::sameFile(out, old) && placed()) {
+                ::unlinkat(from, fromName, 0);
+                return true;
+            }
+            if (lost != 0)
+                return fail(error, systemErrorText(lost));
+            ::renameat2(from, fromName, to, name, RENAME_EXCHANGE);
+            return fail(error, kReplaced);
+        }
+        if (errno == ENOENT)
+            return fail(error, kReplaced);
+        if (!renameNotKnown(errno))
+            return refused(errno);
+        // A file system that cannot exchange has the name replaced in one step.
+        if (::renameat(from, fromName, to, name) != 0)
+            return refused(errno);
+        moved();
+        return placed() || takeBack();
+    }
+    // A new target is only made: where a file has come into its name since the checks, nothing.
+    if (::renameat2(from, fromName, to, name, RENAME_NOREPLACE) == 0) {
+        moved();
+        return placed() || takeBack();
+    }
+    if (errno == EEXIST)
+        return fail(error, kReplaced);
+    if (!renameNotKnown(errno))
+        return refused(errno);
+    // Without that rename, a second name made for the file does the same (it is never made over
+    // another file), and the first goes.
+    if (::linkat(from, fromName, to, name, 0) == 0) {
+        moved();
+        if (!placed())
+            return takeBack();
+        if (namesFile(from, fromName, file))
+            ::unlinkat(from, fromName, 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return fail(error, kReplaced);
+    // A file system of one name a file (FAT) has the name made by a rename, once nothing is there.
+    struct stat there {};
+    if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT)
+        return fail(error, kReplaced);
+    if (::renameat(from, fromName, to, name) != 0)
+        return refused(errno);
+    moved();
+    return placed() || takeBack();
+}
+
+bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
+    // The file named is the file checked: opened without following a link or waiting, and compared
+    // with what was found (and with the target opened at the start).
+    FileDescriptor target(::openat(location_.folder.get(), location_.name.constData(),
+                                   O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target.isOpen())
+        return fail(error, errno == ELOOP || errno == ENOENT ? kReplaced : systemErrorText(errno));
+    struct stat opened {};
+    if (::fstat(target.get(), &opened) != 0)
+        return fail(error, systemErrorText(errno));
+    if (!S_ISREG(opened.st_mode) || !qm::sameFile(opened, old) || (targetFd_.isOpen() && !sameFile(target.get(), targetFd_.get())))
+        return fail(error, kReplaced);
+    if (::fsync(fileFd_.get()) != 0)
+        return fail(error, systemErrorText(errno));
+    if (opened.st_size > kMaxWriteInPlaceBytes)
+        return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入；写入前要先把原来的内容复制一份备用，"
+                                          "而此文件超过 %1 MB，未写入。")
+                               .arg(kMaxWriteInPlaceBytes / (1024 * 1024)));
+
+    // Copies of the old content and of the new, with the record of the file they belong to, go on the
+    // disk in the journal before the old content is overwritten: if the save is killed in the middle,
+    // the next run puts the old content back.
+    if (!journal_.isOpen())
+        return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入，但找不到只属于本用户的数据文件夹来保存原来内容的副本，"
+                                          "为免写到一半时中断而损坏文件，未写入。"));
+    if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), error))
+        return false;
+    if (beforeWriteInPlace)
+        beforeWriteInPlace();
+    if (readsBack_ && !stillAsRead(error))
+        return false;
+    if (!copyFileContent(fileFd_.get(), target.get())) {
+        const int cause = errno;
+        // Put back what was there; only if that fails too, the copy stays for the user, and the next
+        // run tries again.
+        const FileDescriptor copy(::open(QFile::encodeName(journal_.oldCopyPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!copy.isOpen() || !copyFileContent(copy.get(), target.get())) {
+            journal_.keep();
+            return fail(error, systemErrorText(cause) + QStringLiteral("原来的内容未能恢复，保存在“%1”中。")
+                                                             .arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
+        }
+        return fail(error, systemErrorText(cause));
+    }
+    return true; // the destructor removes the written file, the private folder and the journal's copies
+}
+
+} // namespace qm
