@@ -26,30 +26,18 @@ namespace qm {
 
 namespace {
 
-// Whether the name of the folder leads to the open file: the same node, or, on a file system that
-// numbers its nodes by the name they were looked up by (sshfs, or any FUSE file system without stable
-// numbers, where a second name made for a file shows another node), a regular file of the same device
-// holding the same bytes, read within the file's size.
+// Whether the name of the folder leads to the open file: the same node, or, on a file system that numbers
+// its nodes by name (see sameContent), a regular file of the same size holding the same bytes.
 bool leadsTo(int folder, const char* name, int file) {
     struct stat named {}, opened {};
     if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(file, &opened) != 0)
         return false;
     if (sameFile(named, opened))
         return true;
-    if (!S_ISREG(named.st_mode) || !S_ISREG(opened.st_mode) || named.st_dev != opened.st_dev || named.st_size != opened.st_size)
+    if (!S_ISREG(named.st_mode) || named.st_size != opened.st_size)
         return false;
     const FileDescriptor other(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    std::vector<char> a(64 * 1024), b(a.size() + 1);
-    for (off_t at = 0; other.isOpen();) {
-        const ssize_t got = ::pread(file, a.data(), a.size(), at);
-        if (got < 0 || ::pread(other.get(), b.data(), size_t(got) + 1, at) != got ||
-            std::memcmp(a.data(), b.data(), size_t(got)) != 0)
-            return false;
-        if (got == 0)
-            return true;
-        at += got;
-    }
-    return false;
+    return other.isOpen() && sameContent(file, other.get());
 }
 
 // Why a name of the folder (the folder itself, for "") no longer leads where it did: its disk or share
