@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,8 +65,7 @@ std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error
         fail(error, S_ISREG(status.st_mode) ? tooLargeText(maxBytes) : notRegularFileText(status));
         return std::nullopt;
     }
-    // A file that grows while it is read is read on to its end, and refused once it passes the limit: a
-    // byte beyond the limit is as far as the reading goes.
+    // A file that grows while it is read is read on, to a byte beyond the limit at most.
     QByteArray bytes(status.st_size, '\0');
     qsizetype done = 0;
     for (;;) {

@@ -11,7 +11,6 @@
 #include <QFile>
 
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +19,8 @@ namespace qm {
 
 namespace {
 
-// How many folders a save makes before it gives up, when others keep putting links in their place; and
-// how many times it looks for its target again when it was replaced while it was being opened.
+// How many folders a save makes while others put links in their place, and looks for a target replaced as
+// it was opened.
 constexpr int kFolderAttempts = 3;
 constexpr int kTargetAttempts = 3;
 // How long a save waits while another save of this program holds its turn.
@@ -36,12 +35,8 @@ FileReplacement::~FileReplacement() {
     if (libraryFolderFd_.isOpen()) {
         libraryFileFd_.reset();
         ::unlinkat(libraryFolderFd_.get(), kNewFile, 0);
-        struct stat named {};
-        if (::lstat(QFile::encodeName(libraryFolder_).constData(), &named) == 0) {
-            struct stat opened {};
-            if (::fstat(libraryFolderFd_.get(), &opened) == 0 && qm::sameFile(named, opened))
-                ::rmdir(QFile::encodeName(libraryFolder_).constData());
-        }
+        if (namesFile(AT_FDCWD, QFile::encodeName(libraryFolder_).constData(), libraryFolderFd_.get()))
+            ::rmdir(QFile::encodeName(libraryFolder_).constData());
     }
     if (fileFd_.isOpen() && !besideName_.isEmpty() &&
         namesFile(location_.folder.get(), besideName_.constData(), fileFd_.get()))
@@ -63,8 +58,7 @@ void FileReplacement::releaseTurn() {
 bool FileReplacement::openTarget(QString* error, LockWait wait) {
     if (located_)
         return true;
-    // Where the target is replaced by another file (or a link) while it is being opened, it is looked
-    // for again from the name the user chose.
+    // A target replaced while it is being opened is looked for again from the name chosen.
     for (int attempt = 0; attempt < kTargetAttempts; ++attempt) {
         std::optional<SaveLocation> location = locateForSave(target_, error);
         if (!location)
@@ -80,8 +74,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
     }
     if (!located_)
         return fail(error, kReplaced);
-    // Another program that keeps a lock file has the file open: it would put its own copy back over
-    // what is written here when it saves, so the user decides.
+    // A program that keeps a lock file puts its copy back over this save when it saves: the user decides.
     if (const std::optional<LockFileOwner> owner =
             findLockFile(location_.folder.get(), location_.folderPath, location_.name)) {
         if (!ask_ || !ask_(*owner)) {
@@ -101,15 +94,13 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     targetFd_.reset();
     targetLockFd_.reset();
     targetErrno_ = 0;
-    // Saves that wait for their turn take it on a lock of the target's own, which stays the same while
-    // each of them puts a new file in the target's place.
+    // The turn is a lock of the target's name, which stays while each save puts a new file in its place.
     if (wait == LockWait::WaitForTurn) {
         releaseTurn();
         if (!localTurn_.take(folder, location_.name, kTurnWaitMilliseconds, turnFolderBase))
             return fail(error, kSaveInProgress);
     }
-    // What killed saves left in the folder goes first (a file written in place and left half written
-    // gets its old content back before it is read).
+    // What killed saves left goes first: a file left half written gets its old content back before it is read.
     sweepSaveFolder(folder, location_.folderPath);
     // A save that writes back what it read takes its turn on the share too, before it opens the file.
     if (wait == LockWait::WaitForTurn) {
@@ -153,8 +144,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         *again = true;
         return false;
     }
-    // Where the file system locks only through a descriptor open for writing (NFS), the lock is taken
-    // through one, of the same file.
+    // NFS locks a file only through a descriptor open for writing.
     FileDescriptor writable;
     LockTaken taken = lockExclusive(file.get());
     if (taken == LockTaken::OnlyForWriting) {
@@ -169,8 +159,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     }
     if (taken != LockTaken::Yes || heldByAnotherProgram(file.get()))
         return fail(error, kLockedByAnother);
-    // The lock holds the file opened: where another program has put a new file in its name meanwhile,
-    // that one is opened and locked instead.
+    // A file another program put in its name meanwhile is opened and locked instead.
     if (!namesFile(folder, name, file.get())) {
         *again = true;
         return false;
@@ -204,39 +193,32 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
             *readOnly = true;
         return fail(error, QStringLiteral("文件为只读。"));
     }
-    // In a sticky folder (such as /tmp) only a file's owner, the folder's owner or an administrator may
-    // replace the file; a file of several names is written in place, which needs no such right.
+    // In a sticky folder only the file's or the folder's owner may replace it (one of several names is
+    // written in place).
     struct stat folder {};
     if (exists_ && old_.st_nlink == 1 && ::fstat(location_.folder.get(), &folder) == 0 && (folder.st_mode & S_ISVTX) &&
         ::geteuid() != 0 && old_.st_uid != ::geteuid() && folder.st_uid != ::geteuid())
         return fail(error, QStringLiteral("文件夹“%1”设有粘滞位，其中的文件只有其所有者（%2）可以替换。")
                                .arg(QDir::toNativeSeparators(location_.folderPath), userName(old_.st_uid)));
-    // The journal names the folder while the save works, so that the program's next start finds what a
-    // killed save left there.
     journal_.open(location_.folder.get(), location_.folderPath);
     return makeNewFile(error);
 }
 
 bool FileReplacement::makeNewFile(QString* error) {
     const int folder = location_.folder.get();
-    // A file that replaces another is made for this user alone and given the old one's permissions at
-    // the commit; a new file is made as any program makes one, open to all as far as the user's
-    // file-creation mask or the folder's default access control list allows, and keeps that.
+    // A replacement is made for this user alone, given the old file's permissions at the commit; a new file
+    // is made as any program's, through the file-creation mask or the folder's default access control list.
     const mode_t mode = exists_ ? 0600 : 0666;
     bool shortForm = false;
-    // The private folder is opened once, without following a link: where another user has put something
-    // else in its place before it could be opened, that is left to them and another folder made.
+    // What another user put in the folder's name before it could be opened is left to them.
     for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
         const QByteArray name = saveWorkName(location_.name, shortForm);
-        // Each folder and file the save makes is recorded in the journal before it is made, and once
-        // made before anything goes into it, so that what a killed save left is known as its own, and
-        // nothing else is ever swept.
+        // Recorded before it is made, and once made before anything goes into it.
         journal_.recordIntent(name, true);
         if (::mkdirat(folder, name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
-            // A file system that does not take the target's name in another is tried with a name of
-            // the program's own before the folder is said to take nothing new.
+            // A file system that refuses the target's name in another is asked for the short form.
             if (!shortForm && nameMayBeRefused(errno)) {
                 shortForm = true;
                 --attempt;
@@ -256,10 +238,8 @@ bool FileReplacement::makeNewFile(QString* error) {
         if (::fstat(made.get(), &status) != 0)
             return fail(error, systemErrorText(errno));
         if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
-            // What was made shows another owner or mode than it was made with: the file system keeps
-            // none of its own for each file (a USB stick, a Windows share, a mount that forces them), or
-            // another user has put a folder of theirs in its place. A folder protects nothing there, so
-            // the new file is made beside the target instead.
+            // Another owner or mode than it was made with: a file system that keeps none per file (or another
+            // user's folder in its place), where a folder protects nothing.
             if (namesFile(folder, name.constData(), made.get()))
                 ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
             return makeFileBeside(mode, shortForm, error);
@@ -298,7 +278,7 @@ bool FileReplacement::makeFileBeside(mode_t mode, bool shortForm, QString* error
             }
             return fail(error, folderRefusal(errno, location_.folderPath));
         }
-        // Where another has put a file of theirs in its name meanwhile, that is left to them.
+        // What another put in its name meanwhile is left to them.
         if (!namesFile(folder, name.constData(), made.get()))
             continue;
         journal_.recordMade(name, made.get());
@@ -320,8 +300,6 @@ QString FileReplacement::path(QString* error) {
         return libraryFolder_ + u'/' + QLatin1String(kNewFile);
     for (const QString& canonical : privateFolderBases()) {
         for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-            // Recorded in the journal as the folder beside the target is, before it is made, and once made
-            // before anything goes into it.
             const QByteArray folderName = uniqueName("quillmere-save.");
             const QByteArray name = QFile::encodeName(canonical) + '/' + folderName;
             journal_.recordIntent(folderName, true, canonical);
@@ -335,8 +313,7 @@ QString FileReplacement::path(QString* error) {
             if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || status.st_uid != ::geteuid() ||
                 (status.st_mode & 077) != 0)
                 break;
-            struct stat named {};
-            if (::lstat(name.constData(), &named) != 0 || !qm::sameFile(named, status))
+            if (!namesFile(AT_FDCWD, name.constData(), made.get()))
                 continue;
             journal_.recordMade(folderName, made.get(), canonical);
             journal_.recordIntent(folderName + '/' + kNewFile, false, canonical);

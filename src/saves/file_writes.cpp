@@ -8,7 +8,6 @@
 #include <climits>
 #include <limits>
 #include <vector>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,8 +19,7 @@ namespace {
 // How much of a file a copy holds at once.
 constexpr off_t kChunkBytes = 1024 * 1024;
 
-// Copies the bytes of `from` over those of `to` from `begin` up to `end` or the end of `from`, a part at a
-// time: the offset reached, or -1 (errno set).
+// Copies `from` over `to` from `begin` to `end` or the end of `from`: the offset reached, or -1 (errno set).
 off_t copyBytes(int from, int to, off_t begin, off_t end) {
     std::vector<char> buffer(kChunkBytes);
     for (off_t at = begin; at < end;) {

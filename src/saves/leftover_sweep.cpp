@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <functional>
 #include <vector>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +24,10 @@ namespace qm {
 
 namespace {
 
-// Whether a journal entry that no save holds is this process's to finish, `maker` having made it at `made`:
-// one of this machine's, made before its last start, or by a process of it that is gone, or by this process
-// itself (a save of its own that is over). An entry of another machine, whose locks are not seen here,
-// may be at work this moment, and one of a process that cannot be looked for may be too: each is left
-// to its own machine's next start or save. So is an entry of this machine id and another boot made since
-// this boot began: that boot had not ended, so it is a clone's (a machine copied with its id).
+// Whether an entry no save holds, `maker` having made it at `made`, is this process's to finish: this
+// machine's, made by an earlier boot, by a process gone, or by this one. Another machine's (whose locks are
+// not seen here) or another process namespace's may be at work; one of another boot made since this boot
+// began is a clone's (a machine copied with its id).
 bool isOursToFinish(const ProcessIdentity& maker, qint64 made, const MachineIdentity& self) {
     if (self.machine.isEmpty() || self.boot.isEmpty() || maker.machine != self.machine)
         return false;
@@ -65,19 +62,15 @@ struct Leftover {
     int errnum = 0;
 };
 
-// Removes what an entry recorded making, where it still is and each name only while the node there,
-// opened without following a link, is the node recorded: a file in a folder made first, then the folder
-// (only once nothing else is in it). `place` is the target's folder (its path `placePath`), not open
-// where it is not the folder recorded (moved, not mounted now, or mounted again under a new device):
-// nothing there can then be proved to be what was made. What the save recorded making and is not proved
-// gone comes back, to be named to the user.
+// Removes what an entry recorded making, each name only while it holds the node recorded: a file in a folder
+// first, then the folder once empty. `place` is the target's folder, not open where it is not the folder
+// recorded (nothing there is then proved). What is not proved gone comes back, to be named to the user.
 std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, const QString& placePath) {
     std::vector<Leftover> left;
     for (const MadeName& made : madeNames(items)) {
         const bool folder = !made.identities.empty() && made.identities.front().startsWith('d');
         const QString path = QDir::toNativeSeparators((made.base.isEmpty() ? placePath : made.base) + u'/' + QFile::decodeName(made.name));
-        // Only what the save recorded having made is named: a name of which only the intent was
-        // recorded may never have been made by it.
+        // Only what the save recorded having made is named, not what it only intended.
         auto leave = [&](Leftover::Why why, int errnum = 0) {
             if (made.made || why == Leftover::Unreachable)
                 left.push_back({path, folder, why, errnum});
@@ -112,10 +105,8 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
                 namesFile(node.get(), name.constData(), file.get()))
                 ::unlinkat(node.get(), name.constData(), identities.front().startsWith('d') ? AT_REMOVEDIR : 0);
         }
-        // A folder for libraries also holds what a library made there for itself while it wrote
-        // (libxlsxwriter's "tmp.XXXXXX", named only for a moment, left by a kill in that moment). Once
-        // it is proved the folder made (not only one made after the intent), the user's own and of mode
-        // 0700, nobody else can have put anything in it: its files go too.
+        // A folder for libraries may hold what a library made there while a kill stopped it (libxlsxwriter's
+        // "tmp.XXXXXX"): proved the folder made, the user's own and 0700, nobody else put anything in it.
         if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
             std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
             removeFilesIn(node.get());
@@ -146,8 +137,8 @@ QString leftoverText(const QString& folderPath, const Leftover& left) {
     return start + QStringLiteral("未能删除：%1请查看后自行删除。").arg(why);
 }
 
-// Sets a damaged entry aside in the journal under a name of its own, and says so once, naming where it
-// lies now and, as far as it could be read, which file or folder it was about.
+// Sets a damaged entry aside under a name of its own, and says so once, naming where it lies and what it
+// was about as far as it could be read.
 void setAside(int journal, const QString& journalPath, const QByteArray& name, const About& about) {
     QByteArray aside = kDamagedEntry + name;
     bool moved = false;
@@ -175,9 +166,8 @@ void setAside(int journal, const QString& journalPath, const QByteArray& name, c
         ::renameat2(journal, aside.constData(), journal, name.constData(), RENAME_NOREPLACE);
 }
 
-// Goes through the journal's entries that no save holds, each opened and locked, and read: `finish`
-// says whether the entry may go. With `setAsideDamaged`, a damaged entry (or anything else in the
-// journal) is set aside and said; without it, left for the start.
+// Goes through the entries no save holds, each locked and read: `finish` says whether it may go. A damaged
+// entry (or anything else in the journal) is set aside with `setAsideDamaged`, else left for the start.
 void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
                         const std::function<Outcome(int entry, const QString& entryPath, const EntryContent& content)>& finish) {
     QString journalPath;
@@ -203,8 +193,8 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
                 setAside(journal.get(), journalPath, name, {});
             continue;
         }
-        // An entry of an earlier version that names no maker is taken as this machine's; one that names no
-        // time was made, at the latest, when the file system shows its folder last changed.
+        // An earlier version's entry naming no maker is this machine's; one naming no time was made, at the
+        // latest, when its folder last changed.
         if (maker && !isOursToFinish(*maker, made > 0 ? made : qint64(status.st_mtim.tv_sec), self))
             continue;
         const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -250,9 +240,8 @@ bool beneathAGoneShare(const EntryContent& content, int now) {
     return mayBeBeneathAGoneMount(now, content.placeDev, names);
 }
 
-// Finishes an entry whose target's folder is open as `folder` (not open: not to be found, or not the
-// folder recorded): what it made goes, and a write in place is finished. What it made and is not proved
-// gone is named to the user; only then, or once it is gone, does the entry go.
+// Finishes an entry whose target's folder is open as `folder` (not open: not found, or not the one recorded):
+// what it made goes or is named to the user, and a write in place is finished.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
                     const std::atomic<bool>* stop) {
     const std::vector<Leftover> left = removeMade(content.made, folder, folderPath);
@@ -293,9 +282,8 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
             return Outcome::Stays; // left for the user
         if (placeIs(content, place))
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
-        // The folder's path, not its node: a stick or share mounted again since (under a new device), or
-        // another folder put in its place. Nothing there is proved to be what the save made: it is named.
-        // The folder beneath a share still gone says nothing of it: the entry waits for the share.
+        // The folder's path, not its node (a stick or share mounted again, or another folder there): nothing
+        // is proved, and it is named; beneath a share still gone, the entry waits for the share.
         if (!content.hasRecord && content.placePath == folderPath)
             return beneathAGoneShare(content, folder) ? Outcome::Stays
                                                            : finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
@@ -307,8 +295,8 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
     forEachUnusedEntry(true, stop, [stop](int entry, const QString& entryPath, const EntryContent& content) {
         if (!content.hasPlace)
             return Outcome::Done;
-        // The folder is found as a save finds it, and must be the folder the save wrote into. One that
-        // cannot be looked at (its disk or share gone still), or may lie beneath such a share, waits for it.
+        // Found as a save finds it, the folder must be the one written into; one on (or beneath) a disk or
+        // share gone still waits for it.
         const QString place = content.placePath + QStringLiteral("/.quillmere-place");
         const std::optional<SaveLocation> location = locateForSave(place);
         if (!location && isDiskOrShareGone(unreachable(AT_FDCWD, QFile::encodeName(place).constData())))

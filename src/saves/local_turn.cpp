@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,8 +57,7 @@ bool LocalTurn::take(int folder, const QByteArray& name, int waitMilliseconds, c
                 break;
             if (lockExclusive(lock.get(), int(std::max<qint64>(0, deadline.remainingTime()))) == LockTaken::HeldByAnother)
                 return false;
-            // The save that held the turn before removes its lock file as it lets go: the lock is the
-            // turn only while the name still leads to it.
+            // The lock is the turn only while its name still leads to it: its last holder removes it.
             if (namesFile(turnFolder.get(), lockFile.constData(), lock.get())) {
                 turnFolder_ = std::move(turnFolder);
                 lockName_ = lockFile;
@@ -79,8 +77,7 @@ bool LocalTurn::take(int folder, const QByteArray& name, int waitMilliseconds, c
 }
 
 void LocalTurn::release() {
-    // The lock file goes while the turn is still held, so that a save that waited for it finds it gone
-    // and takes a new one: nothing is left in the turn folder.
+    // Removed while still held, so that a save that waited for it finds it gone and takes a new one.
     if (lock_.isOpen() && turnFolder_.isOpen() && namesFile(turnFolder_.get(), lockName_.constData(), lock_.get()))
         ::unlinkat(turnFolder_.get(), lockName_.constData(), 0);
     lock_.reset();

@@ -5,8 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-// Saves on this machine taking turns at a file: locks (flock) of this user's own, which every instance of
-// the program on this machine sees.
+// Saves on this machine taking turns at a file: flock locks, which every instance of the program here sees.
 namespace qm {
 
 // How a lock asked for ends.
@@ -15,15 +14,12 @@ enum class LockTaken {
     HeldByAnother,  // another open file holds a lock on it still
     OnlyForWriting, // the file system locks a file only through a descriptor open for writing
 };
-// Takes an exclusive lock (flock) on an open file, waiting for it at most `waitMilliseconds`. On NFS,
-// which keeps flock's locks as fcntl's, an exclusive lock needs a descriptor open for writing.
+// Takes an exclusive flock on an open file, waiting at most `waitMilliseconds`.
 LockTaken lockExclusive(int fd, int waitMilliseconds = 0);
 
-// This user's turn at saving a file on this machine, also while the file is not there yet: an exclusive
-// lock on a lock file for that folder and name (the folder by its device and node, the name by its hash)
-// in the user's turn folder (see openTurnFolder), held while the turn is; the lock file is removed as the
-// turn is let go, so that nothing is left there. Where the user has no turn folder, the turn is a lock on
-// the target's folder itself.
+// This user's turn at saving a file on this machine, also while the file is not there yet: a lock on a
+// lock file for that folder and name in the user's turn folder (openTurnFolder), removed as the turn is let
+// go; where the user has none, a lock on the target's folder.
 class LocalTurn {
 public:
     LocalTurn() = default;

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 
 #include <vector>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -15,8 +14,7 @@ namespace qm {
 
 namespace {
 
-// The user's home folder, as the system's user database gives it (not as the environment says, so that
-// every instance of the program finds the same).
+// The user's home as the user database gives it (not the environment), the same for every instance.
 QString homeOfUser() {
     std::vector<char> buffer(16384);
     struct passwd entry {};

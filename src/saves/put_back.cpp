@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -45,10 +44,9 @@ bool stopped(const std::atomic<bool>* stop) {
     return stop && stop->load();
 }
 
-// Compares the file `now` with the old content and the new, a part at a time: the file is the old
-// content, or the new, or what a write in place of the new over the old leaves when it stops part-way
-// (the new bytes from the start up to some point and the old ones after it, the file as long as the
-// old one, or as far as the new bytes reached beyond it), or something else.
+// Compares the file `now` with the old content and the new: it is the old, the new, what a write in place
+// stopped part-way leaves (new bytes up to some point, old ones after, as long as the old or as far as the
+// new reached), or something else.
 Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64 newSize, const std::atomic<bool>* stop) {
     struct stat status {};
     if (::fstat(now, &status) != 0)
@@ -102,12 +100,10 @@ Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64
     return {part ? Comparison::PartWritten : Comparison::Changed, off_t(lastDiff + 1)};
 }
 
-// The pieces old content is put back in: a write within one page is never cut short by the process's
-// end.
+// The pieces old content is put back in: a write within a page is never cut short by the process's end.
 constexpr off_t kPageBytes = 4096;
 
-// Copies the bytes from `begin` to `end` of `from` over those of `to`, from the end back to the start,
-// a page at a time.
+// Copies the bytes from `begin` to `end` of `from` over `to`, from the end back, a page at a time.
 bool copyRangeBackwards(int from, int to, off_t begin, off_t end) {
     std::vector<char> buffer(kChunkBytes);
     for (off_t chunkEnd = end; chunkEnd > begin;) {
@@ -128,12 +124,8 @@ bool copyRangeBackwards(int from, int to, off_t begin, off_t end) {
     return true;
 }
 
-// Puts the old content back over a file a write in place left part-written, writing only where they
-// differ (before `restoreEnd`, and past where the file ends), at the old length. What the new content
-// added beyond the old length goes first, and the rest is written from the end back to the start: a
-// put-back cut short at any point (the program ended) leaves new content from the start up to some
-// point and old content after it, as a write in place stopped part-way does, and the next run puts it
-// back.
+// Puts the old content back, at the old length, only where it differs (before `restoreEnd`, and past the
+// file's end): what the new content added beyond the old length goes first, the rest from the end back.
 bool restoreOld(int old, qint64 oldSize, int target, off_t restoreEnd) {
     struct stat status {};
     if (::fstat(target, &status) != 0)
@@ -163,8 +155,7 @@ Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryConte
         return kept(QStringLiteral("上次保存“%1”时未能完成，保存前的内容未能恢复（%2），保存在“%3”中。")
                         .arg(path, systemErrorText(errnum), copy));
     };
-    // The file named is the file the save wrote: opened without following a link and checked by its
-    // device and node. Where the name now leads elsewhere, nothing is written through it.
+    // Written only through the file the save wrote: no link followed, its device and node checked.
     FileDescriptor target(::openat(folder, content.targetName.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     int writeRefused = 0;
     if (!target.isOpen() && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {

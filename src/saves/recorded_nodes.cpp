@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -22,17 +21,12 @@ namespace qm {
 
 namespace {
 
-QByteArray number(quint64 value) {
-    return QByteArray::number(value);
-}
-
 QByteArray turnDigest(const QByteArray& content) {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
 }
 
-// Whether `name` of the open folder, the node `node` (opened without following a link), is the turn file
-// recorded as `recorded`: a regular file holding what was written. `unreadable` takes the error where it
-// cannot be opened or read (its disk or share gone).
+// Whether `name`, the node `node`, is the turn file recorded as `recorded`, holding what was written.
+// `unreadable` takes the error where it cannot be read (its disk or share gone).
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
@@ -54,7 +48,7 @@ bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArr
         return false;
     }
     const QList<QByteArray> fields = recorded.split(' ');
-    return fields.value(1) == number(status.st_dev) && fields.value(3) == turnDigest(*content);
+    return fields.value(1) == QByteArray::number(status.st_dev) && fields.value(3) == turnDigest(*content);
 }
 
 bool isTime(const QByteArray& text) {
@@ -62,13 +56,11 @@ bool isTime(const QByteArray& text) {
     return parts.size() == 2 && parseNumber(parts[0]) && parseNumber(parts[1]) && parts[1].size() <= 9;
 }
 
-// How much earlier than a save's clock a file system may date what the save made (its clock's coarse
-// steps).
+// How much earlier than a save's clock a file system may date what the save made (its coarse steps).
 constexpr qint64 kClockSlackSeconds = 2;
 
-// Whether the open node is what a save that recorded `intent` and was killed before it could record
-// what it made may have left: of that kind, made no earlier than the intent, and empty (a file of one
-// name and no byte, a folder is removed only while nothing is in it). Nothing went into it yet.
+// Whether the open node is what a save killed after recording `intent` may have left: of that kind, made
+// since, and empty (a folder is removed only while nothing is in it).
 bool isIntended(int fd, const QByteArray& intent, int* unreadable) {
     struct statx status {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_NLINK | STATX_CTIME | STATX_BTIME,
@@ -120,17 +112,17 @@ QByteArray identityOf(int fd, int* unreadable) {
     const char kind = S_ISDIR(status.stx_mode) ? 'd' : S_ISREG(status.stx_mode) ? 'f' : 0;
     if (kind == 0)
         return {};
-    const QByteArray born = (status.stx_mask & STATX_BTIME)
-                                ? QByteArray::number(qint64(status.stx_btime.tv_sec)) + '.' + number(status.stx_btime.tv_nsec)
-                                : QByteArray("-");
-    return QByteArray(1, kind) + ' ' + number(makedev(status.stx_dev_major, status.stx_dev_minor)) + ' ' +
-           number(status.stx_ino) + ' ' + born;
+    const QByteArray born = (status.stx_mask & STATX_BTIME) ? QByteArray::number(qint64(status.stx_btime.tv_sec)) + '.' +
+                                                                  QByteArray::number(status.stx_btime.tv_nsec)
+                                                            : QByteArray("-");
+    return QByteArray(1, kind) + ' ' + QByteArray::number(makedev(status.stx_dev_major, status.stx_dev_minor)) + ' ' +
+           QByteArray::number(status.stx_ino) + ' ' + born;
 }
 
 QByteArray intentOf(bool folder) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + number(quint64(now.tv_nsec));
+    return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + QByteArray::number(quint64(now.tv_nsec));
 }
 
 bool isIntent(const QByteArray& identity) {
@@ -141,7 +133,7 @@ QByteArray turnIdentityOf(int fd, const QByteArray& content) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return {};
-    return "t " + number(status.st_dev) + ' ' + number(status.st_ino) + ' ' + turnDigest(content);
+    return "t " + QByteArray::number(status.st_dev) + ' ' + QByteArray::number(status.st_ino) + ' ' + turnDigest(content);
 }
 
 bool isIdentity(const QByteArray& text) {
@@ -163,8 +155,7 @@ Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteA
     struct statx status {};
     if (::statx(node.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
         return Standing::Unknown;
-    // A look that fails on the way (the disk or share gone meanwhile) leaves the name unknown: never
-    // taken for something else, which would let go of what the save made.
+    // A look that fails (the disk gone meanwhile) leaves the name unknown, never taken for something else.
     int unreadable = 0;
     const QByteArray identity = identityOf(node.get(), &unreadable);
     for (const QByteArray& recorded : identities) {

@@ -8,14 +8,12 @@
 #include <optional>
 #include <vector>
 
-// How the journal knows a folder or file a save made, and tells whether a name still holds it. A folder or
-// file is recorded by its identity, "KIND DEVICE NODE BIRTH" ("d" or "f", BIRTH its birth time where the
-// file system keeps one, else "-"), so that a node number used again for a file made later is not taken
-// for it; before it is made, by the intent to make it, "KIND ? ? TIME". A turn file, whose name every save
-// shares, whose node number is soon used again and which a share that numbers its nodes by name shows as
-// another node than the file the save made, is known by its content: "t DEVICE NODE DIGEST", the digest
-// of what the save wrote in it, which names the save; its intent ("t ? ? TIME") never stands for what is
-// in the name, since an empty turn file may be another machine's, just made.
+// How the journal knows what a save made, and whether a name still holds it: a folder or file by its
+// identity "KIND DEVICE NODE BIRTH" (BIRTH its birth time, or "-", so that a node number used again is not
+// taken for it), and before it is made by the intent "KIND ? ? TIME". A turn file, whose name every save
+// shares and which a share numbering nodes by name shows as another node, is known by its content: "t
+// DEVICE NODE DIGEST" (of what the save wrote in it); its intent never stands for what is in the name, as
+// an empty turn file may be another machine's, just made.
 namespace qm {
 
 // A decimal number written by this program, and nothing else.

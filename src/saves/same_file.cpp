@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <vector>
-
 #include <fcntl.h>
 
 namespace qm {

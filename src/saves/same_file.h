@@ -11,16 +11,14 @@ bool sameFile(const struct stat& a, const struct stat& b);
 bool sameFile(int a, int b);
 // Whether the name of the folder leads, without a link, to the open file.
 bool namesFile(int folder, const char* name, int file);
-// Whether two open files hold the same bytes: regular files of one device, read through to their ends. On a
-// file system that numbers its nodes by the name they were looked up by (sshfs, or any FUSE file system
-// without stable numbers), a second name made for a file shows another node, and only this tells it.
+// Whether two open files hold the same bytes: regular files of one device, read to their ends. Where a file
+// system numbers nodes by name (sshfs, FUSE without stable numbers), a file's second name shows another
+// node, and only this tells it.
 bool sameContent(int a, int b);
 
-// The status of an open file as the file system has it now: a FUSE file system's status cached by the
-// system may not yet count a second name made a moment ago.
+// The status of an open file as the file system has it now, past what a FUSE mount keeps in memory.
 bool freshStatus(int fd, struct stat* status);
-// The status of what a name of the folder leads to (not following a link) as the file system has it now:
-// a FUSE or network mount may still show the file another machine has since replaced.
+// The same for a name of the folder (no link followed): a mount may still show a file another machine replaced.
 bool freshStatusAt(int folder, const char* name, struct stat* status);
 
 } // namespace qm

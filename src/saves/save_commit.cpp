@@ -13,7 +13,6 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -47,14 +46,12 @@ bool replacedUnlessGone(QString* error, int folder, const char* name) {
     return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
 }
 
-// Whether a rename of that kind is one the file system does not know (FUSE and some network file
-// systems know neither the exchange nor the rename that replaces nothing).
+// Whether the file system knows no such rename (FUSE and some shares know neither exchange nor no-replace).
 bool renameNotKnown(int errnum) {
     return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP;
 }
 
-// Copies the access control list and the user attributes of one file to another. A file system that
-// keeps none, or refuses one, leaves it out: the save goes on without it.
+// Copies the access control list and user attributes of one file to another, as far as the file system takes them.
 void copyAttributes(int from, int to) {
     constexpr size_t kMaxXattr = 64 * 1024; // the system's own limit, for the list and for each value
     std::vector<char> names(kMaxXattr);
@@ -116,9 +113,7 @@ bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
 }
 
 bool FileReplacement::changedSinceRead() const {
-    // A save begun again would only fail at the same disk or share (or, where it was unmounted beneath the
-    // save, write into the folder beneath), and its start would sweep what this one left there while that
-    // cannot be looked at.
+    // Begun again, a save would fail at the same disk gone (or write into the folder beneath one unmounted).
     bool unknown = false;
     return located_ && !stillAsRead(nullptr, &unknown) && !unknown && unreachable(location_.folder.get(), "") == 0;
 }
@@ -140,13 +135,11 @@ bool FileReplacement::commit(QString* error) {
 
     const int file = fileFd_.get();
     if (exists_) {
-        // The owner and group of the file replaced; where the system refuses the owner (only an
-        // administrator may give a file away), the group, which a member may give.
+        // The owner and group of the file replaced, or the group alone where only an administrator may give a file away.
         if (::fchown(file, old.st_uid, old.st_gid) != 0)
             ::fchown(file, uid_t(-1), old.st_gid);
-        // The permissions after the owner, whose change clears some of them; the access control list
-        // after the permissions, which it refines. A file system that keeps no permissions of its own
-        // for each file (FAT) refuses them, and shows the ones it gives all.
+        // The permissions after the owner, whose change clears some; the access control list after them, as
+        // it refines them. A file system that keeps none per file (FAT) refuses them.
         if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
             return fail(error, systemErrorText(errno));
         if (targetFd_.isOpen())
@@ -157,10 +150,8 @@ bool FileReplacement::commit(QString* error) {
     // What is moved into place is the file written.
     if (!namesFile(newFileFolder(), newFileName(), file))
         return replacedUnlessGone(error, newFileFolder(), newFileName());
-    // The old file is let go before the new one takes its name: a file system that cannot replace a
-    // file open in it (a Windows share), or does it by first moving the open file aside (a FUSE or NFS
-    // mount, where the name would then lead nowhere for a moment), replaces it in one step. Its lock goes
-    // with it; a save that takes it meanwhile finds the file replaced at its own commit.
+    // The old file is let go first: a Windows share replaces no open file, and FUSE and NFS move an open one
+    // aside (the name leading nowhere for a moment). A save that takes its lock meanwhile fails at its commit.
     targetLockFd_.reset();
     targetFd_.reset();
     if (beforeRename)
@@ -171,7 +162,7 @@ bool FileReplacement::commit(QString* error) {
         return false;
     besideName_.clear(); // moved: its name is the target's now
     syncFolder(location_.folder.get());
-    // A disk unmounted beneath the save meanwhile took the new file along: the name no longer leads there.
+    // A disk unmounted beneath the save meanwhile took the new file along.
     if (const int lost = unreachable(location_.folder.get(), ""); lost != 0)
         return fail(error, systemErrorText(lost));
     return true;
@@ -184,15 +175,13 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
     const char* name = location_.name.constData();
     const int file = fileFd_.get();
     auto refused = [&](int errnum) {
-        // A new name refused in a folder that took the save's own file is a name the file system does
-        // not take.
+        // A new name refused where the save's own file was taken is a name the file system does not take.
         if (!exists_ && nameMayBeRefused(errnum) && namesFile(from, fromName, file))
             return fail(error, nameRefusal(location_.name, location_.folderPath));
         return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
                                                                : systemErrorText(errnum));
     };
-    // Whether the target's name now leads to the file written. Where the name cannot be looked at any
-    // more (its disk or share gone just after the move), `lost` says why: that is the save's reason.
+    // Whether the target's name now leads to the file written; `lost` says why where it cannot be looked at.
     int lost = 0;
     auto placed = [&] {
         if (leadsTo(to, name, file))
@@ -204,9 +193,8 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         if (afterMove)
             afterMove();
     };
-    // Where a link went into the target's name in place of the file written (put in the new file's name
-    // just before the move), it is taken out of the name again. A regular file there is left: another
-    // save (from another machine, whose locks this one does not see) has put its file in the name since.
+    // A link that went into the target's name (put in the new file's name just before the move) is taken out
+    // again; a regular file there is another machine's save's, and is left.
     auto takeBack = [&] {
         if (lost != 0)
             return fail(error, systemErrorText(lost));
@@ -216,16 +204,14 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return fail(error, kReplaced);
     };
     if (exists_) {
-        // The old file comes out into the new file's name, to be removed there: it is recorded as the
-        // save's own first, so that a save killed before it is removed leaves nothing.
+        // The old file comes out into the new file's name: recorded first, so that a kill leaves nothing.
         if (const FileDescriptor oldFile(::openat(to, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)); oldFile.isOpen()) {
             struct stat status {};
             if (::fstat(oldFile.get(), &status) == 0 && qm::sameFile(status, old))
                 journal_.recordExchanged(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, oldFile.get());
         }
-        // The old file is exchanged with the new one and put back unless what came out is the file
-        // found and what went in the file written: a file put in the target's name since the checks is
-        // never replaced.
+        // Exchanged back unless what came out is the file found and what went in the file written: a file put
+        // in the target's name since the checks is never replaced.
         if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
             moved();
             struct stat out {};
@@ -260,8 +246,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return fail(error, kReplaced);
     if (!renameNotKnown(errno))
         return refused(errno);
-    // Without that rename, a second name made for the file does the same (it is never made over
-    // another file), and the first goes.
+    // Without that rename, a second name does the same (never made over another file), and the first goes.
     if (::linkat(from, fromName, to, name, 0) == 0) {
         moved();
         if (!placed())
@@ -283,8 +268,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
 }
 
 bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
-    // The file named is the file checked: opened without following a link or waiting, and compared
-    // with what was found (and with the target opened at the start).
+    // The file named is the file checked and opened at the start.
     FileDescriptor target(::openat(location_.folder.get(), location_.name.constData(),
                                    O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!target.isOpen())
@@ -301,9 +285,7 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
                                           "而此文件超过 %1 MB，未写入。")
                                .arg(kMaxWriteInPlaceBytes / (1024 * 1024)));
 
-    // Copies of the old content and of the new, with the record of the file they belong to, go on the
-    // disk in the journal before the old content is overwritten: if the save is killed in the middle,
-    // the next run puts the old content back.
+    // Copies of the old and new content go into the journal first: a save killed midway is put back.
     if (!journal_.isOpen())
         return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入，但找不到只属于本用户的数据文件夹来保存原来内容的副本，"
                                           "为免写到一半时中断而损坏文件，未写入。"));
@@ -315,8 +297,7 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         return false;
     if (!copyFileContent(fileFd_.get(), target.get())) {
         const int cause = errno;
-        // Put back what was there; only if that fails too, the copy stays for the user, and the next
-        // run tries again.
+        // Put back what was there; where that fails too, the copy stays for the user and the next run.
         const FileDescriptor copy(::open(QFile::encodeName(journal_.oldCopyPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!copy.isOpen() || !copyFileContent(copy.get(), target.get())) {
             journal_.keep();

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,9 +28,8 @@ namespace {
 
 constexpr char kMarker[] = "quillmere-";
 constexpr int kUniqueLetters = 6;
-// The files of an entry besides the copies and what was made: the folder the save writes into; for a write
-// in place the record of the file the copies belong to (written last); and the mark of an entry whose old
-// content the user was told about.
+// The other files of an entry: the folder written into, the record of the file a write in place's copies
+// belong to (written last), and the mark of an entry the user was told about.
 constexpr char kPlaceFile[] = "place";
 constexpr char kRecord[] = "record";
 constexpr char kReported[] = "reported";
@@ -39,21 +37,8 @@ constexpr char kPart[] = ".part";
 // The most a record of an entry takes (a few lines).
 constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
-// In the order an entry is removed: whatever part of it a kill leaves is an entry still, the record going
-// before the copies it stands for, and what was made before the place it was made in.
+// In the order an entry is removed, so that what a kill leaves of it is an entry still.
 const char* const kEntryFiles[] = {kReported, kRecord, kOldCopyFile, kNewCopyFile, kMadeFile, kPlaceFile};
-
-QByteArray number(quint64 value) {
-    return QByteArray::number(value);
-}
-
-QByteArray uniqueLetters() {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray ending;
-    for (int i = 0; i < kUniqueLetters; ++i)
-        ending += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
-    return ending;
-}
 
 bool isEntryFile(const QByteArray& name) {
     for (const char* known : kEntryFiles)
@@ -72,9 +57,8 @@ std::optional<QByteArray> parseHex(const QByteArray& text) {
     return QByteArray::fromHex(text);
 }
 
-// Writes a small file of the open folder whole: under a name of its own first, then renamed into its
-// name, so that the name holds either the old bytes or the new ones; with `sync`, the file and the
-// folder on the disk (a killed process's writes are kept by the system without it, a lost power's not).
+// Writes a small file of the open folder whole, under NAME.part first and renamed into its name; with
+// `sync`, on the disk (a killed process's writes last without it, a lost power's not).
 bool writeWhole(int folder, const char* name, const QByteArray& bytes, bool sync = true) {
     const QByteArray part = QByteArray(name) + kPart;
     ::unlinkat(folder, part.constData(), 0);
@@ -109,18 +93,15 @@ std::optional<QMap<QByteArray, QByteArray>> parseFields(const QByteArray& bytes,
     return fields;
 }
 
-enum class Read { Absent, Read, Unreadable };
-
-// A small file of an entry, read whole from one opening that follows no link.
-Read readSmall(int entry, const char* name, QByteArray* bytes) {
+// A small file of an entry, read whole from one opening that follows no link: `bytes` empty where it is
+// absent; false where it cannot be read.
+bool readSmall(int entry, const char* name, std::optional<QByteArray>* bytes) {
+    bytes->reset();
     const FileDescriptor file(::openat(entry, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen())
-        return errno == ENOENT ? Read::Absent : Read::Unreadable;
-    std::optional<QByteArray> read = readOpenedFile(file.get(), kMaxRecordBytes);
-    if (!read)
-        return Read::Unreadable;
-    *bytes = std::move(*read);
-    return Read::Read;
+        return errno == ENOENT;
+    *bytes = readOpenedFile(file.get(), kMaxRecordBytes);
+    return bytes->has_value();
 }
 
 } // namespace
@@ -169,17 +150,13 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
     for (const QByteArray& name : *names)
         damaged = damaged || !isEntryFile(name);
 
-    QByteArray bytes;
-    switch (readSmall(entry, kPlaceFile, &bytes)) {
-    case Read::Absent:
-        break;
-    case Read::Unreadable:
+    std::optional<QByteArray> bytes;
+    if (!readSmall(entry, kPlaceFile, &bytes))
         return std::nullopt;
-    case Read::Read: {
-        const auto fields = parseFields(bytes, {"path", "dev", "ino"});
-        const std::optional<QByteArray> path = fields ? parseHex(fields->value("path")) : std::nullopt;
-        const std::optional<quint64> dev = fields ? parseNumber(fields->value("dev")) : std::nullopt;
-        const std::optional<quint64> ino = fields ? parseNumber(fields->value("ino")) : std::nullopt;
+    if (bytes) {
+        const QMap<QByteArray, QByteArray> fields = parseFields(*bytes, {"path", "dev", "ino"}).value_or(QMap<QByteArray, QByteArray>());
+        const std::optional<QByteArray> path = parseHex(fields.value("path"));
+        const std::optional<quint64> dev = parseNumber(fields.value("dev")), ino = parseNumber(fields.value("ino"));
         if (!path || !dev || !ino || !path->startsWith('/'))
             return std::nullopt;
         content.hasPlace = true;
@@ -187,26 +164,18 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
         content.placeDev = *dev;
         content.placeIno = *ino;
         *about = {QDir::toNativeSeparators(content.placePath), false};
-        break;
-    }
     }
 
-    bytes.clear();
-    switch (readSmall(entry, kRecord, &bytes)) {
-    case Read::Absent:
-        break;
-    case Read::Unreadable:
+    if (!readSmall(entry, kRecord, &bytes))
         return std::nullopt;
-    case Read::Read: {
-        const auto fields = parseFields(bytes, {"name", "dev", "ino", "old", "new"});
-        const std::optional<QByteArray> name = fields ? parseHex(fields->value("name")) : std::nullopt;
-        const std::optional<quint64> dev = fields ? parseNumber(fields->value("dev")) : std::nullopt;
-        const std::optional<quint64> ino = fields ? parseNumber(fields->value("ino")) : std::nullopt;
-        const std::optional<quint64> oldSize = fields ? parseNumber(fields->value("old")) : std::nullopt;
-        const std::optional<quint64> newSize = fields ? parseNumber(fields->value("new")) : std::nullopt;
-        if (!name || !dev || !ino || !oldSize || !newSize || !content.hasPlace || name->isEmpty() || name->contains('/') ||
-            name->contains('\0') || *name == "." || *name == ".." || *oldSize > quint64(LLONG_MAX) ||
-            *newSize > quint64(LLONG_MAX))
+    if (bytes) {
+        const QMap<QByteArray, QByteArray> fields =
+            parseFields(*bytes, {"name", "dev", "ino", "old", "new"}).value_or(QMap<QByteArray, QByteArray>());
+        const std::optional<QByteArray> name = parseHex(fields.value("name"));
+        const std::optional<quint64> dev = parseNumber(fields.value("dev")), ino = parseNumber(fields.value("ino"));
+        const std::optional<quint64> oldSize = parseNumber(fields.value("old")), newSize = parseNumber(fields.value("new"));
+        if (!name || !dev || !ino || !oldSize || !newSize || !content.hasPlace || !isRecordedName(*name) || name->contains('/') ||
+            *oldSize > quint64(LLONG_MAX) || *newSize > quint64(LLONG_MAX))
             return std::nullopt;
         content.hasRecord = true;
         content.targetName = *name;
@@ -221,20 +190,14 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
             if (::fstatat(entry, copy, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) || status.st_size != size)
                 return std::nullopt;
         }
-        break;
-    }
     }
 
-    bytes.clear();
-    switch (readSmall(entry, kMadeFile, &bytes)) {
-    case Read::Absent:
-        break;
-    case Read::Unreadable:
+    if (!readSmall(entry, kMadeFile, &bytes))
         return std::nullopt;
-    case Read::Read: {
-        if (!content.hasPlace || !bytes.endsWith('\n'))
+    if (bytes) {
+        if (!content.hasPlace || !bytes->endsWith('\n'))
             return std::nullopt;
-        for (const QByteArray& line : bytes.left(bytes.size() - 1).split('\n')) {
+        for (const QByteArray& line : bytes->left(bytes->size() - 1).split('\n')) {
             const QList<QByteArray> fields = line.split(' ');
             if (fields.size() != 6)
                 return std::nullopt;
@@ -246,8 +209,6 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
                 return std::nullopt;
             content.made.push_back({QFile::decodeName(*base), *name, identity});
         }
-        break;
-    }
     }
 
     // (A mark without a record is what a removal stopped part-way leaves: nothing to tell.)
@@ -299,14 +260,18 @@ void removeEntry(int journal, const QByteArray& name, int entry) {
 }
 
 QByteArray uniqueName(const QByteArray& prefix) {
-    return prefix + uniqueLetters();
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = prefix;
+    for (int i = 0; i < kUniqueLetters; ++i)
+        name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
+    return name;
 }
 
 QByteArray saveWorkName(const QByteArray& name, bool shortForm) {
     QByteArray start = '.' + name + '.' + kMarker;
     if (shortForm || start.size() + kUniqueLetters > NAME_MAX)
         start = QByteArray(".") + kMarker;
-    return start + uniqueLetters();
+    return uniqueName(start);
 }
 
 SaveJournalEntry::~SaveJournalEntry() {
@@ -338,24 +303,25 @@ bool SaveJournalEntry::open(int folder, const QString& folderPath) {
     if (!journal.isOpen())
         return false;
     const QByteArray tag = processNameTag(thisProcess());
-    const QByteArray made = number(quint64(std::max<qint64>(1, QDateTime::currentSecsSinceEpoch())));
+    const QByteArray made = QByteArray::number(quint64(std::max<qint64>(1, QDateTime::currentSecsSinceEpoch())));
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const QByteArray name = kMarker + uniqueLetters() + (tag.isEmpty() ? QByteArray() : '.' + tag + '.' + made);
+        const QByteArray name = uniqueName(kMarker) + (tag.isEmpty() ? QByteArray() : '.' + tag + '.' + made);
         if (::mkdirat(journal.get(), name.constData(), 0700) != 0) {
             if (errno == EEXIST)
                 continue;
             return false;
         }
         FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        // Held while the save works. Where the journal's file system keeps no such locks, no entry can
-        // be told from a killed save's, and none is ever swept.
+        // Held while the save works; where the file system keeps no such locks, nothing is ever swept.
         if (!entry.isOpen() || !lockIfUnused(entry.get()) || !namesFile(journal.get(), name.constData(), entry.get())) {
             if (entry.isOpen() && namesFile(journal.get(), name.constData(), entry.get()))
                 ::unlinkat(journal.get(), name.constData(), AT_REMOVEDIR);
             return false;
         }
         if (!writeWhole(entry.get(), kPlaceFile,
-                        fieldsText({{"path", folderPath.toUtf8().toHex()}, {"dev", number(place.st_dev)}, {"ino", number(place.st_ino)}}),
+                        fieldsText({{"path", folderPath.toUtf8().toHex()},
+                                    {"dev", QByteArray::number(place.st_dev)},
+                                    {"ino", QByteArray::number(place.st_ino)}}),
                         false)) {
             removeEntry(journal.get(), name, entry.get());
             return false;
@@ -436,10 +402,10 @@ bool SaveJournalEntry::keepForWriteInPlace(const QByteArray& name, int target, i
     }
     if (!writeWhole(entry_.get(), kRecord,
                     fieldsText({{"name", name.toHex()},
-                                {"dev", number(status.st_dev)},
-                                {"ino", number(status.st_ino)},
-                                {"old", number(status.st_size)},
-                                {"new", number(fresh.st_size)}})))
+                                {"dev", QByteArray::number(status.st_dev)},
+                                {"ino", QByteArray::number(status.st_ino)},
+                                {"old", QByteArray::number(status.st_size)},
+                                {"new", QByteArray::number(fresh.st_size)}})))
         return notKept(errno);
     return true;
 }

@@ -11,7 +11,6 @@
 #include <climits>
 #include <deque>
 #include <vector>
-
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -63,8 +62,7 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
     };
     if (encoded.isEmpty())
         return refuse(systemErrorText(ENOENT));
-    // Every folder is opened as a place to find names in (O_PATH), without following a link: a link is
-    // read from its own node, and what it says followed in its place.
+    // Every folder is opened to find names in (O_PATH), no link followed: a link is read from its node.
     std::deque<QByteArray> rest;
     std::vector<QByteArray> at; // the names of the folder reached, from the root
     FileDescriptor folder(::open(encoded.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -123,8 +121,8 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
         if (!onlyUserMayWrite(folderStatus)) {
             std::vector<QByteArray> link = at;
             link.push_back(name);
-            // Without the sticky bit anyone who may write the folder may put any link in that name,
-            // whoever made it; with it, only the link's owner (or root) may move it.
+            // Without the sticky bit anyone who may write the folder may put any link there; with it, only
+            // the link's owner (or root) may move it.
             if (!(folderStatus.st_mode & S_ISVTX))
                 return refuse(QStringLiteral("“%1”是符号链接，它所在的文件夹其他用户也可以写入且未设粘滞位，"
                                              "任何人都可以换掉此链接，为安全起见不经此链接读写。")
@@ -177,8 +175,8 @@ bool isReadOnlyFile(const QString& path) {
     struct stat status {};
     if (::stat(name.constData(), &status) != 0 || S_ISDIR(status.st_mode))
         return false;
-    // The owner's write bit is checked as well, since an administrator may write any file; a disk
-    // mounted read-only is no mark of the file's, and the save names it.
+    // The owner's write bit as well, since an administrator may write any file (a disk read-only is no mark
+    // of the file's: the save names it).
     if ((status.st_mode & S_IWUSR) == 0)
         return true;
     return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;

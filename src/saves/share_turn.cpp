@@ -14,12 +14,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -29,24 +29,20 @@ namespace qm {
 
 namespace {
 
-// The ending of a turn file's name: ".NAME.quillmere-turn", or the ending alone where that is too long or
-// the file system refuses it.
+// The ending of a turn file's name, and its name alone where ".NAME" with it is too long or refused.
 constexpr char kTurnEnding[] = ".quillmere-turn";
 constexpr char kTurnHeading[] = "quillmere turn";
-// How long a save waiting for another's turn on the share sleeps between looks, at least and at most
-// (at random between, so that the saves of several machines do not look in step).
+// How long a save waiting for a turn sleeps between looks: at random between, so that machines do not look in step.
 constexpr int kTurnLookMinMilliseconds = 10;
 constexpr int kTurnLookMaxMilliseconds = 40;
-// How many times the folder is asked to make the turn file before a refusal is taken as its answer.
+// How many times a folder is asked to make the turn file before its refusal is taken as its answer.
 constexpr int kTurnRefusals = 3;
 // Why a turn file was not made: another put something else in its work name while it was being made.
 constexpr int kTurnTakenOver = -1;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
-// How long a turn file stays untouched, by the clock of the file system that keeps it, before it is taken
-// for a turn no save holds any longer (its machine switched off or its program killed while saving): a
-// save touches its turn at each of its steps (ShareTurn::refresh), and its longest step, reading a
-// workbook of the most the program reads over a share of 1 MB/s, takes about a minute.
+// How long a turn file stays untouched by the share's clock before no save is taken to hold it: a save
+// touches its turn at each step (refresh), and its longest, reading a 64 MB workbook at 1 MB/s, takes a minute.
 constexpr qint64 kStaleTurnSeconds = 120;
 
 // Who holds a turn, as its turn file says.
@@ -65,40 +61,22 @@ QByteArray turnFileText() {
            "\nsave=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
 }
 
-// The holder named by the bytes of a turn file: only a file that starts as a turn file, and names a
-// machine, a boot and a process, is known.
+// The holder named by the bytes of a turn file.
 TurnHolder readTurnHolder(const QByteArray& bytes) {
     TurnHolder holder;
     const QList<QByteArray> lines = bytes.split('\n');
     if (lines.value(0) != kTurnHeading)
         return holder;
     holder.turnFile = true;
-    bool pidRead = false;
-    for (const QByteArray& line : lines.mid(1)) {
-        const qsizetype equals = line.indexOf('=');
-        const QByteArray key = line.left(equals);
-        const QByteArray value = line.mid(equals + 1);
-        if (equals < 0)
-            continue;
-        if (key == "host")
-            holder.process.host = QString::fromUtf8(value);
-        else if (key == "machine")
-            holder.process.machine = value;
-        else if (key == "boot")
-            holder.process.boot = value;
-        else if (key == "space")
-            holder.process.space = value;
-        else if (key == "start")
-            holder.process.start = value;
-        else if (key == "pid")
-            holder.process.pid = value.toLongLong(&pidRead);
-        else if (key == "time") {
-            bool ok = false;
-            const qint64 seconds = value.toLongLong(&ok);
-            if (ok)
-                holder.since = QDateTime::fromSecsSinceEpoch(seconds);
-        }
-    }
+    QMap<QByteArray, QByteArray> fields;
+    for (const QByteArray& line : lines.mid(1))
+        if (const qsizetype equals = line.indexOf('='); equals >= 0)
+            fields.insert(line.left(equals), line.mid(equals + 1));
+    bool pidRead = false, timeRead = false;
+    holder.process = {QString::fromUtf8(fields.value("host")), fields.value("machine"), fields.value("boot"),
+                      fields.value("space"), fields.value("start"), fields.value("pid").toLongLong(&pidRead)};
+    if (const qint64 seconds = fields.value("time").toLongLong(&timeRead); timeRead)
+        holder.since = QDateTime::fromSecsSinceEpoch(seconds);
     holder.known = !holder.process.machine.isEmpty() && !holder.process.boot.isEmpty() && pidRead && holder.process.pid > 0;
     return holder;
 }
@@ -125,9 +103,8 @@ struct TurnSeen {
     FileDescriptor file;   // the turn file, opened (not where this user may not read it)
 };
 
-// Looks at the turn file `name` of the folder, asked of the file system afresh (a mount may still show a
-// turn file another machine removed): what stands there and who holds it, read within bounds from one
-// opening that follows no link. Only a regular file is opened.
+// Looks at what stands in the turn's name, asked afresh (a mount may still show a turn file another machine
+// removed), and who holds it, read within bounds from one opening that follows no link.
 TurnSeen lookAtTurn(int folder, const QByteArray& name) {
     TurnSeen seen;
     auto found = [&](TurnFound what, int errnum = 0) {
@@ -159,9 +136,8 @@ TurnSeen lookAtTurn(int folder, const QByteArray& name) {
     return found(TurnFound::Held);
 }
 
-// What the share shows of a file this save has just made there: the owner it shows for this user's files,
-// and the share's time then, as the file system that keeps the share dates a file it writes (never this
-// machine's clock, which may differ from another machine's).
+// What the share shows of a file this save has just made there: the owner it gives this user's files, and
+// its time then by its own clock (never this machine's, which may differ from another machine's).
 struct ShareProbe {
     bool made = false;
     uid_t owner = 0;
@@ -169,10 +145,8 @@ struct ShareProbe {
     QElapsedTimer since; // the time since, by this machine's steady clock
 };
 
-// Whether a turn seen is no save's any longer: one of this machine whose process is gone, or is this very
-// process (none of whose saves holds it: see removeStale), or did not make it (no process with its number
-// started when it says, or it names no start where this machine tells them); or any turn untouched for
-// kStaleTurnSeconds by the share's own clock.
+// Whether a turn seen is no save's any longer: one of this machine whose process is gone, is this one (none
+// of whose saves holds it, see removeStale) or did not make it; or any untouched for kStaleTurnSeconds.
 bool isStale(const TurnSeen& seen, const ShareProbe& probe) {
     const ProcessIdentity& holder = seen.holder.process;
     if (ofThisMachine(seen.holder) &&
@@ -184,16 +158,15 @@ bool isStale(const TurnSeen& seen, const ShareProbe& probe) {
     return age > kStaleTurnSeconds;
 }
 
-// Removes a stale turn file seen: while its lock is free (a save at work on this machine holds it, so
-// that two saves here never both remove it), and only while its name still leads to it.
+// Removes a stale turn file while its lock is free (so that two saves here never both remove it) and its
+// name still leads to it.
 bool removeStale(int folder, const QByteArray& name, const TurnSeen& seen) {
     return seen.file.isOpen() && ::flock(seen.file.get(), LOCK_EX | LOCK_NB) == 0 &&
            namesFile(folder, name.constData(), seen.file.get()) && ::unlinkat(folder, name.constData(), 0) == 0;
 }
 
-// Why the save does not go on where something other than the program's turn file stands in the turn's
-// name (put there by someone who may write the folder): without its turn, saves at once could lose records.
-// `own` is the owner the folder shows for this user's files.
+// Why the save does not go on where something else stands in the turn's name: without its turn, saves at
+// once could lose records. `own` is the owner the folder shows for this user's files.
 QString plantedTurnText(const QString& path, const struct stat& status, uid_t own) {
     QString what = QStringLiteral("一个不是本程序建立的文件");
     if (S_ISLNK(status.st_mode))
@@ -213,8 +186,7 @@ QString plantedTurnText(const QString& path, const struct stat& status, uid_t ow
         .arg(QDir::toNativeSeparators(path), what);
 }
 
-// A host name as a message shows it: its letters, digits, dots, hyphens and underscores, so that nothing
-// in it reads as the program's own words.
+// A host name as a message shows it: letters, digits, ".", "-" and "_", so that none reads as the program's words.
 QString shownHost(const QString& host) {
     QString plain;
     for (const QChar c : host)
@@ -247,14 +219,11 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
         .arg(seconds);
 }
 
-// Makes the turn file `name` of the folder, holding `text`, where nothing stands in that name: the file is
-// written whole under a name of its own first, then given the turn's name in one step (a link, made only
-// where the name is free), so that the name never holds a turn file part written and the journal knows
-// it, by its content, before it has the name; a save killed at any moment leaves nothing the journal does
-// not know. Where the file system makes no links (FAT, exFAT), it is made in the turn's name at once and
-// written then. The turn file, locked (so that a save of this machine never takes it for a stale one); or
-// nothing, and `cause` says why (EEXIST: someone holds the turn; kTurnTakenOver). The file first made
-// shows `probe`.
+// Makes the turn file `name` holding `text` where nothing stands in that name: written whole under a name of
+// its own, then linked into the turn's name (a link is made only where the name is free), so that the name
+// never holds a file part written and the journal knows it first. Where the file system makes no links
+// (FAT, exFAT), made in the name at once. The turn file, locked (so that no save here takes it for stale);
+// else nothing, and `cause` says why (EEXIST: someone holds the turn). The file first made shows `probe`.
 FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause,
                             ShareProbe* probe) {
     QByteArray work = uniqueName(name + '-');
@@ -272,18 +241,15 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
                 *probe = {true, made.st_uid, made.st_mtim, {}};
                 probe->since.start();
             }
-            // Where another has put something else in the work name meanwhile, that is not linked: the save's
-            // own file was taken from it.
+            // What another put in the work name meanwhile is not linked.
             if (ready && !namesFile(folder, work.constData(), file.get())) {
                 *cause = kTurnTakenOver;
                 return {};
             }
             const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
             const int linkError = errno;
-            // The turn is held through its own name: the work name goes once its descriptor is closed (a
-            // FUSE mount keeps a name removed while open as a hidden file of its own until then). The name
-            // holds this save's turn file where it leads to the work file: the same node, or (where the
-            // file system numbers a second name as another node) the same text, which names this save.
+            // The turn is held through its own name, where that leads to the work file (sameContent on a share
+            // that numbers by name); the work name goes once closed (FUSE keeps one removed while open hidden).
             FileDescriptor turn;
             if (linked == 0) {
                 turn.reset(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -317,8 +283,7 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
             }
         }
     }
-    // No links here: the turn file is made in its name and written then; its node is recorded as soon as
-    // it is made, and its content once written.
+    // No links here: made in its name, its node recorded once made, its content once written.
     if (entry && !entry->recordTurnIntent(name))
         entry = nullptr;
     FileDescriptor made(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
@@ -361,10 +326,8 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
         // A folder that cannot be looked into (its disk or share gone) is the save's reason.
         if (seen.found == TurnFound::Failed)
             return fail(error, systemErrorText(seen.errnum));
-        // Anything but the program's own turn file in the name is no turn, and no save goes on without
-        // one: a file that is no turn file (an empty one only where it shows another owner than this
-        // save's own file there shows, since a file system without links makes a turn file empty first),
-        // judged once the name was tried for.
+        // A file that is no turn file is no turn (an empty one only where it shows another owner than this
+        // save's own there, as a file system without links makes a turn file empty first).
         if (seen.found == TurnFound::Held && tried && !seen.holder.turnFile && seen.file.isOpen() &&
             (seen.status.st_size > 0 || (probe.made && seen.status.st_uid != probe.owner)))
             seen.found = TurnFound::Planted;
@@ -372,12 +335,10 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             return fail(error, plantedTurnText(path, seen.status, probe.made ? probe.owner : ::geteuid()));
         if (seen.found == TurnFound::Held && isStale(seen, probe) && removeStale(folder, turnName, seen))
             seen.found = TurnFound::Gone;
-        // The name is tried for where it is free, and once while another holds it: the file made for it
-        // shows the share's time now and the owner the share shows for this user's files.
+        // The name is tried for where free, and once while held: the file made shows the share's time and owner.
         if (seen.found == TurnFound::Gone || !tried) {
             tried = true;
-            // Recorded in the journal before it is made, as everything a save makes; where there is no
-            // journal the turn is taken all the same, and a killed save's is then stale for this machine.
+            // Without a journal the turn is taken all the same; a killed save's is then stale for this machine.
             auto entry = std::make_unique<SaveJournalEntry>();
             if (!entry->open(folder, folderPath))
                 entry.reset();
@@ -399,14 +360,13 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
                     return fail(error, systemErrorText(errno));
-                // Nothing in the name, and the folder takes no turn file by it. A Windows share refuses a
-                // name for a moment while another machine's turn file goes: it is asked again a few times.
+                // Nothing in the name, and the folder takes no turn file by it: a Windows share refuses a name
+                // for a moment while another machine's turn file goes.
                 if (++refusals < kTurnRefusals) {
                     ::usleep(kTurnLookMinMilliseconds * 1000);
                     continue;
                 }
-                // A name it refuses is tried in the short form; otherwise the save goes without (it then
-                // fails, where it does, for its own reason).
+                // A name refused is tried in the short form; otherwise the save goes without.
                 refusals = 0;
                 if (nameMayBeRefused(cause) && turnName != kTurnEnding) {
                     turnName = kTurnEnding;
@@ -415,8 +375,8 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 }
                 return true;
             }
-            // Taken meanwhile: looked at again at once (a few times, then after a pause, in case the mount
-            // shows the name and its file differently for a moment).
+            // Taken meanwhile: looked at again at once, a few times (a mount may show the name and its file
+            // differently for a moment).
             if (++quickLooks <= 3 && !deadline.hasExpired())
                 continue;
         }
@@ -430,7 +390,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
 }
 
 void ShareTurn::refresh() {
-    // Written again as it is, so that the file system that keeps it dates it now by its own clock.
+    // Written again as it is, so that the share dates it now by its own clock.
     if (file_.isOpen())
         writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
 }
