@@ -237,7 +237,7 @@ bool FileReplacement::makeNewFile(QString* error) {
         struct stat status {};
         if (::fstat(made.get(), &status) != 0)
             return fail(error, systemErrorText(errno));
-        if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
+        if (!isOwnPrivate(status)) {
             // Another owner or mode than it was made with: a file system that keeps none per file (or another
             // user's folder in its place), where a folder protects nothing.
             if (namesFile(folder, name.constData(), made.get()))
@@ -310,8 +310,7 @@ QString FileReplacement::path(QString* error) {
             }
             FileDescriptor made(::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat status {};
-            if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || status.st_uid != ::geteuid() ||
-                (status.st_mode & 077) != 0)
+            if (!made.isOpen() || ::fstat(made.get(), &status) != 0 || !isOwnPrivate(status))
                 break;
             if (!namesFile(AT_FDCWD, name.constData(), made.get()))
                 continue;

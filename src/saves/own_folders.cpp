@@ -31,6 +31,10 @@ bool onlyUserMayWrite(const struct stat& folder) {
     return (folder.st_uid == ::geteuid() || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool isOwnPrivate(const struct stat& folder) {
+    return folder.st_uid == ::geteuid() && (folder.st_mode & 077) == 0;
+}
+
 bool keptFromOthers(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);
     if (!encoded.startsWith('/'))
@@ -71,16 +75,15 @@ QStringList privateFolderBases() {
 }
 
 FileDescriptor openTurnFolder(const QString& base) {
-    const uid_t uid = ::geteuid();
     QStringList bases;
-    const QString runtime = QStringLiteral("/run/user/%1").arg(uid);
+    const QString runtime = QStringLiteral("/run/user/%1").arg(::geteuid());
     struct stat status {};
     const QString home = homeOfUser();
     if (!base.isEmpty()) {
         if (keptFromOthers(base))
             bases << base;
     } else if (::lstat(QFile::encodeName(runtime).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-               status.st_uid == uid && (status.st_mode & 077) == 0 && keptFromOthers(runtime)) {
+               isOwnPrivate(status) && keptFromOthers(runtime)) {
         bases << runtime;
     }
     if (base.isEmpty() && !home.isEmpty() && keptFromOthers(home)) {
@@ -94,7 +97,7 @@ FileDescriptor openTurnFolder(const QString& base) {
         ::mkdir(turns.constData(), 0700);
         FileDescriptor opened(::open(turns.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat made {};
-        if (opened.isOpen() && ::fstat(opened.get(), &made) == 0 && made.st_uid == uid && (made.st_mode & 077) == 0)
+        if (opened.isOpen() && ::fstat(opened.get(), &made) == 0 && isOwnPrivate(made))
             return opened;
     }
     return {};

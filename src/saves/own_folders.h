@@ -14,6 +14,8 @@ namespace qm {
 // Whether nobody but this user and root may write the folder (an access control list giving anyone else
 // write access shows as the group's write permission).
 bool onlyUserMayWrite(const struct stat& folder);
+// Whether the folder is this user's alone: theirs, and nobody else may read, write or enter it.
+bool isOwnPrivate(const struct stat& folder);
 // Whether no other user can change what the absolute path leads to: every folder on the way is no link,
 // and only this user or root may write it, or it is sticky (as /tmp).
 bool keptFromOthers(const QString& path);

@@ -229,7 +229,7 @@ QString saveJournalFolder() {
     ::mkdir(QFile::encodeName(journal).constData(), 0700);
     struct stat status {};
     if (!keptFromOthers(journal) || ::lstat(QFile::encodeName(journal).constData(), &status) != 0 ||
-        status.st_uid != ::geteuid() || (status.st_mode & 077))
+        !isOwnPrivate(status))
         return {};
     return journal;
 }
@@ -240,7 +240,7 @@ FileDescriptor openJournal(QString* path) {
         return {};
     FileDescriptor journal(::open(QFile::encodeName(*path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
-    if (!journal.isOpen() || ::fstat(journal.get(), &status) != 0 || status.st_uid != ::geteuid() || (status.st_mode & 077))
+    if (!journal.isOpen() || ::fstat(journal.get(), &status) != 0 || !isOwnPrivate(status))
         return {};
     return journal;
 }
