@@ -36,6 +36,7 @@ test_packages=(
   # (setfacl, getfacl). The FUSE tools mount through fuse3, which a Debian 12 desktop has, and which
   # provides FUSE 2's `fuse` (naming `fuse` itself would have apt remove fuse3 and what depends on it).
   fuse3 bindfs fusefat dosfstools exfat-fuse exfatprogs acl
+  libfuse3-dev # the tests' own FUSE share (tests/support/share_fs.cpp) is built against it
   # The save tests on a network share: sshfs of a local folder, served by OpenSSH's sftp-server run by
   # the test itself (no ssh server runs).
   sshfs openssh-sftp-server

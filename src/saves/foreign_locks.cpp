@@ -1,6 +1,6 @@
 #include "saves/foreign_locks.h"
 
-#include "saves/file_checks.h"
+#include "saves/file_reads.h"
 #include "saves/file_limits.h"
 #include "saves/little_endian.h"
 #include "saves/text_file.h"

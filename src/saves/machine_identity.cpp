@@ -1,6 +1,6 @@
 #include "saves/machine_identity.h"
 
-#include "saves/file_checks.h"
+#include "saves/file_reads.h"
 
 #include <QCryptographicHash>
 #include <QList>
@@ -24,7 +24,7 @@ constexpr qsizetype kMaxDigestLength = 64;
 QByteArray systemFileLine(const char* path) {
     const FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     char buffer[256];
-    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
+    const ssize_t got = file.isOpen() ? readFully(file.get(), buffer, sizeof buffer, 0) : -1;
     if (got <= 0)
         return {};
     return QByteArray(buffer, got).split('\n').value(0).trimmed();
@@ -49,7 +49,7 @@ QByteArray processNamespace() {
 QByteArray processStart(qint64 pid) {
     const FileDescriptor file(::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), O_RDONLY | O_CLOEXEC));
     char buffer[1024];
-    const ssize_t got = file.isOpen() ? ::pread(file.get(), buffer, sizeof buffer, 0) : -1;
+    const ssize_t got = file.isOpen() ? readFully(file.get(), buffer, sizeof buffer, 0) : -1;
     if (got <= 0)
         return {};
     const QByteArray stat(buffer, got);

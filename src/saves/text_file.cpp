@@ -1,6 +1,6 @@
 #include "saves/text_file.h"
 
-#include "saves/file_checks.h"
+#include "saves/file_reads.h"
 #include "saves/file_replacement.h"
 
 #include <QStringDecoder>

@@ -1,7 +1,8 @@
 #include "shell/unfinished_saves.h"
 
 #include "common/message_box.h"
-#include "saves/save_leftovers.h"
+#include "saves/leftover_sweep.h"
+#include "saves/save_notices.h"
 
 #include <QApplication>
 #include <QMessageBox>

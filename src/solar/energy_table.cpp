@@ -2,7 +2,8 @@
 
 #include "common/file_dialog.h"
 #include "common/number_format.h"
-#include "saves/file_checks.h"
+#include "saves/save_reasons.h"
+#include "saves/save_target.h"
 
 #include <QFile>
 

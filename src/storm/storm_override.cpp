@@ -2,7 +2,9 @@
 
 #include "common/app_paths.h"
 #include "common/number_format.h"
-#include "saves/file_checks.h"
+#include "saves/disk_gone.h"
+#include "saves/file_limits.h"
+#include "saves/file_reads.h"
 #include "saves/file_replacement.h"
 #include "saves/text_file.h"
 

@@ -1,4 +1,6 @@
-#include "saves/file_checks.h"
+#include "saves/disk_gone.h"
+#include "saves/file_limits.h"
+#include "saves/file_reads.h"
 #include "saves/file_replacement.h"
 #include "workbooks/compound_file.h"
 #include "workbooks/spreadsheet.h"

@@ -1,4 +1,5 @@
-#include "saves/file_checks.h"
+#include "saves/file_limits.h"
+#include "saves/file_reads.h"
 #include "workbooks/decimal_text.h"
 #include "workbooks/legacy_workbook.h"
 #include "workbooks/read_progress.h"

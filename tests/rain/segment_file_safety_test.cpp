@@ -7,7 +7,6 @@
 #include "rain/detailed_face_window.h"
 #include "rain/hydraulic_table_window.h"
 #include "rain/segment_input_window.h"
-#include "saves/file_checks.h"
 #include "saves/other_users.h"
 #include "support/hostile_files.h"
 #include "support/resource_use.h"

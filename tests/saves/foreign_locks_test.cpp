@@ -5,8 +5,8 @@
 // out at once, as a flock does.
 #include "lock_holder.h"
 #include "save_ways.h"
-#include "saves/file_checks.h"
 #include "saves/foreign_locks.h"
+#include "saves/save_reasons.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 #include "workbooks/sheet_cells.h"

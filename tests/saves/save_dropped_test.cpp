@@ -6,9 +6,12 @@
 // again) or names where it lies, once (under a new device, where nothing there is proved to be it).
 #include "fuse_mount.h"
 #include "save_ways.h"
-#include "saves/file_checks.h"
+#include "saves/disk_gone.h"
+#include "saves/file_descriptor.h"
 #include "saves/file_replacement.h"
-#include "saves/save_leftovers.h"
+#include "saves/leftover_sweep.h"
+#include "saves/save_journal.h"
+#include "saves/save_notices.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 

@@ -6,9 +6,12 @@
 // short is taken up again, and a file of two names beyond the bound is not written.
 #include "other_users.h"
 #include "save_ways.h"
+#include "saves/file_descriptor.h"
 #include "saves/file_limits.h"
 #include "saves/file_replacement.h"
-#include "saves/save_leftovers.h"
+#include "saves/leftover_sweep.h"
+#include "saves/save_journal.h"
+#include "saves/save_notices.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 #include "support/resource_use.h"

@@ -6,7 +6,9 @@
 // that file only in the save's folder for libraries, and the next start removes both.
 #include "save_ways.h"
 #include "saves/file_replacement.h"
-#include "saves/save_leftovers.h"
+#include "saves/leftover_sweep.h"
+#include "saves/save_journal.h"
+#include "saves/save_notices.h"
 #include "saves/text_file.h"
 #include "support/busy_machine.h"
 #include "support/scoped_environment.h"

@@ -6,7 +6,8 @@
 // their own in place of the save's private folder.
 #include "other_users.h"
 #include "save_ways.h"
-#include "saves/file_checks.h"
+#include "saves/save_reasons.h"
+#include "saves/save_target.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"

@@ -12,10 +12,12 @@
 #include "fuse_mount.h"
 #include "other_users.h"
 #include "save_ways.h"
-#include "saves/file_checks.h"
+#include "saves/file_descriptor.h"
 #include "saves/file_replacement.h"
+#include "saves/leftover_sweep.h"
 #include "saves/machine_identity.h"
-#include "saves/save_leftovers.h"
+#include "saves/save_journal.h"
+#include "saves/save_notices.h"
 
 #include <gtest/gtest.h>
 

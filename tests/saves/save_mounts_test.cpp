@@ -10,7 +10,9 @@
 #include "fuse_mount.h"
 #include "save_ways.h"
 #include "saves/file_replacement.h"
-#include "saves/save_leftovers.h"
+#include "saves/leftover_sweep.h"
+#include "saves/save_journal.h"
+#include "saves/save_notices.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,9 @@
 // links to regular files written through; a replaced file keeping its owner, group, permissions and
 // other names; reasons in Chinese.
 #include "save_ways.h"
-#include "saves/file_checks.h"
+#include "saves/disk_gone.h"
 #include "saves/file_replacement.h"
+#include "saves/save_notices.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"

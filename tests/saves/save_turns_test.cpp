@@ -8,8 +8,10 @@
 #include "fuse_mount.h"
 #include "other_users.h"
 #include "save_ways.h"
-#include "saves/file_checks.h"
+#include "saves/file_descriptor.h"
 #include "saves/file_replacement.h"
+#include "saves/save_reasons.h"
+#include "saves/save_target.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,11 @@
 
 #include "rain/hydraulic_table_text.h"
 #include "rain/segment_sheet.h"
-#include "saves/file_checks.h"
 #include "saves/file_replacement.h"
 #include "saves/foreign_locks.h"
-#include "saves/save_leftovers.h"
+#include "saves/save_journal.h"
+#include "saves/save_notices.h"
+#include "saves/save_reasons.h"
 #include "saves/text_file.h"
 #include "shell/coordinate_list.h"
 #include "shell/report_file.h"

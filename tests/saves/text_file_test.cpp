@@ -1,4 +1,4 @@
-#include "saves/file_checks.h"
+#include "saves/file_reads.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"

@@ -4,7 +4,8 @@
 // the program ends as the user quits even while that work waits at a share that hangs.
 #include "saves/file_replacement.h"
 #include "saves/fuse_mount.h"
-#include "saves/save_leftovers.h"
+#include "saves/leftover_sweep.h"
+#include "saves/save_notices.h"
 #include "saves/text_file.h"
 #include "shell/unfinished_saves.h"
 #include "support/file_bytes.h"

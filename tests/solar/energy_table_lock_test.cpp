@@ -1,8 +1,8 @@
 // The energy table when two programs export at once: each export finds the free row and writes it from
 // one opening of the workbook, locked against the other program until the new workbook is in place, so
 // that no row is written twice and none is lost.
-#include "saves/file_checks.h"
 #include "saves/file_replacement.h"
+#include "saves/save_reasons.h"
 #include "solar/energy_table.h"
 #include "support/file_opens.h"
 #include "workbooks/spreadsheet.h"

@@ -2,7 +2,7 @@
 // /dev/null behind a link: refused at once with a message naming the file, the node left as it was; a
 // link to a regular workbook is written through.
 #include "common/app_paths.h"
-#include "saves/file_checks.h"
+#include "saves/file_descriptor.h"
 #include "solar/building_solar_window.h"
 #include "support/hostile_files.h"
 #include "support/window_test.h"

@@ -1,6 +1,6 @@
 #include "support/test_folders.h"
 
-#include "saves/file_checks.h"
+#include "saves/file_descriptor.h"
 #include "saves/machine_identity.h"
 
 #include <QFile>

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "saves/save_journal.h"
+
+#include <QString>
+
+#include <atomic>
+
+// The old content of a file of several names put back where a save writing it in place was killed: the
+// file is compared with the journal's copies of its old and new content a part at a time, and put back only
+// where it is what a write in place stopped part-way leaves.
+namespace qm {
+
+// What becomes of a journal entry the sweep has finished with.
+enum class Outcome {
+    Done,  // the entry goes
+    Stays, // its old content, the user told where, or its write in place for a later run
+};
+
+// Tells the user where the entry's old content is kept, once (marked as said where the notice reaches them).
+Outcome sayKept(int entry, const QString& text);
+
+// Finishes the write in place of the entry `entry` whose target lies in the open folder `folder`: the old
+// content put back where the file was left part-written, and a notice says so; where it cannot be, a notice
+// says where the copy lies. `stop` ends the comparison early. The old content is put back from the end of
+// what differs to its start, so that a put-back cut short leaves what a write in place stopped part-way does.
+Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryContent& content, int folder,
+                           const QString& folderPath, const std::atomic<bool>* stop);
+
+} // namespace qm

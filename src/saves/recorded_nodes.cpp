@@ -1,0 +1,218 @@
+#include "saves/recorded_nodes.h"
+
+#include "saves/file_limits.h"
+#include "saves/file_reads.h"
+#include "saves/own_folders.h"
+#include "saves/same_file.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QList>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <time.h>
+
+namespace qm {
+
+namespace {
+
+QByteArray turnDigest(const QByteArray& content) {
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
+}
+
+// Whether `name`, the node `node`, is the turn file recorded as `recorded`, holding what was written.
+// `unreadable` takes the error where it cannot be read (its disk or share gone).
+bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
+    const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen()) {
+        // Another's file this user may not read, a link or something not to be opened is not it.
+        if (errno != ENOENT && errno != ELOOP && errno != ENXIO && errno != EACCES && errno != EPERM)
+            *unreadable = errno;
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        *unreadable = errno;
+        return false;
+    }
+    if (!S_ISREG(status.st_mode) || !sameFile(file.get(), node))
+        return false;
+    const std::optional<QByteArray> content = readFileStart(file.get(), kMaxLockFileBytes);
+    if (!content) {
+        *unreadable = errno;
+        return false;
+    }
+    const QList<QByteArray> fields = recorded.split(' ');
+    return fields.value(1) == QByteArray::number(status.st_dev) && fields.value(3) == turnDigest(*content);
+}
+
+bool isTime(const QByteArray& text) {
+    const QList<QByteArray> parts = text.split('.');
+    return parts.size() == 2 && parseNumber(parts[0]) && parseNumber(parts[1]) && parts[1].size() <= 9;
+}
+
+// How much earlier than a save's clock a file system may date what the save made (its coarse steps).
+constexpr qint64 kClockSlackSeconds = 2;
+
+// Whether the open node is what a save killed after recording `intent` may have left: of that kind, made
+// since, and empty (a folder is removed only while nothing is in it).
+bool isIntended(int fd, const QByteArray& intent, int* unreadable) {
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_SIZE | STATX_NLINK | STATX_CTIME | STATX_BTIME,
+                &status) != 0) {
+        *unreadable = errno;
+        return false;
+    }
+    const qint64 since = intent.mid(6).split('.').value(0).toLongLong() - kClockSlackSeconds;
+    const bool folder = intent.startsWith('d');
+    if (folder ? !S_ISDIR(status.stx_mode) : !(S_ISREG(status.stx_mode) && status.stx_size == 0 && status.stx_nlink == 1))
+        return false;
+    if (!(status.stx_mask & STATX_CTIME) || status.stx_ctime.tv_sec < since)
+        return false;
+    return !(status.stx_mask & STATX_BTIME) || status.stx_btime.tv_sec >= since;
+}
+
+} // namespace
+
+std::optional<quint64> parseNumber(const QByteArray& text) {
+    if (text.isEmpty() || text.size() > 20)
+        return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    bool ok = false;
+    const quint64 value = text.toULongLong(&ok);
+    return ok ? std::optional<quint64>(value) : std::nullopt;
+}
+
+bool isRecordedName(const QByteArray& name) {
+    const QList<QByteArray> parts = name.split('/');
+    if (parts.size() > 2)
+        return false;
+    for (const QByteArray& part : parts)
+        if (part.isEmpty() || part == "." || part == ".." || part.contains('\0'))
+            return false;
+    return true;
+}
+
+QByteArray identityOf(int fd, int* unreadable) {
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &status) != 0) {
+        if (unreadable)
+            *unreadable = errno;
+        return {};
+    }
+    if (!(status.stx_mask & STATX_TYPE) || !(status.stx_mask & STATX_INO))
+        return {};
+    const char kind = S_ISDIR(status.stx_mode) ? 'd' : S_ISREG(status.stx_mode) ? 'f' : 0;
+    if (kind == 0)
+        return {};
+    const QByteArray born = (status.stx_mask & STATX_BTIME) ? QByteArray::number(qint64(status.stx_btime.tv_sec)) + '.' +
+                                                                  QByteArray::number(status.stx_btime.tv_nsec)
+                                                            : QByteArray("-");
+    return QByteArray(1, kind) + ' ' + QByteArray::number(makedev(status.stx_dev_major, status.stx_dev_minor)) + ' ' +
+           QByteArray::number(status.stx_ino) + ' ' + born;
+}
+
+QByteArray intentOf(bool folder) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + QByteArray::number(quint64(now.tv_nsec));
+}
+
+bool isIntent(const QByteArray& identity) {
+    return identity.mid(1, 5) == " ? ? ";
+}
+
+QByteArray turnIdentityOf(int fd, const QByteArray& content) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return "t " + QByteArray::number(status.st_dev) + ' ' + QByteArray::number(status.st_ino) + ' ' + turnDigest(content);
+}
+
+bool isIdentity(const QByteArray& text) {
+    const QList<QByteArray> fields = text.split(' ');
+    if (fields.size() != 4 || (fields[0] != "d" && fields[0] != "f" && fields[0] != "t"))
+        return false;
+    if (fields[1] == "?" && fields[2] == "?")
+        return isTime(fields[3]);
+    if (fields[0] == "t")
+        return parseNumber(fields[1]) && parseNumber(fields[2]) && fields[3].size() == 32 &&
+               std::all_of(fields[3].begin(), fields[3].end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return parseNumber(fields[1]) && parseNumber(fields[2]) && (fields[3] == "-" || isTime(fields[3]));
+}
+
+Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened) {
+    FileDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!node.isOpen())
+        return errno == ENOENT ? Standing::Gone : errno == ENOTDIR ? Standing::Other : Standing::Unknown;
+    struct statx status {};
+    if (::statx(node.get(), "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) != 0)
+        return Standing::Unknown;
+    // A look that fails (the disk gone meanwhile) leaves the name unknown, never taken for something else.
+    int unreadable = 0;
+    const QByteArray identity = identityOf(node.get(), &unreadable);
+    for (const QByteArray& recorded : identities) {
+        const bool turn = recorded.startsWith('t');
+        const bool same = turn ? !isIntent(recorded) && isRecordedTurn(folder, name, node.get(), recorded, &unreadable)
+                          : isIntent(recorded) ? isIntended(node.get(), recorded, &unreadable)
+                                               : !identity.isEmpty() && identity == recorded;
+        if (same) {
+            if (opened)
+                *opened = std::move(node);
+            return Standing::Recorded;
+        }
+    }
+    if (unreadable != 0) {
+        errno = unreadable;
+        return Standing::Unknown;
+    }
+    return Standing::Other;
+}
+
+std::vector<MadeName> madeNames(const std::vector<MadeItem>& made) {
+    std::vector<MadeName> names;
+    auto named = [&](const QString& base, const QByteArray& name) -> MadeName& {
+        for (MadeName& each : names)
+            if (each.base == base && each.name == name)
+                return each;
+        names.push_back({base, name, {}, false, {}});
+        return names.back();
+    };
+    for (const MadeItem& item : made) {
+        const QList<QByteArray> parts = item.name.split('/');
+        MadeName& top = named(item.base, parts[0]);
+        if (parts.size() == 1) {
+            top.identities.push_back(item.identity);
+            top.made = top.made || !isIntent(item.identity);
+            continue;
+        }
+        auto in = std::find_if(top.inside.begin(), top.inside.end(), [&](const auto& each) { return each.first == parts[1]; });
+        if (in == top.inside.end())
+            in = top.inside.insert(top.inside.end(), {parts[1], {}});
+        in->second.push_back(item.identity);
+    }
+    return names;
+}
+
+FileDescriptor openMadeBase(const QString& base, int place) {
+    if (base.isEmpty() && place < 0) {
+        errno = ENODEV;
+        return {};
+    }
+    if (base.isEmpty())
+        return FileDescriptor(::fcntl(place, F_DUPFD_CLOEXEC, 0));
+    if (!keptFromOthers(base)) {
+        errno = EACCES;
+        return {};
+    }
+    return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+} // namespace qm

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "saves/file_descriptor.h"
+#include "saves/machine_identity.h"
+#include "saves/recorded_nodes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The user's journal of saves at work, `unfinished-saves` in the user's data folder: an entry a save, a
+// folder "quillmere-XXXXXX.MACHINE.BOOT.SPACE.PID.START.MADE" (who made it and when, see machine_identity.h)
+// locked while the save works. It names the folder the save writes into, records what the save makes
+// before anything goes into it (recorded_nodes.h), and for a write in place keeps copies of the old and
+// new content; the sweep finishes a killed save's entry (leftover_sweep.h).
+namespace qm {
+
+// The name of a save's work folder or file beside the target `name`: ".NAME.quillmere-XXXXXX" (or
+// ".quillmere-XXXXXX" where that would be too long, or where `shortForm` asks for it because the file
+// system does not take the target's name in another), the X a random letter or digit.
+QByteArray saveWorkName(const QByteArray& name, bool shortForm = false);
+// `prefix` and six random letters or digits.
+QByteArray uniqueName(const QByteArray& prefix);
+
+// A save's entry in the journal.
+class SaveJournalEntry {
+public:
+    SaveJournalEntry() = default;
+    ~SaveJournalEntry();
+    SaveJournalEntry(const SaveJournalEntry&) = delete;
+    SaveJournalEntry& operator=(const SaveJournalEntry&) = delete;
+
+    // Makes the entry for a save into the open folder `folder`; false where there is no journal.
+    bool open(int folder, const QString& folderPath);
+    bool isOpen() const { return entry_.isOpen(); }
+    // Records what the save is about to make (`name` in the target's folder, or in the folder `base` of
+    // the user's own; "FOLDER/NAME" a file in a folder made before), then, once made as `made` and before
+    // anything goes into it, what it is. False when it could not be recorded.
+    bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
+    bool recordMade(const QByteArray& name, int made, const QString& base = {});
+    // The same for a turn file (ShareTurn), known afterwards by `content`, what the save wrote in it.
+    bool recordTurnIntent(const QByteArray& name);
+    bool recordTurn(const QByteArray& name, int made, const QByteArray& content);
+    // Records that `file` (the target an exchange brings out) is about to go into the save's name `name`.
+    bool recordExchanged(const QByteArray& name, int file);
+    // Puts what was recorded on the disk (a killed process's records last without it, a lost power's not).
+    bool sync();
+    // Before the file `name` (opened as `target`) is written in place: copies of its old content and of
+    // `newFile`, then the record of the file they belong to, all on the disk.
+    bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error);
+    // The copy of the old content, for a message that names it.
+    QString oldCopyPath() const;
+    // The save is over: the entry goes, unless something it made is still there or cannot be looked at
+    // (its disk or share gone), which stays recorded for the sweep.
+    void remove();
+    // The save failed and its old content could not be put back: the entry stays, for the next run.
+    void keep() { kept_ = true; }
+
+private:
+    // Whether a name the save recorded making may still lead to what it made.
+    bool leftBehind() const;
+    bool record(const QByteArray& name, const QByteArray& identity, const QString& base, bool another);
+
+    FileDescriptor entry_;
+    FileDescriptor place_; // the folder the save writes into
+    QByteArray name_;
+    QString path_;
+    std::vector<MadeItem> made_;
+    bool kept_ = false;
+};
+
+// The journal's folder, made when first asked for; empty where none that only this user may change can be had.
+QString saveJournalFolder();
+
+// What the sweep reads of the journal.
+
+// The files of an entry: the copies of a target's old and new content, and what the save made.
+inline constexpr char kOldCopyFile[] = "old";
+inline constexpr char kNewCopyFile[] = "new";
+inline constexpr char kMadeFile[] = "made";
+// An entry the start could not make sense of is set aside under this prefix, and left to the user.
+inline constexpr char kDamagedEntry[] = "damaged-";
+
+// An entry of the journal as read.
+struct EntryContent {
+    bool hasPlace = false;
+    QString placePath;
+    quint64 placeDev = 0, placeIno = 0;
+    std::vector<MadeItem> made;
+    bool hasRecord = false;
+    QByteArray targetName;
+    quint64 targetDev = 0, targetIno = 0;
+    qint64 oldSize = 0, newSize = 0;
+    bool reported = false;
+};
+// What a damaged entry was about, as far as it could be read: the file, else its folder, else nothing.
+struct About {
+    QString path;
+    bool isFile = false;
+};
+// Whether `name` is an entry's: `maker` made it at `made` (0 where an earlier version named no time; no
+// `maker` where the earliest named none).
+bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr);
+// Reads the open entry; nothing when it is damaged (`about` then says what it was about).
+std::optional<EntryContent> readEntry(int entry, About* about);
+// The journal opened (`path` its path), or not open where it cannot be had.
+FileDescriptor openJournal(QString* path);
+// Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
+bool lockIfUnused(int fd);
+// Marks an entry whose old content the user was told about, so that it is said once, and lets go of what
+// it recorded making.
+void markReported(int entry);
+// Removes an entry (opened as `entry`): its record first, then its other files and the entry itself.
+void removeEntry(int journal, const QByteArray& name, int entry);
+
+} // namespace qm

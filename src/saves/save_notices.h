@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Notices of what the sweep asks the user to know, in Chinese: given to the handler (the program shows
+// each in a message box), else kept until taken.
+namespace qm {
+
+// The handler says whether the notice reaches the user: where not (the program ending), it is said again
+// at the next start.
+void setSaveNoticeHandler(std::function<bool(const QString&)> handler);
+QStringList takeSaveNotices();
+
+// Gives the user a notice; false where it will not reach them.
+[[nodiscard]] bool say(const QString& text);
+
+} // namespace qm

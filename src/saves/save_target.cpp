@@ -1,0 +1,185 @@
+#include "saves/save_target.h"
+
+#include "saves/disk_gone.h"
+#include "saves/own_folders.h"
+#include "saves/save_reasons.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <deque>
+#include <vector>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+// The most symbolic links one path may lead through, as the system counts them.
+constexpr int kMaxLinks = 40;
+
+// The names of a path, in order ("" and "." left out).
+void splitNames(const QByteArray& path, std::deque<QByteArray>* into, bool atFront) {
+    std::vector<QByteArray> names;
+    for (const QByteArray& name : path.split('/'))
+        if (!name.isEmpty() && name != ".")
+            names.push_back(name);
+    if (atFront)
+        into->insert(into->begin(), names.begin(), names.end());
+    else
+        into->insert(into->end(), names.begin(), names.end());
+}
+
+QString joined(const std::vector<QByteArray>& names) {
+    QByteArray path;
+    for (const QByteArray& name : names)
+        path += '/' + name;
+    return path.isEmpty() ? QStringLiteral("/") : QFile::decodeName(path);
+}
+
+} // namespace
+
+QString userName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
+        *found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("用户 ID %1").arg(uid);
+}
+
+std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
+    const QByteArray encoded = QFile::encodeName(path);
+    auto refuse = [error](const QString& why) -> std::optional<SaveLocation> {
+        fail(error, why);
+        return std::nullopt;
+    };
+    if (encoded.isEmpty())
+        return refuse(systemErrorText(ENOENT));
+    // Every folder is opened to find names in (O_PATH), no link followed: a link is read from its node.
+    std::deque<QByteArray> rest;
+    std::vector<QByteArray> at; // the names of the folder reached, from the root
+    FileDescriptor folder(::open(encoded.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen())
+        return refuse(systemErrorText(errno));
+    if (!encoded.startsWith('/')) {
+        std::deque<QByteArray> current;
+        splitNames(QFile::encodeName(QDir::currentPath()), &current, false);
+        at.assign(current.begin(), current.end());
+    }
+    splitNames(encoded, &rest, false);
+    int links = 0;
+    while (!rest.empty()) {
+        const QByteArray name = rest.front();
+        rest.pop_front();
+        const bool last = rest.empty();
+        if (name == "..") {
+            folder.reset(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder.isOpen())
+                return refuse(systemErrorText(errno));
+            if (!at.empty())
+                at.pop_back();
+            if (last)
+                return refuse(systemErrorText(EISDIR));
+            continue;
+        }
+        if (!last) {
+            // A folder on the way (opening it as one lets an automounted folder appear).
+            FileDescriptor next(::openat(folder.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (next.isOpen()) {
+                folder = std::move(next);
+                at.push_back(name);
+                continue;
+            }
+            if (errno != ENOTDIR && errno != ELOOP)
+                return refuse(systemErrorText(errno));
+        }
+        FileDescriptor node(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!node.isOpen() && !(last && errno == ENOENT))
+            return refuse(systemErrorText(errno));
+        struct stat status {};
+        if (node.isOpen() && ::fstat(node.get(), &status) != 0)
+            return refuse(systemErrorText(errno));
+        if (!node.isOpen() || !S_ISLNK(status.st_mode)) {
+            if (!last)
+                return refuse(systemErrorText(ENOTDIR));
+            std::vector<QByteArray> file = at;
+            file.push_back(name);
+            return SaveLocation{std::move(folder), name, joined(file), joined(at)};
+        }
+        if (++links > kMaxLinks)
+            return refuse(systemErrorText(ELOOP));
+        struct stat folderStatus {};
+        if (::fstat(folder.get(), &folderStatus) != 0)
+            return refuse(systemErrorText(errno));
+        if (!onlyUserMayWrite(folderStatus)) {
+            std::vector<QByteArray> link = at;
+            link.push_back(name);
+            // Without the sticky bit anyone who may write the folder may put any link there; with it, only
+            // the link's owner (or root) may move it.
+            if (!(folderStatus.st_mode & S_ISVTX))
+                return refuse(QStringLiteral("“%1”是符号链接，它所在的文件夹其他用户也可以写入且未设粘滞位，"
+                                             "任何人都可以换掉此链接，为安全起见不经此链接读写。")
+                                  .arg(QDir::toNativeSeparators(joined(link))));
+            if (status.st_uid != ::geteuid() && status.st_uid != 0)
+                return refuse(QStringLiteral("“%1”是另一个用户（%2）建立的符号链接，它所在的文件夹其他用户也可以写入，"
+                                             "为安全起见不经此链接读写。")
+                                  .arg(QDir::toNativeSeparators(joined(link)), userName(status.st_uid)));
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t size = ::readlinkat(node.get(), "", target.data(), size_t(target.size()));
+        if (size < 0)
+            return refuse(systemErrorText(errno));
+        if (size >= target.size())
+            return refuse(systemErrorText(ENAMETOOLONG));
+        target.truncate(size);
+        if (target.isEmpty())
+            return refuse(systemErrorText(ENOENT));
+        if (target.startsWith('/')) {
+            folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (!folder.isOpen())
+                return refuse(systemErrorText(errno));
+            at.clear();
+        }
+        splitNames(target, &rest, true);
+        if (rest.empty() || (last && target.endsWith('/')))
+            return refuse(systemErrorText(EISDIR));
+    }
+    return refuse(systemErrorText(EISDIR));
+}
+
+bool isSaveTarget(const QString& path, QString* error) {
+    const std::optional<SaveLocation> location = locateForSave(path, error);
+    if (!location)
+        return false;
+    struct stat status {};
+    if (::fstatat(location->folder.get(), location->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Nothing there: the save makes the file.
+        if (errno == ENOENT)
+            return true;
+        return fail(error, systemErrorText(errno));
+    }
+    if (S_ISLNK(status.st_mode))
+        return fail(error, kReplaced);
+    return S_ISREG(status.st_mode) || fail(error, notRegularFileText(status));
+}
+
+bool isReadOnlyFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+        return false;
+    // The owner's write bit as well, since an administrator may write any file (a disk read-only is no mark
+    // of the file's: the save names it).
+    if ((status.st_mode & S_IWUSR) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+}
+
+} // namespace qm

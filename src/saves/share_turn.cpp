@@ -1,0 +1,412 @@
+#include "saves/share_turn.h"
+
+#include "saves/disk_gone.h"
+#include "saves/file_limits.h"
+#include "saves/file_reads.h"
+#include "saves/file_writes.h"
+#include "saves/machine_identity.h"
+#include "saves/same_file.h"
+#include "saves/save_reasons.h"
+#include "saves/save_target.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+
+namespace {
+
+// The ending of a turn file's name, and its name alone where ".NAME" with it is too long or refused.
+constexpr char kTurnEnding[] = ".quillmere-turn";
+constexpr char kTurnHeading[] = "quillmere turn";
+// How long a save waiting for a turn sleeps between looks: at random between, so that machines do not look in step.
+constexpr int kTurnLookMinMilliseconds = 10;
+constexpr int kTurnLookMaxMilliseconds = 40;
+// How many times a folder is asked to make the turn file before its refusal is taken as its answer.
+constexpr int kTurnRefusals = 3;
+// Why a turn file was not made: another put something else in its work name while it was being made.
+constexpr int kTurnTakenOver = -1;
+// The longest host name a message shows, in characters.
+constexpr qsizetype kMaxShownHostLength = 64;
+// How long a turn file stays untouched by the share's clock before no save is taken to hold it: a save
+// touches its turn at each step (refresh), and its longest, reading a 64 MB workbook at 1 MB/s, takes a minute.
+constexpr qint64 kStaleTurnSeconds = 120;
+
+// Who holds a turn, as its turn file says.
+struct TurnHolder {
+    bool turnFile = false; // the file starts as the program's turn files do
+    bool known = false;    // ... and names a machine, a boot and a process
+    ProcessIdentity process;
+    QDateTime since; // when the turn was taken (else when the file was last written)
+};
+
+QByteArray turnFileText() {
+    const ProcessIdentity process = thisProcess();
+    return QByteArray(kTurnHeading) + "\nhost=" + process.host.toUtf8() + "\nmachine=" + process.machine +
+           "\nboot=" + process.boot + "\nspace=" + process.space + "\npid=" + QByteArray::number(process.pid) +
+           "\nstart=" + process.start + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
+           "\nsave=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
+}
+
+// The holder named by the bytes of a turn file.
+TurnHolder readTurnHolder(const QByteArray& bytes) {
+    TurnHolder holder;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.value(0) != kTurnHeading)
+        return holder;
+    holder.turnFile = true;
+    QMap<QByteArray, QByteArray> fields;
+    for (const QByteArray& line : lines.mid(1))
+        if (const qsizetype equals = line.indexOf('='); equals >= 0)
+            fields.insert(line.left(equals), line.mid(equals + 1));
+    bool pidRead = false, timeRead = false;
+    holder.process = {QString::fromUtf8(fields.value("host")), fields.value("machine"), fields.value("boot"),
+                      fields.value("space"), fields.value("start"), fields.value("pid").toLongLong(&pidRead)};
+    if (const qint64 seconds = fields.value("time").toLongLong(&timeRead); timeRead)
+        holder.since = QDateTime::fromSecsSinceEpoch(seconds);
+    holder.known = !holder.process.machine.isEmpty() && !holder.process.boot.isEmpty() && pidRead && holder.process.pid > 0;
+    return holder;
+}
+
+// Whether the holder is a process of this machine (the same machine, boot and process namespace).
+bool ofThisMachine(const TurnHolder& holder) {
+    return holder.known && isOfThisMachine(holder.process);
+}
+
+// What stands in a turn file's name.
+enum class TurnFound {
+    Held,    // a turn file (one that cannot be read as such, or is empty: someone unknown's)
+    Gone,    // nothing any more
+    Planted, // something no save of the program makes (a link, a folder, a pipe, another file)
+    Failed,  // the folder cannot be looked into (its disk or share gone): `errnum` says why
+};
+
+// A look at a turn file's name.
+struct TurnSeen {
+    TurnFound found = TurnFound::Held;
+    int errnum = 0;
+    TurnHolder holder;
+    struct stat status {}; // of what stands there, asked of the file system afresh
+    FileDescriptor file;   // the turn file, opened (not where this user may not read it)
+};
+
+// Looks at what stands in the turn's name, asked afresh (a mount may still show a turn file another machine
+// removed), and who holds it, read within bounds from one opening that follows no link.
+TurnSeen lookAtTurn(int folder, const QByteArray& name) {
+    TurnSeen seen;
+    auto found = [&](TurnFound what, int errnum = 0) {
+        seen.found = what;
+        seen.errnum = errnum;
+        return std::move(seen);
+    };
+    if (!freshStatusAt(folder, name.constData(), &seen.status))
+        return found(errno == ENOENT ? TurnFound::Gone : TurnFound::Failed, errno);
+    if (!S_ISREG(seen.status.st_mode))
+        return found(TurnFound::Planted);
+    seen.holder.since = QDateTime::fromSecsSinceEpoch(seen.status.st_mtim.tv_sec);
+    seen.file.reset(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!seen.file.isOpen()) {
+        // Another's turn file this user may not read is someone unknown's turn.
+        if (errno == EACCES || errno == EPERM)
+            return found(TurnFound::Held);
+        return found(errno == ENOENT ? TurnFound::Gone : errno == ELOOP ? TurnFound::Planted : TurnFound::Failed, errno);
+    }
+    if (!freshStatus(seen.file.get(), &seen.status))
+        return found(TurnFound::Failed, errno);
+    if (!S_ISREG(seen.status.st_mode))
+        return found(TurnFound::Planted);
+    // A turn file is a few lines, as a lock file is.
+    const QDateTime changed = QDateTime::fromSecsSinceEpoch(seen.status.st_mtim.tv_sec);
+    seen.holder = readTurnHolder(readFileStart(seen.file.get(), kMaxLockFileBytes).value_or(QByteArray()));
+    if (!seen.holder.since.isValid())
+        seen.holder.since = changed;
+    return found(TurnFound::Held);
+}
+
+// What the share shows of a file this save has just made there: the owner it gives this user's files, and
+// its time then by its own clock (never this machine's, which may differ from another machine's).
+struct ShareProbe {
+    bool made = false;
+    uid_t owner = 0;
+    struct timespec now {};
+    QElapsedTimer since; // the time since, by this machine's steady clock
+};
+
+// Whether a turn seen is no save's any longer: one of this machine whose process is gone, is this one (none
+// of whose saves holds it, see removeStale) or did not make it; or any untouched for kStaleTurnSeconds.
+bool isStale(const TurnSeen& seen, const ShareProbe& probe) {
+    const ProcessIdentity& holder = seen.holder.process;
+    if (ofThisMachine(seen.holder) &&
+        (isGone(holder) || isThisProcess(holder) || (holder.start.isEmpty() && !thisProcess().start.isEmpty())))
+        return true;
+    if (!probe.made)
+        return false;
+    const qint64 age = qint64(probe.now.tv_sec) - qint64(seen.status.st_mtim.tv_sec) + probe.since.elapsed() / 1000;
+    return age > kStaleTurnSeconds;
+}
+
+// Removes a stale turn file while its lock is free (so that two saves here never both remove it) and its
+// name still leads to it.
+bool removeStale(int folder, const QByteArray& name, const TurnSeen& seen) {
+    return seen.file.isOpen() && ::flock(seen.file.get(), LOCK_EX | LOCK_NB) == 0 &&
+           namesFile(folder, name.constData(), seen.file.get()) && ::unlinkat(folder, name.constData(), 0) == 0;
+}
+
+// Why the save does not go on where something else stands in the turn's name: without its turn, saves at
+// once could lose records. `own` is the owner the folder shows for this user's files.
+QString plantedTurnText(const QString& path, const struct stat& status, uid_t own) {
+    QString what = QStringLiteral("一个不是本程序建立的文件");
+    if (S_ISLNK(status.st_mode))
+        what = QStringLiteral("一个符号链接");
+    else if (S_ISDIR(status.st_mode))
+        what = QStringLiteral("一个文件夹");
+    else if (S_ISFIFO(status.st_mode))
+        what = QStringLiteral("一个命名管道");
+    else if (S_ISSOCK(status.st_mode))
+        what = QStringLiteral("一个套接字");
+    else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        what = QStringLiteral("一个设备文件");
+    else if (status.st_uid != own)
+        what = QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(userName(status.st_uid));
+    return QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的名称，现在那里却是%2，可能是有权写入此文件夹的人放在那里的。"
+                          "为免同时保存时丢失记录，本次未保存。请查看并移走它后再试。")
+        .arg(QDir::toNativeSeparators(path), what);
+}
+
+// A host name as a message shows it: letters, digits, ".", "-" and "_", so that none reads as the program's words.
+QString shownHost(const QString& host) {
+    QString plain;
+    for (const QChar c : host)
+        if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
+            plain += c;
+    return plain.left(kMaxShownHostLength);
+}
+
+// Why the save gave up waiting for the turn `holder` holds, its turn file being `path`.
+QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMilliseconds) {
+    if (ofThisMachine(holder))
+        return kSaveInProgress;
+    const QString file = QDir::toNativeSeparators(path);
+    const QString since = holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString host = shownHost(holder.process.host);
+    const int seconds = waitMilliseconds / 1000;
+    if (!holder.since.isValid())
+        return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")
+            .arg(file)
+            .arg(seconds);
+    if (holder.known && !host.isEmpty())
+        return QStringLiteral("计算机“%1”自 %2 起正在保存此文件，等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
+                              "若那台计算机上已没有程序在保存此文件（如保存时断电或程序被强行关闭），可删除它留下的“%4”后再试。")
+            .arg(host, since)
+            .arg(seconds)
+            .arg(file);
+    return QStringLiteral("另一台计算机或另一个程序自 %1 起正在保存此文件（见“%2”），等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
+                          "若已没有程序在保存此文件，可删除“%2”后再试。")
+        .arg(since, file)
+        .arg(seconds);
+}
+
+// Makes the turn file `name` holding `text` where nothing stands in that name: written whole under a name of
+// its own, then linked into the turn's name (a link is made only where the name is free), so that the name
+// never holds a file part written and the journal knows it first. Where the file system makes no links
+// (FAT, exFAT), made in the name at once. The turn file, locked (so that no save here takes it for stale);
+// else nothing, and `cause` says why (EEXIST: someone holds the turn). The file first made shows `probe`.
+FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause,
+                            ShareProbe* probe) {
+    QByteArray work = uniqueName(name + '-');
+    if (work.size() > NAME_MAX)
+        work = uniqueName(QByteArray(kTurnEnding) + '-');
+    if (!entry || entry->recordIntent(work, false)) {
+        FileDescriptor file(::openat(folder, work.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
+        if (file.isOpen()) {
+            ::flock(file.get(), LOCK_EX | LOCK_NB);
+            struct stat made {};
+            const bool ready = (!entry || entry->recordMade(work, file.get())) &&
+                               writeAll(file.get(), text.constData(), size_t(text.size()), 0) &&
+                               (!entry || (entry->recordTurn(name, file.get(), text) && entry->sync()));
+            if (ready && freshStatus(file.get(), &made)) {
+                *probe = {true, made.st_uid, made.st_mtim, {}};
+                probe->since.start();
+            }
+            // What another put in the work name meanwhile is not linked.
+            if (ready && !namesFile(folder, work.constData(), file.get())) {
+                *cause = kTurnTakenOver;
+                return {};
+            }
+            const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
+            const int linkError = errno;
+            // The turn is held through its own name, where that leads to the work file (sameContent on a share
+            // that numbers by name); the work name goes once closed (FUSE keeps one removed while open hidden).
+            FileDescriptor turn;
+            if (linked == 0) {
+                turn.reset(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                if (turn.isOpen() && !sameFile(turn.get(), file.get()) && !sameContent(turn.get(), file.get()))
+                    turn.reset();
+            }
+            const bool workStillOurs = namesFile(folder, work.constData(), file.get());
+            // What the link put in the turn's name, where it is not the save's own file, is taken out again.
+            struct stat inWork {}, inTurn {};
+            const bool linkedAnother = linked == 0 && !turn.isOpen() && !workStillOurs &&
+                                       ::fstatat(folder, work.constData(), &inWork, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                       ::fstatat(folder, name.constData(), &inTurn, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                       sameFile(inWork, inTurn);
+            if (linkedAnother)
+                ::unlinkat(folder, name.constData(), 0);
+            file.reset();
+            if (workStillOurs)
+                ::unlinkat(folder, work.constData(), 0);
+            if (turn.isOpen()) {
+                ::flock(turn.get(), LOCK_EX | LOCK_NB);
+                return turn;
+            }
+            if (linkedAnother) {
+                *cause = kTurnTakenOver;
+                return {};
+            }
+            if (linked == 0 || !ready || (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS &&
+                                          linkError != EMLINK && linkError != EXDEV)) {
+                *cause = linked == 0 || !ready ? EIO : linkError;
+                return {};
+            }
+        }
+    }
+    // No links here: made in its name, its node recorded once made, its content once written.
+    if (entry && !entry->recordTurnIntent(name))
+        entry = nullptr;
+    FileDescriptor made(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644));
+    if (!made.isOpen() || !namesFile(folder, name.constData(), made.get())) {
+        *cause = made.isOpen() ? EEXIST : errno;
+        return {};
+    }
+    ::flock(made.get(), LOCK_EX | LOCK_NB);
+    if (entry)
+        entry->recordMade(name, made.get());
+    writeAll(made.get(), text.constData(), size_t(text.size()), 0);
+    if (entry) {
+        entry->recordTurn(name, made.get(), text);
+        entry->sync();
+    }
+    return made;
+}
+
+} // namespace
+
+bool isTurnHeldElsewhere(const QString& reason) {
+    return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
+           reason.contains(QStringLiteral("轮流使用的名称，现在那里却是")) ||
+           (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“")));
+}
+
+bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error) {
+    release();
+    QByteArray turnName = '.' + name + kTurnEnding;
+    if (turnName.size() > NAME_MAX)
+        turnName = kTurnEnding;
+    const QDeadlineTimer deadline(waitMilliseconds);
+    ShareProbe probe;
+    bool tried = false; // the name was tried for while another held it
+    int refusals = 0;
+    int quickLooks = 0; // looks again at once, since the last pause
+    for (;;) {
+        TurnSeen seen = lookAtTurn(folder, turnName);
+        const QString path = folderPath + u'/' + QFile::decodeName(turnName);
+        // A folder that cannot be looked into (its disk or share gone) is the save's reason.
+        if (seen.found == TurnFound::Failed)
+            return fail(error, systemErrorText(seen.errnum));
+        // A file that is no turn file is no turn (an empty one only where it shows another owner than this
+        // save's own there, as a file system without links makes a turn file empty first).
+        if (seen.found == TurnFound::Held && tried && !seen.holder.turnFile && seen.file.isOpen() &&
+            (seen.status.st_size > 0 || (probe.made && seen.status.st_uid != probe.owner)))
+            seen.found = TurnFound::Planted;
+        if (seen.found == TurnFound::Planted)
+            return fail(error, plantedTurnText(path, seen.status, probe.made ? probe.owner : ::geteuid()));
+        if (seen.found == TurnFound::Held && isStale(seen, probe) && removeStale(folder, turnName, seen))
+            seen.found = TurnFound::Gone;
+        // The name is tried for where free, and once while held: the file made shows the share's time and owner.
+        if (seen.found == TurnFound::Gone || !tried) {
+            tried = true;
+            // Without a journal the turn is taken all the same; a killed save's is then stale for this machine.
+            auto entry = std::make_unique<SaveJournalEntry>();
+            if (!entry->open(folder, folderPath))
+                entry.reset();
+            const QByteArray text = turnFileText();
+            int cause = 0;
+            FileDescriptor made = makeTurnFile(folder, turnName, text, entry.get(), &cause, &probe);
+            if (made.isOpen()) {
+                folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+                name_ = turnName;
+                text_ = text;
+                file_ = std::move(made);
+                journal_ = std::move(entry);
+                return true;
+            }
+            entry.reset();
+            if (cause == kTurnTakenOver)
+                return fail(error, kReplaced);
+            struct stat there {};
+            if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+                if (errno != ENOENT)
+                    return fail(error, systemErrorText(errno));
+                // Nothing in the name, and the folder takes no turn file by it: a Windows share refuses a name
+                // for a moment while another machine's turn file goes.
+                if (++refusals < kTurnRefusals) {
+                    ::usleep(kTurnLookMinMilliseconds * 1000);
+                    continue;
+                }
+                // A name refused is tried in the short form; otherwise the save goes without.
+                refusals = 0;
+                if (nameMayBeRefused(cause) && turnName != kTurnEnding) {
+                    turnName = kTurnEnding;
+                    tried = false;
+                    continue;
+                }
+                return true;
+            }
+            // Taken meanwhile: looked at again at once, a few times (a mount may show the name and its file
+            // differently for a moment).
+            if (++quickLooks <= 3 && !deadline.hasExpired())
+                continue;
+        }
+        if (deadline.hasExpired())
+            return fail(error, turnHeldText(seen.holder, path, waitMilliseconds));
+        const qint64 pause = std::min<qint64>(deadline.remainingTime(),
+                                              QRandomGenerator::global()->bounded(kTurnLookMinMilliseconds, kTurnLookMaxMilliseconds + 1));
+        ::usleep(useconds_t(std::max<qint64>(pause, 1) * 1000));
+        quickLooks = 0;
+    }
+}
+
+void ShareTurn::refresh() {
+    // Written again as it is, so that the share dates it now by its own clock.
+    if (file_.isOpen())
+        writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
+}
+
+void ShareTurn::release() {
+    // The turn file goes while it is still the one made, and once closed: a Windows share keeps the name
+    // of a file removed while open until it is closed, refusing it to other machines meanwhile. Then its
+    // record in the journal.
+    const bool made = file_.isOpen() && folder_.isOpen() && namesFile(folder_.get(), name_.constData(), file_.get());
+    file_.reset();
+    if (made)
+        ::unlinkat(folder_.get(), name_.constData(), 0);
+    folder_.reset();
+    name_.clear();
+    text_.clear();
+    journal_.reset();
+}
+
+} // namespace qm

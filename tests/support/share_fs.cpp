@@ -1,0 +1,314 @@
+// A share of the tests' own: a FUSE file system that passes a folder through as some network shares and
+// FUSE file systems do it, libfuse's high-level API without use_ino:
+//  - every read is answered short, as a read may be anywhere, not only at the end: by a quarter to three
+//    quarters of what the file could give, at most 1 to 4 KB, the two changing from one read to the next
+//    (so that two reads asking the same are answered differently);
+//  - nodes are numbered by the name they were looked up by: a second name made for a file shows another
+//    node than its first, and a name looked up again after it was let go may show a new one;
+//  - it knows no rename flags (neither the exchange nor the rename that replaces nothing), as libfuse 2;
+//  - with `-o clock_offset=SECONDS` it dates what it writes by a clock of its own, that many seconds from
+//    this machine's: the time of last write it gives a file it writes, the time of last change it shows
+//    for it, and the times "now" that utimensat asks it to set.
+//
+//   share_fs SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [FUSE options]
+#define FUSE_USE_VERSION 31
+
+#include <fuse.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    char* source;
+    long long clockOffset;
+};
+Options options;
+int base = -1; // the folder passed through
+
+// The files this share wrote, by their node in the folder passed through.
+std::mutex writtenMutex;
+std::set<std::pair<dev_t, ino_t>> written;
+
+// The name of a path of the share in the folder passed through.
+const char* inBase(const char* path) {
+    return path[1] ? path + 1 : ".";
+}
+
+int result(int value) {
+    return value < 0 ? -errno : 0;
+}
+
+bool ownClock() {
+    return options.clockOffset != 0;
+}
+
+// The share's clock now.
+timespec shareNow() {
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += options.clockOffset;
+    return now;
+}
+
+// Records the file as one this share wrote, and dates its last write by the share's clock.
+void wrote(int fd) {
+    struct stat status {};
+    if (!ownClock() || ::fstat(fd, &status) != 0)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(writtenMutex);
+        written.insert({status.st_dev, status.st_ino});
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, shareNow()};
+    ::futimens(fd, times);
+}
+
+// What made a node through the share owns it, as on a share that gives each user's files their owner.
+void ownedByCaller(const char* path) {
+    const fuse_context* caller = fuse_get_context();
+    ::fchownat(base, inBase(path), caller->uid, caller->gid, AT_SYMLINK_NOFOLLOW);
+}
+
+int sfGetattr(const char* path, struct stat* status, fuse_file_info* fi) {
+    const int got = fi ? ::fstat(int(fi->fh), status) : ::fstatat(base, inBase(path), status, AT_SYMLINK_NOFOLLOW);
+    if (got != 0)
+        return -errno;
+    if (ownClock()) {
+        const std::lock_guard<std::mutex> lock(writtenMutex);
+        if (written.count({status->st_dev, status->st_ino}))
+            status->st_ctim.tv_sec += options.clockOffset;
+    }
+    return 0;
+}
+
+int sfReadlink(const char* path, char* buffer, size_t size) {
+    const ssize_t got = ::readlinkat(base, inBase(path), buffer, size - 1);
+    if (got < 0)
+        return -errno;
+    buffer[got] = '\0';
+    return 0;
+}
+
+int sfMknod(const char* path, mode_t mode, dev_t device) {
+    const int made = ::mknodat(base, inBase(path), mode, device);
+    if (made == 0)
+        ownedByCaller(path);
+    return result(made);
+}
+
+int sfMkdir(const char* path, mode_t mode) {
+    const int made = ::mkdirat(base, inBase(path), mode);
+    if (made == 0)
+        ownedByCaller(path);
+    return result(made);
+}
+
+int sfUnlink(const char* path) {
+    return result(::unlinkat(base, inBase(path), 0));
+}
+
+int sfRmdir(const char* path) {
+    return result(::unlinkat(base, inBase(path), AT_REMOVEDIR));
+}
+
+int sfSymlink(const char* target, const char* path) {
+    const int made = ::symlinkat(target, base, inBase(path));
+    if (made == 0)
+        ownedByCaller(path);
+    return result(made);
+}
+
+int sfRename(const char* from, const char* to, unsigned int flags) {
+    if (flags != 0)
+        return -EINVAL;
+    return result(::renameat(base, inBase(from), base, inBase(to)));
+}
+
+int sfLink(const char* from, const char* to) {
+    return result(::linkat(base, inBase(from), base, inBase(to), 0));
+}
+
+int sfChmod(const char* path, mode_t mode, fuse_file_info* fi) {
+    return result(fi ? ::fchmod(int(fi->fh), mode) : ::fchmodat(base, inBase(path), mode, 0));
+}
+
+int sfChown(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
+    return result(fi ? ::fchown(int(fi->fh), uid, gid) : ::fchownat(base, inBase(path), uid, gid, AT_SYMLINK_NOFOLLOW));
+}
+
+int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
+    if (fi) {
+        if (::ftruncate(int(fi->fh), size) != 0)
+            return -errno;
+        wrote(int(fi->fh));
+        return 0;
+    }
+    const int fd = ::openat(base, inBase(path), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    const int cut = ::ftruncate(fd, size) == 0 ? 0 : -errno;
+    if (cut == 0)
+        wrote(fd);
+    ::close(fd);
+    return cut;
+}
+
+int sfUtimens(const char* path, const timespec times[2], fuse_file_info* fi) {
+    timespec asked[2] = {times[0], times[1]};
+    for (timespec& time : asked)
+        if (ownClock() && time.tv_nsec == UTIME_NOW)
+            time = shareNow();
+    const int set = fi ? ::futimens(int(fi->fh), asked) : ::utimensat(base, inBase(path), asked, AT_SYMLINK_NOFOLLOW);
+    if (set != 0)
+        return -errno;
+    struct stat status {};
+    if (ownClock() && (fi ? ::fstat(int(fi->fh), &status) : ::fstatat(base, inBase(path), &status, AT_SYMLINK_NOFOLLOW)) == 0) {
+        const std::lock_guard<std::mutex> lock(writtenMutex);
+        written.insert({status.st_dev, status.st_ino});
+    }
+    return 0;
+}
+
+int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
+    const int fd = ::openat(base, inBase(path), fi->flags | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -errno;
+    fi->fh = uint64_t(fd);
+    ownedByCaller(path);
+    wrote(fd);
+    return 0;
+}
+
+int sfOpen(const char* path, fuse_file_info* fi) {
+    const int fd = ::openat(base, inBase(path), fi->flags | O_CLOEXEC);
+    if (fd < 0)
+        return -errno;
+    fi->fh = uint64_t(fd);
+    if (fi->flags & O_TRUNC)
+        wrote(fd);
+    return 0;
+}
+
+// Reads answered so far, which set how short the next answer is.
+std::atomic<unsigned> reads{0};
+
+int sfRead(const char*, char* buffer, size_t size, off_t at, fuse_file_info* fi) {
+    const ssize_t got = ::pread(int(fi->fh), buffer, size, at);
+    if (got < 0)
+        return -errno;
+    const unsigned read = reads++;
+    return int(got - std::min<ssize_t>(got * (1 + read % 3) / 4, 1024 * (1 + read % 4)));
+}
+
+int sfWrite(const char*, const char* bytes, size_t size, off_t at, fuse_file_info* fi) {
+    const ssize_t put = ::pwrite(int(fi->fh), bytes, size, at);
+    if (put < 0)
+        return -errno;
+    wrote(int(fi->fh));
+    return int(put);
+}
+
+int sfStatfs(const char*, struct statvfs* status) {
+    return result(::fstatvfs(base, status));
+}
+
+int sfRelease(const char*, fuse_file_info* fi) {
+    ::close(int(fi->fh));
+    return 0;
+}
+
+int sfFsync(const char*, int dataOnly, fuse_file_info* fi) {
+    return result(dataOnly ? ::fdatasync(int(fi->fh)) : ::fsync(int(fi->fh)));
+}
+
+int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags) {
+    const int fd = ::openat(base, inBase(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!folder) {
+        const int cause = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return -cause;
+    }
+    while (const dirent* entry = ::readdir(folder))
+        if (fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags(0)) != 0)
+            break;
+    ::closedir(folder);
+    return 0;
+}
+
+void* sfInit(fuse_conn_info*, fuse_config* config) {
+    config->use_ino = 0;   // nodes numbered by name
+    config->direct_io = 1; // each read answered as this share answers it, not through the page cache
+    config->entry_timeout = 0;
+    config->attr_timeout = 0;
+    config->negative_timeout = 0;
+    return nullptr;
+}
+
+const fuse_opt kOptions[] = {{"clock_offset=%lld", offsetof(Options, clockOffset), 0}, FUSE_OPT_END};
+
+int takeSource(void*, const char* argument, int key, fuse_args*) {
+    if (key == FUSE_OPT_KEY_NONOPT && !options.source) {
+        options.source = ::strdup(argument);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    fuse_args arguments = FUSE_ARGS_INIT(argc, argv);
+    if (fuse_opt_parse(&arguments, &options, kOptions, takeSource) != 0 || !options.source) {
+        std::fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [FUSE options]\n", argv[0]);
+        return 2;
+    }
+    base = ::open(options.source, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (base < 0) {
+        std::perror(options.source);
+        return 1;
+    }
+    fuse_operations operations {};
+    operations.getattr = sfGetattr;
+    operations.readlink = sfReadlink;
+    operations.mknod = sfMknod;
+    operations.mkdir = sfMkdir;
+    operations.unlink = sfUnlink;
+    operations.rmdir = sfRmdir;
+    operations.symlink = sfSymlink;
+    operations.rename = sfRename;
+    operations.link = sfLink;
+    operations.chmod = sfChmod;
+    operations.chown = sfChown;
+    operations.truncate = sfTruncate;
+    operations.open = sfOpen;
+    operations.read = sfRead;
+    operations.write = sfWrite;
+    operations.statfs = sfStatfs;
+    operations.release = sfRelease;
+    operations.fsync = sfFsync;
+    operations.readdir = sfReaddir;
+    operations.init = sfInit;
+    operations.create = sfCreate;
+    operations.utimens = sfUtimens;
+    const int ended = fuse_main(arguments.argc, arguments.argv, &operations, nullptr);
+    fuse_opt_free_args(&arguments);
+    return ended;
+}
