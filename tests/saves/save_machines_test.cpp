@@ -76,7 +76,6 @@ class Machines : public ::testing::Test {
 protected:
     static constexpr int kMachines = 3;
     void SetUp() override {
-        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(share()));
         ASSERT_TRUE(QDir().mkdir(dir_.filePath(QStringLiteral("home-elsewhere"))));
@@ -553,7 +552,6 @@ const OtherMachine kOtherMachines[] = {
 class TwoMachines : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(share()) && QDir().mkdir(share() + QStringLiteral("/home")) &&
                     QDir().mkdir(share() + QStringLiteral("/work")));

@@ -439,9 +439,9 @@ TEST(SaveTurns, TheTestsTakeTheirTurnsInAFolderOfTheirOwn) {
 // name: a symbolic link, a folder, a named pipe, another user's file that is no turn file (full or empty,
 // where the file system keeps owners), or, on a share that forces one owner on every file, a file that is
 // no turn file. Both saves that take turns refuse, naming the name and what stands there, write nothing,
-// and leave it as it is.
+// and leave it as it is. Run as a user, the test leaves out another user's files, which only an
+// administrator may give to another owner, and then skips saying so.
 TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
-    ASSERT_EQ(::geteuid(), 0u) << "the test gives files to another owner and mounts a share, as root";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString share = dir.filePath(QStringLiteral("share")), forced = dir.filePath(QStringLiteral("forced"));
@@ -454,7 +454,8 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
         const char* what;
         bool onForcedShare;
         std::function<bool(const QByteArray& turn)> plant;
-        QString standing; // what the save says stands there
+        QString standing;           // what the save says stands there
+        bool anotherOwners = false; // given to another owner
     } cases[] = {
         {"a symbolic link", false, [](const QByteArray& turn) { return ::symlink("/etc/elsewhere", turn.constData()) == 0; },
          QStringLiteral("一个符号链接")},
@@ -465,13 +466,13 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
              QFile file(QFile::decodeName(turn));
              return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5 && ::chown(turn.constData(), kColleague, kGroup) == 0;
          },
-         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague), true},
         {"a colleague's empty file", false,
          [](const QByteArray& turn) {
              QFile file(QFile::decodeName(turn));
              return file.open(QIODevice::WriteOnly) && ::chown(turn.constData(), kColleague, kGroup) == 0;
          },
-         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague), true},
         {"a file on a share that forces its owner", true,
          [](const QByteArray& turn) {
              QFile file(QFile::decodeName(turn));
@@ -479,7 +480,12 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
          },
          QStringLiteral("一个不是本程序建立的文件")},
     };
+    QStringList leftOut;
     for (const auto& c : cases) {
+        if (c.anotherOwners && ::geteuid() != 0) {
+            leftOut << QString::fromUtf8(c.what);
+            continue;
+        }
         for (const save_ways::Way& way : save_ways::ways()) {
             if (!way.takesTurns)
                 continue;
@@ -511,4 +517,6 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
             QFile::remove(path);
         }
     }
+    if (!leftOut.isEmpty())
+        GTEST_SKIP() << "left out, as only an administrator may give a file to another owner: " << leftOut.join(QStringLiteral(", ")).toStdString();
 }
