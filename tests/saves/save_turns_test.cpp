@@ -10,6 +10,7 @@
 #include "save_ways.h"
 #include "saves/file_checks.h"
 #include "saves/file_replacement.h"
+#include "support/own_mount_namespace.h"
 
 #include <gtest/gtest.h>
 
@@ -125,10 +126,8 @@ QByteArray homeOf(uid_t uid) {
 QByteArray layOutOwnRunAndHome(uid_t saver) {
     const QByteArray home = homeOf(saver);
     const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
-    if (::unshare(CLONE_NEWNS) != 0)
-        return refused("a mount namespace");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return refused("/ made private (in a chroot / is no mount point)");
+    if (const QByteArray step = own_mount_namespace::enter(); !step.isEmpty())
+        return step;
     if (::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || ::mkdir("/run/user", 0755) != 0)
         return refused("a /run of its own");
     if (!home.isEmpty() && ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") != 0)
@@ -142,7 +141,7 @@ QByteArray layOutOwnRunAndHome(uid_t saver) {
 // `work` starts look for their turn folder as the program does, and nothing of the machine's is touched.
 // Not run (`ran` false) where that cannot be laid out.
 Outcome inOwnRunAndHome(uid_t saver, const std::function<bool()>& prepare, const std::function<bool(QString* wrong)>& work) {
-    return runAs(0, work, [&] {
+    return runAs(::geteuid(), work, [&] {
         qm::FileReplacement::turnFolderBase.clear();
         return layOutOwnRunAndHome(saver).isEmpty() && prepare();
     });
@@ -170,15 +169,15 @@ bool ownRunAndHomeLaidOut(uid_t saver, QString* why) {
 // Three instances, one without XDG_RUNTIME_DIR and two with runtime folders of their own, save 20
 // formulas each into one RFInt.ini and 10 rows each into one energy table at once: every save is kept,
 // whether the user's turn folder is in /run/user/UID or (where that is not there) in the cache folder of
-// the home the user database gives; and no lock file is left in it.
+// the home the user database gives; and no lock file is left in it. The user is the one running the test.
 TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the test gives the saves a /run and a home of their own, which only an administrator may";
+    const uid_t user = ::geteuid();
     QString why;
-    if (!ownRunAndHomeLaidOut(0, &why))
+    if (!ownRunAndHomeLaidOut(user, &why))
         GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
+    const QByteArray runtimeFolder = "/run/user/" + QByteArray::number(user);
     for (const bool runtime : {true, false}) {
-        SCOPED_TRACE(runtime ? "in /run/user/0" : "in the cache folder of root's home");
+        SCOPED_TRACE(runtime ? "in /run/user/UID" : "in the cache folder of the user's home");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
@@ -192,10 +191,10 @@ TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
             ::mkdir(own.constData(), 0700);
             ::setenv("XDG_RUNTIME_DIR", own.constData(), 1);
         };
-        const QString turns = runtime ? QStringLiteral("/run/user/0/quillmere-turns")
-                                      : QFile::decodeName(homeOf(0)) + QStringLiteral("/.cache/quillmere-turns");
+        const QString turns = runtime ? QFile::decodeName(runtimeFolder) + QStringLiteral("/quillmere-turns")
+                                      : QFile::decodeName(homeOf(user)) + QStringLiteral("/.cache/quillmere-turns");
         const Outcome outcome = inOwnRunAndHome(
-            0, [&] { return !runtime || ::mkdir("/run/user/0", 0700) == 0; },
+            user, [&] { return !runtime || ::mkdir(runtimeFolder.constData(), 0700) == 0; },
             [&](QString* wrong) {
                 QString reasons;
                 const int formulas = saveAtOnce(
