@@ -85,13 +85,21 @@ inline void unmountFolder(const QString& folder) {
         run({QStringLiteral("fusermount"), QStringLiteral("-u"), QStringLiteral("-z"), folder});
 }
 
-// The command as the user running the tests can run it: bindfs asks for other users' access to its mount
+// The command as the user running the tests can run it. bindfs asks for other users' access to its mount
 // (allow_other) by default, which fusermount grants a user only where /etc/fuse.conf says
-// user_allow_other; run as a user, it is told not to. As root it keeps it, for the tests that take on
-// other users in the mount.
+// user_allow_other: run as a user, it is told not to (as root it keeps it, for the tests that take on
+// other users in the mount). fusefat shows every file as root's unless told whose: run as a user, it
+// shows the user's, as a desktop mounts a stick for its user (an owner the command names comes after,
+// and counts).
 inline QStringList forThisUser(QStringList command) {
-    if (::geteuid() != 0 && command.value(0) == QStringLiteral("bindfs"))
+    if (::geteuid() == 0)
+        return command;
+    if (command.value(0) == QStringLiteral("bindfs"))
         command.insert(1, QStringLiteral("--no-allow-other"));
+    if (command.value(0) == QStringLiteral("fusefat")) {
+        command.insert(1, QStringLiteral("-o"));
+        command.insert(2, QStringLiteral("uid=%1,gid=%2").arg(::geteuid()).arg(::getegid()));
+    }
     return command;
 }
 
