@@ -103,9 +103,9 @@ inline QStringList forThisUser(QStringList command) {
     return command;
 }
 
-// The owner a stick is mounted for (fusefat's uid=, bindfs's --force-user=): user 1000, a desktop's first
-// user, where the tests run as root; the user running them otherwise, as a folder shown as another's
-// with mode 0755 takes no new file from a user.
+// The owner and group a stick is mounted for, as bindfs forces them (--force-user=, --force-group=): user
+// 1000, a desktop's first user, where the tests run as root; the user running them otherwise, as a
+// folder bindfs shows as another's with mode 0755 takes no new file from a user.
 inline QString stickOwner() {
     return QString::number(::geteuid() == 0 ? 1000u : ::geteuid());
 }

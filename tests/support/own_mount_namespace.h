@@ -122,60 +122,66 @@ inline QByteArray layOut(const QByteArray& base, const QByteArray& real, const Q
 inline QByteArray ownRoot(const QList<QByteArray>& keep) {
     const auto refused = [](const QByteArray& step) { return step + ": " + std::strerror(errno); };
     QList<Kept> kept;
+    const auto closeAll = [&kept] {
+        for (const Kept& k : kept)
+            ::close(k.fd);
+    };
     for (const QByteArray& path : keep) {
         const int fd = ::open(path.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return refused("the folder " + path);
+        if (fd < 0) {
+            const QByteArray step = refused("the folder " + path);
+            closeAll();
+            return step;
+        }
         kept.append({path, fd});
     }
     char cwd[PATH_MAX];
     const bool hadCwd = ::getcwd(cwd, sizeof cwd) != nullptr;
     // The new root is a file system mounted over the first kept folder, which is bound into it again from
     // its descriptor: nothing is made in the system's folders.
-    const QByteArray root = kept.front().path;
+    const QByteArray root = kept.front().path, oldRoot = root + "/.old-root";
     QByteArray step;
-    if (::mount("tmpfs", root.constData(), "tmpfs", 0, "mode=0755") != 0)
+    if (::mount("tmpfs", root.constData(), "tmpfs", 0, "mode=0755") != 0) {
         step = refused("a root of its own");
-    else if (const QByteArray entry = layOut(root, {}, kept); !entry.isEmpty())
+    } else if (const QByteArray entry = layOut(root, {}, kept); !entry.isEmpty()) {
         step = "the system's root bound into the root of its own, at " + entry;
-    else if (::mkdir((root + "/.old-root").constData(), 0700) != 0 ||
-             ::syscall(SYS_pivot_root, root.constData(), (root + "/.old-root").constData()) != 0 || ::chdir("/") != 0 ||
-             ::umount2("/.old-root", MNT_DETACH) != 0 || ::rmdir("/.old-root") != 0)
+    } else if (::mkdir(oldRoot.constData(), 0700) != 0 || ::syscall(SYS_pivot_root, root.constData(), oldRoot.constData()) != 0 ||
+               ::chdir("/") != 0 || ::umount2("/.old-root", MNT_DETACH) != 0 || ::rmdir("/.old-root") != 0) {
         step = refused("the root of its own made the process's root");
-    // The first kept folder was bound with what was mounted in it, the new root too: that copy goes.
-    else if (::umount2(root.constData(), MNT_DETACH) != 0)
+    } else if (::umount2(root.constData(), MNT_DETACH) != 0) {
+        // (The first kept folder was bound with what was mounted on it, the new root too: that copy goes.)
         step = refused("the root of its own taken off " + root);
-    for (const Kept& k : kept)
-        ::close(k.fd);
+    }
+    closeAll();
     if (step.isEmpty() && hadCwd && ::chdir(cwd) != 0)
         ::chdir("/");
     return step;
 }
 
-// The folders a test keeps its files in (its temporary and runtime folders, the first), and the home the
-// user database gives the user (where the saves look for their turn folder): canonical, none inside
-// another.
+// The folders a test keeps its files in (its temporary folder first, and its runtime folder), and the home
+// the user database gives the user (where the saves look for their turn folder): canonical, and none
+// inside another.
 inline QList<QByteArray> keptFolders() {
-    QList<QByteArray> folders;
     QString home;
     std::vector<char> buffer(16384);
     struct passwd entry {};
     struct passwd* found = nullptr;
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         home = QFile::decodeName(found->pw_dir);
+    QList<QByteArray> all;
     for (const QString& path : {QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR"), home}) {
         const QByteArray canonical = QFile::encodeName(path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath());
-        if (canonical.isEmpty() || canonical == "/")
-            continue;
-        bool within = false;
-        for (QByteArray& other : folders) {
-            if (canonical == other || canonical.startsWith(other + '/'))
-                within = true;
-            else if (other.startsWith(canonical + '/'))
-                other = canonical, within = true;
-        }
-        if (!within)
-            folders << canonical;
+        if (!canonical.isEmpty() && canonical != "/")
+            all << canonical;
+    }
+    QList<QByteArray> folders;
+    for (const QByteArray& folder : all) {
+        QByteArray outermost = folder;
+        for (const QByteArray& other : all)
+            if (outermost.startsWith(other + '/'))
+                outermost = other;
+        if (!folders.contains(outermost))
+            folders << outermost;
     }
     return folders;
 }
