@@ -1,7 +1,9 @@
 #pragma once
 
 // FUSE file systems mounted for a test (bindfs, fusefat, sshfs) and unmounted when the test ends, whether
-// it passed or not: fusermount -u, else a lazy umount, waited for until the folder is no mount any more.
+// it passed or not: fusermount -u, else lazily, waited for until the folder is no mount any more. Run as a
+// user, the FUSE programs mount through fusermount (set-user-ID root), as a desktop user mounts a share;
+// such a mount serves that user alone.
 
 #include "support/busy_machine.h"
 
@@ -76,10 +78,39 @@ inline bool isMountPoint(const QString& folder) {
            ::stat(QFile::encodeName(folder + QStringLiteral("/..")).constData(), &parent) == 0 && self.st_dev != parent.st_dev;
 }
 
-// Asks for the mount on `folder` to go: through fusermount, else lazily (a mount whose process is gone).
+// Asks for the mount on `folder` to go: through fusermount, else lazily (a mount whose process is gone),
+// which fusermount also does for the user who mounted it.
 inline void unmountFolder(const QString& folder) {
     if (run({QStringLiteral("fusermount"), QStringLiteral("-u"), folder}) != 0)
-        run({QStringLiteral("umount"), QStringLiteral("-l"), folder});
+        run({QStringLiteral("fusermount"), QStringLiteral("-u"), QStringLiteral("-z"), folder});
+}
+
+// The command as the user running the tests can run it. bindfs asks for other users' access to its mount
+// (allow_other) by default, which fusermount grants a user only where /etc/fuse.conf says
+// user_allow_other: run as a user, it is told not to (as root it keeps it, for the tests that take on
+// other users in the mount). fusefat shows every file as root's unless told whose: run as a user, it
+// shows the user's, as a desktop mounts a stick for its user (an owner the command names comes after,
+// and counts).
+inline QStringList forThisUser(QStringList command) {
+    if (::geteuid() == 0)
+        return command;
+    if (command.value(0) == QStringLiteral("bindfs"))
+        command.insert(1, QStringLiteral("--no-allow-other"));
+    if (command.value(0) == QStringLiteral("fusefat")) {
+        command.insert(1, QStringLiteral("-o"));
+        command.insert(2, QStringLiteral("uid=%1,gid=%2").arg(::geteuid()).arg(::getegid()));
+    }
+    return command;
+}
+
+// The owner and group a stick is mounted for, as bindfs forces them (--force-user=, --force-group=): user
+// 1000, a desktop's first user, where the tests run as root; the user running them otherwise, as a
+// folder bindfs shows as another's with mode 0755 takes no new file from a user.
+inline QString stickOwner() {
+    return QString::number(::geteuid() == 0 ? 1000u : ::geteuid());
+}
+inline QString stickGroup() {
+    return QString::number(::geteuid() == 0 ? 1000u : ::getegid());
 }
 
 // The command that mounts the folder `source` on `folder` through sshfs with its default options, as a
@@ -103,7 +134,8 @@ inline QStringList sshfsCommand(const QString& source, const QString& folder, co
 class Mount {
 public:
     // Mounts with `command` on `folder`; mounted() says whether it worked, why() why not.
-    Mount(const QStringList& command, const QString& folder) : folder_(folder) {
+    Mount(const QStringList& given, const QString& folder) : folder_(folder) {
+        const QStringList command = forThisUser(given);
         QString output;
         const int status = run(command, &output);
         QElapsedTimer waited;
@@ -145,7 +177,7 @@ private:
 class HeldMount {
 public:
     // Mounts with `command` (a FUSE program and its arguments, "-f" added) on `folder`.
-    HeldMount(const QStringList& command, const QString& folder) : command_(command), folder_(folder) { mount(); }
+    HeldMount(const QStringList& command, const QString& folder) : command_(forThisUser(command)), folder_(folder) { mount(); }
     ~HeldMount() { unmount(); }
     HeldMount(const HeldMount&) = delete;
     HeldMount& operator=(const HeldMount&) = delete;
@@ -163,7 +195,7 @@ public:
     }
     // The stick pulled out as a desktop does it: the mount taken away lazily, so that its folder's path
     // leads to the folder beneath at once, while what is open in it still works until it is let go.
-    void pull() { run({QStringLiteral("umount"), QStringLiteral("-l"), folder_}); }
+    void pull() { run({QStringLiteral("fusermount"), QStringLiteral("-u"), QStringLiteral("-z"), folder_}); }
     // The share's server hangs, and goes on.
     void stop() { signal(SIGSTOP); }
     void resume() { signal(SIGCONT); }

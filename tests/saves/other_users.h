@@ -29,9 +29,10 @@ inline QByteArray encoded(const QString& path) {
     return QFile::encodeName(path);
 }
 
-// Becomes `uid`, a member of kGroup (in a child process); root stays as it is.
+// Becomes `uid`, a member of kGroup (in a child process); the user running the tests (root, or a user
+// for the work a user may do) stays as they are.
 inline bool become(uid_t uid) {
-    if (uid == 0)
+    if (uid == ::geteuid())
         return true;
     const gid_t groups[] = {kGroup};
     return ::setgroups(1, groups) == 0 && ::setgid(kGroup) == 0 && ::setuid(uid) == 0;
@@ -54,8 +55,8 @@ inline QByteArray readToEnd(int reader) {
     return all;
 }
 
-// Runs `work` in a child process: first `prepare` as root (a mount namespace of its own, say; false
-// ends the child with `ran` false), then `work` as `uid`.
+// Runs `work` in a child process: first `prepare` as the user running the tests (a mount namespace of its
+// own, say; false ends the child with `ran` false), then `work` as `uid`.
 inline Outcome runAs(uid_t uid, const std::function<bool(QString* reason)>& work,
                      const std::function<bool()>& prepare = {}) {
     int report[2];

@@ -140,7 +140,6 @@ TEST(DroppedShare, EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened) {
 // replaced meanwhile), and the file on the share is as it was, or (dropped after the move) what the save
 // wrote.
 TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     enum Moment { Before, AtTheCommit, AfterTheMove };
     for (const MountKind& kind : kKinds) {
         for (const Moment moment : {Before, AtTheCommit, AfterTheMove}) {
@@ -233,7 +232,6 @@ void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t d
 // new device nothing there is proved to be them: the user is told where it lies, once, and it stays.
 // Either way the entry goes, never before.
 TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBack) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     for (const MountKind& kind : kKinds) {
         for (const bool newDevice : {false, true}) {
             for (const bool bySave : {true, false}) {
@@ -285,7 +283,6 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
 // puts the file in place (a mount that keeps no names in memory, so that the walk asks the share): the
 // save says the share is gone, not that the file was replaced meanwhile.
 TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     ShareFolders share;
     ASSERT_NO_FATAL_FAILURE(begin(share));
     const QString &source = share.source, &folder = share.folder;
@@ -313,7 +310,6 @@ TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
 // to be it, the user is told where it lies, and the turn file, this program's own and held by none of its
 // saves, is taken for a stale one and removed.
 TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareIsBack) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     const QString turn = QStringLiteral(".table.xlsx.quillmere-turn");
     for (const MountKind& kind : kKinds) {
         for (const bool newDevice : {false, true}) {
@@ -368,7 +364,6 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
 // replaced meanwhile; the file on the stick is as it was, or (where the save went on there) what the
 // save wrote.
 TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     const MountKind fat{"fusefat", {}, true};
     for (const MountKind* kind : {&kKinds[0], &kKinds[1], &fat}) {
         enum Moment { BeforeTheCommit, AtTheCommit, AfterTheMove };
@@ -429,7 +424,6 @@ TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
 // beneath, where the save then writes). With the share back under its old device, the next save into the
 // folder removes what was left.
 TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLeft) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     for (const MountKind& kind : kKinds) {
         for (const bool pulled : {false, true}) {
             SCOPED_TRACE(std::string(kind.what) + (pulled ? ", unmounted as a stick is pulled" : ", dropped"));
@@ -485,7 +479,6 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
 // save's turn, lets go of the entry, or says anything, and the save says the share is gone. With the share
 // back, the next save into the folder removes the turn file, and goes through.
 TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     ShareFolders share;
     ASSERT_NO_FATAL_FAILURE(begin(share));
     const Way& way = save_ways::way("RFInt.ini 保  存");
@@ -538,7 +531,6 @@ TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
 // recorded: a save into the folder (getting as far as clearing it, through the names still known), and a
 // start, leave the journal's entry as it is and say nothing.
 TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     ShareFolders share;
     ASSERT_NO_FATAL_FAILURE(begin(share));
     const QString store = share.dir.filePath(QStringLiteral("store"));

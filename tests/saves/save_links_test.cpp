@@ -3,7 +3,8 @@
 // saver's private file: no save opens, changes or copies the private file; a link of another user's in
 // such a folder is refused, naming its owner; the saver's own links and root's are followed. Without
 // /proc (a mount namespace with an empty /proc) the same holds, also when the colleague puts a folder of
-// their own in place of the save's private folder.
+// their own in place of the save's private folder. A target mounted over and a folder mounted read-only
+// are said as the reason a save fails.
 #include "other_users.h"
 #include "save_ways.h"
 #include "saves/save_reasons.h"
@@ -11,6 +12,7 @@
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"
+#include "support/own_mount_namespace.h"
 #include "workbooks/sheet_cells.h"
 #include "workbooks/spreadsheet.h"
 
@@ -30,6 +32,7 @@
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace qm::sheet;
@@ -238,8 +241,8 @@ namespace {
 // Makes a mount namespace of this process's own in which /proc is an empty folder (as in a container
 // that has none): false when the system refuses.
 bool withoutProc() {
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0 && !QFile::exists(QStringLiteral("/proc/self"));
+    return own_mount_namespace::enter().isEmpty() && ::mount("tmpfs", "/proc", "tmpfs", 0, nullptr) == 0 &&
+           !QFile::exists(QStringLiteral("/proc/self"));
 }
 
 // Whether this system lets a child make such a namespace (and the reason when it does not).
@@ -349,17 +352,20 @@ TEST_F(OtherUsers, AFolderThatTakesNothingNewIsNamedAsTheReason) {
     }
 }
 
-// A target mounted over (a file bound onto it) and a folder mounted read-only: each save says why in
+// A target mounted over (a file bound onto it) and a folder mounted read-only, in a mount namespace of the
+// save's own (support/own_mount_namespace.h; as a user, inside a user namespace): each save says why in
 // Chinese, and the files stay as they were.
-TEST_F(OtherUsers, AMountedOverTargetAndAReadOnlyFolderSayWhyInChinese) {
+TEST(SaveUnderMounts, AMountedOverTargetAndAReadOnlyFolderSayWhyInChinese) {
     QString why;
     if (!mountNamespacesAllowed(&why))
         GTEST_SKIP() << "this system refuses a mount namespace: " << why.toStdString();
-    const QString folder = path("mounts");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("mounts"));
     ASSERT_EQ(::mkdir(encoded(folder).constData(), 0755), 0);
     const QString target = folder + QStringLiteral("/list.xlsx");
-    const QString source = path("bound.xlsx");
-    writeBytes(source, workbook_);
+    const QString source = dir.filePath(QStringLiteral("bound.xlsx"));
+    writeBytes(source, bytesOf(QStringLiteral(QUILLMERE_TEST_DATA "/formula_results.xlsx")));
     const struct {
         const char* what;
         std::function<bool()> mount;
@@ -370,8 +376,15 @@ TEST_F(OtherUsers, AMountedOverTargetAndAReadOnlyFolderSayWhyInChinese) {
          QStringLiteral("文件正被系统占用（例如另挂载在此处），不能替换。")},
         {"the folder mounted read-only",
          [&] {
+             // Mounted again with the flags its file system's mount has (which a user namespace keeps locked).
+             struct statvfs kept {};
+             if (::statvfs(encoded(folder).constData(), &kept) != 0)
+                 return false;
+             const unsigned long flags = (kept.f_flag & ST_NOSUID ? MS_NOSUID : 0) | (kept.f_flag & ST_NODEV ? MS_NODEV : 0) |
+                                         (kept.f_flag & ST_NOEXEC ? MS_NOEXEC : 0) | (kept.f_flag & ST_NOATIME ? MS_NOATIME : 0) |
+                                         (kept.f_flag & ST_NODIRATIME ? MS_NODIRATIME : 0) | (kept.f_flag & ST_RELATIME ? MS_RELATIME : 0);
              return ::mount(encoded(folder).constData(), encoded(folder).constData(), nullptr, MS_BIND, nullptr) == 0 &&
-                    ::mount(nullptr, encoded(folder).constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+                    ::mount(nullptr, encoded(folder).constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY | flags, nullptr) == 0;
          },
          QStringLiteral("文件夹“%1”所在的磁盘为只读。").arg(folder)},
     };
@@ -383,8 +396,8 @@ TEST_F(OtherUsers, AMountedOverTargetAndAReadOnlyFolderSayWhyInChinese) {
             const QByteArray seeded = bytesOf(target);
             writeBytes(source, seeded);
             const Outcome outcome = runAs(
-                0, [&](QString* reason) { return s.save(target, reason, {}); },
-                [&] { return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 && c.mount(); });
+                ::geteuid(), [&](QString* reason) { return s.save(target, reason, {}); },
+                [&] { return own_mount_namespace::enter().isEmpty() && c.mount(); });
             EXPECT_TRUE(outcome.ran);
             EXPECT_FALSE(outcome.ok);
             EXPECT_EQ(outcome.reason, c.reason);

@@ -16,8 +16,13 @@
 #include "saves/file_replacement.h"
 #include "saves/leftover_sweep.h"
 #include "saves/machine_identity.h"
+<<<<<<< HEAD
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
+=======
+#include "saves/save_leftovers.h"
+#include "support/own_mount_namespace.h"
+>>>>>>> rootless
 
 #include <gtest/gtest.h>
 
@@ -78,7 +83,6 @@ class Machines : public ::testing::Test {
 protected:
     static constexpr int kMachines = 3;
     void SetUp() override {
-        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(share()));
         ASSERT_TRUE(QDir().mkdir(dir_.filePath(QStringLiteral("home-elsewhere"))));
@@ -555,7 +559,6 @@ const OtherMachine kOtherMachines[] = {
 class TwoMachines : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(share()) && QDir().mkdir(share() + QStringLiteral("/home")) &&
                     QDir().mkdir(share() + QStringLiteral("/work")));
@@ -923,10 +926,8 @@ namespace {
 // `empty`). Nothing, or the step the system refused and why.
 QByteArray becomeMachineWithoutId(const QByteArray& host, const QByteArray& empty) {
     const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
-    if (::unshare(CLONE_NEWNS | CLONE_NEWUTS) != 0)
-        return refused("a mount and host name namespace");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return refused("/ made private (in a chroot / is no mount point)");
+    if (const QByteArray step = own_mount_namespace::enter(CLONE_NEWUTS); !step.isEmpty())
+        return step;
     if (::sethostname(host.constData(), size_t(host.size())) != 0)
         return refused("the host name");
     for (const char* id : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
@@ -941,7 +942,6 @@ QByteArray becomeMachineWithoutId(const QByteArray& host, const QByteArray& empt
 class MachinesWithoutAnId : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::geteuid(), 0u) << "the machines are laid out as root";
         ASSERT_TRUE(dir_.isValid());
         writeBytes(dir_.filePath(QStringLiteral("empty")), {});
         const QString refused = QString::fromLocal8Bit(inChild([] {}, [&] { return layOut("probe"); }));

@@ -1,5 +1,5 @@
 // Saves onto file systems that keep no owner and mode of their own for each file, mounted for real as
-// a USB stick or a Windows share is: bindfs forcing another owner, group and mode 0755 over a folder,
+// a USB stick or a Windows share is: bindfs forcing an owner, group and mode 0755 over a folder,
 // bindfs forcing mode 0777, and a FAT image made by mkfs.fat and mounted through fusefat as a desktop
 // mounts a stick for its user. Every way the program saves works there as it does on ext4, making a new
 // file and replacing an old one (and, where the file system keeps hard links, writing a file of two
@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,10 +38,10 @@ struct MountKind {
 };
 
 const MountKind kMounts[] = {
-    {"bindfs forcing owner 1000, group 1000 and mode 0755",
+    {"bindfs forcing the owner and group a stick is mounted for, and mode 0755",
      [](const QString& source, const QString& folder) {
-         return QStringList{QStringLiteral("bindfs"), QStringLiteral("--force-user=1000"), QStringLiteral("--force-group=1000"),
-                            QStringLiteral("--perms=0755"), source, folder};
+         return QStringList{QStringLiteral("bindfs"), QStringLiteral("--force-user=") + fuse_mount::stickOwner(),
+                            QStringLiteral("--force-group=") + fuse_mount::stickGroup(), QStringLiteral("--perms=0755"), source, folder};
      },
      false},
     {"bindfs forcing mode 0777",
@@ -98,8 +100,7 @@ private:
 } // namespace
 
 TEST(SaveOnFileSystemsWithoutOwners, EveryWayOfSavingWorksAndLeavesNothingBeside) {
-    // FUSE is there where the suite runs (as root, with /dev/fuse): a mount that fails is a failure.
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    // FUSE is there where the suite runs (/dev/fuse, fusermount): a mount that fails is a failure.
     for (const MountKind& kind : kMounts) {
         SCOPED_TRACE(kind.what);
         QTemporaryDir dir;
@@ -168,11 +169,19 @@ TEST(SaveOnFileSystemsWithoutOwners, EveryWayOfSavingWorksAndLeavesNothingBeside
 
 namespace {
 
-// An exFAT image of 32 MB made by mkfs.exfat, on a loop device while it lives (exFAT's FUSE driver takes
-// only a block device).
+// An exFAT image of 32 MB made by mkfs.exfat, on a loop device while it lives: exFAT's FUSE driver
+// mounts only a block device (an image file it refuses), as a block device's FUSE mount, which fusermount
+// makes for root alone; nor may a user make a loop device. Run as a user there is none, and
+// refusedToUser() says so.
 class ExfatDevice {
 public:
     explicit ExfatDevice(const QString& image) {
+        if (::geteuid() != 0) {
+            why_ = QStringLiteral("exFAT's FUSE driver mounts only a block device, which only an administrator may make of an image and "
+                                  "mount through FUSE");
+            refusedToUser_ = true;
+            return;
+        }
         QFile file(image);
         if (!file.open(QIODevice::WriteOnly) || !file.resize(32 * 1024 * 1024)) {
             why_ = QStringLiteral("the image could not be made");
@@ -196,19 +205,21 @@ public:
     }
     const QString& device() const { return device_; }
     const QString& why() const { return why_; }
+    bool refusedToUser() const { return refusedToUser_; }
 
 private:
     QString device_;
     QString why_;
+    bool refusedToUser_ = false;
 };
 
 } // namespace
 
 // A name the file system does not take: Chinese on FAT through fusefat (which takes only a few
 // characters), ":" "?" "*" on exFAT. Every way of saving says so, naming the folder, the name and (where
-// it has them) the characters, each once; nothing is left beside.
+// it has them) the characters, each once; nothing is left beside. Run as a user, on FAT alone, and the
+// test then skips saying that exFAT was left out.
 TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString fat = dir.filePath(QStringLiteral("fat")), exfat = dir.filePath(QStringLiteral("exfat"));
@@ -217,22 +228,26 @@ TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
     ASSERT_TRUE(makeFatImage(dir.filePath(QStringLiteral("fat.img")), &output)) << output.toStdString();
     fuse_mount::Mount fatMount({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), dir.filePath(QStringLiteral("fat.img")), fat}, fat);
     ASSERT_TRUE(fatMount.mounted()) << fatMount.why().toStdString();
-    const ExfatDevice device(dir.filePath(QStringLiteral("exfat.img")));
-    ASSERT_FALSE(device.device().isEmpty()) << device.why().toStdString();
-    fuse_mount::Mount exfatMount({QStringLiteral("mount.exfat-fuse"), device.device(), exfat}, exfat);
-    ASSERT_TRUE(exfatMount.mounted()) << exfatMount.why().toStdString();
-    const struct {
+    struct Case {
         QString folder;
         QString name;
         QString reason;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         {fat, QStringLiteral("建筑能耗表.xlsx"),
          QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“建筑能耗表.xlsx”，请换一个文件名（有的文件系统只接受英文字母、数字等少数字符）。").arg(fat)},
-        {exfat, QStringLiteral("a:b?c*d.xlsx"),
-         QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“a:b?c*d.xlsx”：字符“:”“?”“*”不能用在这种文件系统（如 U 盘常用的 FAT、exFAT）"
-                        "的文件名中，请换一个文件名。")
-             .arg(exfat)},
     };
+    const ExfatDevice device(dir.filePath(QStringLiteral("exfat.img")));
+    ASSERT_TRUE(!device.device().isEmpty() || device.refusedToUser()) << device.why().toStdString();
+    std::optional<fuse_mount::Mount> exfatMount;
+    if (!device.device().isEmpty()) {
+        exfatMount.emplace(QStringList{QStringLiteral("mount.exfat-fuse"), device.device(), exfat}, exfat);
+        ASSERT_TRUE(exfatMount->mounted()) << exfatMount->why().toStdString();
+        cases.push_back({exfat, QStringLiteral("a:b?c*d.xlsx"),
+                         QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“a:b?c*d.xlsx”：字符“:”“?”“*”不能用在这种文件系统（如 U 盘常用的 FAT、exFAT）"
+                                        "的文件名中，请换一个文件名。")
+                             .arg(exfat)});
+    }
     for (const auto& c : cases) {
         for (const Way& way : save_ways::ways()) {
             SCOPED_TRACE(std::string(way.what) + ", " + c.name.toStdString());
@@ -242,13 +257,14 @@ TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
             EXPECT_EQ(save_ways::entries(c.folder), QStringList{});
         }
     }
+    if (device.refusedToUser())
+        GTEST_SKIP() << "checked on FAT only, not on exFAT: " << device.why().toStdString();
 }
 
 // The user's data folder, and so the journal, on a FAT stick (through fusefat, which shows it as the
 // user's own): a save of a workbook killed as it was about to put its file in place leaves its file
 // beside the target and its folder for the library; the next start removes both, and the journal entry.
 TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAKilledSaveLeft) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     QTemporaryDir dir, runtime;
     ASSERT_TRUE(dir.isValid() && runtime.isValid());
     const QString home = dir.filePath(QStringLiteral("home"));
@@ -294,7 +310,6 @@ const NumberedByName kNumberedByName[] = {{"sshfs", false}, {"a FAT image throug
 // killed as it was about to put its file in place leaves its turn and what it made: the next save goes
 // through, and what the killed save made is removed, or named where its node is no longer proved.
 TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     for (const NumberedByName& kind : kNumberedByName) {
         SCOPED_TRACE(kind.what);
         save_ways::emptyJournal();

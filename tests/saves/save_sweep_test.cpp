@@ -128,20 +128,25 @@ TEST(SaveSweep, NoNameOfTheUsersOwnOrAnotherUsersIsEverSwept) {
 }
 
 // Folders and files of a save's form of name that other users made in a folder mounted to show one owner
-// for all (bindfs forcing root, the saver's own owner, or another user with 0777, as a Windows share
-// mounted without owners shows them): never removed by the saves there or by the start; what a killed
-// save of the saver's made there is removed.
+// for all (bindfs forcing the saver's own owner, the owner a stick is mounted for with 0755, or another
+// user with 0777, as a Windows share mounted without owners shows them): never removed by the saves there
+// or by the start; what a killed save of the saver's made there is removed. Run as a user, the test makes
+// the others' files itself, as only an administrator may give a file to another owner: through the
+// mount, nothing tells them from another user's.
 TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    const QString saver = QString::number(::geteuid()), saversGroup = QString::number(::getegid());
     const struct {
         const char* what;
         QStringList options;
     } mounts[] = {
-        {"bindfs forcing root", {QStringLiteral("--force-user=root"), QStringLiteral("--force-group=root")}},
-        {"bindfs forcing 1000", {QStringLiteral("--force-user=1000"), QStringLiteral("--force-group=1000"), QStringLiteral("--perms=0755")}},
+        {"bindfs forcing the saver", {QStringLiteral("--force-user=") + saver, QStringLiteral("--force-group=") + saversGroup}},
+        {"bindfs forcing the owner a stick is mounted for, and 0755",
+         {QStringLiteral("--force-user=") + fuse_mount::stickOwner(), QStringLiteral("--force-group=") + fuse_mount::stickGroup(),
+          QStringLiteral("--perms=0755")}},
         {"bindfs forcing another user and 0777",
          {QStringLiteral("--force-user=%1").arg(kColleague), QStringLiteral("--force-group=%1").arg(kGroup), QStringLiteral("--perms=0777")}},
     };
+    const bool asRoot = ::geteuid() == 0;
     for (const auto& m : mounts) {
         SCOPED_TRACE(m.what);
         QTemporaryDir dir;
@@ -152,8 +157,10 @@ TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
         ASSERT_EQ(::chmod(encoded(source).constData(), 0777), 0);
         // What other users made, beside where the saver saves.
         writeBytes(source + QStringLiteral("/.report.xlsx.quillmere-Abc123"), "a colleague's");
-        makeFiles(source + QStringLiteral("/.quillmere-Xyz789"), 3, kColleague);
-        ASSERT_EQ(::chown(encoded(source + QStringLiteral("/.report.xlsx.quillmere-Abc123")).constData(), kColleague, kGroup), 0);
+        makeFiles(source + QStringLiteral("/.quillmere-Xyz789"), 3, asRoot ? kColleague : ::geteuid());
+        if (asRoot) {
+            ASSERT_EQ(::chown(encoded(source + QStringLiteral("/.report.xlsx.quillmere-Abc123")).constData(), kColleague, kGroup), 0);
+        }
         const QString before = tree(source);
         fuse_mount::Mount mount(QStringList{QStringLiteral("bindfs")} + m.options + QStringList{source, folder}, folder);
         ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();

@@ -12,6 +12,7 @@
 #include "saves/file_replacement.h"
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
+#include "support/own_mount_namespace.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +128,8 @@ QByteArray homeOf(uid_t uid) {
 QByteArray layOutOwnRunAndHome(uid_t saver) {
     const QByteArray home = homeOf(saver);
     const auto refused = [](const QByteArray& step) { return step + ": " + ::strerror(errno); };
-    if (::unshare(CLONE_NEWNS) != 0)
-        return refused("a mount namespace");
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return refused("/ made private (in a chroot / is no mount point)");
+    if (const QByteArray step = own_mount_namespace::enter(); !step.isEmpty())
+        return step;
     if (::mount("tmpfs", "/run", "tmpfs", 0, "mode=0755") != 0 || ::mkdir("/run/user", 0755) != 0)
         return refused("a /run of its own");
     if (!home.isEmpty() && ::mount("tmpfs", home.constData(), "tmpfs", 0, "mode=0700") != 0)
@@ -144,7 +143,7 @@ QByteArray layOutOwnRunAndHome(uid_t saver) {
 // `work` starts look for their turn folder as the program does, and nothing of the machine's is touched.
 // Not run (`ran` false) where that cannot be laid out.
 Outcome inOwnRunAndHome(uid_t saver, const std::function<bool()>& prepare, const std::function<bool(QString* wrong)>& work) {
-    return runAs(0, work, [&] {
+    return runAs(::geteuid(), work, [&] {
         qm::FileReplacement::turnFolderBase.clear();
         return layOutOwnRunAndHome(saver).isEmpty() && prepare();
     });
@@ -172,15 +171,15 @@ bool ownRunAndHomeLaidOut(uid_t saver, QString* why) {
 // Three instances, one without XDG_RUNTIME_DIR and two with runtime folders of their own, save 20
 // formulas each into one RFInt.ini and 10 rows each into one energy table at once: every save is kept,
 // whether the user's turn folder is in /run/user/UID or (where that is not there) in the cache folder of
-// the home the user database gives; and no lock file is left in it.
+// the home the user database gives; and no lock file is left in it. The user is the one running the test.
 TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "the test gives the saves a /run and a home of their own, which only an administrator may";
+    const uid_t user = ::geteuid();
     QString why;
-    if (!ownRunAndHomeLaidOut(0, &why))
+    if (!ownRunAndHomeLaidOut(user, &why))
         GTEST_SKIP() << "this system cannot lay out a mount namespace of the test's own: " << why.toStdString();
+    const QByteArray runtimeFolder = "/run/user/" + QByteArray::number(user);
     for (const bool runtime : {true, false}) {
-        SCOPED_TRACE(runtime ? "in /run/user/0" : "in the cache folder of root's home");
+        SCOPED_TRACE(runtime ? "in /run/user/UID" : "in the cache folder of the user's home");
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString settings = dir.filePath(QStringLiteral("RFInt.ini"));
@@ -194,10 +193,10 @@ TEST(SaveTurns, InstancesTakeTurnsWhereverTheyWereStarted) {
             ::mkdir(own.constData(), 0700);
             ::setenv("XDG_RUNTIME_DIR", own.constData(), 1);
         };
-        const QString turns = runtime ? QStringLiteral("/run/user/0/quillmere-turns")
-                                      : QFile::decodeName(homeOf(0)) + QStringLiteral("/.cache/quillmere-turns");
+        const QString turns = runtime ? QFile::decodeName(runtimeFolder) + QStringLiteral("/quillmere-turns")
+                                      : QFile::decodeName(homeOf(user)) + QStringLiteral("/.cache/quillmere-turns");
         const Outcome outcome = inOwnRunAndHome(
-            0, [&] { return !runtime || ::mkdir("/run/user/0", 0700) == 0; },
+            user, [&] { return !runtime || ::mkdir(runtimeFolder.constData(), 0700) == 0; },
             [&](QString* wrong) {
                 QString reasons;
                 const int formulas = saveAtOnce(
@@ -441,9 +440,9 @@ TEST(SaveTurns, TheTestsTakeTheirTurnsInAFolderOfTheirOwn) {
 // name: a symbolic link, a folder, a named pipe, another user's file that is no turn file (full or empty,
 // where the file system keeps owners), or, on a share that forces one owner on every file, a file that is
 // no turn file. Both saves that take turns refuse, naming the name and what stands there, write nothing,
-// and leave it as it is.
+// and leave it as it is. Run as a user, the test leaves out another user's files, which only an
+// administrator may give to another owner, and then skips saying so.
 TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
-    ASSERT_EQ(::geteuid(), 0u) << "the test gives files to another owner and mounts a share, as root";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString share = dir.filePath(QStringLiteral("share")), forced = dir.filePath(QStringLiteral("forced"));
@@ -456,7 +455,8 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
         const char* what;
         bool onForcedShare;
         std::function<bool(const QByteArray& turn)> plant;
-        QString standing; // what the save says stands there
+        QString standing;           // what the save says stands there
+        bool anotherOwners = false; // given to another owner
     } cases[] = {
         {"a symbolic link", false, [](const QByteArray& turn) { return ::symlink("/etc/elsewhere", turn.constData()) == 0; },
          QStringLiteral("一个符号链接")},
@@ -467,13 +467,13 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
              QFile file(QFile::decodeName(turn));
              return file.open(QIODevice::WriteOnly) && file.write("mine\n") == 5 && ::chown(turn.constData(), kColleague, kGroup) == 0;
          },
-         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague), true},
         {"a colleague's empty file", false,
          [](const QByteArray& turn) {
              QFile file(QFile::decodeName(turn));
              return file.open(QIODevice::WriteOnly) && ::chown(turn.constData(), kColleague, kGroup) == 0;
          },
-         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague)},
+         QStringLiteral("另一个用户（%1）的一个不是本程序建立的文件").arg(colleague), true},
         {"a file on a share that forces its owner", true,
          [](const QByteArray& turn) {
              QFile file(QFile::decodeName(turn));
@@ -481,7 +481,12 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
          },
          QStringLiteral("一个不是本程序建立的文件")},
     };
+    QStringList leftOut;
     for (const auto& c : cases) {
+        if (c.anotherOwners && ::geteuid() != 0) {
+            leftOut << QString::fromUtf8(c.what);
+            continue;
+        }
         for (const save_ways::Way& way : save_ways::ways()) {
             if (!way.takesTurns)
                 continue;
@@ -513,4 +518,6 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
             QFile::remove(path);
         }
     }
+    if (!leftOut.isEmpty())
+        GTEST_SKIP() << "left out, as only an administrator may give a file to another owner: " << leftOut.join(QStringLiteral(", ")).toStdString();
 }

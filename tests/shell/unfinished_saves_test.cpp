@@ -102,8 +102,9 @@ QStringList entriesOf(const QString& folder) {
 // The count of requests that wait for the answer of the FUSE file system mounted on a folder, as the
 // system gives it (the file `waiting` of the mount's connection in the FUSE control file system, named
 // by the mount's device): while the file system's process is stopped, a request that reached it waits
-// there. The control file system is read where the system has mounted it, else mounted in `own` (a
-// folder of the test's) while this lives.
+// there. The control file system is read where the system has mounted it (systemd does at boot; its
+// files are the mounting user's to read), else, as root, mounted in `own` (a folder of the test's) while
+// this lives: only an administrator may mount it.
 class FuseRequestsWaiting {
 public:
     FuseRequestsWaiting(const QString& mounted, const QString& own) {
@@ -115,7 +116,7 @@ public:
         const QString systems = QStringLiteral("/sys/fs/fuse/connections");
         if (QFileInfo::exists(systems + u'/' + connection)) {
             file_ = systems + u'/' + connection + QStringLiteral("/waiting");
-        } else if (QDir().mkpath(own) && ::mount("fusectl", QFile::encodeName(own).constData(), "fusectl", 0, nullptr) == 0) {
+        } else if (::geteuid() == 0 && QDir().mkpath(own) && ::mount("fusectl", QFile::encodeName(own).constData(), "fusectl", 0, nullptr) == 0) {
             mounted_ = own;
             file_ = own + u'/' + connection + QStringLiteral("/waiting");
         }
@@ -171,7 +172,6 @@ bool withTheProgramsJournal(const QByteArray& dataHome, const std::function<bool
 // waiting; the journal keeps the entry, and the next start, the share going on again, removes what the
 // killed save left there.
 TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mount is made as root";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const char* name : {"share", "mounted", "home", "data", "runtime", "local"})
@@ -192,6 +192,9 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
     ASSERT_EQ(entries.size(), 1) << "no journal entry names the share";
 
     const FuseRequestsWaiting requests(mounted, dir.filePath(QStringLiteral("fuse-connections")));
+    if (requests.file().isEmpty() && ::geteuid() != 0)
+        GTEST_SKIP() << "the system has not mounted the FUSE control file system on /sys/fs/fuse/connections, and only an "
+                        "administrator may mount it: the test cannot tell when the program's start reached the share";
     ASSERT_FALSE(requests.file().isEmpty()) << "the FUSE control file system cannot be read or mounted";
     mount.stop();
     ASSERT_EQ(requests.now(), 0) << "a request waits at the share before the program started (" << requests.file().toStdString() << ')';
