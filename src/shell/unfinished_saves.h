@@ -5,7 +5,7 @@
 namespace qm {
 
 // At the program's start: the old content of a file that a killed save left half written is put back,
-// and what killed saves recorded making is removed (see files/save_leftovers.h). The work goes on a
+// and what killed saves recorded making is removed (see saves/leftover_sweep.h). The work goes on a
 // thread of its own, so that the windows show at once whatever the journal holds. As the program ends
 // it is asked to stop and never waited for (it may be at a share that hangs): what it has not reached,
 // or could not tell the user any more, stays in the journal for the next start. Each notice, now or by

@@ -16,13 +16,9 @@
 #include "saves/file_replacement.h"
 #include "saves/leftover_sweep.h"
 #include "saves/machine_identity.h"
-<<<<<<< HEAD
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
-=======
-#include "saves/save_leftovers.h"
 #include "support/own_mount_namespace.h"
->>>>>>> rootless
 
 #include <gtest/gtest.h>
 

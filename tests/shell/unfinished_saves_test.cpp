@@ -137,6 +137,15 @@ public:
         const int count = waiting.open(QIODevice::ReadOnly) ? waiting.readAll().trimmed().toInt(&read) : -1;
         return read ? count : -1;
     }
+    // Waits until no request waits: the share has answered what was asked of it so far (the files the
+    // killed save had open are let go at the share after its end, while the share works on).
+    bool noneWait() const {
+        QElapsedTimer waited;
+        waited.start();
+        while (now() != 0 && waited.elapsed() < kStateWaitMs)
+            ::usleep(10000);
+        return now() == 0;
+    }
     // Waits until a request waits (bounded only against a hang).
     bool someWait() const {
         QElapsedTimer waited;
@@ -196,6 +205,7 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
         GTEST_SKIP() << "the system has not mounted the FUSE control file system on /sys/fs/fuse/connections, and only an "
                         "administrator may mount it: the test cannot tell when the program's start reached the share";
     ASSERT_FALSE(requests.file().isEmpty()) << "the FUSE control file system cannot be read or mounted";
+    ASSERT_TRUE(requests.noneWait()) << "the share never answered what the killed save asked of it (" << requests.file().toStdString() << ')';
     mount.stop();
     ASSERT_EQ(requests.now(), 0) << "a request waits at the share before the program started (" << requests.file().toStdString() << ')';
     // The program itself (driven_program: its main, and a way in for the test), headless.

@@ -4,6 +4,7 @@
 #include "saves/machine_identity.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <algorithm>
 #include <cerrno>
@@ -106,8 +107,10 @@ void unmountUnder(int folderFd, const QByteArray& folder) {
                 at = FileDescriptor(::openat(at.get(), names[i].constData(), flags));
             }
             // The mount the walk ended on, named through this process's own descriptor of it.
-            if (at.isOpen())
-                ::umount2(QByteArray("/proc/self/fd/" + QByteArray::number(at.get())).constData(), MNT_DETACH);
+            // A user may not unmount even their own FUSE mount themselves: fusermount does it for them.
+            if (at.isOpen() && ::umount2(QByteArray("/proc/self/fd/" + QByteArray::number(at.get())).constData(), MNT_DETACH) != 0 &&
+                errno == EPERM && ::geteuid() != 0)
+                QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), QFile::decodeName(point)});
         }
     }
 }
