@@ -272,10 +272,6 @@ QString xmlFault(const QXmlStreamReader& reader, const QString& part) {
         .arg(part, QString::number(reader.lineNumber()), QString::number(reader.columnNumber()), how);
 }
 
-QString damagedPackage(const zip::PackageReader& package) {
-    return QStringLiteral("文件的压缩包结构已损坏（%1）。").arg(package.fault());
-}
-
 namespace {
 
 // The encoding the parser reads XML in: a mark or pattern of UTF-16 or UTF-32, else the encoding the

@@ -107,7 +107,4 @@ SheetError readWorksheetBytes(const QByteArray& bytes, const QString& path, cons
 enum class FileFormat { Xlsx, Xls, Other };
 FileFormat detectFormat(const QByteArray& bytes);
 
-// Why a package cannot be read, for the reader and the patcher alike: its zip structure, and where.
-QString damagedPackage(const zip::PackageReader& package);
-
 } // namespace qm::sheet::detail

@@ -511,7 +511,7 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         QString fault;
         const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package, &fault) : std::nullopt;
         if (!layout)
-            return failWith(SheetError::NotAWorkbook, detail, !package.isOpen() ? damagedPackage(package) : fault);
+            return failWith(SheetError::NotAWorkbook, detail, !package.isOpen() ? zip::damagedPackage(package) : fault);
         SheetError missing = SheetError::None;
         const SheetPart* sheet = chooseSheet(*layout, name, SheetLookup::NamedOnly, &missing);
         if (!sheet)
