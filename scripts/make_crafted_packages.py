@@ -150,3 +150,26 @@ for name, comment in [("comment_locator_signature.xlsx", b"PK\x06\x07" + bytes(1
     assert b"<t>real</t>" in unzip_text(out(name))
     for program in ("LibreOffice", "Gnumeric"):
         assert rows(out(name), program) == [[str(v) for v in REAL]], (name, program)
+
+# Sheets named Sheet1 outside the workbook's own list of sheets, ahead of it: one in an extension
+# (extLst), one in the choice of a markup-compatibility alternative that requires an extension no
+# program knows; both point at the decoy worksheet, which the list does not name. LibreOffice and
+# Gnumeric read the real Sheet1 alone.
+two = os.path.join(work, "two.xlsx")
+workbook(two, [("Sheet1", REAL), ("Decoy", DECOY)])
+DECOY_SHEET = b'<sheet name="Decoy" sheetId="2" r:id="rId2"/>'
+OUTSIDE = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+           b'<mc:Choice xmlns:q="urn:quillmere:unknown" Requires="q"><sheets><sheet name="Sheet1" sheetId="3" r:id="rId2"/>'
+           b'</sheets></mc:Choice></mc:AlternateContent>'
+           b'<extLst><ext uri="{00000000-0000-0000-0000-000000000000}"><sheet name="Sheet1" sheetId="4" r:id="rId2"/>'
+           b'</ext></extLst>')
+with zipfile.ZipFile(two) as source, zipfile.ZipFile(out("decoy_sheets.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+    for info in source.infolist():
+        data = source.read(info)
+        if info.filename == "xl/workbook.xml":
+            assert DECOY_SHEET in data and b"<sheets>" in data
+            data = data.replace(DECOY_SHEET, b"").replace(b"<sheets>", OUTSIDE + b"<sheets>")
+        target.writestr(info, data)
+for program, shown in [("LibreOffice", views.libreoffice_sheets(out("decoy_sheets.xlsx"))),
+                       ("Gnumeric", views.gnumeric_sheets(out("decoy_sheets.xlsx")))]:
+    assert shown == {"Sheet1": [[str(v) for v in REAL]]}, (program, shown)

@@ -188,6 +188,7 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     QXmlStreamReader reader(*xml);
     int sheets = 0;
     int depth = 0; // of the element the reader is in: the workbook is 1
+    bool inSheets = false; // in the workbook's own list of sheets, whose <sheet> elements alone are its sheets
     // The workbook's own properties are children of the workbook; elements of the same name inside its
     // extensions (the spreadsheet program writes an <x14:workbookPr/> there) are others' and set nothing,
     // and a property not written keeps its value.
@@ -200,16 +201,17 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     };
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isEndElement())
-            --depth;
+        if (reader.isEndElement() && --depth < 2)
+            inSheets = false;
         if (!reader.isStartElement())
             continue;
         ++depth;
+        inSheets = inSheets || (depth == 2 && reader.name() == u"sheets");
         if (depth == 1 && reader.namespaceUri() == u"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main")
             layout.betaNamespace = reader.namespaceUri().toString();
         property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
         property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
-        if (reader.name() != u"sheet")
+        if (!inSheets || depth != 3 || reader.name() != u"sheet")
             continue;
         if (++sheets > kMaxWorksheets)
             return refuse(tooManyWorksheets());

@@ -305,6 +305,22 @@ TEST_F(ForeignWorkbooks, TheDirectoryIsTheLastEndRecordsAndItsLocatorStandsJustB
     }
 }
 
+// A workbook's sheets are the <sheet> elements of its own <sheets> list: one named Sheet1 in an extension
+// or in a markup-compatibility choice that no program takes, ahead of the list and pointing at another
+// worksheet, is no sheet of it, and Sheet1 is the real one, the only one, as LibreOffice and Gnumeric read it.
+TEST_F(ForeignWorkbooks, SheetsAreThoseOfTheWorkbooksOwnList) {
+    const QString path = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_decoy_sheets.xlsx");
+    for (const char* name : {"Sheet1", "管段"}) {
+        SCOPED_TRACE(name);
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(readWorksheet(path, QString::fromUtf8(name), SheetLookup::NamedOrOnly, &sheet, &detail), SheetError::None)
+            << detail.toStdString();
+        EXPECT_EQ(sheet.name, QStringLiteral("Sheet1"));
+        expectCells(sheet.cells, {{1, 1, text("real")}, {1, 2, num(1)}, {1, 3, num(2)}});
+    }
+}
+
 // SheetJS keeps dates as ISO 8601 text: each gives its serial number in the workbook's date system,
 // a time its fraction of the day (worked by hand: 15 March 2023 is day 45,000 from 30 December 1899,
 // 1 January 2000 day 36,526; the 1904 system counts 1,462 days fewer).
