@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 
 #include <algorithm>
+#include <tuple>
 
 namespace qm::zip {
 
@@ -103,17 +104,16 @@ std::optional<EndRecords> endRecords(const QByteArray& bytes, QString* fault) {
     return r;
 }
 
-// Whether the directory the end records give holds together with them: it starts where they say,
-// holds as many records as they say, and ends where the record giving it stands. False otherwise,
-// `fault` naming the record, and the field, that is wrong.
+// Whether the directory the end records give holds together with them: it starts where they say (an
+// .xlsx starts with its first entry, so no bytes stand before the archive), holds as many records as
+// they say, and ends where the record giving it stands. False otherwise, `fault` naming the record, and
+// the field, that is wrong.
 bool holdsTogether(const QByteArray& bytes, const EndRecords& end, QString* fault) {
     const auto refuse = [fault](const QString& why) {
         *fault = why;
         return false;
     };
-    const quint64 offset = end.offset;
-    const quint64 size = end.size;
-    const quint64 count = end.count;
+    const auto [offset, size, count] = std::tuple(end.offset, end.size, end.count);
     if (offset > end.recordAt || size > end.recordAt - offset)
         return refuse(QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其%3（第 %4 字节）")
                           .arg(QString::number(offset), QString::number(size), end.recordKind, QString::number(end.recordAt)));
@@ -251,14 +251,6 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) 
         return std::nullopt;
     Directory directory;
     directory.comment = end->comment;
-    // Where each entry's local header and data stand in the file, and its entry.
-    struct Extent {
-        quint64 begin;
-        quint64 end;
-        std::size_t entry;
-        bool operator<(const Extent& other) const { return begin < other.begin || (begin == other.begin && end < other.end); }
-    };
-    std::vector<Extent> extents;
     qsizetype at = qsizetype(end->offset);
     for (quint64 i = 0; i < end->count; ++i) {
         if (qsizetype(i) == kMaxPackageEntries) {
@@ -275,16 +267,20 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) 
         std::optional<DirectoryEntry> e = entryAt(bytes, at, fault);
         if (!e)
             return std::nullopt;
-        extents.push_back({e->localHeader, e->data + e->compressedSize, directory.entries.size()});
         directory.byFoldedName.insert(name.toCaseFolded(), directory.entries.size());
         directory.entries.push_back(std::move(*e));
         at += kRecordHeader + little16(bytes, at + 28) + little16(bytes, at + 30) + little16(bytes, at + 32);
     }
-    std::stable_sort(extents.begin(), extents.end()); // entries of one extent stay in the directory's order
-    for (std::size_t i = 1; i < extents.size(); ++i)
-        if (extents[i].begin < extents[i - 1].end) {
-            *fault = entryName(directory.entries[extents[i - 1].entry].name) + QStringLiteral("与") +
-                     entryName(directory.entries[extents[i].entry].name) + QStringLiteral("的数据重叠");
+    // The entries in the order their local headers and data stand in the file, [header, end of data);
+    // entries of one extent stay in the directory's order.
+    std::vector<const DirectoryEntry*> inFile;
+    for (const DirectoryEntry& e : directory.entries)
+        inFile.push_back(&e);
+    const auto extent = [](const DirectoryEntry* e) { return std::pair(e->localHeader, e->data + e->compressedSize); };
+    std::stable_sort(inFile.begin(), inFile.end(), [&](auto* a, auto* b) { return extent(a) < extent(b); });
+    for (std::size_t i = 1; i < inFile.size(); ++i)
+        if (extent(inFile[i]).first < extent(inFile[i - 1]).second) {
+            *fault = entryName(inFile[i - 1]->name) + QStringLiteral("与") + entryName(inFile[i]->name) + QStringLiteral("的数据重叠");
             return std::nullopt;
         }
     return directory;

@@ -38,15 +38,11 @@ struct Directory {
     QByteArray comment;                      // the package's, from its end record
 };
 
-// The directory of the zip file `bytes`. Its end record is the last in the file (where one stands whole),
-// and a zip64 locator counts only where it stands just before it, pointing at the zip64 end record whose
-// fields then count; the directory starts where that record says (an .xlsx starts with its first entry,
-// so no bytes stand before the archive), holds as many records as it says, and ends where the record
-// stands. Each entry stands once: a name repeated (letter case aside, as package part names compare),
-// or local headers and data that share bytes, make the package damaged, so that no entry is read or
-// copied twice. Each local header agrees with its record, as far as the format has it agree, and the
-// data stand inside the file. Nothing for a damaged package, `fault` then saying what is wrong and where,
-// in a clause naming the record, its field or the entry ("条目“xl/workbook.xml”出现了两次").
+// The directory of the zip file `bytes`, found from its last end record, each record checked against the
+// end records, its local header and the file, and each entry standing once: a name repeated (letter case
+// aside, as package part names compare), or local headers and data that share bytes, make the package
+// damaged, so that no entry is read or copied twice. Nothing for a damaged package, `fault` then saying
+// what is wrong and where, in a clause naming the record, its field or the entry ("条目“a”出现了两次").
 std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault);
 
 } // namespace qm::zip
