@@ -5,7 +5,7 @@
 #include "support/file_bytes.h"
 #include "support/hostile_files.h"
 #include "workbooks/spreadsheet.h"
-#include "workbooks/spreadsheet_package.h"
+#include "workbooks/spreadsheet_read.h"
 #include "workbooks/zip_package.h"
 
 #include <gtest/gtest.h>
