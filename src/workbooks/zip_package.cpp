@@ -74,7 +74,7 @@ zip_fileinfo fileInfoOf(const DirectoryEntry& e) {
 
 // Copies the entry of `source` into `zf` as it was compressed.
 bool copyRaw(const QByteArray& source, zipFile zf, const DirectoryEntry& e) {
-    // The level minizip gives deflated data back in its flags.
+    // The deflate level its flags give, which minizip writes back into them.
     const int level = (e.flags & 6) == 6 ? 1 : (e.flags & 6) == 4 ? 2 : (e.flags & 6) == 2 ? 9 : 6;
     const QByteArray local = withoutZip64Block(e.localExtra);
     const QByteArray central = withoutZip64Block(e.extra);
