@@ -1,19 +1,16 @@
 #include "workbooks/legacy_workbook.h"
 
 #include "workbooks/compound_file.h"
-#include "workbooks/spreadsheet_package.h"
+#include "workbooks/package_layout.h"
+#include "workbooks/record_stream.h"
+#include "workbooks/refusals.h"
 #include "workbooks/workbook_encryption.h"
-#include "workbooks/workbook_records.h"
+#include "workbooks/workbook_globals.h"
+#include "workbooks/worksheet_records.h"
 
 namespace qm::sheet::detail {
 
 namespace {
-
-SheetError failWith(SheetError error, QString* detail, const QString& why) {
-    if (detail)
-        *detail = why;
-    return error;
-}
 
 // A file of the versions before Excel 5 that is not one worksheet of cells (a workbook of Excel 4, a
 // chart, a macro sheet): the spreadsheet program can save it anew.
@@ -28,19 +25,12 @@ QString olderVersion(biff::Version version) {
 
 bool isBareWorkbookStream(const QByteArray& bytes) {
     const std::optional<biff::StreamStart> start = biff::streamStart(bytes);
-    if (!start)
-        return false;
-    switch (start->kind) {
-    case 0x0005: case 0x0006: case 0x0010: case 0x0020: case 0x0040: case 0x0100:
-        return true;
-    default:
-        return false;
-    }
+    const auto kind = start ? start->kind : 0; // of those the format has
+    return kind == 0x0005 || kind == 0x0006 || kind == 0x0010 || kind == 0x0020 || kind == 0x0040 || kind == 0x0100;
 }
 
 SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, const QString& name,
-                              SheetLookup lookup, const CellRange& wanted, Worksheet* out, QStringList* names,
-                              QString* detail) {
+                              SheetLookup lookup, const CellRange& wanted, Worksheet* out, QString* detail) {
     QString fault;
     QByteArray stream = bytes;
     if (isCompoundFile(bytes)) {
@@ -58,8 +48,8 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
     const auto opensGlobals = [](quint16 kind) { return kind == 0x0005 || kind == 0x0006 || kind == 0x0020 || kind == 0x0040; };
     if (start && start->version >= biff::Version::Biff5 && !opensGlobals(start->kind))
         return failWith(SheetError::NotAWorkbook, detail,
-                        QStringLiteral("工作簿已损坏（工作簿数据流开头的 BOF 记录不是工作簿的，而是子数据流类型 0x%1 的）。")
-                            .arg(QString::number(start->kind, 16).toUpper().rightJustified(4, u'0')));
+                        damagedWorkbook(QStringLiteral("工作簿数据流开头的 BOF 记录不是工作簿的，而是子数据流类型 0x%1 的")
+                                            .arg(QString::number(start->kind, 16).toUpper().rightJustified(4, u'0'))));
     std::optional<biff::Globals> globals = biff::readGlobals(stream, &fault);
     if (!globals)
         return failWith(SheetError::NotAWorkbook, detail, fault);
@@ -71,7 +61,7 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
         cipher = biff::StreamCipher::withDefaultPassword(stream, *globals->filePass, globals->version == biff::Version::Biff8,
                                                          &damage);
         if (!damage.isEmpty())
-            return failWith(SheetError::NotAWorkbook, detail, biff::damagedWorkbook(biff::recordAt(0x002F, *globals->filePass) + damage));
+            return failWith(SheetError::NotAWorkbook, detail, damagedWorkbook(biff::recordAt(biff::FilePass, *globals->filePass) + damage));
         if (!cipher)
             return failWith(SheetError::PasswordProtected, detail, {});
         globals = biff::readGlobals(stream, &fault, &*cipher);
@@ -79,36 +69,22 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
             return failWith(SheetError::NotAWorkbook, detail, fault);
     }
 
-    // A sheet of the name asked for that holds no cells (a chart) is refused by its name: no other
-    // sheet is read in its place.
-    for (const biff::SheetEntry& sheet : globals->sheets) {
-        if (sheet.name.compare(name, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!sheet.otherKind.isEmpty())
-            return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(sheet.name, sheet.otherKind));
-        break;
-    }
-    // The worksheets by name, as for a package; a file of one worksheet names it after the file.
+    // The sheets by name, as in a package, each worksheet's part its index; a file of one worksheet
+    // names it after the file.
     PackageLayout layout;
     for (std::size_t i = 0; i < globals->sheets.size(); ++i) {
         const biff::SheetEntry& listed = globals->sheets[i];
-        if (listed.otherKind.isEmpty())
-            layout.worksheets.push_back({globals->version <= biff::Version::Biff4 ? fileName : listed.name, QString::number(i), {}});
+        if (!listed.otherKind.isEmpty())
+            layout.otherSheets.emplace_back(listed.name, listed.otherKind);
+        else
+            layout.worksheets.push_back(
+                {globals->version <= biff::Version::Biff4 ? fileName : listed.name, QString::number(i), listed.fault});
     }
-    SheetError missing = SheetError::None;
-    const SheetPart* chosen = chooseSheet(layout, name, lookup, &missing);
-    if (!chosen) {
-        if (missing == SheetError::NoSuchWorksheet) {
-            names->clear();
-            for (const SheetPart& sheet : layout.worksheets)
-                *names << sheet.name;
-        }
-        return failWith(missing, detail,
-                        missing == SheetError::NoWorksheet ? QStringLiteral("工作簿的记录中没有列出工作表的 SHEET 记录。") : QString());
-    }
-    const biff::SheetEntry& entry = globals->sheets[chosen->part.toULongLong()];
-    if (!entry.fault.isEmpty())
-        return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作表“%1”已损坏（%2）。").arg(chosen->name, entry.fault));
+    SheetError error = SheetError::None;
+    const SheetPart* chosen = chooseWorksheet(layout, name, lookup, &error, detail,
+                                              QStringLiteral("工作簿的记录中没有列出工作表的 SHEET 记录。"));
+    if (!chosen)
+        return error;
     Worksheet result{chosen->name, {}};
     if (!biff::readWorksheetCells(stream, *globals, chosen->part.toULongLong(), wanted, &result, &fault,
                                   cipher ? &*cipher : nullptr))

@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 namespace qm::sheet::detail {
 
@@ -17,10 +16,9 @@ bool isBareWorkbookStream(const QByteArray& bytes);
 
 // Reads the worksheet `name` (or as `lookup` says) of a legacy .xls workbook: a compound file holding
 // a BIFF5 or BIFF8 workbook stream, or the one worksheet of an Excel 2 to 4 file, which takes the name
-// `fileName` as in the spreadsheet. Only the cells inside `wanted` are kept. NoSuchWorksheet gives the
-// workbook's worksheet names in `names`; the other errors say why in `detail`, in a sentence.
+// `fileName` as in the spreadsheet. Only the cells inside `wanted` are kept. An error says why in
+// `detail`, in a sentence (NoSuchWorksheet naming the worksheets the workbook has).
 SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, const QString& name,
-                              SheetLookup lookup, const CellRange& wanted, Worksheet* out, QStringList* names,
-                              QString* detail);
+                              SheetLookup lookup, const CellRange& wanted, Worksheet* out, QString* detail);
 
 } // namespace qm::sheet::detail

@@ -2,9 +2,13 @@
 #include "saves/file_limits.h"
 #include "saves/file_reads.h"
 #include "saves/file_replacement.h"
+#include "workbooks/cell_references.h"
 #include "workbooks/compound_file.h"
-#include "workbooks/spreadsheet.h"
-#include "workbooks/spreadsheet_package.h"
+#include "workbooks/package_layout.h"
+#include "workbooks/package_xml.h"
+#include "workbooks/refusals.h"
+#include "workbooks/spreadsheet_read.h"
+#include "workbooks/spreadsheet_write.h"
 
 #include <QFile>
 #include <QLocale>
@@ -469,12 +473,6 @@ bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* 
     return true;
 }
 
-SheetError failWith(SheetError error, QString* detail, const QString& why) {
-    if (detail)
-        *detail = why;
-    return error;
-}
-
 // Replaces the cells `choose` gives (or, without it, `fixed`) in the worksheet `name` of the workbook
 // `file` has opened (openTarget), read from that one opening, which stays locked until the new file is
 // in place.
@@ -513,11 +511,11 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         QString fault;
         const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package, &fault) : std::nullopt;
         if (!layout)
-            return failWith(SheetError::NotAWorkbook, detail, !package.isOpen() ? damagedPackage(package) : fault);
+            return failWith(SheetError::NotAWorkbook, detail, !package.isOpen() ? zip::damagedPackage(package) : fault);
         SheetError missing = SheetError::None;
-        const SheetPart* sheet = chooseSheet(*layout, name, SheetLookup::NamedOnly, &missing);
+        const SheetPart* sheet = chooseWorksheet(*layout, name, SheetLookup::NamedOnly, &missing, detail, {});
         if (!sheet)
-            return failWith(missing, detail, {});
+            return missing;
         const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
         if (!xml && !fault.isEmpty())
             return failWith(SheetError::NotAWorkbook, detail, fault);
@@ -526,7 +524,7 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         if (!patched)
             return failWith(SheetError::NotAWorkbook, detail,
                             patcher.fault().isEmpty() ? QStringLiteral("工作表“%1”已损坏。").arg(name)
-                                                      : QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, patcher.fault()));
+                                                      : damagedWorksheet(name, patcher.fault()));
         entries[sheet->part] = *patched;
         if (patcher.removedFormula() && !dropCalculationChain(package, &entries))
             return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("工作簿的关系部件已损坏。"));

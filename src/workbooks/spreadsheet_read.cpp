@@ -1,10 +1,15 @@
+#include "workbooks/spreadsheet_read.h"
+
 #include "saves/file_limits.h"
 #include "saves/file_reads.h"
+#include "workbooks/cell_references.h"
+#include "workbooks/compound_file.h"
 #include "workbooks/decimal_text.h"
 #include "workbooks/legacy_workbook.h"
+#include "workbooks/package_layout.h"
+#include "workbooks/package_xml.h"
 #include "workbooks/read_progress.h"
-#include "workbooks/spreadsheet.h"
-#include "workbooks/spreadsheet_package.h"
+#include "workbooks/refusals.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -25,26 +30,7 @@ using namespace detail;
 
 namespace {
 
-SheetError failWith(SheetError error, QString* detail, const QString& why) {
-    if (detail)
-        *detail = why;
-    return error;
-}
-
 const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
-
-QString damagedWorksheet(const QString& name, const QString& fault) {
-    return QStringLiteral("工作表“%1”已损坏（%2）。").arg(name, fault);
-}
-
-// A workbook without the worksheet asked for says which it has (the first ten of a long list).
-SheetError noSuchWorksheet(const QStringList& names, QString* detail) {
-    constexpr qsizetype kNamed = 10;
-    QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
-    if (names.size() > kNamed)
-        list += QStringLiteral("等，共 %1 个").arg(names.size());
-    return failWith(SheetError::NoSuchWorksheet, detail, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
-}
 
 // Whether an element is of the spreadsheet's own namespace: transitional or strict, or `beta` where the
 // workbook gives that one (PackageLayout::betaNamespace).
@@ -456,30 +442,16 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
                     QString* detail) {
     const zip::PackageReader package(bytes);
     if (!package.isOpen())
-        return failWith(SheetError::NotAWorkbook, detail, damagedPackage(package));
+        return failWith(SheetError::NotAWorkbook, detail, zip::damagedPackage(package));
     QString fault;
     const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)
         return failWith(SheetError::NotAWorkbook, detail, fault);
-    // A chart sheet of the name asked for, where no worksheet has it, is refused by its name: no other
-    // sheet is read in its place.
-    const auto named = [&name](const QString& listed) { return listed.compare(name, Qt::CaseInsensitive) == 0; };
-    if (std::none_of(layout->worksheets.begin(), layout->worksheets.end(), [&](const SheetPart& part) { return named(part.name); }))
-        for (const auto& [other, kind] : layout->otherSheets)
-            if (named(other))
-                return failWith(SheetError::NotAWorkbook, detail, notAWorksheet(other, kind));
-    SheetError missing = SheetError::None;
-    const SheetPart* sheet = chooseSheet(*layout, name, lookup, &missing);
-    if (!sheet && missing == SheetError::NoSuchWorksheet) {
-        QStringList names;
-        for (const SheetPart& part : layout->worksheets)
-            names << part.name;
-        return noSuchWorksheet(names, detail);
-    }
+    SheetError error = SheetError::None;
+    const SheetPart* sheet = chooseWorksheet(*layout, name, lookup, &error, detail,
+                                             QStringLiteral("工作簿的部件“%1”中没有列出工作表。").arg(layout->workbook));
     if (!sheet)
-        return failWith(missing, detail, QStringLiteral("工作簿的部件“%1”中没有列出工作表。").arg(layout->workbook));
-    if (!sheet->fault.isEmpty())
-        return failWith(SheetError::NotAWorkbook, detail, damagedWorksheet(sheet->name, sheet->fault));
+        return error;
 
     std::vector<QString> strings;
     if (!layout->sharedStrings.isEmpty()) {
@@ -504,14 +476,6 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
     return SheetError::None;
 }
 
-SheetError readXls(const QByteArray& bytes, const QString& path, const QString& name, SheetLookup lookup,
-                   const CellRange& wanted, Worksheet* out, QString* detail) {
-    QStringList names;
-    const SheetError error =
-        readLegacyWorkbook(bytes, QFileInfo(path).completeBaseName(), name, lookup, wanted, out, &names, detail);
-    return error == SheetError::NoSuchWorksheet ? noSuchWorksheet(names, detail) : error;
-}
-
 } // namespace
 
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
@@ -527,18 +491,21 @@ SheetError readWorksheet(const QString& path, const QString& name, SheetLookup l
 
 SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& path, const QString& name,
                                       SheetLookup lookup, Worksheet* out, QString* detail, const CellRange& wanted) {
-    switch (detectFormat(bytes)) {
-    case FileFormat::Xlsx:
+    const FileFormat format = detectFormat(bytes);
+    if (format == FileFormat::Xlsx)
         return readXlsx(bytes, name, lookup, wanted, out, detail);
-    case FileFormat::Xls:
-        return readXls(bytes, path, name, lookup, wanted, out, detail);
-    case FileFormat::Other:
-        // Excel 2 to 4 wrote a worksheet's records straight into the file.
-        if (isBareWorkbookStream(bytes))
-            return readXls(bytes, path, name, lookup, wanted, out, detail);
-        break;
-    }
+    // Excel 2 to 4 wrote a worksheet's records straight into the file.
+    if (format == FileFormat::Xls || isBareWorkbookStream(bytes))
+        return readLegacyWorkbook(bytes, QFileInfo(path).completeBaseName(), name, lookup, wanted, out, detail);
     return failWith(SheetError::NotAWorkbook, detail, kNeitherFormat);
+}
+
+detail::FileFormat detail::detectFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("PK\x03\x04"))
+        return FileFormat::Xlsx;
+    if (isCompoundFile(bytes))
+        return FileFormat::Xls;
+    return FileFormat::Other;
 }
 
 } // namespace qm::sheet

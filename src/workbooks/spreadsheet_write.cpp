@@ -1,6 +1,6 @@
-#include "saves/file_replacement.h"
-#include "workbooks/spreadsheet.h"
-#include "workbooks/spreadsheet_package.h"
+#include "workbooks/spreadsheet_write.h"
+
+#include "workbooks/package_xml.h"
 
 #include <QFile>
 #include <QFileInfo>

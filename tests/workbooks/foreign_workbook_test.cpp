@@ -5,7 +5,7 @@
 #include "support/file_bytes.h"
 #include "support/hostile_files.h"
 #include "workbooks/spreadsheet.h"
-#include "workbooks/spreadsheet_package.h"
+#include "workbooks/spreadsheet_read.h"
 #include "workbooks/zip_package.h"
 
 #include <gtest/gtest.h>
@@ -188,12 +188,13 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
 
 // End records that do not match the central directory, or point wrong. Info-ZIP's zip64 package holds
 // 16 records of 1,158 bytes from byte 5,215, then its zip64 end record at byte 6,373, the locator at
-// 6,429 and the end record at 6,449: its locator pointing past the file, at the first local header, or
-// giving two volumes; its zip64 end record's two counts disagreeing, or its count, directory size or
-// directory place not the directory's. Info-ZIP's plain package (16 records of 1,350 bytes from byte
-// 5,343, its end record at 6,693): its count one too many, its directory place before the directory,
-// and 10 bytes put between the directory and the end record. Each is refused naming the record or the
-// locator, and what is wrong with it; the directory's first record is sound in all of them.
+// 6,429 and the end record at 6,449: its locator pointing past the file, at the first local header,
+// giving two volumes or naming another disk as the zip64 end record's; its zip64 end record's two
+// counts disagreeing, or its count, directory size or directory place not the directory's. Info-ZIP's
+// plain package (16 records of 1,350 bytes from byte 5,343, its end record at 6,693): its count one too
+// many, its directory place before the directory, and 10 bytes put between the directory and the end
+// record. Each is refused naming the record or the locator, and what is wrong with it; the directory's
+// first record is sound in all of them.
 TEST_F(ForeignWorkbooks, EndRecordsThatDoNotMatchTheDirectoryAreRefusedNamingThem) {
     const auto field = [](const QByteArray& bytes, qsizetype at, int width) {
         return width == 8 ? qFromLittleEndian<quint64>(bytes.constData() + at)
@@ -231,6 +232,7 @@ TEST_F(ForeignWorkbooks, EndRecordsThatDoNotMatchTheDirectoryAreRefusedNamingThe
         {"locator past the file", changed(zip64, {{6429 + 8, 7000, 8}}), "第 6429 字节处的 zip64 结尾记录定位符所指的第 7000 字节超出文件范围"},
         {"locator at a local header", changed(zip64, {{6429 + 8, 0, 8}}), "第 6429 字节处的 zip64 结尾记录定位符所指的第 0 字节处不是 zip64 结尾记录"},
         {"locator of two volumes", changed(zip64, {{6429 + 16, 2, 4}}), "第 6429 字节处的 zip64 结尾记录定位符表明文件是分卷压缩包的一部分"},
+        {"locator naming another disk", changed(zip64, {{6429 + 4, 1, 4}}), "第 6429 字节处的 zip64 结尾记录定位符表明文件是分卷压缩包的一部分"},
         {"counts disagreeing", changed(zip64, {{6373 + 32, 17, 8}}), "第 6373 字节处的 zip64 结尾记录中的两个条目数不一致"},
         {"a record too many", changed(zip64, {{6373 + 24, 17, 8}, {6373 + 32, 17, 8}}),
          "第 6373 字节处的 zip64 结尾记录所给的条目数（17）与中央目录中的 16 条记录不符"},
@@ -257,6 +259,65 @@ TEST_F(ForeignWorkbooks, EndRecordsThatDoNotMatchTheDirectoryAreRefusedNamingThe
                                              &sheet, &detail),
                   SheetError::NotAWorkbook);
         EXPECT_EQ(detail.toStdString(), "文件的压缩包结构已损坏（" + std::string(c.fault) + "）。");
+    }
+}
+
+// Where the package's directory is found (scripts/make_crafted_packages.py writes each, checked against
+// unzip, LibreOffice and Gnumeric): at the last end record in the file, with the zip64 locator only
+// where it stands just before that record. A comment holding a second directory with its own end record
+// at the file's end gives that directory's decoy worksheet, as all three read it; one holding a second
+// directory behind a zip64 locator of its own gives the real worksheet, as unzip and Gnumeric read it
+// (LibreOffice opens no such file). A sound package whose comment holds a locator's signature, or ends in
+// the end record's, is read. Each is written into, its comment kept.
+TEST_F(ForeignWorkbooks, TheDirectoryIsTheLastEndRecordsAndItsLocatorStandsJustBeforeIt) {
+    const struct {
+        const char* name;
+        const char* text;
+        double b1;
+    } cases[] = {
+        {"comment_second_directory.xlsx", "decoy", 9},
+        {"comment_second_zip64_directory.xlsx", "real", 1},
+        {"comment_locator_signature.xlsx", "real", 1},
+        {"comment_ends_in_end_signature.xlsx", "real", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_") + QString::fromUtf8(c.name);
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(read(source, &sheet, &detail), SheetError::None) << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, text(c.text)}, {1, 2, num(c.b1)}});
+
+        const QString path = dir_.filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QFile::copy(source, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Cells changes;
+        changes.set(2, 1, text("新管段"));
+        ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, &detail), SheetError::None)
+            << detail.toStdString();
+        ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, text(c.text)}, {1, 2, num(c.b1)}, {2, 1, text("新管段")}});
+        // The package's comment is kept as minizip writes a comment: as far as its first NUL byte.
+        const QByteArray original = bytesOf(source);
+        const QByteArray comment(original.constData() + original.lastIndexOf(QByteArrayView("PK\x05\x06", 4), original.size() - 22) + 22);
+        const QByteArray written = bytesOf(path);
+        EXPECT_EQ(written.right(comment.size() + 2), QByteArray(1, char(comment.size())) + char(comment.size() >> 8) + comment);
+    }
+}
+
+// A workbook's sheets are the <sheet> elements of its own <sheets> list: one named Sheet1 in an extension
+// or in a markup-compatibility choice that no program takes, ahead of the list and pointing at another
+// worksheet, is no sheet of it, and Sheet1 is the real one, the only one, as LibreOffice and Gnumeric read it.
+TEST_F(ForeignWorkbooks, SheetsAreThoseOfTheWorkbooksOwnList) {
+    const QString path = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_decoy_sheets.xlsx");
+    for (const char* name : {"Sheet1", "管段"}) {
+        SCOPED_TRACE(name);
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(readWorksheet(path, QString::fromUtf8(name), SheetLookup::NamedOrOnly, &sheet, &detail), SheetError::None)
+            << detail.toStdString();
+        EXPECT_EQ(sheet.name, QStringLiteral("Sheet1"));
+        expectCells(sheet.cells, {{1, 1, text("real")}, {1, 2, num(1)}, {1, 3, num(2)}});
     }
 }
 

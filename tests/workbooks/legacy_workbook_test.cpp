@@ -459,10 +459,9 @@ TEST(LegacyWorkbooks, MutatedWorkbooksAreReadOrRefusedAtOnce) {
             }
             const qint64 started = processorNs();
             Worksheet sheet;
-            QStringList sheets;
             QString detail;
             const SheetError error = detail::readLegacyWorkbook(bytes, QStringLiteral("mutated"), QStringLiteral("Sheet1"),
-                                                                SheetLookup::NamedOrFirst, kColumnsAToC, &sheet, &sheets, &detail);
+                                                                SheetLookup::NamedOrFirst, kColumnsAToC, &sheet, &detail);
             slowest = std::max(slowest, (processorNs() - started) / 1000000);
             if (error == SheetError::None) {
                 ++read;

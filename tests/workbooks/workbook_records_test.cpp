@@ -25,14 +25,17 @@ struct Read {
     SheetError error = SheetError::None;
     Worksheet sheet;
     QString detail;
-    QStringList names;
+    QStringList names; // the worksheets the sentence of NoSuchWorksheet names
 };
 
 // Reads a workbook stream as a file of its own holds it.
 Read readStream(const QByteArray& stream, const QString& name = QStringLiteral("Sheet1"),
                 SheetLookup lookup = SheetLookup::NamedOrFirst, const CellRange& wanted = kWholeWorksheet) {
     Read r;
-    r.error = detail::readLegacyWorkbook(stream, QStringLiteral("file"), name, lookup, wanted, &r.sheet, &r.names, &r.detail);
+    r.error = detail::readLegacyWorkbook(stream, QStringLiteral("file"), name, lookup, wanted, &r.sheet, &r.detail);
+    const QString listed = QStringLiteral("工作簿中的工作表：");
+    if (r.error == SheetError::NoSuchWorksheet && r.detail.startsWith(listed) && r.detail.endsWith(u'。'))
+        r.names = r.detail.mid(listed.size()).chopped(1).split(u'、');
     return r;
 }
 

@@ -1,17 +1,13 @@
 #pragma once
 
-#include "workbooks/spreadsheet.h"
-
 #include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-// The records of a legacy workbook stream (BIFF, the format of .xls files from Excel 2 to Excel 2003),
-// read for the cells of one worksheet. Every length the file gives is checked against its record, its
-// continuation records and the stream before anything is read by it; only the cells asked for are kept,
-// so that what a file costs is bounded by what is asked, not by what it declares.
+// The globals of a legacy workbook stream (BIFF, the format of .xls files from Excel 2 to Excel 2003):
+// its version, its code page, and its sheets with where the records of each start.
 namespace qm::biff {
 
 class StreamCipher;
@@ -74,21 +70,5 @@ struct Globals {
 // it. Nothing when the records are damaged, `fault` then saying why in a sentence that names the record
 // and where it stands.
 std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher = nullptr);
-
-// Reads the cells inside `wanted` of the worksheet `sheetIndex` of `globals` into `sheet`, whose name
-// the caller has set: numbers (a date or time as its serial number), texts, booleans and error values
-// as the texts the spreadsheet shows, formula cells by their stored results, with `sheet->formulas`
-// telling each formula cell read. False when the records are damaged, `fault` then saying why in a
-// sentence that names the worksheet and the cell, or the record and where it stands. The worksheet's
-// entry must have been found (no fault). An encrypted stream's records are decrypted by `cipher`.
-bool readWorksheetCells(const QByteArray& stream, const Globals& globals, std::size_t sheetIndex,
-                        const sheet::CellRange& wanted, sheet::Worksheet* sheet, QString* fault,
-                        const StreamCipher* cipher = nullptr);
-
-// "工作簿已损坏（…）。": the sentence of a damaged workbook, around a clause naming what.
-QString damagedWorkbook(const QString& what);
-
-// "第 20 字节处的 FILEPASS 记录（0x002F）": a record and where it starts in the workbook stream.
-QString recordAt(quint16 type, qsizetype offset);
 
 } // namespace qm::biff

@@ -1,0 +1,256 @@
+#include "workbooks/package_layout.h"
+
+#include "saves/file_limits.h"
+#include "workbooks/package_xml.h"
+#include "workbooks/refusals.h"
+
+#include <QDir>
+#include <QHash>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <limits>
+
+namespace qm::sheet::detail {
+
+namespace {
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target;
+};
+
+// The relationships part of `part` ("xl/workbook.xml" → "xl/_rels/workbook.xml.rels"); "" is the package.
+QString relationshipsPart(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+// A relationship's target as an entry name: relative to the folder of its source part, or absolute.
+QString resolveTarget(const QString& sourcePart, const QString& target) {
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1));
+    const qsizetype slash = sourcePart.lastIndexOf(u'/');
+    return QDir::cleanPath(sourcePart.left(slash + 1) + target);
+}
+
+// The relationships of `part`: none when it has no relationships part; nothing when that part cannot
+// be read (`fault` then says why).
+std::optional<std::vector<Relationship>> relationships(const zip::PackageReader& package, const QString& part, QString* fault) {
+    std::vector<Relationship> found;
+    const QString name = relationshipsPart(part);
+    const std::optional<QString> stored = package.find(name);
+    if (!stored)
+        return found;
+    const std::optional<QByteArray> xml = readXmlPart(package, *stored, fault);
+    if (!xml)
+        return std::nullopt;
+    QXmlStreamReader reader(*xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        if (a.value(QLatin1String("TargetMode")) != u"External")
+            found.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
+    }
+    if (reader.hasError()) {
+        *fault = damagedWorkbook(xmlFault(reader, *stored));
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool typeIs(const Relationship& r, QStringView kind) {
+    return r.type.endsWith(u'/' + kind.toString());
+}
+
+// What a sheet of another kind than a worksheet is (a chart, a dialog, a macro sheet); nothing for a
+// worksheet or a relationship of no sheet.
+std::optional<QString> otherSheetKind(const Relationship& r) {
+    if (typeIs(r, u"chartsheet"))
+        return QStringLiteral("图表");
+    if (typeIs(r, u"dialogsheet"))
+        return QStringLiteral("对话框表");
+    for (const QStringView kind : {u"macrosheet", u"xlMacrosheet", u"xlIntlMacrosheet"})
+        if (typeIs(r, kind))
+            return QStringLiteral("宏表");
+    return std::nullopt;
+}
+
+// A workbook's boolean property: an XML Schema boolean ("true" or "1", "false" or "0") once its blanks
+// collapse. Any other value reads as LibreOffice reads it: "t" and "on" are true, "f" and "off" false,
+// and anything else true when it starts (after blanks) with a whole number other than 0 within 32 bits.
+bool isTrue(QStringView value) {
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    qsizetype from = 0;
+    qsizetype to = value.size();
+    while (from < to && blank(value[from]))
+        ++from;
+    while (to > from && blank(value[to - 1]))
+        --to;
+    const QStringView collapsed = value.sliced(from, to - from);
+    if (collapsed == u"true" || collapsed == u"1" || value == u"t" || value == u"on")
+        return true;
+    if (collapsed == u"false" || collapsed == u"0" || value == u"f" || value == u"off")
+        return false;
+    QStringView number = value.sliced(from);
+    const bool negative = number.startsWith(u'-');
+    if (negative || number.startsWith(u'+'))
+        number = number.sliced(1);
+    qint64 magnitude = 0;
+    for (qsizetype i = 0; i < number.size() && number[i] >= u'0' && number[i] <= u'9'; ++i) {
+        magnitude = magnitude * 10 + (number[i].unicode() - u'0');
+        if (magnitude > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return false; // past 32 bits LibreOffice reads 0
+    }
+    return magnitude != 0 && (negative || magnitude <= std::numeric_limits<qint32>::max());
+}
+
+// Why the sheet `name` cannot be read where it is a sheet of another kind (`kind`, "图表").
+QString notAWorksheet(const QString& name, const QString& kind) {
+    return QStringLiteral("工作簿中的“%1”是%2，不是工作表，其中没有可以读取的单元格。").arg(name, kind);
+}
+
+} // namespace
+
+std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QString* fault) {
+    QString why;
+    auto refuse = [&](const QString& reason) -> std::optional<PackageLayout> {
+        if (fault)
+            *fault = reason;
+        return std::nullopt;
+    };
+    const std::optional<std::vector<Relationship>> root = relationships(package, QString(), &why);
+    if (!root)
+        return refuse(why);
+    QString workbook;
+    for (const Relationship& r : *root)
+        if (typeIs(r, u"officeDocument"))
+            workbook = resolveTarget(QString(), r.target);
+    const QString rootPart = relationshipsPart(QString());
+    if (workbook.isEmpty())
+        return refuse(package.find(rootPart)
+                          ? QStringLiteral("压缩包中没有工作簿（部件“%1”中没有指向工作簿的关系）。").arg(rootPart)
+                          : QStringLiteral("压缩包中没有工作簿（没有部件“%1”）。").arg(rootPart));
+    const std::optional<QString> stored = package.find(workbook);
+    if (!stored)
+        return refuse(QStringLiteral("压缩包中没有工作簿（部件“%1”不在压缩包中）。").arg(workbook));
+    const std::optional<QByteArray> xml = readXmlPart(package, *stored, &why);
+    if (!xml)
+        return refuse(why);
+
+    const std::optional<std::vector<Relationship>> rels = relationships(package, *stored, &why);
+    if (!rels)
+        return refuse(why);
+    PackageLayout layout;
+    layout.workbook = *stored;
+    // Each sheet names its relationship by id: looked up, not searched for, however many there are.
+    QHash<QString, const Relationship*> byId;
+    for (const Relationship& r : *rels) {
+        if (!byId.contains(r.id)) // of relationships sharing an id, the first counts
+            byId.insert(r.id, &r);
+        if (typeIs(r, u"sharedStrings"))
+            if (const std::optional<QString> strings = package.find(resolveTarget(*stored, r.target)))
+                layout.sharedStrings = *strings;
+    }
+
+    QXmlStreamReader reader(*xml);
+    int sheets = 0;
+    int depth = 0; // of the element the reader is in: the workbook is 1
+    bool inSheets = false; // in the workbook's own list of sheets, whose <sheet> elements alone are its sheets
+    // The workbook's own properties are children of the workbook; elements of the same name inside its
+    // extensions (the spreadsheet program writes an <x14:workbookPr/> there) are others' and set nothing,
+    // and a property not written keeps its value.
+    const auto property = [&](QStringView element, QLatin1String attribute, bool* value) {
+        if (depth != 2 || reader.name() != element)
+            return;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.hasAttribute(attribute))
+            *value = isTrue(attributes.value(attribute));
+    };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && --depth < 2)
+            inSheets = false;
+        if (!reader.isStartElement())
+            continue;
+        ++depth;
+        inSheets = inSheets || (depth == 2 && reader.name() == u"sheets");
+        if (depth == 1 && reader.namespaceUri() == u"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main")
+            layout.betaNamespace = reader.namespaceUri().toString();
+        property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
+        property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
+        if (!inSheets || depth != 3 || reader.name() != u"sheet")
+            continue;
+        if (++sheets > kMaxWorksheets)
+            return refuse(tooManyWorksheets());
+        SheetPart sheet;
+        QString id;
+        for (const QXmlStreamAttribute& a : reader.attributes()) {
+            if (a.name() == u"name" && a.namespaceUri().isEmpty())
+                sheet.name = a.value().toString();
+            else if (a.name() == u"id" && !a.namespaceUri().isEmpty())
+                id = a.value().toString();
+        }
+        // Every sheet listed counts, whatever state its part is in: one that cannot be read says why.
+        const Relationship* r = byId.value(id);
+        if (const std::optional<QString> kind = r ? otherSheetKind(*r) : std::nullopt) {
+            layout.otherSheets.emplace_back(sheet.name, *kind);
+            continue;
+        }
+        const QString target = r ? resolveTarget(*stored, r->target) : QString();
+        const std::optional<QString> part = r ? package.find(target) : std::nullopt;
+        if (id.isEmpty())
+            sheet.fault = QStringLiteral("部件“%1”没有给出其关系编号").arg(*stored);
+        else if (!r)
+            sheet.fault = QStringLiteral("部件“%1”中没有其关系“%2”").arg(relationshipsPart(*stored), id);
+        else if (!typeIs(*r, u"worksheet"))
+            sheet.fault = QStringLiteral("其关系“%1”不是工作表的关系").arg(id);
+        else if (!part)
+            sheet.fault = QStringLiteral("其部件“%1”不在压缩包中").arg(target);
+        else
+            sheet.part = *part;
+        layout.worksheets.push_back(std::move(sheet));
+    }
+    if (reader.hasError())
+        return refuse(damagedWorkbook(xmlFault(reader, *stored)));
+    return layout;
+}
+
+const SheetPart* chooseWorksheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error,
+                                 QString* detail, const QString& noneListed) {
+    const auto named = [&name](const QString& listed) { return listed.compare(name, Qt::CaseInsensitive) == 0; };
+    const auto refuse = [&](SheetError why, const QString& sentence) -> const SheetPart* {
+        *error = failWith(why, detail, sentence);
+        return nullptr;
+    };
+    const auto found = std::find_if(layout.worksheets.begin(), layout.worksheets.end(),
+                                    [&](const SheetPart& sheet) { return named(sheet.name); });
+    const SheetPart* sheet = found != layout.worksheets.end() ? &*found : nullptr;
+    if (!sheet)
+        for (const auto& [other, kind] : layout.otherSheets)
+            if (named(other))
+                return refuse(SheetError::NotAWorkbook, notAWorksheet(other, kind));
+    if (!sheet && layout.worksheets.empty())
+        return refuse(SheetError::NoWorksheet, noneListed);
+    if (!sheet && (lookup == SheetLookup::NamedOrFirst || (lookup == SheetLookup::NamedOrOnly && layout.worksheets.size() == 1)))
+        sheet = &layout.worksheets.front();
+    if (!sheet) {
+        constexpr qsizetype kNamed = 10;
+        QStringList names;
+        for (const SheetPart& listed : layout.worksheets)
+            names << listed.name;
+        QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
+        if (names.size() > kNamed)
+            list += QStringLiteral("等，共 %1 个").arg(names.size());
+        return refuse(SheetError::NoSuchWorksheet, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
+    }
+    if (!sheet->fault.isEmpty())
+        return refuse(SheetError::NotAWorkbook, damagedWorksheet(sheet->name, sheet->fault));
+    return sheet;
+}
+
+} // namespace qm::sheet::detail

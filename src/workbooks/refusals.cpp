@@ -1,0 +1,31 @@
+#include "workbooks/refusals.h"
+
+namespace qm::sheet::detail {
+
+SheetError failWith(SheetError error, QString* detail, const QString& why) {
+    if (detail)
+        *detail = why;
+    return error;
+}
+
+QString damagedWorkbook(const QString& what) {
+    return QStringLiteral("工作簿已损坏（%1）。").arg(what);
+}
+
+QString damagedWorksheet(const QString& sheet, const QString& what) {
+    return QStringLiteral("工作表“%1”已损坏（%2）。").arg(sheet, what);
+}
+
+QString tooManyWorksheets() {
+    return QStringLiteral("工作簿的工作表过多（超过 %1 个）。").arg(kMaxWorksheets);
+}
+
+QString tooManyCells(const QString& sheet) {
+    return QStringLiteral("工作表“%1”的单元格过多（超过 %2 个）。").arg(sheet, QString::number(kMaxSheetCells));
+}
+
+QString textTooLong(const QString& sheet, const QString& cell) {
+    return QStringLiteral("工作表“%1”中单元格%2的文字过长（超过 %3 个字符）。").arg(sheet, cell, QString::number(kMaxCellTextLength));
+}
+
+} // namespace qm::sheet::detail

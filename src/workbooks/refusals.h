@@ -1,0 +1,24 @@
+#pragma once
+
+#include "workbooks/spreadsheet.h"
+
+#include <QString>
+
+// The sentences a workbook is refused with, the same for .xlsx and .xls.
+namespace qm::sheet::detail {
+
+// Gives `error`, with the sentence `why` in `detail` where one is asked for.
+SheetError failWith(SheetError error, QString* detail, const QString& why);
+
+// "工作簿已损坏（…）。" and "工作表“Sheet1”已损坏（…）。": the sentences of a damaged workbook and of a damaged
+// worksheet, around a clause naming what is wrong.
+QString damagedWorkbook(const QString& what);
+QString damagedWorksheet(const QString& sheet, const QString& what);
+
+// What a workbook of too many worksheets, a worksheet of too many cells, or a cell of a text longer than
+// a cell holds is refused for.
+QString tooManyWorksheets();
+QString tooManyCells(const QString& sheet);
+QString textTooLong(const QString& sheet, const QString& cell);
+
+} // namespace qm::sheet::detail

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The central directory of a zip file, found and checked in one place: every entry of a package is read
+// and copied from the records found here, so that no file passes the checks and is read otherwise.
+namespace qm::zip {
+
+// An entry as its central-directory record gives it, the values its zip64 block holds in place, with
+// where its local header and its data stand.
+struct DirectoryEntry {
+    QByteArray storedName;
+    QString name; // the stored name read as UTF-8
+    quint16 madeBy = 0;
+    quint16 flags = 0;
+    quint16 method = 0;
+    quint32 dosDate = 0; // time in the low half, date in the high one
+    quint32 crc = 0;
+    quint64 compressedSize = 0;
+    quint64 size = 0;
+    quint16 internalAttributes = 0;
+    quint32 externalAttributes = 0;
+    QByteArray extra; // the record's extra field
+    QByteArray comment;
+    quint64 localHeader = 0; // where it stands
+    QByteArray localExtra;   // its extra field
+    quint64 data = 0;        // where the compressed data start
+};
+
+struct Directory {
+    std::vector<DirectoryEntry> entries; // in the directory's order
+    QHash<QString, std::size_t> byFoldedName; // case-folded name → its entry
+    QByteArray comment;                      // the package's, from its end record
+};
+
+// The directory of the zip file `bytes`, found from its last end record, each record checked against the
+// end records, its local header and the file, and each entry standing once: a name repeated (letter case
+// aside, as package part names compare), or local headers and data that share bytes, make the package
+// damaged, so that no entry is read or copied twice. Nothing for a damaged package, `fault` then saying
+// what is wrong and where, in a clause naming the record, its field or the entry ("条目“a”出现了两次").
+std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault);
+
+} // namespace qm::zip
