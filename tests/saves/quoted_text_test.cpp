@@ -175,6 +175,16 @@ TEST_F(QuotedPaths, ASaveThatFailsQuotesThePathsItNames) {
                                      QStringLiteral("”是符号链接，它所在的文件夹其他用户也可以写入且未设粘滞位，任何人都可以换掉此链接，"
                                                     "为安全起见不经此链接读写。")};
          }},
+        {"a file open in another program, where the save asks nothing",
+         [](const QString& f) {
+             const QString path = f + QStringLiteral("/报告%1.txt");
+             writeBytes(path, "旧");
+             writeBytes(f + QStringLiteral("/.~lock.报告%1.txt#"), QStringLiteral("用户%2%1,user,机器%1,13.12.2026 19:23,file:///x;").toUtf8());
+             QString reason;
+             EXPECT_FALSE(qm::writeFileWhole(path, "新", &reason));
+             return Said{reason, QStringLiteral("“报告%1.txt”已在 LibreOffice 中打开。\r\n用户：用户%2%1\r\n计算机：机器%1\r\n"
+                                                "打开时间：2026-12-13 19:23\r\n文件未写入。")};
+         }},
         {"a turn another machine holds",
          [](const QString& f) {
              const QString turn = f + QStringLiteral("/.报告%1.txt.quillmere-turn");

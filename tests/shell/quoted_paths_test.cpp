@@ -151,6 +151,14 @@ TEST_F(WindowMessages, QuoteThePathsAndTheLockFileAsTheyStand) {
              return last();
          },
          QStringLiteral("文件未能保存：") + folder() + QStringLiteral("/管段%2.xlsx\r\n工作簿中没有工作表“Sheet1”。\r\n工作簿中的工作表：%2。")},
+        {"a text import of more segments than the list takes",
+         [&] {
+             const QString path = folder() + QStringLiteral("/管段%2.txt");
+             writeBytes(path, QByteArray(3 * 65537, '\n'));
+             segmentListCommand("导入", path);
+             return last();
+         },
+         QStringLiteral("文件未能全部导入：") + folder() + QStringLiteral("/管段%2.txt\r\n文件中的管段超过 65536 行，只导入了前 65536 行。")},
         {"the energy table exported",
          [&] {
              exportEnergyRow();

@@ -32,6 +32,11 @@ QByteArray le32(quint32 v) {
     qToLittleEndian(v, b.data());
     return b;
 }
+QByteArray le64(quint64 v) {
+    QByteArray b(8, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
 quint32 crcOf(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 }
@@ -46,7 +51,8 @@ struct Entry {
     quint16 method = 0;                     // as both headers give it
     std::optional<quint32> size = {};       // the size both headers give, in place of the data's
     std::optional<qsizetype> headerOf = {}; // stands in the local header of that entry before it, holding no data of its own
-    bool zip64Marked = false;               // both sizes marked 0xFFFFFFFF in its record, its zip64 block only 4 bytes
+    bool zip64Marked = false;               // both sizes marked 0xFFFFFFFF in its record, given in its zip64 block
+    QByteArray zip64 = {};                  // what its zip64 block holds (none: no block)
     bool localCrcDiffers = false;           // the local header's CRC is not the record's
     std::optional<QByteArray> crcFrom = {}; // both headers give the CRC of these bytes, not of the data
 };
@@ -67,7 +73,7 @@ QByteArray zipOf(const std::vector<Entry>& entries) {
                     le32(size) + le32(size) + le16(quint16(e.name.size())) + le16(0) + e.name + e.data;
         }
         const quint32 recorded = e.zip64Marked ? 0xFFFFFFFF : size;
-        const QByteArray extra = e.zip64Marked ? le16(0x0001) + le16(4) + le32(0) : QByteArray();
+        const QByteArray extra = e.zip64.isEmpty() ? QByteArray() : le16(0x0001) + le16(quint16(e.zip64.size())) + e.zip64;
         directory += le32(0x02014B50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(crc) + le32(recorded) +
                      le32(recorded) + le16(quint16(e.name.size())) + le16(quint16(extra.size())) + le16(0) + le16(0) + le16(0) +
                      le32(0) + le32(headers.back()) + e.name + extra;
@@ -293,8 +299,15 @@ TEST(QuotedText, EveryRefusalQuotesTheWorkbooksTextAsItStands) {
          QStringLiteral("文件的压缩包结构已损坏（条目“%1%2”的本地文件头已损坏，或与中央目录中的记录不符）。")},
         {"an entry's data past the file", "a.xlsx", entries({{.name = "%2%1", .data = "x", .size = 1000000}}), SheetError::NotAWorkbook,
          QStringLiteral("文件的压缩包结构已损坏（条目“%2%1”的数据（第 34 字节起，1000000 字节）超出文件范围）。")},
-        {"an entry's zip64 field too short", "a.xlsx", entries({{.name = "%1%2", .data = "x", .zip64Marked = true}}), SheetError::NotAWorkbook,
-         QStringLiteral("文件的压缩包结构已损坏（条目“%1%2”的 zip64 扩展字段过短（应有 16 字节，只有 4 字节））。")},
+        {"an entry's zip64 field missing", "a.xlsx", entries({{.name = "%2%1", .data = "x", .zip64Marked = true}}), SheetError::NotAWorkbook,
+         QStringLiteral("文件的压缩包结构已损坏（条目“%2%1”的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段）。")},
+        {"an entry's zip64 field too short", "a.xlsx", entries({{.name = "%1%2", .data = "x", .zip64Marked = true, .zip64 = le32(0)}}),
+         SheetError::NotAWorkbook, QStringLiteral("文件的压缩包结构已损坏（条目“%1%2”的 zip64 扩展字段过短（应有 16 字节，只有 4 字节））。")},
+        {"an entry past 4 GB", "a.xlsx", entries({{.name = "%1", .data = "x", .zip64Marked = true, .zip64 = le64(5000000000) + le64(1)}}),
+         SheetError::NotAWorkbook, QStringLiteral("文件的压缩包结构已损坏（条目“%1”解压后为 5000000000 字节，超过 4 GB）。")},
+        {"an entry's compressed data past the file", "a.xlsx",
+         entries({{.name = "%2", .data = "x", .zip64Marked = true, .zip64 = le64(1) + le64(5000000000)}}), SheetError::NotAWorkbook,
+         QStringLiteral("文件的压缩包结构已损坏（条目“%2”的压缩数据为 5000000000 字节，超出文件范围）。")},
         {"entries sharing their data", "a.xlsx", entries({{.name = "%1a", .data = "x"}, {.name = "%2b", .data = "x", .headerOf = 0}}), SheetError::NotAWorkbook,
          QStringLiteral("文件的压缩包结构已损坏（条目“%1a”与条目“%2b”的数据重叠）。")},
         // A legacy sheet's name, from its SHEET record or from the file's name.
