@@ -205,8 +205,7 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
     const int seconds = waitMilliseconds / 1000;
     if (!holder.since.isValid())
         return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")
-            .arg(file)
-            .arg(seconds);
+            .arg(file, QString::number(seconds));
     if (holder.known && !host.isEmpty())
         return QStringLiteral("计算机“%1”自 %2 起正在保存此文件，等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
                               "若那台计算机上已没有程序在保存此文件（如保存时断电或程序被强行关闭），可删除它留下的“%4”后再试。")
@@ -215,8 +214,7 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
             .arg(file);
     return QStringLiteral("另一台计算机或另一个程序自 %1 起正在保存此文件（见“%2”），等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
                           "若已没有程序在保存此文件，可删除“%2”后再试。")
-        .arg(since, file)
-        .arg(seconds);
+        .arg(since, file, QString::number(seconds));
 }
 
 // Makes the turn file `name` holding `text` where nothing stands in that name: written whole under a name of
