@@ -274,6 +274,19 @@ QByteArray saveWorkName(const QByteArray& name, bool shortForm) {
     return uniqueName(start);
 }
 
+bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name) {
+    for (const QByteArray& start : {'.' + name + '.' + kMarker, QByteArray(".") + kMarker}) {
+        if (candidate.size() != start.size() + kUniqueLetters || !candidate.startsWith(start))
+            continue;
+        const QByteArray letters = candidate.mid(start.size());
+        if (std::all_of(letters.begin(), letters.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            }))
+            return true;
+    }
+    return false;
+}
+
 SaveJournalEntry::~SaveJournalEntry() {
     if (!kept_)
         remove();
@@ -367,9 +380,9 @@ bool SaveJournalEntry::recordTurnIntent(const QByteArray& name) {
     return record(name, intent, {}, false);
 }
 
-bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content) {
+bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten) {
     const QByteArray identity = turnIdentityOf(made, content);
-    return !identity.isEmpty() && record(name, identity, {}, false);
+    return !identity.isEmpty() && record(name, identity, {}, rewritten);
 }
 
 bool SaveJournalEntry::recordExchanged(const QByteArray& name, int file) {

@@ -21,6 +21,8 @@ namespace qm {
 // ".quillmere-XXXXXX" where that would be too long, or where `shortForm` asks for it because the file
 // system does not take the target's name in another), the X a random letter or digit.
 QByteArray saveWorkName(const QByteArray& name, bool shortForm = false);
+// Whether `candidate` is such a name for the target `name` (either form).
+bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name);
 // `prefix` and six random letters or digits.
 QByteArray uniqueName(const QByteArray& prefix);
 
@@ -40,9 +42,10 @@ public:
     // anything goes into it, what it is. False when it could not be recorded.
     bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
     bool recordMade(const QByteArray& name, int made, const QString& base = {});
-    // The same for a turn file (ShareTurn), known afterwards by `content`, what the save wrote in it.
+    // The same for a turn file (ShareTurn), known afterwards by `content`, what the save wrote in it;
+    // `rewritten`: what it is about to write over that, either content being the save's.
     bool recordTurnIntent(const QByteArray& name);
-    bool recordTurn(const QByteArray& name, int made, const QByteArray& content);
+    bool recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten = false);
     // Records that `file` (the target an exchange brings out) is about to go into the save's name `name`.
     bool recordExchanged(const QByteArray& name, int file);
     // Puts what was recorded on the disk (a killed process's records last without it, a lost power's not).
@@ -57,6 +60,7 @@ public:
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
+    bool kept() const { return kept_; }
 
 private:
     // Whether a name the save recorded making may still lead to what it made.
