@@ -43,6 +43,8 @@ constexpr int kWorkNameReplaced = -1;
 constexpr qsizetype kMaxShownHostLength = 64;
 // How long a turn file stays untouched by the share's clock before no save is taken to hold it: a save
 // touches its turn at each step (refresh), and its longest, reading a 64 MB workbook at 1 MB/s, takes a minute.
+// A turn file dated that much ahead of the share's clock is no save's either: the share dates a save's writes
+// by its clock as they come, so that a later date was put there by hand or by a clock gone wrong.
 constexpr qint64 kStaleTurnSeconds = 120;
 // How many names a save tries for the new file it moves out of a stale turn's way.
 constexpr int kAsideAttempts = 3;
@@ -154,8 +156,8 @@ enum class Stale {
     No,
     HolderGone, // of this machine, and its process gone, this one (none of whose saves holds it, see takeOver)
                 // or not the one that made it
-    Untouched,  // untouched for kStaleTurnSeconds by the share's clock: its holder, if it still runs, may have
-                // its new file's move into the target's place held up on the way
+    Untouched,  // dated more than kStaleTurnSeconds from the share's clock now, back or ahead: its holder, if
+                // it still runs, may have its new file's move into the target's place held up on the way
 };
 Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     const ProcessIdentity& holder = seen.holder.process;
@@ -167,7 +169,7 @@ Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     // Both times by the share's clock: its date of the turn file, and of the file this save made, moved on by
     // the time since by this machine's steady clock.
     const qint64 age = qint64(probe.now.tv_sec) - qint64(seen.status.st_mtim.tv_sec) + probe.since.elapsed() / 1000;
-    return age > kStaleTurnSeconds ? Stale::Untouched : Stale::No;
+    return age > kStaleTurnSeconds || age < -kStaleTurnSeconds ? Stale::Untouched : Stale::No;
 }
 
 // Moves the new file a stale turn names out of its holder's way (`work`, of the target `target`), so that a

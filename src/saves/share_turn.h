@@ -13,9 +13,9 @@
 // made it (machine_identity.h) and, once made, the new file its save is to put in the target's place. Locks
 // are not seen from one machine to another on a share, but making a file where nothing stands is one step on
 // every file system. The turn file is in the journal before it is made. One no save holds any longer is
-// stale and is taken over: one of this machine whose process is gone or did not make it goes; one its save
-// has not touched for two minutes by the share's clock goes once the new file it names is moved out of its
-// holder's way, so that a holder still at work (its share held up) fails to put it in place; it
+// stale and is taken over: one of this machine whose process is gone or did not make it goes; one the share
+// dates more than two minutes from its clock now (back or ahead) goes once the new file it names is moved
+// out of its holder's way, so that a holder still at work (its share held up) fails to put it in place; it
 // stays where that file cannot be moved. A save whose turn was taken over does not commit. Anything else in
 // the name is no turn, and the save does not go on without one.
 namespace qm {

@@ -12,6 +12,7 @@
 // making (or writing in place) that moment, nor what one killed there left, which that machine's next
 // start removes.
 #include "fuse_mount.h"
+#include "live_turn.h"
 #include "other_users.h"
 #include "save_ways.h"
 #include "saves/file_descriptor.h"
@@ -20,6 +21,7 @@
 #include "saves/machine_identity.h"
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
+#include "support/share_fs.h"
 
 #include <gtest/gtest.h>
 
@@ -1175,6 +1177,58 @@ TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
     }
 }
 
+// Machines save into one folder of a share whose clock is ten minutes ahead of this machine's, or behind it
+// (the tests' own share, mounted once for each machine). A turn file of a third machine that keeps touching
+// it is never taken over, however far its date lies from this machine's clock: the save waits its ten
+// seconds, names that machine, and writes nothing. One that the share dates more than two minutes back, or
+// an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once: the new
+// file it names is moved out of the way and removed with it, and the save goes through.
+TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
+    const QByteArray thirdMachinesTurn = "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
+                                         "\nspace=4026531836\npid=1\nstart=1\ntime=" +
+                                         QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=3\nwork=" +
+                                         QByteArray(".RFInt.ini.quillmere-Held03").toHex() + '\n';
+    for (const qint64 offset : {600, -600}) {
+        SCOPED_TRACE("the share's clock " + std::to_string(offset) + " s from this machine's");
+        const QString base = dir_.filePath(QStringLiteral("clock%1").arg(offset));
+        const QString source = base + QStringLiteral("/source"), first = base + QStringLiteral("/first"),
+                      third = base + QStringLiteral("/third");
+        ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(first) && QDir().mkpath(third));
+        fuse_mount::Mount firstMount(shareFsCommand(source, first, offset), first), thirdMount(shareFsCommand(source, third, offset), third);
+        ASSERT_TRUE(firstMount.mounted() && thirdMount.mounted()) << firstMount.why().toStdString() << thirdMount.why().toStdString();
+        const QString turn = source + QStringLiteral("/.RFInt.ini.quillmere-turn");
+        const QString work = source + QStringLiteral("/.RFInt.ini.quillmere-Held03");
+        const Way& way = wayNamed("RFInt.ini 保  存");
+        way.seed(source + QStringLiteral("/RFInt.ini"));
+        const QByteArray seeded = bytesOf(source + QStringLiteral("/RFInt.ini"));
+        auto saveOnFirst = [&] {
+            return QString::fromUtf8(on(0, [&] {
+                QString reason;
+                return way.save(first + QStringLiteral("/RFInt.ini"), &reason, {}) ? QByteArray("+") : reason.toUtf8();
+            }));
+        };
+
+        {
+            SCOPED_TRACE("a turn kept touched");
+            writeBytes(third + QStringLiteral("/.RFInt.ini.quillmere-turn"), thirdMachinesTurn);
+            const LiveTurn live(third + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+            const QString reason = saveOnFirst();
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-3”自 "))) << reason.toStdString();
+            EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
+            EXPECT_TRUE(QFileInfo::exists(turn)) << "the live turn was taken over";
+        }
+        for (const qint64 age : {130, -3600}) {
+            SCOPED_TRACE(age > 0 ? "a turn dated 130 s back by the share's clock" : "a turn dated an hour ahead of the share's clock");
+            writeBytes(turn, thirdMachinesTurn);
+            writeBytes(work, "the third machine's new file");
+            ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age));
+            EXPECT_EQ(saveOnFirst().toStdString(), "+");
+            EXPECT_TRUE(way.wrote(source + QStringLiteral("/RFInt.ini")));
+            EXPECT_EQ(listed(save_ways::entries(source)), "RFInt.ini");
+            way.seed(source + QStringLiteral("/RFInt.ini"));
+        }
+    }
+}
 
 // Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder
 // of its own that the saver on machine B may not enter: B cannot move that file out of A's way, so it does
