@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -120,6 +121,21 @@ bool isGone(const ProcessIdentity& process) {
         return true;
     const QByteArray start = processStart(process.pid);
     return !start.isEmpty() && !process.start.isEmpty() && start != process.start;
+}
+
+bool runsThisProgram(qint64 pid) {
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    struct stat theirs {}, ours {};
+    if (::stat((proc + "/exe").constData(), &theirs) == 0 && ::stat("/proc/self/exe", &ours) == 0 &&
+        theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
+        return true;
+    // An instance started before the program was installed anew runs a file since replaced, under its name.
+    const QByteArray name = systemFileLine((proc + "/comm").constData());
+    return name.isEmpty() || name == systemFileLine("/proc/self/comm");
+}
+
+QString programName(qint64 pid) {
+    return QString::fromUtf8(systemFileLine(("/proc/" + QByteArray::number(pid) + "/comm").constData()));
 }
 
 QByteArray processNameTag(const ProcessIdentity& process) {

@@ -41,6 +41,10 @@ bool isThisProcess(const ProcessIdentity& process);
 // Whether the process, one this machine can look for, is gone: no process has its number, or the one
 // that has it started at another time.
 bool isGone(const ProcessIdentity& process);
+// Whether a process of this machine (by its number) runs this program: its executable is this process's, or
+// its name is; true where neither can be read. The name of the program it runs, empty where it cannot be read.
+bool runsThisProgram(qint64 pid);
+QString programName(qint64 pid);
 
 // The process as part of a name: "MACHINE.BOOT.SPACE.PID.START", letters and digits only, so that every
 // file system takes it (the host name, which tells nothing apart, is left out); empty where this machine

@@ -274,10 +274,11 @@ QString plantedTurnText(const QString& path, const struct stat& status, uid_t ow
         .arg(QDir::toNativeSeparators(path), what);
 }
 
-// A host name as a message shows it: letters, digits, ".", "-" and "_", so that none reads as the program's words.
-QString shownHost(const QString& host) {
+// A name from elsewhere (a host's, a program's) as a message shows it: letters, digits, ".", "-" and "_", so
+// that none reads as the program's words.
+QString shownName(const QString& name) {
     QString plain;
-    for (const QChar c : host)
+    for (const QChar c : name)
         if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
             plain += c;
     return plain.left(kMaxShownHostLength);
@@ -285,12 +286,21 @@ QString shownHost(const QString& host) {
 
 // Why the save gave up waiting for the turn `holder` holds, its turn file being `path`.
 QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMilliseconds) {
-    if (ofThisMachine(holder))
-        return kSaveInProgress;
     const QString file = QDir::toNativeSeparators(path);
     const QString since = holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString host = shownHost(holder.process.host);
+    const QString host = shownName(holder.process.host);
     const int seconds = waitMilliseconds / 1000;
+    // A process here that runs another program is no window of this one's, whatever the turn file says.
+    if (ofThisMachine(holder) && !runsThisProgram(holder.process.pid)) {
+        const QString program = shownName(programName(holder.process.pid));
+        const QString process = QString::number(holder.process.pid) + (program.isEmpty() ? QStringLiteral(" ") : QStringLiteral("（%1）").arg(program));
+        return QStringLiteral("“%1”写明本机的进程 %2自 %3 起正在保存此文件，但这个进程运行的不是本程序。等了 %4 秒它仍未让出，本次未保存，请稍后再试。"
+                              "若本机上没有本程序的窗口在保存此文件，可删除“%1”后再试。")
+            .arg(file, process, since)
+            .arg(seconds);
+    }
+    if (ofThisMachine(holder))
+        return kSaveInProgress;
     if (!holder.since.isValid())
         return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")
             .arg(file)
@@ -396,7 +406,7 @@ bool isTurnHeldElsewhere(const QString& reason) {
     return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
            reason.contains(QStringLiteral("轮流使用的名称，现在那里却是")) ||
            (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“"))) ||
-           reason == kTurnTakenOver;
+           reason.contains(QStringLiteral("正在保存此文件，但这个进程运行的不是本程序")) || reason == kTurnTakenOver;
 }
 
 bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error) {

@@ -29,8 +29,8 @@ public:
 
     // Takes the turn at the file `name` of the open folder, waiting `waitMilliseconds` at most; true also
     // where the folder takes no turn file. False when the turn stayed another's (`error` names the turn
-    // file, its machine and since when; kSaveInProgress for another process here), or where something else
-    // stands in its name (`error` names it).
+    // file, its machine and since when; kSaveInProgress for another window's save here, or the process where
+    // it runs another program), or where something else stands in its name (`error` names it).
     bool take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error);
     // Names in the turn file the save's new file, `work` ("NAME" or "FOLDER/NAME" in the target's folder),
     // so that a save taking over a turn that seems left moves it out of the way. False (`error` says why)
