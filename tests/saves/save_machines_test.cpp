@@ -449,13 +449,13 @@ void dateBack(const QString& path, qint64 now, qint64 age) {
 }
 
 // A save of the second machine's killed as it was about to put its file in place leaves its turn at
-// RFInt.ini. While the share dates the turn file less than two minutes back, the first machine's save
-// waits for it, then says which machine has been saving the file since when (the time the turn file
-// gives, by its machine's clock, here an hour behind), naming the turn file, and leaves the file as it
-// was. Once the share dates it more than two minutes back, however recent the time it gives (its
-// machine's clock an hour ahead), the first machine's save takes the turn over, moving aside and removing
-// the new file the killed save left beside the file, and adds its record to what the file holds; the
-// second machine's start then finds nothing left to do.
+// RFInt.ini. While the share keeps dating the turn file anew (as a save at work keeps touching it), the
+// first machine's save waits for it, then says which machine has been saving the file since when (the
+// time the turn file gives, by its machine's clock, here an hour behind), naming the turn file, and leaves
+// the file as it was. Once the share dates it more than two minutes back, however recent the time it
+// gives (its machine's clock an hour ahead), the first machine's save takes the turn over, moving aside
+// and removing the new file the killed save left beside the file, and adds its record to what the file
+// holds; the second machine's start then finds nothing left to do.
 TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     const Way& way = wayNamed("RFInt.ini 保  存");
     const QString name = QStringLiteral("RFInt.ini");
@@ -475,8 +475,10 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     };
     const qint64 anHourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
     retimeTurn(turn, anHourAgo);
-    ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch(), 100));
-    const QString reason = saveOnFirst();
+    const QString reason = [&] {
+        const LiveTurn live(turn);
+        return saveOnFirst();
+    }();
     const QRegularExpressionMatch said =
         QRegularExpression(QStringLiteral("^计算机“工作站-2”自 (\\S+ \\S+) 起正在保存此文件.*可删除它留下的“(.*)”后再试。$"))
             .match(reason);
@@ -501,34 +503,35 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
 }
 
 // A save that takes long keeps its turn: its turn file, dated three minutes back by the share while the
-// save reads the file (it stood that long at a question), is dated anew by the time it puts its file in
-// place, so that no other machine takes it for a stale one.
+// save stands at a question before it reads the file (as if it stood there that long), is dated anew,
+// after the question, by the time it puts its file in place, so that no other machine takes it for a
+// stale one.
 TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
     const QString name = QStringLiteral("RFInt.ini");
     wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
     const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
     // A lock file of LibreOffice's beside the file: the save asks about it once it holds its turn.
     writeBytes(share() + QStringLiteral("/.~lock.RFInt.ini#"), "同事,colleague,ws,13.12.2026 19:23,file:///tmp;");
-    const QByteArray age = on(0, [&] {
-        qint64 ageAtTheCommit = -1;
+    const QByteArray dated = on(0, [&] {
+        qint64 askedAt = 0, datedAt = 0;
         qm::FileReplacement::beforeRename = [&] {
             struct stat status {};
             if (::stat(QFile::encodeName(turn).constData(), &status) == 0)
-                ageAtTheCommit = QDateTime::currentSecsSinceEpoch() - status.st_mtim.tv_sec;
+                datedAt = status.st_mtim.tv_sec;
         };
         QString reason;
         const bool saved = qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason,
                                                      [&](const qm::LockFileOwner&) {
-                                                         struct timespec times[2] = {{0, UTIME_OMIT},
-                                                                                     {QDateTime::currentSecsSinceEpoch() - 180, 0}};
+                                                         askedAt = QDateTime::currentSecsSinceEpoch();
+                                                         struct timespec times[2] = {{0, UTIME_OMIT}, {askedAt - 180, 0}};
                                                          return ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) == 0;
                                                      });
-        return saved ? QByteArray::number(ageAtTheCommit) : reason.toUtf8();
+        return saved ? QByteArray::number(datedAt - askedAt) : reason.toUtf8();
     });
     bool isNumber = false;
-    const qint64 seconds = age.toLongLong(&isNumber);
-    ASSERT_TRUE(isNumber) << age.toStdString();
-    EXPECT_TRUE(seconds >= 0 && seconds < 60) << "the turn file was dated " << seconds << " seconds back as the save put its file in place";
+    const qint64 seconds = dated.toLongLong(&isNumber);
+    ASSERT_TRUE(isNumber) << dated.toStdString();
+    EXPECT_GE(seconds, 0) << "as the save put its file in place, the turn file was dated " << -seconds << " seconds before the question";
 }
 
 // A save of this machine's killed as it was about to put its file in place leaves its turn: this
