@@ -93,7 +93,7 @@ MachineIdentity thisMachine() {
                                  ? qint64(now.tv_sec) - sinceBoot.tv_sec - (now.tv_nsec < sinceBoot.tv_nsec ? 1 : 0)
                                  : 0;
     return {host, id.isEmpty() ? idDigest("host", host.toUtf8()) : idDigest("machine", id),
-            idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id")), bootStart};
+            idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id")), bootStart, id.isEmpty()};
 }
 
 ProcessIdentity thisProcess() {
@@ -121,6 +121,11 @@ bool isGone(const ProcessIdentity& process) {
         return true;
     const QByteArray start = processStart(process.pid);
     return !start.isEmpty() && !process.start.isEmpty() && start != process.start;
+}
+
+bool mayBeThisMachineRenamed(const ProcessIdentity& process) {
+    const MachineIdentity machine = thisMachine();
+    return machine.byHostName && !machine.boot.isEmpty() && process.boot == machine.boot && process.machine != machine.machine;
 }
 
 bool runsThisProgram(qint64 pid) {

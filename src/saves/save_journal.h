@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 // The user's journal of saves at work, `unfinished-saves` in the user's data folder: an entry a save, a
 // folder "quillmere-XXXXXX.MACHINE.BOOT.SPACE.PID.START.MADE" (who made it and when, see machine_identity.h)
 // locked while the save works. It names the folder the save writes into, records what the save makes
@@ -113,6 +115,10 @@ std::optional<EntryContent> readEntry(int entry, About* about);
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
 bool lockIfUnused(int fd);
+// Names to the user, once, the entry `name` of the journal (`listed` its status as listed) whose maker names
+// another machine that may be this one under an earlier host name (mayBeThisMachineRenamed), where no save
+// holds it: where it lies and what its save left, which stay recorded for the machine it names.
+void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByteArray& name, const struct stat& listed);
 // Marks an entry whose old content the user was told about, so that it is said once, and lets go of what
 // it recorded making.
 void markReported(int entry);

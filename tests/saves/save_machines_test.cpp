@@ -1073,7 +1073,9 @@ TEST_F(MachinesWithoutAnId, ASaveAfterAKilledOneTakesTheTurnItLeft) {
 
 // Two such machines share a home (so a journal): a save of the second's killed at its commit leaves what it
 // made and its entry, which the first machine's start and save leave as they are; the second machine's
-// start removes them.
+// start removes them. The first machine may as well be the second whose host name changed since (a
+// container started anew under another name): its start says, once, where what the save left and its
+// entry lie, so that the user may remove them while the name stays changed.
 TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
     const QString work = folder(QStringLiteral("work"));
     const QString home = folder(QStringLiteral("home"));
@@ -1097,7 +1099,20 @@ TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
             return told.join(u'\n').toUtf8();
         }));
     };
-    EXPECT_EQ(startAndSave("ws-1").toStdString(), "");
+    const QString journal = QString::fromUtf8(on("ws-2", home, [] { return qm::saveJournalFolder().toUtf8(); }));
+    const QStringList entries = save_ways::entries(journal);
+    ASSERT_EQ(entries.size(), 1);
+    QString leftFolder;
+    for (const QString& each : left)
+        if (each != name)
+            leftFolder = each;
+    EXPECT_EQ(startAndSave("ws-1").toStdString(),
+              QStringLiteral("上次保存到文件夹“%1”时未能完成，留下了临时文件夹“%1/%2”。那次保存记下的计算机名称与本机现在的不同（本机没有机器标识，"
+                             "只能凭计算机名相认，可能此后改过计算机名），无法确认是本机的那次保存，未作处理。若本机和与本机共用此主文件夹的计算机上"
+                             "都已没有程序在保存此文件，请自行处理它们，并删除数据文件夹中那次保存的记录“%3/%4”。")
+                  .arg(work, leftFolder, journal, entries.front())
+                  .toStdString());
+    EXPECT_EQ(startAndSave("ws-1").toStdString(), "") << "said again";
     QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
     expected.sort();
     EXPECT_EQ(listed(save_ways::entries(work)), listed(expected)) << "the first machine finished the second's save";
