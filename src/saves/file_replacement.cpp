@@ -201,7 +201,11 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
         return fail(error, QStringLiteral("文件夹“%1”设有粘滞位，其中的文件只有其所有者（%2）可以替换。")
                                .arg(QDir::toNativeSeparators(location_.folderPath), userName(old_.st_uid)));
     journal_.open(location_.folder.get(), location_.folderPath);
-    return makeNewFile(error);
+    if (!makeNewFile(error))
+        return false;
+    // The turn names the new file, so that a save that takes over a turn this save seems to have left moves
+    // it out of the way of this save's move into place.
+    return shareTurn_.nameWork(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, error);
 }
 
 bool FileReplacement::makeNewFile(QString* error) {

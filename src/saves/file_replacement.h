@@ -61,11 +61,12 @@ public:
     bool write(const QByteArray& bytes, QString* error);
     // Puts the new file in the target's place (exchanged with it where the file system can, else moved
     // over it), or writes a target of several names in place, the old content put back where that fails.
-    // Fails, replacing nothing, where the name chosen no longer leads to the file found at the start.
+    // Fails, replacing nothing, where the name chosen no longer leads to the file found at the start, and
+    // with WaitForTurn where another save took its turn over (kTurnTakenOver).
     bool commit(QString* error);
     // After a failed commit: whether the target is no longer as it was read (another file in its name, or
     // its content changed), so that a save that adds to what it read may read it again; not where it
-    // cannot be looked at (its disk or share gone).
+    // cannot be looked at (its disk or share gone), nor where its turn was taken over.
     bool changedSinceRead() const;
 
     // For tests: run by a commit after its checks just before the new file moves into place or the target
@@ -91,6 +92,8 @@ private:
     const char* newFileName() const;
     // Copies what a library wrote through `path` into the new file.
     bool takeLibraryFile(QString* error);
+    // The commit's steps.
+    bool putInPlace(QString* error);
     // Whether the name the user chose still leads to the folder and the file found at the start.
     bool stillLeadsToTarget(QString* error) const;
     // Whether the target's name still leads to the file found at the start, unchanged since; `unknown`

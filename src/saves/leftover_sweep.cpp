@@ -195,8 +195,12 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
         }
         // An earlier version's entry naming no maker is this machine's; one naming no time was made, at the
         // latest, when its folder last changed.
-        if (maker && !isOursToFinish(*maker, made > 0 ? made : qint64(status.st_mtim.tv_sec), self))
+        if (maker && !isOursToFinish(*maker, made > 0 ? made : qint64(status.st_mtim.tv_sec), self)) {
+            // One that may be this machine's under an earlier host name is named to the user at the start.
+            if (setAsideDamaged && mayBeThisMachineRenamed(*maker))
+                nameEntryOfAnotherName(journal.get(), journalPath, name, status);
             continue;
+        }
         const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!entry.isOpen()) {
             if (errno != ENOENT && setAsideDamaged)

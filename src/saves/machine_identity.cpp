@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -92,7 +93,7 @@ MachineIdentity thisMachine() {
                                  ? qint64(now.tv_sec) - sinceBoot.tv_sec - (now.tv_nsec < sinceBoot.tv_nsec ? 1 : 0)
                                  : 0;
     return {host, id.isEmpty() ? idDigest("host", host.toUtf8()) : idDigest("machine", id),
-            idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id")), bootStart};
+            idDigest("boot", systemFileLine("/proc/sys/kernel/random/boot_id")), bootStart, id.isEmpty()};
 }
 
 ProcessIdentity thisProcess() {
@@ -120,6 +121,26 @@ bool isGone(const ProcessIdentity& process) {
         return true;
     const QByteArray start = processStart(process.pid);
     return !start.isEmpty() && !process.start.isEmpty() && start != process.start;
+}
+
+bool mayBeThisMachineRenamed(const ProcessIdentity& process) {
+    const MachineIdentity machine = thisMachine();
+    return machine.byHostName && !machine.boot.isEmpty() && process.boot == machine.boot && process.machine != machine.machine;
+}
+
+bool runsThisProgram(qint64 pid) {
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    struct stat theirs {}, ours {};
+    if (::stat((proc + "/exe").constData(), &theirs) == 0 && ::stat("/proc/self/exe", &ours) == 0 &&
+        theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
+        return true;
+    // An instance started before the program was installed anew runs a file since replaced, under its name.
+    const QByteArray name = systemFileLine((proc + "/comm").constData());
+    return name.isEmpty() || name == systemFileLine("/proc/self/comm");
+}
+
+QString programName(qint64 pid) {
+    return QString::fromUtf8(systemFileLine(("/proc/" + QByteArray::number(pid) + "/comm").constData()));
 }
 
 QByteArray processNameTag(const ProcessIdentity& process) {

@@ -13,12 +13,14 @@ namespace qm {
 // Who this machine is: its host name, and digests of its machine id and boot id (the ids themselves are
 // to stay private to the machine, so only what cannot be turned back into them goes into a file), and when
 // this boot began, in seconds since 1970 by this machine's clock (0 where it is not known). A machine
-// without a machine id (a container or chroot made from an image) is named by its host name instead.
+// without a machine id (a container or chroot made from an image) is named by its host name instead
+// (`byHostName`).
 struct MachineIdentity {
     QString host;
     QByteArray machine;
     QByteArray boot;
     qint64 bootStart = 0;
+    bool byHostName = false;
 };
 // For tests that stand for several machines in one: who this machine is; empty otherwise.
 inline std::optional<MachineIdentity> machineForTests;
@@ -41,6 +43,13 @@ bool isThisProcess(const ProcessIdentity& process);
 // Whether the process, one this machine can look for, is gone: no process has its number, or the one
 // that has it started at another time.
 bool isGone(const ProcessIdentity& process);
+// Whether a process that names another machine may be this one under an earlier host name: this machine is
+// named by its host name, and the process ran in this boot (of the kernel a container or chroot shares).
+bool mayBeThisMachineRenamed(const ProcessIdentity& process);
+// Whether a process of this machine (by its number) runs this program: its executable is this process's, or
+// its name is; true where neither can be read. The name of the program it runs, empty where it cannot be read.
+bool runsThisProgram(qint64 pid);
+QString programName(qint64 pid);
 
 // The process as part of a name: "MACHINE.BOOT.SPACE.PID.START", letters and digits only, so that every
 // file system takes it (the host name, which tells nothing apart, is left out); empty where this machine

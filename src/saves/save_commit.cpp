@@ -113,12 +113,25 @@ bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
 }
 
 bool FileReplacement::changedSinceRead() const {
-    // Begun again, a save would fail at the same disk gone (or write into the folder beneath one unmounted).
+    // Begun again, a save would fail at the same disk gone (or write into the folder beneath one unmounted);
+    // one whose turn was taken over is not begun again behind the save that took it.
     bool unknown = false;
-    return located_ && !stillAsRead(nullptr, &unknown) && !unknown && unreachable(location_.folder.get(), "") == 0;
+    return located_ && !shareTurn_.lost() && !stillAsRead(nullptr, &unknown) && !unknown &&
+           unreachable(location_.folder.get(), "") == 0;
 }
 
 bool FileReplacement::commit(QString* error) {
+    if (putInPlace(error))
+        return true;
+    // A save whose turn another save took over says so, whichever step it stopped at (its new file moved
+    // out of its way, the target replaced), but for a write in place whose reason says where the old content
+    // it could not put back is kept.
+    if (readsBack_ && !journal_.kept())
+        shareTurn_.takenOver(error);
+    return false;
+}
+
+bool FileReplacement::putInPlace(QString* error) {
     shareTurn_.refresh();
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
@@ -156,7 +169,8 @@ bool FileReplacement::commit(QString* error) {
     targetFd_.reset();
     if (beforeRename)
         beforeRename();
-    if (readsBack_ && !stillAsRead(error))
+    // The last looks before the move: the target still the file read, the turn still this save's.
+    if (readsBack_ && (!stillAsRead(error) || shareTurn_.takenOver(error)))
         return false;
     if (!moveIntoPlace(old, error))
         return false;
@@ -293,7 +307,7 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         return false;
     if (beforeWriteInPlace)
         beforeWriteInPlace();
-    if (readsBack_ && !stillAsRead(error))
+    if (readsBack_ && (!stillAsRead(error) || shareTurn_.takenOver(error)))
         return false;
     if (!copyFileContent(fileFd_.get(), target.get())) {
         const int cause = errno;

@@ -4,6 +4,7 @@
 #include "saves/file_reads.h"
 #include "saves/file_writes.h"
 #include "saves/own_folders.h"
+#include "saves/save_notices.h"
 #include "saves/save_reasons.h"
 #include "saves/same_file.h"
 
@@ -29,16 +30,18 @@ namespace {
 constexpr char kMarker[] = "quillmere-";
 constexpr int kUniqueLetters = 6;
 // The other files of an entry: the folder written into, the record of the file a write in place's copies
-// belong to (written last), and the mark of an entry the user was told about.
+// belong to (written last), the mark of an entry the user was told about, and that of an entry of another
+// machine name the user was told about (its records kept for that machine).
 constexpr char kPlaceFile[] = "place";
 constexpr char kRecord[] = "record";
 constexpr char kReported[] = "reported";
+constexpr char kNamed[] = "named";
 constexpr char kPart[] = ".part";
 // The most a record of an entry takes (a few lines).
 constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
 // In the order an entry is removed, so that what a kill leaves of it is an entry still.
-const char* const kEntryFiles[] = {kReported, kRecord, kOldCopyFile, kNewCopyFile, kMadeFile, kPlaceFile};
+const char* const kEntryFiles[] = {kNamed, kReported, kRecord, kOldCopyFile, kNewCopyFile, kMadeFile, kPlaceFile};
 
 bool isEntryFile(const QByteArray& name) {
     for (const char* known : kEntryFiles)
@@ -245,6 +248,44 @@ FileDescriptor openJournal(QString* path) {
     return journal;
 }
 
+void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByteArray& name, const struct stat& listed) {
+    const FileDescriptor entry(::openat(journal, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {}, named {};
+    if (!entry.isOpen() || ::fstat(entry.get(), &opened) != 0 || !sameFile(opened, listed) || !lockIfUnused(entry.get()) ||
+        !namesFile(journal, name.constData(), entry.get()) || ::fstatat(entry.get(), kNamed, &named, AT_SYMLINK_NOFOLLOW) == 0)
+        return;
+    About about;
+    const std::optional<EntryContent> content = readEntry(entry.get(), &about);
+    if (!content || !content->hasPlace)
+        return;
+    // What the save recorded having made and is still there by its name (a turn file's name is every save's,
+    // and no leftover of one).
+    QStringList left;
+    for (const MadeName& made : madeNames(content->made)) {
+        const QString path = (made.base.isEmpty() ? content->placePath : made.base) + u'/' + QFile::decodeName(made.name);
+        struct stat there {};
+        if (!made.made || made.identities.front().startsWith('t') ||
+            (::fstatat(AT_FDCWD, QFile::encodeName(path).constData(), &there, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT))
+            continue;
+        left << (made.identities.front().startsWith('d') ? QStringLiteral("临时文件夹“%1”") : QStringLiteral("临时文件“%1”"))
+                    .arg(QDir::toNativeSeparators(path));
+    }
+    const QString entryPath = QDir::toNativeSeparators(journalPath + u'/' + QFile::decodeName(name));
+    if (content->hasRecord)
+        left << QStringLiteral("写到一半的文件“%1”（保存前的内容保存在“%2”中）")
+                    .arg(QDir::toNativeSeparators(content->placePath + u'/' + QFile::decodeName(content->targetName)),
+                         entryPath + QDir::separator() + QLatin1String(kOldCopyFile));
+    if (left.isEmpty())
+        return;
+    const QString text =
+        QStringLiteral("上次保存到文件夹“%1”时未能完成，留下了%2。那次保存记下的计算机名称与本机现在的不同（本机没有机器标识，只能凭计算机名相认，"
+                       "可能此后改过计算机名），无法确认是本机的那次保存，未作处理。若本机和与本机共用此主文件夹的计算机上都已没有程序在保存此文件，"
+                       "请自行处理它们，并删除数据文件夹中那次保存的记录“%3”。")
+            .arg(QDir::toNativeSeparators(content->placePath), left.join(QStringLiteral("、")), entryPath);
+    if (say(text))
+        writeWhole(entry.get(), kNamed, {});
+}
+
 void markReported(int entry) {
     writeWhole(entry, kReported, {});
     ::unlinkat(entry, kMadeFile, 0);
@@ -272,6 +313,19 @@ QByteArray saveWorkName(const QByteArray& name, bool shortForm) {
     if (shortForm || start.size() + kUniqueLetters > NAME_MAX)
         start = QByteArray(".") + kMarker;
     return uniqueName(start);
+}
+
+bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name) {
+    for (const QByteArray& start : {'.' + name + '.' + kMarker, QByteArray(".") + kMarker}) {
+        if (candidate.size() != start.size() + kUniqueLetters || !candidate.startsWith(start))
+            continue;
+        const QByteArray letters = candidate.mid(start.size());
+        if (std::all_of(letters.begin(), letters.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            }))
+            return true;
+    }
+    return false;
 }
 
 SaveJournalEntry::~SaveJournalEntry() {
@@ -367,9 +421,9 @@ bool SaveJournalEntry::recordTurnIntent(const QByteArray& name) {
     return record(name, intent, {}, false);
 }
 
-bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content) {
+bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten) {
     const QByteArray identity = turnIdentityOf(made, content);
-    return !identity.isEmpty() && record(name, identity, {}, false);
+    return !identity.isEmpty() && record(name, identity, {}, rewritten);
 }
 
 bool SaveJournalEntry::recordExchanged(const QByteArray& name, int file) {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/stat.h>
+
 // The user's journal of saves at work, `unfinished-saves` in the user's data folder: an entry a save, a
 // folder "quillmere-XXXXXX.MACHINE.BOOT.SPACE.PID.START.MADE" (who made it and when, see machine_identity.h)
 // locked while the save works. It names the folder the save writes into, records what the save makes
@@ -21,6 +23,8 @@ namespace qm {
 // ".quillmere-XXXXXX" where that would be too long, or where `shortForm` asks for it because the file
 // system does not take the target's name in another), the X a random letter or digit.
 QByteArray saveWorkName(const QByteArray& name, bool shortForm = false);
+// Whether `candidate` is such a name for the target `name` (either form).
+bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name);
 // `prefix` and six random letters or digits.
 QByteArray uniqueName(const QByteArray& prefix);
 
@@ -40,9 +44,10 @@ public:
     // anything goes into it, what it is. False when it could not be recorded.
     bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
     bool recordMade(const QByteArray& name, int made, const QString& base = {});
-    // The same for a turn file (ShareTurn), known afterwards by `content`, what the save wrote in it.
+    // The same for a turn file (ShareTurn), known afterwards by `content`, what the save wrote in it;
+    // `rewritten`: what it is about to write over that, either content being the save's.
     bool recordTurnIntent(const QByteArray& name);
-    bool recordTurn(const QByteArray& name, int made, const QByteArray& content);
+    bool recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten = false);
     // Records that `file` (the target an exchange brings out) is about to go into the save's name `name`.
     bool recordExchanged(const QByteArray& name, int file);
     // Puts what was recorded on the disk (a killed process's records last without it, a lost power's not).
@@ -57,6 +62,7 @@ public:
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
+    bool kept() const { return kept_; }
 
 private:
     // Whether a name the save recorded making may still lead to what it made.
@@ -109,6 +115,10 @@ std::optional<EntryContent> readEntry(int entry, About* about);
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
 bool lockIfUnused(int fd);
+// Names to the user, once, the entry `name` of the journal (`listed` its status as listed) whose maker names
+// another machine that may be this one under an earlier host name (mayBeThisMachineRenamed), where no save
+// holds it: where it lies and what its save left, which stay recorded for the machine it names.
+void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByteArray& name, const struct stat& listed);
 // Marks an entry whose old content the user was told about, so that it is said once, and lets go of what
 // it recorded making.
 void markReported(int entry);

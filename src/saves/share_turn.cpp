@@ -38,12 +38,16 @@ constexpr int kTurnLookMaxMilliseconds = 40;
 // How many times a folder is asked to make the turn file before its refusal is taken as its answer.
 constexpr int kTurnRefusals = 3;
 // Why a turn file was not made: another put something else in its work name while it was being made.
-constexpr int kTurnTakenOver = -1;
+constexpr int kWorkNameReplaced = -1;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
 // How long a turn file stays untouched by the share's clock before no save is taken to hold it: a save
 // touches its turn at each step (refresh), and its longest, reading a 64 MB workbook at 1 MB/s, takes a minute.
+// A turn file dated that much ahead of the share's clock is no save's either: the share dates a save's writes
+// by its clock as they come, so that a later date was put there by hand or by a clock gone wrong.
 constexpr qint64 kStaleTurnSeconds = 120;
+// How many names a save tries for the new file it moves out of a stale turn's way.
+constexpr int kAsideAttempts = 3;
 
 // Who holds a turn, as its turn file says.
 struct TurnHolder {
@@ -51,6 +55,7 @@ struct TurnHolder {
     bool known = false;    // ... and names a machine, a boot and a process
     ProcessIdentity process;
     QDateTime since; // when the turn was taken (else when the file was last written)
+    QByteArray work; // the new file its save puts in the target's place ("NAME" or "FOLDER/NAME" beside it)
 };
 
 QByteArray turnFileText() {
@@ -77,6 +82,7 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
                       fields.value("space"), fields.value("start"), fields.value("pid").toLongLong(&pidRead)};
     if (const qint64 seconds = fields.value("time").toLongLong(&timeRead); timeRead)
         holder.since = QDateTime::fromSecsSinceEpoch(seconds);
+    holder.work = QByteArray::fromHex(fields.value("work"));
     holder.known = !holder.process.machine.isEmpty() && !holder.process.boot.isEmpty() && pidRead && holder.process.pid > 0;
     return holder;
 }
@@ -145,24 +151,106 @@ struct ShareProbe {
     QElapsedTimer since; // the time since, by this machine's steady clock
 };
 
-// Whether a turn seen is no save's any longer: one of this machine whose process is gone, is this one (none
-// of whose saves holds it, see removeStale) or did not make it; or any untouched for kStaleTurnSeconds.
-bool isStale(const TurnSeen& seen, const ShareProbe& probe) {
+// Whether a turn seen is no save's any longer, and why.
+enum class Stale {
+    No,
+    HolderGone, // of this machine, and its process gone, this one (none of whose saves holds it, see takeOver)
+                // or not the one that made it
+    Untouched,  // dated more than kStaleTurnSeconds from the share's clock now, back or ahead: its holder, if
+                // it still runs, may have its new file's move into the target's place held up on the way
+};
+Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     const ProcessIdentity& holder = seen.holder.process;
     if (ofThisMachine(seen.holder) &&
         (isGone(holder) || isThisProcess(holder) || (holder.start.isEmpty() && !thisProcess().start.isEmpty())))
-        return true;
+        return Stale::HolderGone;
     if (!probe.made)
-        return false;
+        return Stale::No;
+    // Both times by the share's clock: its date of the turn file, and of the file this save made, moved on by
+    // the time since by this machine's steady clock.
     const qint64 age = qint64(probe.now.tv_sec) - qint64(seen.status.st_mtim.tv_sec) + probe.since.elapsed() / 1000;
-    return age > kStaleTurnSeconds;
+    return age > kStaleTurnSeconds || age < -kStaleTurnSeconds ? Stale::Untouched : Stale::No;
 }
 
-// Removes a stale turn file while its lock is free (so that two saves here never both remove it) and its
-// name still leads to it.
-bool removeStale(int folder, const QByteArray& name, const TurnSeen& seen) {
-    return seen.file.isOpen() && ::flock(seen.file.get(), LOCK_EX | LOCK_NB) == 0 &&
-           namesFile(folder, name.constData(), seen.file.get()) && ::unlinkat(folder, name.constData(), 0) == 0;
+// Moves the new file a stale turn names out of its holder's way (`work`, of the target `target`), so that a
+// holder that still runs fails to put it in the target's place over what this save will write; then removes
+// it. It is this save's once moved: its name is recorded in the user's journal before the move, and what
+// came out once moved. True where nothing of it is left in the holder's way; false where it stays there.
+bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& work) {
+    const qsizetype slash = work.indexOf('/');
+    const QByteArray outer = slash < 0 ? work : work.left(slash), inner = slash < 0 ? QByteArray() : work.mid(slash + 1);
+    // A name no save of the program makes is no new file of a save's.
+    if (!isSaveWorkName(outer, target) || (slash >= 0 && (!isRecordedName(inner) || inner.contains('/'))))
+        return true;
+    FileDescriptor within;
+    if (slash >= 0) {
+        within.reset(::openat(folder, outer.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!within.isOpen())
+            return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
+    }
+    const int from = slash < 0 ? folder : within.get();
+    const QByteArray name = slash < 0 ? outer : inner;
+    // Whether the new file is no longer in its name: moved meanwhile (into the target's place, by its holder).
+    auto gone = [&] {
+        struct stat there {};
+        return !freshStatusAt(from, name.constData(), &there) && errno == ENOENT;
+    };
+    struct stat there {};
+    if (!freshStatusAt(from, name.constData(), &there))
+        return errno == ENOENT;
+    if (!S_ISREG(there.st_mode))
+        return true;
+    // Without a journal it is moved and removed all the same, as a save there makes and removes its files.
+    SaveJournalEntry entry;
+    const bool journal = entry.open(folder, folderPath);
+    for (int attempt = 0; attempt < kAsideAttempts; ++attempt) {
+        // In the form of the holder's own name, which the file system took.
+        const QByteArray aside = saveWorkName(target, !outer.startsWith('.' + target + '.'));
+        if (journal && (!entry.recordIntent(aside, false) || !entry.sync()))
+            return false;
+        // Moved where nothing stands: in one step, else by a second name and the first removed, else (a file
+        // system without links) by a rename once nothing is there.
+        bool moved = ::renameat2(from, name.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno != EEXIST && errno != ENOENT) {
+            moved = ::linkat(from, name.constData(), folder, aside.constData(), 0) == 0;
+            // A first name that stays would still be moved into the target's place.
+            if (moved && ::unlinkat(from, name.constData(), 0) != 0 && errno != ENOENT) {
+                ::unlinkat(folder, aside.constData(), 0);
+                return false;
+            }
+            if (!moved && errno != EEXIST && errno != ENOENT) {
+                struct stat taken {};
+                moved = ::fstatat(folder, aside.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+                        ::renameat(from, name.constData(), folder, aside.constData()) == 0;
+            }
+        }
+        if (!moved) {
+            if (gone())
+                return true;
+            continue;
+        }
+        // Removed while its name still leads to it (another user's file too, which this one may not open to
+        // read), and once closed (FUSE keeps one removed while open hidden).
+        FileDescriptor file(::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (file.isOpen() && (!journal || entry.recordMade(aside, file.get())) && namesFile(folder, aside.constData(), file.get())) {
+            file.reset();
+            ::unlinkat(folder, aside.constData(), 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Takes a stale turn over while its turn file's lock is free (so that two saves here never both take it):
+// the new file it names moved out of the way of a holder that may still run, then the turn file removed
+// while its name still leads to it, once closed (as release() removes one). False where either stays.
+bool takeOver(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& name, TurnSeen& seen, Stale why) {
+    if (!seen.file.isOpen() || ::flock(seen.file.get(), LOCK_EX | LOCK_NB) != 0 ||
+        (why == Stale::Untouched && !moveWorkAside(folder, folderPath, target, seen.holder.work)) ||
+        !namesFile(folder, name.constData(), seen.file.get()))
+        return false;
+    seen.file.reset();
+    return ::unlinkat(folder, name.constData(), 0) == 0;
 }
 
 // Why the save does not go on where something else stands in the turn's name: without its turn, saves at
@@ -186,10 +274,11 @@ QString plantedTurnText(const QString& path, const struct stat& status, uid_t ow
         .arg(QDir::toNativeSeparators(path), what);
 }
 
-// A host name as a message shows it: letters, digits, ".", "-" and "_", so that none reads as the program's words.
-QString shownHost(const QString& host) {
+// A name from elsewhere (a host's, a program's) as a message shows it: letters, digits, ".", "-" and "_", so
+// that none reads as the program's words.
+QString shownName(const QString& name) {
     QString plain;
-    for (const QChar c : host)
+    for (const QChar c : name)
         if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
             plain += c;
     return plain.left(kMaxShownHostLength);
@@ -197,21 +286,27 @@ QString shownHost(const QString& host) {
 
 // Why the save gave up waiting for the turn `holder` holds, its turn file being `path`.
 QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMilliseconds) {
-    if (ofThisMachine(holder))
-        return kSaveInProgress;
     const QString file = QDir::toNativeSeparators(path);
     const QString since = holder.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString host = shownHost(holder.process.host);
+    const QString host = shownName(holder.process.host);
     const int seconds = waitMilliseconds / 1000;
+    // A process here that runs another program is no window of this one's, whatever the turn file says.
+    if (ofThisMachine(holder) && !runsThisProgram(holder.process.pid)) {
+        const QString program = shownName(programName(holder.process.pid));
+        const QString process = QString::number(holder.process.pid) + (program.isEmpty() ? QStringLiteral(" ") : QStringLiteral("（%1）").arg(program));
+        return QStringLiteral("“%1”写明本机的进程 %2自 %3 起正在保存此文件，但这个进程运行的不是本程序。等了 %4 秒它仍未让出，本次未保存，请稍后再试。"
+                              "若本机上没有本程序的窗口在保存此文件，可删除“%1”后再试。")
+            .arg(file, process, since, QString::number(seconds));
+    }
+    if (ofThisMachine(holder))
+        return kSaveInProgress;
     if (!holder.since.isValid())
         return QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“%1”），等了 %2 秒仍未保存完，本次未保存，请稍后再试。")
             .arg(file, QString::number(seconds));
     if (holder.known && !host.isEmpty())
         return QStringLiteral("计算机“%1”自 %2 起正在保存此文件，等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
                               "若那台计算机上已没有程序在保存此文件（如保存时断电或程序被强行关闭），可删除它留下的“%4”后再试。")
-            .arg(host, since)
-            .arg(seconds)
-            .arg(file);
+            .arg(host, since, QString::number(seconds), file);
     return QStringLiteral("另一台计算机或另一个程序自 %1 起正在保存此文件（见“%2”），等了 %3 秒仍未保存完，本次未保存，请稍后再试。"
                           "若已没有程序在保存此文件，可删除“%2”后再试。")
         .arg(since, file, QString::number(seconds));
@@ -241,7 +336,7 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
             }
             // What another put in the work name meanwhile is not linked.
             if (ready && !namesFile(folder, work.constData(), file.get())) {
-                *cause = kTurnTakenOver;
+                *cause = kWorkNameReplaced;
                 return {};
             }
             const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
@@ -271,7 +366,7 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
                 return turn;
             }
             if (linkedAnother) {
-                *cause = kTurnTakenOver;
+                *cause = kWorkNameReplaced;
                 return {};
             }
             if (linked == 0 || !ready || (linkError != EPERM && linkError != EOPNOTSUPP && linkError != ENOSYS &&
@@ -305,7 +400,8 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
 bool isTurnHeldElsewhere(const QString& reason) {
     return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
            reason.contains(QStringLiteral("轮流使用的名称，现在那里却是")) ||
-           (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“")));
+           (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“"))) ||
+           reason.contains(QStringLiteral("正在保存此文件，但这个进程运行的不是本程序")) || reason == kTurnTakenOver;
 }
 
 bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error) {
@@ -331,8 +427,11 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             seen.found = TurnFound::Planted;
         if (seen.found == TurnFound::Planted)
             return fail(error, plantedTurnText(path, seen.status, probe.made ? probe.owner : ::geteuid()));
-        if (seen.found == TurnFound::Held && isStale(seen, probe) && removeStale(folder, turnName, seen))
-            seen.found = TurnFound::Gone;
+        if (seen.found == TurnFound::Held) {
+            const Stale stale = staleness(seen, probe);
+            if (stale != Stale::No && takeOver(folder, folderPath, name, turnName, seen, stale))
+                seen.found = TurnFound::Gone;
+        }
         // The name is tried for where free, and once while held: the file made shows the share's time and owner.
         if (seen.found == TurnFound::Gone || !tried) {
             tried = true;
@@ -347,12 +446,13 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 folder_.reset(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
                 name_ = turnName;
                 text_ = text;
+                made_ = text;
                 file_ = std::move(made);
                 journal_ = std::move(entry);
                 return true;
             }
             entry.reset();
-            if (cause == kTurnTakenOver)
+            if (cause == kWorkNameReplaced)
                 return fail(error, kReplaced);
             struct stat there {};
             if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -387,24 +487,70 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
     }
 }
 
+bool ShareTurn::nameWork(const QByteArray& work, QString* error) {
+    if (!file_.isOpen())
+        return true;
+    // Recorded first beside what it held, so that the sweep knows the turn file by either.
+    const QByteArray line = "work=" + work.toHex() + '\n';
+    const QByteArray text = text_ + line;
+    if (journal_ && journal_->recordTurn(name_, file_.get(), text, true))
+        journal_->sync();
+    if (!writeAll(file_.get(), line.constData(), size_t(line.size()), off_t(text_.size())))
+        return fail(error, systemErrorText(errno));
+    text_ = text;
+    return true;
+}
+
 void ShareTurn::refresh() {
     // Written again as it is, so that the share dates it now by its own clock.
     if (file_.isOpen())
         writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
 }
 
+ShareTurn::Owned ShareTurn::owned() const {
+    // Asked afresh, and told by what the name holds: the text the turn file was made with, the save's own
+    // random number in it (a share that numbers nodes by name may show another machine's new turn file under
+    // the number of this save's). What follows is not compared: fusefat shows what was written after it to
+    // another opening only once the file is closed.
+    struct stat status {};
+    if (!freshStatusAt(folder_.get(), name_.constData(), &status))
+        return errno == ENOENT ? Owned::No : Owned::Unknown;
+    if (!S_ISREG(status.st_mode))
+        return Owned::No;
+    const FileDescriptor file(::openat(folder_.get(), name_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen())
+        return errno == ENOENT || errno == ELOOP || errno == EACCES || errno == EPERM ? Owned::No : Owned::Unknown;
+    const std::optional<QByteArray> text = readFileStart(file.get(), kMaxLockFileBytes);
+    if (!text)
+        return Owned::Unknown;
+    return text->startsWith(made_) ? Owned::Yes : Owned::No;
+}
+
+bool ShareTurn::takenOver(QString* error) {
+    if (!file_.isOpen() || !folder_.isOpen())
+        return false;
+    // Where the turn file cannot be looked at, the step that fails says why (its disk or share gone).
+    lost_ = lost_ || owned() == Owned::No;
+    if (lost_)
+        fail(error, kTurnTakenOver);
+    return lost_;
+}
+
 void ShareTurn::release() {
     // The turn file goes while it is still the one made, and once closed: a Windows share keeps the name
     // of a file removed while open until it is closed, refusing it to other machines meanwhile. Then its
     // record in the journal.
-    const bool made = file_.isOpen() && folder_.isOpen() && namesFile(folder_.get(), name_.constData(), file_.get());
+    const bool made = file_.isOpen() && folder_.isOpen() && !lost_ && namesFile(folder_.get(), name_.constData(), file_.get()) &&
+                      owned() == Owned::Yes;
     file_.reset();
     if (made)
         ::unlinkat(folder_.get(), name_.constData(), 0);
     folder_.reset();
     name_.clear();
     text_.clear();
+    made_.clear();
     journal_.reset();
+    lost_ = false;
 }
 
 } // namespace qm

@@ -2,14 +2,17 @@
 // whose one mount the locks taken through another are not seen, as on a Windows share written from
 // several machines), each machine a process with a home, runtime folder, journal and machine identity of
 // its own: every save succeeds or says the target was replaced meanwhile, the target is there at every
-// moment, and neither machine removes what the other made, at work or left by a killed save. Saves that
+// moment, and neither machine removes what the other made, at work or left by a killed save (but for the
+// new file of a turn it takes over, moved out of the way of that save's commit). Saves that
 // add a record to what the file holds (RFInt.ini, the energy table) take their turn across machines: no
-// record said saved is lost, and a turn left by a killed save is named, or removed where it is stale.
+// record said saved is lost, and a turn left by a killed save is named, or removed where it is stale by
+// the share's clock; a save whose turn another machine took over (its share held up) never commits.
 // Where the user's home lies on the share too, the machines share one journal of unfinished saves: a
 // machine's start and saves finish only what its own saves left, never what another machine's save is
 // making (or writing in place) that moment, nor what one killed there left, which that machine's next
 // start removes.
 #include "fuse_mount.h"
+#include "live_turn.h"
 #include "other_users.h"
 #include "save_ways.h"
 #include "saves/file_descriptor.h"
@@ -19,6 +22,7 @@
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
 #include "support/own_mount_namespace.h"
+#include "support/share_fs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +35,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -43,6 +49,56 @@
 #include <unistd.h>
 
 using save_ways::Way;
+
+namespace {
+
+// Run once as a save moves a file into a name `heldMoveInto` (renameat, renameat2, linkat), before the move
+// reaches the file system, so that a test holds the move there as a share that hangs holds it up on the
+// way; and as a save makes a folder whose name starts with `heldMakingOf` (the folder of its new file).
+std::function<void()> heldMove;
+QByteArray heldMoveInto;
+std::function<void()> heldMaking;
+QByteArray heldMakingOf;
+
+void runHeld(std::function<void()>* hook, bool matches) {
+    if (*hook && matches)
+        std::exchange(*hook, nullptr)();
+}
+
+// Whether the last name of `path` is `name`.
+bool lastNameIs(const char* path, const QByteArray& name) {
+    const char* slash = std::strrchr(path, '/');
+    return !name.isEmpty() && name == (slash ? slash + 1 : path);
+}
+
+template <typename Function>
+Function library(const char* name) {
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+// The program's moves and folders made, through the test's hooks, then the C library's.
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
+    runHeld(&heldMove, lastNameIs(to, heldMoveInto));
+    static const auto call = library<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    return call(fromFolder, from, toFolder, to, flags);
+}
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    runHeld(&heldMove, lastNameIs(to, heldMoveInto));
+    static const auto call = library<int (*)(int, const char*, int, const char*)>("renameat");
+    return call(fromFolder, from, toFolder, to);
+}
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    runHeld(&heldMove, lastNameIs(to, heldMoveInto));
+    static const auto call = library<int (*)(int, const char*, int, const char*, int)>("linkat");
+    return call(fromFolder, from, toFolder, to, flags);
+}
+extern "C" int mkdirat(int folder, const char* name, mode_t mode) noexcept {
+    runHeld(&heldMaking, !heldMakingOf.isEmpty() && QByteArray(name).startsWith(heldMakingOf));
+    static const auto call = library<int (*)(int, const char*, mode_t)>("mkdirat");
+    return call(folder, name, mode);
+}
 
 namespace {
 
@@ -379,23 +435,27 @@ TEST_F(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
     }
 }
 
-// The turn file at `path` rewritten to say it was taken at `time` (by its machine's clock), then dated
-// `age` seconds back by the share (whose clock dates what is written on it).
-void redateTurn(const QString& path, qint64 time, qint64 age) {
+// The turn file at `path` rewritten to say it was taken at `time` (by its machine's clock).
+void retimeTurn(const QString& path, qint64 time) {
     QString text = QString::fromUtf8(bytesOf(path));
     text.replace(QRegularExpression(QStringLiteral("\ntime=\\d+\n")), QStringLiteral("\ntime=%1\n").arg(time));
     writeBytes(path, text.toUtf8());
-    struct timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - age, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// Dates the file at `path` `age` seconds back from `now` (by the share's clock), as a colleague's touch does.
+void dateBack(const QString& path, qint64 now, qint64 age) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {now - age, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << std::strerror(errno);
 }
 
 // A save of the second machine's killed as it was about to put its file in place leaves its turn at
-// RFInt.ini. While the share dates the turn file less than two minutes back, the first machine's save
-// waits for it, then says which machine has been saving the file since when (the time the turn file
-// gives, by its machine's clock, here an hour behind), naming the turn file, and leaves the file as it
-// was. Once the share dates it more than two minutes back, however recent the time it gives (its
-// machine's clock an hour ahead), the first machine's save takes the turn over and adds its record to
-// what the file holds; the second machine's start then removes the rest of what its save left.
+// RFInt.ini. While the share keeps dating the turn file anew (as a save at work keeps touching it), the
+// first machine's save waits for it, then says which machine has been saving the file since when (the
+// time the turn file gives, by its machine's clock, here an hour behind), naming the turn file, and leaves
+// the file as it was. Once the share dates it more than two minutes back, however recent the time it
+// gives (its machine's clock an hour ahead), the first machine's save takes the turn over, moving aside
+// and removing the new file the killed save left beside the file, and adds its record to what the file
+// holds; the second machine's start then finds nothing left to do.
 TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     const Way& way = wayNamed("RFInt.ini 保  存");
     const QString name = QStringLiteral("RFInt.ini");
@@ -414,8 +474,11 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
         }));
     };
     const qint64 anHourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
-    ASSERT_NO_FATAL_FAILURE(redateTurn(turn, anHourAgo, 100));
-    const QString reason = saveOnFirst();
+    retimeTurn(turn, anHourAgo);
+    const QString reason = [&] {
+        const LiveTurn live(turn);
+        return saveOnFirst();
+    }();
     const QRegularExpressionMatch said =
         QRegularExpression(QStringLiteral("^计算机“工作站-2”自 (\\S+ \\S+) 起正在保存此文件.*可删除它留下的“(.*)”后再试。$"))
             .match(reason);
@@ -424,48 +487,51 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     EXPECT_EQ(said.captured(1), QDateTime::fromSecsSinceEpoch(anHourAgo).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     EXPECT_EQ(bytesOf(share() + u'/' + name), seeded);
 
-    ASSERT_NO_FATAL_FAILURE(redateTurn(turn, QDateTime::currentSecsSinceEpoch() + 3600, 130));
+    retimeTurn(turn, QDateTime::currentSecsSinceEpoch() + 3600);
+    ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch(), 130));
     EXPECT_EQ(saveOnFirst().toStdString(), "+");
-    EXPECT_FALSE(QFileInfo::exists(turn)) << "the stale turn stays";
+    EXPECT_EQ(save_ways::entries(share()), QStringList{name}) << "the stale turn, or the new file it named, stays";
     const std::optional<std::map<QString, int>> records = formulasIn(share() + u'/' + name);
     ASSERT_TRUE(records);
     EXPECT_EQ(*records, (std::map<QString, int>{{QStringLiteral("旧城"), 1}, {QStringLiteral("新城"), 1}}));
-    on(1, [] {
-        qm::finishUnfinishedSaves();
-        return QByteArray();
-    });
+    EXPECT_EQ(on(1, [] {
+                  qm::finishUnfinishedSaves();
+                  return (qm::takeSaveNotices() + save_ways::entries(qm::saveJournalFolder())).join(u'\n').toUtf8();
+              }).toStdString(),
+              "");
     EXPECT_EQ(save_ways::entries(share()), QStringList{name});
 }
 
 // A save that takes long keeps its turn: its turn file, dated three minutes back by the share while the
-// save reads the file (it stood that long at a question), is dated anew by the time it puts its file in
-// place, so that no other machine takes it for a stale one.
+// save stands at a question before it reads the file (as if it stood there that long), is dated anew,
+// after the question, by the time it puts its file in place, so that no other machine takes it for a
+// stale one.
 TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
     const QString name = QStringLiteral("RFInt.ini");
     wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
     const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
     // A lock file of LibreOffice's beside the file: the save asks about it once it holds its turn.
     writeBytes(share() + QStringLiteral("/.~lock.RFInt.ini#"), "同事,colleague,ws,13.12.2026 19:23,file:///tmp;");
-    const QByteArray age = on(0, [&] {
-        qint64 ageAtTheCommit = -1;
+    const QByteArray dated = on(0, [&] {
+        qint64 askedAt = 0, datedAt = 0;
         qm::FileReplacement::beforeRename = [&] {
             struct stat status {};
             if (::stat(QFile::encodeName(turn).constData(), &status) == 0)
-                ageAtTheCommit = QDateTime::currentSecsSinceEpoch() - status.st_mtim.tv_sec;
+                datedAt = status.st_mtim.tv_sec;
         };
         QString reason;
         const bool saved = qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason,
                                                      [&](const qm::LockFileOwner&) {
-                                                         struct timespec times[2] = {{0, UTIME_OMIT},
-                                                                                     {QDateTime::currentSecsSinceEpoch() - 180, 0}};
+                                                         askedAt = QDateTime::currentSecsSinceEpoch();
+                                                         struct timespec times[2] = {{0, UTIME_OMIT}, {askedAt - 180, 0}};
                                                          return ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) == 0;
                                                      });
-        return saved ? QByteArray::number(ageAtTheCommit) : reason.toUtf8();
+        return saved ? QByteArray::number(datedAt - askedAt) : reason.toUtf8();
     });
     bool isNumber = false;
-    const qint64 seconds = age.toLongLong(&isNumber);
-    ASSERT_TRUE(isNumber) << age.toStdString();
-    EXPECT_TRUE(seconds >= 0 && seconds < 60) << "the turn file was dated " << seconds << " seconds back as the save put its file in place";
+    const qint64 seconds = dated.toLongLong(&isNumber);
+    ASSERT_TRUE(isNumber) << dated.toStdString();
+    EXPECT_GE(seconds, 0) << "as the save put its file in place, the turn file was dated " << -seconds << " seconds before the question";
 }
 
 // A save of this machine's killed as it was about to put its file in place leaves its turn: this
@@ -635,11 +701,15 @@ public:
             ::close(go[1]);
             ::close(report[0]);
             become();
-            *hook = [&] {
+            // Stopped the first time it comes there. The go is a byte: a save stopped beside this one holds a
+            // copy of this one's end of the pipe too.
+            *hook = [&, stopped = false]() mutable {
+                if (std::exchange(stopped, true))
+                    return;
                 if (whenStopped)
                     whenStopped();
                 char byte = 's';
-                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 0) // the go: the end closed
+                if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1)
                     ::_exit(2);
             };
             QString reason;
@@ -670,6 +740,9 @@ public:
         return child_ > 0 && ::read(ready_, &byte, 1) == 1;
     }
     QString finish() {
+        const char go = 'g';
+        if (::write(go_, &go, 1) != 1)
+            return QStringLiteral("the save could not be let go on");
         ::close(go_);
         go_ = -1;
         const QByteArray out = others::readToEnd(report_);
@@ -996,7 +1069,9 @@ TEST_F(MachinesWithoutAnId, ASaveAfterAKilledOneTakesTheTurnItLeft) {
 
 // Two such machines share a home (so a journal): a save of the second's killed at its commit leaves what it
 // made and its entry, which the first machine's start and save leave as they are; the second machine's
-// start removes them.
+// start removes them. The first machine may as well be the second whose host name changed since (a
+// container started anew under another name): its start says, once, where what the save left and its
+// entry lie, so that the user may remove them while the name stays changed.
 TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
     const QString work = folder(QStringLiteral("work"));
     const QString home = folder(QStringLiteral("home"));
@@ -1020,11 +1095,193 @@ TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
             return told.join(u'\n').toUtf8();
         }));
     };
-    EXPECT_EQ(startAndSave("ws-1").toStdString(), "");
+    const QString journal = QString::fromUtf8(on("ws-2", home, [] { return qm::saveJournalFolder().toUtf8(); }));
+    const QStringList entries = save_ways::entries(journal);
+    ASSERT_EQ(entries.size(), 1);
+    QString leftFolder;
+    for (const QString& each : left)
+        if (each != name)
+            leftFolder = each;
+    EXPECT_EQ(startAndSave("ws-1").toStdString(),
+              QStringLiteral("上次保存到文件夹“%1”时未能完成，留下了临时文件夹“%1/%2”。那次保存记下的计算机名称与本机现在的不同（本机没有机器标识，"
+                             "只能凭计算机名相认，可能此后改过计算机名），无法确认是本机的那次保存，未作处理。若本机和与本机共用此主文件夹的计算机上"
+                             "都已没有程序在保存此文件，请自行处理它们，并删除数据文件夹中那次保存的记录“%3/%4”。")
+                  .arg(work, leftFolder, journal, entries.front())
+                  .toStdString());
+    EXPECT_EQ(startAndSave("ws-1").toStdString(), "") << "said again";
     QStringList expected = left + QStringList{QStringLiteral("其他.xlsx")};
     expected.sort();
     EXPECT_EQ(listed(save_ways::entries(work)), listed(expected)) << "the first machine finished the second's save";
     EXPECT_EQ(startAndSave("ws-2").toStdString(), "");
     EXPECT_EQ(listed(save_ways::entries(work)), listed({QStringLiteral("其他.xlsx"), name}));
     EXPECT_EQ(bytesOf(work + u'/' + name), save_ways::seedBytes(way));
+}
+
+// Machine A's save of a file that takes turns stands longer than its turn keeps (the share dates its turn
+// file more than two minutes back) while machine B saves the file: A stands as it makes its new file (so
+// that its turn names none yet; B then stands at its own commit while A goes on), at its commit before its
+// last looks, or after them with its move into place held up on the way (a share that hung). B takes the
+// turn over and says it saved; A goes on and says that its turn was taken over. The file holds every record
+// said saved (the seed's and B's) and nothing else, and nothing is left beside it or in either journal.
+// A's new file lies beside the target (a share that forces modes) or in a folder of its own there.
+TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
+    enum class Stands { MakingItsFile, AtItsCommit, InItsMove };
+    const struct {
+        Stands stands;
+        const char* what;
+        size_t adding;
+        bool forcedModes;
+    } cases[] = {
+        {Stands::MakingItsFile, "A stands as it makes its new file", 0, false},
+        {Stands::MakingItsFile, "A stands as it makes its new file", 1, true},
+        {Stands::AtItsCommit, "A stands at its commit", 0, true},
+        {Stands::AtItsCommit, "A stands at its commit", 1, false},
+        {Stands::InItsMove, "A's move into place is held up", 0, false},
+        {Stands::InItsMove, "A's move into place is held up", 1, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const Adding& adding = addings()[c.adding];
+        SCOPED_TRACE(std::string(c.what) + ", " + adding.what + (c.forcedModes ? ", its new file beside the target" : ", its new file in a folder of its own"));
+        const QString base = dir_.filePath(QStringLiteral("taken%1").arg(++n));
+        const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
+        ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(mountA) && QDir().mkpath(mountB));
+        const QStringList bindfs = c.forcedModes ? QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777")}
+                                                 : QStringList{QStringLiteral("bindfs")};
+        fuse_mount::Mount a(bindfs + QStringList{share, mountA}, mountA), b(bindfs + QStringList{share, mountB}, mountB);
+        ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
+        const QString truth = share + u'/' + adding.name;
+        ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+        const QByteArray name = QFile::encodeName(adding.name);
+
+        std::function<void()>* at = c.stands == Stands::MakingItsFile ? &heldMaking
+                                    : c.stands == Stands::AtItsCommit ? &qm::FileReplacement::beforeRename
+                                                                      : &heldMove;
+        StoppedSave first(
+            [&] {
+                become(0);
+                heldMoveInto = name;
+                heldMakingOf = '.' + name + ".quillmere-";
+            },
+            at, [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
+        ASSERT_TRUE(first.at()) << "A's save did not come to where it stands";
+        ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.") + adding.name + QStringLiteral(".quillmere-turn"),
+                                         QDateTime::currentSecsSinceEpoch(), 130));
+        auto saveOnB = [&](QString* reason) { return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), reason); };
+        if (c.stands == Stands::MakingItsFile) {
+            StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename, saveOnB);
+            ASSERT_TRUE(second.at()) << "B's save did not come to its commit";
+            EXPECT_EQ(first.finish().toStdString(), qm::kTurnTakenOver.toStdString());
+            EXPECT_EQ(second.finish().toStdString(), "+");
+        } else {
+            EXPECT_EQ(QString::fromUtf8(on(1, [&] {
+                          QString reason;
+                          return saveOnB(&reason) ? QByteArray("+") : reason.toUtf8();
+                      })).toStdString(),
+                      "+");
+            EXPECT_EQ(first.finish().toStdString(), qm::kTurnTakenOver.toStdString());
+        }
+        const std::optional<std::map<QString, int>> records = adding.records(truth);
+        ASSERT_TRUE(records) << "the file does not read as whole records";
+        EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("200"), 1}}));
+        EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
+        for (const int machine : {0, 1})
+            EXPECT_EQ(on(machine, [] { return save_ways::entries(qm::saveJournalFolder()).join(u' ').toUtf8(); }).toStdString(), "")
+                << "machine " << machine + 1 << "'s journal";
+    }
+}
+
+// Machines save into one folder of a share whose clock is ten minutes ahead of this machine's, or behind it
+// (the tests' own share, mounted once for each machine). A turn file of a third machine that keeps touching
+// it is never taken over, however far its date lies from this machine's clock: the save waits its ten
+// seconds, names that machine, and writes nothing. One that the share dates more than two minutes back, or
+// an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once: the new
+// file it names is moved out of the way and removed with it, and the save goes through.
+TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
+    const QByteArray thirdMachinesTurn = "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
+                                         "\nspace=4026531836\npid=1\nstart=1\ntime=" +
+                                         QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=3\nwork=" +
+                                         QByteArray(".RFInt.ini.quillmere-Held03").toHex() + '\n';
+    for (const qint64 offset : {600, -600}) {
+        SCOPED_TRACE("the share's clock " + std::to_string(offset) + " s from this machine's");
+        const QString base = dir_.filePath(QStringLiteral("clock%1").arg(offset));
+        const QString source = base + QStringLiteral("/source"), first = base + QStringLiteral("/first"),
+                      third = base + QStringLiteral("/third");
+        ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(first) && QDir().mkpath(third));
+        fuse_mount::Mount firstMount(shareFsCommand(source, first, offset), first), thirdMount(shareFsCommand(source, third, offset), third);
+        ASSERT_TRUE(firstMount.mounted() && thirdMount.mounted()) << firstMount.why().toStdString() << thirdMount.why().toStdString();
+        const QString turn = source + QStringLiteral("/.RFInt.ini.quillmere-turn");
+        const QString work = source + QStringLiteral("/.RFInt.ini.quillmere-Held03");
+        const Way& way = wayNamed("RFInt.ini 保  存");
+        way.seed(source + QStringLiteral("/RFInt.ini"));
+        const QByteArray seeded = bytesOf(source + QStringLiteral("/RFInt.ini"));
+        auto saveOnFirst = [&] {
+            return QString::fromUtf8(on(0, [&] {
+                QString reason;
+                return way.save(first + QStringLiteral("/RFInt.ini"), &reason, {}) ? QByteArray("+") : reason.toUtf8();
+            }));
+        };
+
+        {
+            SCOPED_TRACE("a turn kept touched");
+            writeBytes(third + QStringLiteral("/.RFInt.ini.quillmere-turn"), thirdMachinesTurn);
+            const LiveTurn live(third + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+            const QString reason = saveOnFirst();
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-3”自 "))) << reason.toStdString();
+            EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
+            EXPECT_TRUE(QFileInfo::exists(turn)) << "the live turn was taken over";
+        }
+        for (const qint64 age : {130, -3600}) {
+            SCOPED_TRACE(age > 0 ? "a turn dated 130 s back by the share's clock" : "a turn dated an hour ahead of the share's clock");
+            writeBytes(turn, thirdMachinesTurn);
+            writeBytes(work, "the third machine's new file");
+            ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age));
+            EXPECT_EQ(saveOnFirst().toStdString(), "+");
+            EXPECT_TRUE(way.wrote(source + QStringLiteral("/RFInt.ini")));
+            EXPECT_EQ(listed(save_ways::entries(source)), "RFInt.ini");
+            way.seed(source + QStringLiteral("/RFInt.ini"));
+        }
+    }
+}
+
+// Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder
+// of its own that the saver on machine B may not enter: B cannot move that file out of A's way, so it does
+// not take the turn over; it waits its ten seconds, names the machine whose turn it is, and writes nothing.
+// A then goes on and saves: the file holds the seed's record and A's.
+TEST_F(Machines, ATurnWhoseNewFileCannotBeMovedAsideIsNotTakenOver) {
+    const QString base = dir_.filePath(QStringLiteral("aside"));
+    ASSERT_TRUE(QDir().mkdir(base));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+    const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
+    ASSERT_NO_FATAL_FAILURE(others::makeShared(share, 02775));
+    ASSERT_TRUE(QDir().mkdir(mountA) && QDir().mkdir(mountB));
+    fuse_mount::Mount a({QStringLiteral("bindfs"), share, mountA}, mountA), b({QStringLiteral("bindfs"), share, mountB}, mountB);
+    ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
+    const Adding& adding = addings()[0];
+    const QString truth = share + u'/' + adding.name;
+    ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+    ASSERT_EQ(::chmod(QFile::encodeName(truth).constData(), 0666), 0);
+
+    StoppedSave first(
+        [&] {
+            become(0);
+            if (!others::become(others::kColleague))
+                ::_exit(3);
+        },
+        &qm::FileReplacement::beforeRename, [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
+    ASSERT_TRUE(first.at()) << "A's save did not come to its commit";
+    ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.RFInt.ini.quillmere-turn"), QDateTime::currentSecsSinceEpoch(), 130));
+    const QString reason = QString::fromUtf8(on(1, [&] {
+        QString why;
+        if (!others::become(others::kSaver))
+            return QByteArray("the saver could not be become");
+        return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), &why) ? QByteArray("+") : why.toUtf8();
+    }));
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-1”自 "))) << reason.toStdString();
+    EXPECT_EQ(first.finish().toStdString(), "+");
+    const std::optional<std::map<QString, int>> records = adding.records(truth);
+    ASSERT_TRUE(records) << "the file does not read as whole records";
+    EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("100"), 1}}));
+    EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
 }

@@ -6,10 +6,12 @@
 // home of their own (a mount namespace), so that the tests touch nothing of the machine's, nor the home
 // of the user running them.
 #include "fuse_mount.h"
+#include "live_turn.h"
 #include "other_users.h"
 #include "save_ways.h"
 #include "saves/file_descriptor.h"
 #include "saves/file_replacement.h"
+#include "saves/machine_identity.h"
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
 #include "support/own_mount_namespace.h"
@@ -18,9 +20,12 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstring>
 
@@ -520,4 +525,61 @@ TEST(SaveTurns, SomethingElseInTheTurnsNameIsNamedAndNothingIsSaved) {
     }
     if (!leftOut.isEmpty())
         GTEST_SKIP() << "left out, as only an administrator may give a file to another owner: " << leftOut.join(QStringLiteral(", ")).toStdString();
+}
+
+// A turn file names this machine and a process that runs, but runs another program (a turn file left or
+// forged, its process number since given to another program; here `sleep`): each save that takes turns
+// waits its ten seconds, writes nothing, and names the turn file and that process, its number and its
+// program, not another window of its own.
+TEST(SaveTurns, ATurnNamingAProcessOfAnotherProgramSaysSo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const pid_t other = ::fork();
+    if (other == 0) {
+        ::execlp("sleep", "sleep", "600", nullptr);
+        ::_exit(127);
+    }
+    ASSERT_GT(other, 0);
+    const auto ended = qScopeGuard([&] {
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    });
+    // Its start, once it runs the other program.
+    const QString comm = QStringLiteral("/proc/%1/comm").arg(other);
+    QElapsedTimer waited;
+    waited.start();
+    while (bytesOf(comm).trimmed() != "sleep" && waited.elapsed() < kStateWaitMs)
+        ::usleep(1000);
+    ASSERT_EQ(bytesOf(comm).trimmed(), "sleep") << "the other program did not start";
+    const QByteArray stat = bytesOf(QStringLiteral("/proc/%1/stat").arg(other));
+    const QByteArray start = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
+    const qm::ProcessIdentity self = qm::thisProcess();
+    const qint64 since = QDateTime::currentSecsSinceEpoch() - 60;
+    for (const save_ways::Way& way : save_ways::ways()) {
+        if (!way.takesTurns)
+            continue;
+        SCOPED_TRACE(way.what);
+        const QString path = dir.filePath(QStringLiteral("RFInt.ini"));
+        const QString turn = dir.filePath(QStringLiteral(".RFInt.ini.quillmere-turn"));
+        way.seed(path);
+        const QByteArray seeded = bytesOf(path);
+        writeBytes(turn, "quillmere turn\nhost=" + self.host.toUtf8() + "\nmachine=" + self.machine + "\nboot=" + self.boot +
+                             "\nspace=" + self.space + "\npid=" + QByteArray::number(other) + "\nstart=" + start +
+                             "\ntime=" + QByteArray::number(since) + "\nsave=1\n");
+        QString reason;
+        {
+            const LiveTurn live(turn);
+            EXPECT_FALSE(way.save(path, &reason, {}));
+        }
+        EXPECT_EQ(reason.toStdString(),
+                  QStringLiteral("“%1”写明本机的进程 %2（sleep）自 %3 起正在保存此文件，但这个进程运行的不是本程序。等了 10 秒它仍未让出，"
+                                 "本次未保存，请稍后再试。若本机上没有本程序的窗口在保存此文件，可删除“%1”后再试。")
+                      .arg(turn)
+                      .arg(other)
+                      .arg(QDateTime::fromSecsSinceEpoch(since).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
+                      .toStdString());
+        EXPECT_EQ(bytesOf(path), seeded);
+        EXPECT_EQ(save_ways::entries(dir.path()), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+        QFile::remove(turn);
+    }
 }
