@@ -230,16 +230,6 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
-// Whether the open folder `now`, found at the path of an entry's folder but not the folder recorded, may
-// lie beneath its disk or share, unmounted since and not back yet.
-bool beneathAGoneShare(const EntryContent& content, int now) {
-    std::vector<QByteArray> names;
-    for (const MadeItem& item : content.made)
-        if (item.base.isEmpty())
-            names.push_back(item.name.split('/').value(0));
-    return mayBeBeneathAGoneMount(now, content.placeDev, names);
-}
-
 // Finishes an entry whose target's folder is open as `folder` (not open: not found, or not the one recorded):
 // what it made goes or is named to the user, and a write in place is finished.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
@@ -283,10 +273,9 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
         if (placeIs(content, place))
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
         // The folder's path, not its node (a stick or share mounted again, or another folder there): nothing
-        // is proved, and it is named; beneath a share still gone, the entry waits for the share.
+        // is proved, and it is named. (Beneath a disk or share not mounted, the save stopped before.)
         if (!content.hasRecord && content.placePath == folderPath)
-            return beneathAGoneShare(content, folder) ? Outcome::Stays
-                                                           : finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
+            return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
         return Outcome::Stays; // another folder's
     });
 }
@@ -303,7 +292,7 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
             return Outcome::Stays;
         struct stat status {};
         const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);
-        if (location && !found && !content.hasRecord && beneathAGoneShare(content, location->folder.get()))
+        if (!found && !content.hasRecord && notMountedNow(content.placePath, content.placeDev))
             return Outcome::Stays;
         return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,
                            found ? location->folderPath : content.placePath, stop);

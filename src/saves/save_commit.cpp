@@ -39,13 +39,6 @@ bool leadsTo(int folder, const char* name, int file) {
     return other.isOpen() && sameContent(file, other.get());
 }
 
-// Why a name of the folder (the folder itself, for "") no longer leads where it did: its disk or share
-// gone, where it cannot be looked at, else the file replaced.
-bool replacedUnlessGone(QString* error, int folder, const char* name) {
-    const int lost = unreachable(folder, name);
-    return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
-}
-
 // Whether the file system knows no such rename (FUSE and some shares know neither exchange nor no-replace).
 bool renameNotKnown(int errnum) {
     return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP;
@@ -87,7 +80,7 @@ bool FileReplacement::takeLibraryFile(QString* error) {
 bool FileReplacement::stillLeadsToTarget(QString* error) const {
     const std::optional<SaveLocation> now = locateForSave(target_);
     if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
-        return replacedUnlessGone(error, location_.folder.get(), "");
+        return fail(error, kReplaced);
     struct stat status {};
     if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
         return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
@@ -115,57 +108,64 @@ bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
 bool FileReplacement::changedSinceRead() const {
     // Begun again, a save would fail at the same disk gone (or write into the folder beneath one unmounted).
     bool unknown = false;
-    return located_ && !stillAsRead(nullptr, &unknown) && !unknown && unreachable(location_.folder.get(), "") == 0;
+    return located_ && !stillAsRead(nullptr, &unknown) && !unknown &&
+           goneReason(location_.folder.get(), location_.folderPath, {targetFd_.get()}).isEmpty();
 }
 
 bool FileReplacement::commit(QString* error) {
     shareTurn_.refresh();
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
-    if (!takeLibraryFile(error) || !stillLeadsToTarget(error))
-        return false;
-    if (targetFd_.isOpen() && heldByAnotherProgram(targetFd_.get()))
-        return fail(error, kLockedByAnother);
-    // The status of the file opened and locked at the start, never of whatever the name leads to now.
-    struct stat old = old_;
-    if (targetFd_.isOpen() && !freshStatus(targetFd_.get(), &old))
-        return fail(error, systemErrorText(errno));
-    if (exists_ && old.st_nlink > 1)
-        return commitInPlace(old, error);
-
-    const int file = fileFd_.get();
-    if (exists_) {
-        // The owner and group of the file replaced, or the group alone where only an administrator may give a file away.
-        if (::fchown(file, old.st_uid, old.st_gid) != 0)
-            ::fchown(file, uid_t(-1), old.st_gid);
-        // The permissions after the owner, whose change clears some; the access control list after them, as
-        // it refines them. A file system that keeps none per file (FAT) refuses them.
-        if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
+    const bool done = [&] {
+        if (!takeLibraryFile(error) || !stillLeadsToTarget(error))
+            return false;
+        if (targetFd_.isOpen() && heldByAnotherProgram(targetFd_.get()))
+            return fail(error, kLockedByAnother);
+        // The status of the file opened and locked at the start, never of whatever the name leads to now.
+        struct stat old = old_;
+        if (targetFd_.isOpen() && !freshStatus(targetFd_.get(), &old))
             return fail(error, systemErrorText(errno));
-        if (targetFd_.isOpen())
-            copyAttributes(targetFd_.get(), file);
-    }
-    if (::fsync(file) != 0)
-        return fail(error, systemErrorText(errno));
-    // What is moved into place is the file written.
-    if (!namesFile(newFileFolder(), newFileName(), file))
-        return replacedUnlessGone(error, newFileFolder(), newFileName());
-    // The old file is let go first: a Windows share replaces no open file, and FUSE and NFS move an open one
-    // aside (the name leading nowhere for a moment). A save that takes its lock meanwhile fails at its commit.
-    targetLockFd_.reset();
-    targetFd_.reset();
-    if (beforeRename)
-        beforeRename();
-    if (readsBack_ && !stillAsRead(error))
-        return false;
-    if (!moveIntoPlace(old, error))
-        return false;
-    besideName_.clear(); // moved: its name is the target's now
-    syncFolder(location_.folder.get());
-    // A disk unmounted beneath the save meanwhile took the new file along.
-    if (const int lost = unreachable(location_.folder.get(), ""); lost != 0)
-        return fail(error, systemErrorText(lost));
-    return true;
+        if (exists_ && old.st_nlink > 1)
+            return commitInPlace(old, error);
+
+        const int file = fileFd_.get();
+        if (exists_) {
+            // The owner and group of the file replaced, or the group alone where only an administrator may give a file away.
+            if (::fchown(file, old.st_uid, old.st_gid) != 0)
+                ::fchown(file, uid_t(-1), old.st_gid);
+            // The permissions after the owner, whose change clears some; the access control list after them, as
+            // it refines them. A file system that keeps none per file (FAT) refuses them.
+            if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
+                return fail(error, systemErrorText(errno));
+            if (targetFd_.isOpen())
+                copyAttributes(targetFd_.get(), file);
+        }
+        if (::fsync(file) != 0)
+            return fail(error, systemErrorText(errno));
+        // What is moved into place is the file written.
+        if (!namesFile(newFileFolder(), newFileName(), file))
+            return fail(error, kReplaced);
+        // The old file is let go first: a Windows share replaces no open file, and FUSE and NFS move an open one
+        // aside (the name leading nowhere for a moment). A save that takes its lock meanwhile fails at its commit.
+        targetLockFd_.reset();
+        targetFd_.reset();
+        if (beforeRename)
+            beforeRename();
+        if (readsBack_ && !stillAsRead(error))
+            return false;
+        if (!moveIntoPlace(old, error))
+            return false;
+        besideName_.clear(); // moved: its name is the target's now
+        syncFolder(location_.folder.get());
+        // A disk unmounted beneath the save meanwhile took the new file along.
+        const QString gone = goneReason(location_.folder.get(), location_.folderPath, {});
+        return gone.isEmpty() || fail(error, gone);
+    }();
+    // Whatever a step saw, a disk or share gone meanwhile is the reason (where the old content could not be
+    // put back, the reason says so already, and where that content lies).
+    if (!done && !journal_.isKept())
+        failedStep(error, location_.folder.get(), location_.folderPath, {fileFd_.get(), targetFd_.get()});
+    return done;
 }
 
 bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
@@ -301,8 +301,9 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         const FileDescriptor copy(::open(QFile::encodeName(journal_.oldCopyPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!copy.isOpen() || !copyFileContent(copy.get(), target.get())) {
             journal_.keep();
-            return fail(error, systemErrorText(cause) + QStringLiteral("原来的内容未能恢复，保存在“%1”中。")
-                                                             .arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
+            const QString gone = goneReason(location_.folder.get(), location_.folderPath, {fileFd_.get(), target.get()});
+            return fail(error, (gone.isEmpty() ? systemErrorText(cause) : gone) +
+                                   QStringLiteral("原来的内容未能恢复，保存在“%1”中。").arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
         }
         return fail(error, systemErrorText(cause));
     }

@@ -53,10 +53,13 @@ public:
     // The copy of the old content, for a message that names it.
     QString oldCopyPath() const;
     // The save is over: the entry goes, unless something it made is still there or cannot be looked at
-    // (its disk or share gone), which stays recorded for the sweep.
+    // (its disk or share gone), which stays recorded for the sweep, or the folder's disk or share went:
+    // the entry then stays, naming the folder on its device, so that a later save into the folder knows
+    // the disk or share is not mounted (journalShowsNotMounted), until a save or start finds it back.
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
+    bool isKept() const { return kept_; }
 
 private:
     // Whether a name the save recorded making may still lead to what it made.
@@ -105,6 +108,8 @@ struct About {
 bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr);
 // Reads the open entry; nothing when it is damaged (`about` then says what it was about).
 std::optional<EntryContent> readEntry(int entry, About* about);
+// The folders this machine's entries name, each with its device, whatever saves hold them.
+std::vector<std::pair<QString, quint64>> placesOfThisMachine();
 // The journal opened (`path` its path), or not open where it cannot be had.
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
