@@ -110,7 +110,14 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
             std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
             removeFilesIn(node.get());
-        if (!namesFile(base.get(), made.name.constData(), node.get()))
+        if (beforeRemovingLeftover)
+            beforeRemovingLeftover();
+        // A name that cannot be looked at, or not removed, as the disk or share goes is left for when it is back.
+        const bool named = namesFile(base.get(), made.name.constData(), node.get());
+        const int lost = named ? 0 : unreachable(base.get(), made.name.constData());
+        if (isDiskOrShareGone(lost))
+            leave(Leftover::Unreachable, lost);
+        else if (!named)
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
             leave(isDiskOrShareGone(errno) ? Leftover::Unreachable : Leftover::NotRemoved, errno);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // What killed saves left (or failed saves whose disk or share went meanwhile), cleared through the journal:
 // only entries no save holds, of this machine, whose process is gone (a home on a share holds one journal
@@ -19,5 +20,8 @@ void sweepSaveFolder(int folder, const QString& folderPath);
 // At the start: every entry is finished, wherever its folder; a damaged one is set aside as "damaged-…"
 // and named in a notice. `stop` ends the work between comparisons, the rest left for the next start.
 void finishUnfinishedSaves(const std::atomic<bool>* stop = nullptr);
+
+// For tests: run by the sweep once it has proved a name what a save made, just before it removes it.
+inline std::function<void()> beforeRemovingLeftover;
 
 } // namespace qm

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -517,6 +518,59 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             EXPECT_FALSE(save_ways::entries(source).contains(left.front())) << "what the save left stays";
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
         }
+    }
+}
+
+// What a killed save left on a share, proved the save's by the next save into the folder or the next start,
+// as the share drops just before the sweep removes it (the system still knowing the share's names): the
+// removal that fails is the share gone, so what was left stays recorded and nothing is said of it (never
+// that it could not be removed, the entry let go); the save says the share is disconnected. With the share
+// back under its old device, the next save removes what was left, and the journal keeps nothing.
+TEST(DroppedShare, WhatTheSweepCannotRemoveAsTheShareDropsStaysRecorded) {
+    ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
+    for (const bool bySave : {true, false}) {
+        SCOPED_TRACE(bySave ? "a save into the folder" : "a start");
+        emptyJournal();
+        ShareFolders share;
+        ASSERT_NO_FATAL_FAILURE(begin(share));
+        writeBytes(share.source + QStringLiteral("/报告.txt"), "旧");
+        fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder, kNamesKept), share.folder);
+        ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+        const dev_t device = deviceOf(share.folder);
+        const Way& report = save_ways::way("report 保存");
+        ASSERT_TRUE(save_ways::killAtTheCommit(report, share.folder + QStringLiteral("/报告.txt")));
+        QStringList left = save_ways::entries(share.source);
+        left.removeAll(QStringLiteral("报告.txt"));
+        ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
+        const QStringList killed = save_ways::entries(qm::saveJournalFolder());
+        ASSERT_EQ(killed.size(), 1);
+        {
+            qm::beforeRemovingLeftover = [&] {
+                // Dropped as what was left was last looked at, so that the system knows its status.
+                struct stat status {};
+                ::stat(QFile::encodeName(share.folder + u'/' + left.front()).constData(), &status);
+                mount.kill();
+            };
+            const auto unset = qScopeGuard([] { qm::beforeRemovingLeftover = {}; });
+            if (bySave) {
+                QString reason;
+                EXPECT_FALSE(report.save(share.folder + QStringLiteral("/其他.txt"), &reason, {}));
+                EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
+            } else {
+                qm::finishUnfinishedSaves();
+            }
+        }
+        EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+        EXPECT_TRUE(save_ways::entries(qm::saveJournalFolder()).contains(killed.front())) << "the journal let go of what the save left";
+        EXPECT_TRUE(save_ways::entries(share.source).contains(left.front()));
+
+        std::vector<qm::FileDescriptor> held;
+        ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
+        QString reason;
+        EXPECT_TRUE(report.save(share.folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
+        EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+        EXPECT_FALSE(save_ways::entries(share.source).contains(left.front())) << "what the killed save left stays";
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
     }
 }
 
