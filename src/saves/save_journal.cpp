@@ -211,9 +211,8 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
         }
     }
 
-    // (A mark without a record is what a removal stopped part-way leaves: nothing to tell.)
     struct stat reported {};
-    content.reported = content.hasRecord && ::fstatat(entry, kReported, &reported, AT_SYMLINK_NOFOLLOW) == 0;
+    content.reported = ::fstatat(entry, kReported, &reported, AT_SYMLINK_NOFOLLOW) == 0;
     if (damaged)
         return std::nullopt;
     return content;
@@ -266,9 +265,10 @@ FileDescriptor openJournal(QString* path) {
     return journal;
 }
 
-void markReported(int entry) {
+void markReported(int entry, bool letGoOfMade) {
     writeWhole(entry, kReported, {});
-    ::unlinkat(entry, kMadeFile, 0);
+    if (letGoOfMade)
+        ::unlinkat(entry, kMadeFile, 0);
 }
 
 void removeEntry(int journal, const QByteArray& name, int entry) {

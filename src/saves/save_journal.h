@@ -96,7 +96,7 @@ struct EntryContent {
     QByteArray targetName;
     quint64 targetDev = 0, targetIno = 0;
     qint64 oldSize = 0, newSize = 0;
-    bool reported = false;
+    bool reported = false; // the user was told what it is about (markReported)
 };
 // What a damaged entry was about, as far as it could be read: the file, else its folder, else nothing.
 struct About {
@@ -114,9 +114,9 @@ std::vector<std::pair<QString, quint64>> placesOfThisMachine();
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
 bool lockIfUnused(int fd);
-// Marks an entry whose old content the user was told about, so that it is said once, and lets go of what
-// it recorded making.
-void markReported(int entry);
+// Marks an entry the user was told about, so that it is said once: its old content kept (letting go of
+// what it recorded making), or what it made left in a folder that could not be opened (kept recorded).
+void markReported(int entry, bool letGoOfMade = true);
 // Removes an entry (opened as `entry`): its record first, then its other files and the entry itself.
 void removeEntry(int journal, const QByteArray& name, int entry);
 

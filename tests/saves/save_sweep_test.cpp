@@ -494,6 +494,44 @@ TEST(SaveSweep, AFolderNamedAsTheLibrariesFoldersIsTheUsersOwn) {
     EXPECT_EQ(tree(runtime.path()).toStdString(), before.toStdString());
 }
 
+// A killed save of a workbook left its folder for the library in the runtime folder, which others may
+// change since (mode 0777, not sticky): the start does not open it, leaves what is in it, tells the user
+// where it lies, once, and keeps the entry, while what the save left beside its target goes. Once the
+// runtime folder is the user's own again, the next start removes what was left, saying nothing more, and
+// the journal keeps nothing.
+TEST(SaveSweep, ALeftoverWhoseFolderCannotBeOpenedKeepsItsEntryAndIsSaidOnce) {
+    QTemporaryDir runtime, dir;
+    ASSERT_TRUE(runtime.isValid() && dir.isValid());
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", encoded(runtime.path()));
+    save_ways::emptyJournal();
+    const Way& workbook = save_ways::way("hydraulic table 保存数据 as a workbook");
+    const QString target = dir.filePath(QStringLiteral("table.xlsx"));
+    workbook.seed(target);
+    ASSERT_TRUE(save_ways::killAtTheCommit(workbook, target)) << "the save was not killed";
+    const QStringList left = save_ways::entries(runtime.path());
+    ASSERT_EQ(left.size(), 1) << "the killed save left no folder for the library";
+    const QStringList entry = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(entry.size(), 1);
+
+    ASSERT_EQ(::chmod(encoded(runtime.path()).constData(), 0777), 0);
+    qm::finishUnfinishedSaves();
+    const QStringList notices = qm::takeSaveNotices();
+    EXPECT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.value(0).contains(u'“' + runtime.path() + u'/' + left.front() + u'”')) << notices.join(u'\n').toStdString();
+    EXPECT_EQ(save_ways::entries(runtime.path()), left);
+    EXPECT_EQ(save_ways::entries(dir.path()), QStringList{QStringLiteral("table.xlsx")});
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), entry) << "the journal let go of what it could not remove";
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), entry) << "the journal let go of what it could not remove";
+
+    ASSERT_EQ(::chmod(encoded(runtime.path()).constData(), 0700), 0);
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
+    EXPECT_EQ(save_ways::entries(runtime.path()), QStringList{});
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
+}
+
 // Where the user has no journal (the data folder is one others may change), a save works all the same,
 // and what a killed save left beside its target stays after the next save and start: nothing is swept.
 TEST(SaveSweep, WithoutAJournalNothingIsSwept) {
