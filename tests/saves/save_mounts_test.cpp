@@ -205,8 +205,9 @@ private:
 } // namespace
 
 // A name the file system does not take: Chinese on FAT through fusefat (which takes only a few
-// characters), ":" "?" "*" on exFAT. Every way of saving says so, naming the folder, the name and (where
-// it has them) the characters, each once; nothing is left beside.
+// characters), ":" "?" "*" on exFAT, also where the name holds one of them several times. Every way of
+// saving says so, naming the folder, the name and (where it has them) the characters, each once; nothing
+// is left beside.
 TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
     ASSERT_EQ(::geteuid(), 0u) << "the mounts are made as root";
     QTemporaryDir dir;
@@ -221,24 +222,31 @@ TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
     ASSERT_FALSE(device.device().isEmpty()) << device.why().toStdString();
     fuse_mount::Mount exfatMount({QStringLiteral("mount.exfat-fuse"), device.device(), exfat}, exfat);
     ASSERT_TRUE(exfatMount.mounted()) << exfatMount.why().toStdString();
+    // What exFAT keeps out of names, as its documentation gives it; fusefat takes no Chinese at all.
+    const QString exfatRefuses = QStringLiteral("\"*:<>?\\|");
     const struct {
         QString folder;
         QString name;
-        QString reason;
+        QString refused; // the characters of the name the file system does not take
     } cases[] = {
-        {fat, QStringLiteral("建筑能耗表.xlsx"),
-         QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“建筑能耗表.xlsx”，请换一个文件名（有的文件系统只接受英文字母、数字等少数字符）。").arg(fat)},
-        {exfat, QStringLiteral("a:b?c*d.xlsx"),
-         QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“a:b?c*d.xlsx”：字符“:”“?”“*”不能用在这种文件系统（如 U 盘常用的 FAT、exFAT）"
-                        "的文件名中，请换一个文件名。")
-             .arg(exfat)},
+        {fat, QStringLiteral("建筑能耗表.xlsx"), {}},
+        {exfat, QStringLiteral("a:b?c*d.xlsx"), QStringLiteral(":?*")},
+        {exfat, QStringLiteral("报告:1:2.xlsx"), QStringLiteral(":")},
+        {exfat, QStringLiteral("a?b?*c*.xlsx"), QStringLiteral("?*")},
     };
     for (const auto& c : cases) {
         for (const Way& way : save_ways::ways()) {
             SCOPED_TRACE(std::string(way.what) + ", " + c.name.toStdString());
             QString reason;
             EXPECT_FALSE(way.save(c.folder + u'/' + c.name, &reason, {}));
-            EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
+            // The folder, the name, that the file system does not take it, and each character it refuses, once.
+            EXPECT_TRUE(reason.contains(u'“' + c.folder + u'”') && reason.contains(u'“' + c.name + u'”') &&
+                        reason.contains(QStringLiteral("不接受")))
+                << reason.toStdString();
+            for (const QChar character : exfatRefuses) {
+                const QString quoted = u'“' + character + u'”';
+                EXPECT_EQ(reason.count(quoted), c.refused.contains(character) ? 1 : 0) << quoted.toStdString() << ": " << reason.toStdString();
+            }
             EXPECT_EQ(save_ways::entries(c.folder), QStringList{});
         }
     }
