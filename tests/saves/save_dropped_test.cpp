@@ -59,7 +59,7 @@ const QString kNothingKept = QStringLiteral("entry_timeout=0,attr_timeout=0,nega
 const QString kNamesKept = QStringLiteral("entry_timeout=3600,attr_timeout=3600");
 
 QStringList bindfs(const MountKind& kind, const QString& source, const QString& folder, const QString& kept = kNothingKept) {
-    return QStringList{QStringLiteral("bindfs"), QStringLiteral("-o"), kept} + kind.options + QStringList{source, folder};
+    return QStringList{QStringLiteral("bindfs"), QStringLiteral("-o"), kept} + kind.options + fuse_mount::inOrder() + QStringList{source, folder};
 }
 
 // The hooks a test sets on the commit, taken away however the test ends.
@@ -407,7 +407,8 @@ TEST(DroppedShare, AStickPulledAtEachStepOfASaveSaysItIsGoneAndLaterSavesThatItI
                     file.close();
                     ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
                 }
-                fuse_mount::HeldMount mount(kind == &fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder}
+                fuse_mount::HeldMount mount(kind == &fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder} +
+                                                             fuse_mount::inOrder()
                                                          : bindfs(*kind, share.source, share.folder),
                                             share.folder);
                 ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();

@@ -39,18 +39,18 @@ const MountKind kMounts[] = {
     {"bindfs forcing owner 1000, group 1000 and mode 0755",
      [](const QString& source, const QString& folder) {
          return QStringList{QStringLiteral("bindfs"), QStringLiteral("--force-user=1000"), QStringLiteral("--force-group=1000"),
-                            QStringLiteral("--perms=0755"), source, folder};
+                            QStringLiteral("--perms=0755"), source, folder} + fuse_mount::inOrder();
      },
      false},
     {"bindfs forcing mode 0777",
      [](const QString& source, const QString& folder) {
-         return QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), source, folder};
+         return QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), source, folder} + fuse_mount::inOrder();
      },
      false},
     {"a FAT image through fusefat",
      [](const QString& source, const QString& folder) {
          return QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,uid=1000,gid=1000,umask=022"),
-                            source, folder};
+                            source, folder} + fuse_mount::inOrder();
      },
      true},
 };
@@ -264,7 +264,9 @@ TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAK
     ASSERT_TRUE(QDir().mkdir(home) && QDir().mkdir(work));
     QString output;
     ASSERT_TRUE(makeFatImage(dir.filePath(QStringLiteral("home.img")), &output)) << output.toStdString();
-    fuse_mount::Mount mount({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), dir.filePath(QStringLiteral("home.img")), home}, home);
+    fuse_mount::Mount mount(QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), dir.filePath(QStringLiteral("home.img")), home} +
+                                fuse_mount::inOrder(),
+                            home);
     ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
     const ScopedEnvironment ownHome("HOME", QFile::encodeName(home));
     const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -317,14 +319,16 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
         } else {
             ASSERT_TRUE(QDir().mkdir(source));
         }
-        fuse_mount::Mount mount(kind.image ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
-                                           : fuse_mount::sshfsCommand(source, folder, dir.path()),
+        fuse_mount::Mount mount((kind.image ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
+                                            : fuse_mount::sshfsCommand(source, folder, dir.path())) +
+                                    fuse_mount::inOrder(),
                                 folder);
         ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
         struct stat root {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &root), 0);
         ASSERT_EQ(root.st_ino, 1u) << "the share numbers its nodes itself: its root is node 1";
         int serial = 0;
+        QStringList saved;
         for (const Way& way : save_ways::ways()) {
             const QString name = QStringLiteral("file%1.xlsx").arg(++serial);
             const QString path = folder + u'/' + name;
@@ -335,8 +339,9 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
                 EXPECT_TRUE(way.save(path, &reason, {})) << way.what << ", save " << round << ": " << reason.toStdString();
                 EXPECT_TRUE(way.wrote(path)) << way.what << ", save " << round;
             }
-            QFile::remove(path);
-            EXPECT_EQ(save_ways::entries(folder), QStringList{}) << way.what << ": left beside the target";
+            saved << name;
+            saved.sort();
+            EXPECT_EQ(save_ways::entries(folder), saved) << way.what << ": left beside the target";
         }
         EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
 
@@ -351,7 +356,7 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
         EXPECT_TRUE(formulas.wrote(target));
         const QString notices = qm::takeSaveNotices().join(u'\n');
         for (const QString& name : save_ways::entries(folder))
-            EXPECT_TRUE(name == QStringLiteral("RFInt.ini") || notices.contains(name))
+            EXPECT_TRUE(name == QStringLiteral("RFInt.ini") || saved.contains(name) || notices.contains(name))
                 << name.toStdString() << " stays, unnamed: " << notices.toStdString();
         save_ways::emptyJournal();
     }

@@ -164,7 +164,7 @@ TEST(SshShare, AConnectionKilledDuringASaveIsSaidAsTheShareGoneOrReconnected) {
                 ASSERT_TRUE(share.dir.isValid() && QDir().mkdir(share.source) && QDir().mkdir(share.folder));
                 way.seed(share.source + QStringLiteral("/table.xlsx"));
                 const QByteArray old = bytesOf(share.source + QStringLiteral("/table.xlsx"));
-                QStringList command = fuse_mount::sshfsCommand(share.source, share.folder, share.dir.path());
+                QStringList command = fuse_mount::sshfsCommand(share.source, share.folder, share.dir.path()) + fuse_mount::inOrder();
                 if (reconnect)
                     command << QStringLiteral("-o") << QStringLiteral("reconnect");
                 fuse_mount::HeldMount mount(command, share.folder);

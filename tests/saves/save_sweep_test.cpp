@@ -38,15 +38,11 @@ using save_ways::Way;
 namespace {
 
 // What lies in a folder, for comparing before and after: each name under it (to any depth), a folder
-// marked "/", a file with its bytes' size and owner; one line each. (A FUSE mount's own ".fuse_hidden…"
-// files, which stand for a file still open as it was replaced until the mount hears it closed, are the
-// mount's, and left out.)
+// marked "/", a file with its bytes' size and owner; one line each.
 QString tree(const QString& folder) {
     QStringList all;
     const std::function<void(const QString&, const QString&)> walk = [&](const QString& path, const QString& shown) {
         for (const QString& name : save_ways::entries(path)) {
-            if (name.startsWith(QStringLiteral(".fuse_hidden")))
-                continue;
             const QString full = path + u'/' + name;
             struct stat status {};
             ::lstat(encoded(full).constData(), &status);
@@ -155,7 +151,7 @@ TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
         makeFiles(source + QStringLiteral("/.quillmere-Xyz789"), 3, kColleague);
         ASSERT_EQ(::chown(encoded(source + QStringLiteral("/.report.xlsx.quillmere-Abc123")).constData(), kColleague, kGroup), 0);
         const QString before = tree(source);
-        fuse_mount::Mount mount(QStringList{QStringLiteral("bindfs")} + m.options + QStringList{source, folder}, folder);
+        fuse_mount::Mount mount(QStringList{QStringLiteral("bindfs")} + m.options + fuse_mount::inOrder() + QStringList{source, folder}, folder);
         ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
         const QString target = folder + QStringLiteral("/report.xlsx");
         for (const Way& way : save_ways::ways()) {
