@@ -137,16 +137,25 @@ bool failedStep(QString* error, int folder, const QString& folderPath, std::init
     return false;
 }
 
-bool notMountedNow(const QString& path, quint64 device, QString* beneath) {
+bool notMountedNow(const QString& path, quint64 device, QString* beneath, const QString& along) {
     const QByteArray encoded = QFile::encodeName(path);
     if (!encoded.startsWith('/'))
         return false;
+    QList<QByteArray> bound;
+    for (const QByteArray& name : QFile::encodeName(along).split('/'))
+        if (!name.isEmpty() && name != ".")
+            bound << name;
     // The path walked as far as it leads, no link followed (a link on it tells nothing of a mount).
     FileDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     QByteArray reached, missing;
+    qsizetype depth = 0;
     for (const QByteArray& name : encoded.split('/')) {
         if (name.isEmpty() || name == ".")
             continue;
+        // Beyond where it parts from `along`, what the path leads to is no folder of `along`'s.
+        if (!along.isEmpty() && (depth >= bound.size() || bound[depth] != name))
+            return false;
+        ++depth;
         FileDescriptor next(::openat(at.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!next.isOpen()) {
             if (errno != ENOENT)
@@ -170,9 +179,10 @@ bool notMountedNow(const QString& path, quint64 device, QString* beneath) {
 }
 
 bool journalShowsNotMounted(const QString& folderPath) {
+    // Each entry's path is walked only along the save's own (a share that hangs elsewhere is never met).
     for (const auto& [path, device] : placesOfThisMachine()) {
         QString beneath;
-        if (notMountedNow(path, device, &beneath) && (folderPath == beneath || folderPath.startsWith(beneath + u'/')))
+        if (notMountedNow(path, device, &beneath, folderPath) && (folderPath == beneath || folderPath.startsWith(beneath + u'/')))
             return true;
     }
     return false;

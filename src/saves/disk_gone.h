@@ -36,8 +36,9 @@ QString goneText(const QString& folder, int errnum);
 // the path now ends in an empty folder (the folder itself, or one on its way whose next name is missing)
 // on another device, which is no mount's root, as a mount point is left once its disk is unmounted.
 // `beneath` takes the path every folder of that disk or share was reached through: the folder's own, or
-// that of the first name on its way missing now.
-bool notMountedNow(const QString& path, quint64 device, QString* beneath = nullptr);
+// that of the first name on its way missing now. With `along`, the path is walked only as far as it is the
+// path `along` (false where it parts from it before that).
+bool notMountedNow(const QString& path, quint64 device, QString* beneath = nullptr, const QString& along = {});
 // Whether the user's journal shows the folder at `folderPath` on a disk or share not mounted now: an
 // entry of this machine names a folder at or above it on a device the path no longer reaches
 // (notMountedNow). A folder whose path leads nowhere, or to an empty folder, tells nothing by itself (a
