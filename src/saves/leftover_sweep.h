@@ -10,8 +10,9 @@
 // for several machines, whose locks are not seen here). A file left half written gets its old content back
 // (put_back.cpp); what the entry records goes, each name only while it holds the node recorded
 // (recorded_nodes.h). What cannot be proved to be it (its folder not found, or on a disk mounted again) stays
-// and the user is told where (save_notices.h); what lies on a disk or share gone waits for it. Nothing is
-// removed for its name or owner.
+// and the user is told where (save_notices.h); what lies in a folder that cannot be opened is told once and
+// stays recorded for a later start; what lies on a disk or share gone waits for it. Nothing is removed for
+// its name or owner.
 namespace qm {
 
 // Clears the open folder of what killed saves left there; an entry that names its path but not its node
