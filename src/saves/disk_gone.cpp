@@ -1,13 +1,18 @@
 #include "saves/disk_gone.h"
 
 #include "saves/file_descriptor.h"
+#include "saves/file_reads.h"
 #include "saves/same_file.h"
+#include "saves/save_journal.h"
 
-#include <algorithm>
+#include <QDir>
+#include <QFile>
+
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -32,7 +37,8 @@ bool cutOff(int folder) {
 }
 
 // What each error says, and whether it is a disk or share gone (a stick pulled out, a share dropped or not
-// answering, or a read or write error, which a stick pulled out gives too).
+// answering, or a read or write error, which a stick pulled out gives too). A disk or share gone is said of
+// what lies on it: the file (文件所在的…), or a folder named (文件夹“…”所在的…).
 struct Reason {
     int errnums[10]; // ended by 0
     const char16_t* text;
@@ -63,13 +69,13 @@ const Reason kReasons[] = {
     {{EOPNOTSUPP, ENOSYS}, u"文件所在的文件系统不支持此操作。"},
     {{EOVERFLOW}, u"文件过大，无法处理。"},
     {{ENOMEM}, u"内存不足。"},
-    {{ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE}, u"文件所在的磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。", true},
+    {{ENXIO, ENODEV, ENOMEDIUM, EMEDIUMTYPE}, u"磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。", true},
     // EPIPE from a file, not a pipe: the connection to its file system broke.
     {{ENOTCONN, ESHUTDOWN, ENOLINK, ECOMM, ECONNABORTED, ECONNRESET, ENETRESET, EPROTO, EREMCHG, EPIPE},
-     u"文件所在的磁盘或网络共享已断开（U 盘可能已拔出，或网络连接已中断）。", true},
+     u"磁盘或网络共享已断开（U 盘可能已拔出，或网络连接已中断）。", true},
     {{ETIMEDOUT, ETIME, EHOSTDOWN, EHOSTUNREACH, ENETDOWN, ENETUNREACH, ECONNREFUSED, ENONET},
-     u"文件所在的网络共享无法访问（服务器没有响应，或网络不通）。", true},
-    {{ESTALE}, u"网络上的文件已失效（在服务器上被删除或替换，或网络共享重新连接过），请重新打开文件夹。", true},
+     u"网络共享无法访问（服务器没有响应，或网络不通）。", true},
+    {{ESTALE}, u"网络共享重新连接过，或文件在服务器上被删除、替换，已失效，请重新打开文件夹。", true},
     {{EUCLEAN}, u"文件所在磁盘的文件系统已损坏（例如 U 盘未经安全弹出就被拔出），请先检查修复这个磁盘。"},
     {{ENOKEY, EKEYEXPIRED, EKEYREVOKED, EKEYREJECTED}, u"访问网络共享的凭据已失效，请重新登录网络共享。"},
     {{EBADF}, u"文件已关闭或不能以这种方式使用。"},
@@ -87,7 +93,15 @@ const Reason* reasonOf(int errnum) {
 
 QString systemErrorText(int errnum) {
     const Reason* reason = reasonOf(errnum);
-    return reason ? QString::fromUtf16(reason->text) : QStringLiteral("系统错误（代码 %1）。").arg(errnum);
+    if (!reason)
+        return QStringLiteral("系统错误（代码 %1）。").arg(errnum);
+    return (reason->gone ? QStringLiteral("文件所在的") : QString()) + QString::fromUtf16(reason->text);
+}
+
+QString goneText(const QString& folder, int errnum) {
+    const Reason* reason = reasonOf(errnum);
+    return QStringLiteral("文件夹“%1”所在的").arg(QDir::toNativeSeparators(folder)) +
+           QString::fromUtf16(reason && reason->gone ? reason->text : reasonOf(ENOTCONN)->text);
 }
 
 bool isDiskOrShareGone(int errnum) {
@@ -103,14 +117,81 @@ int unreachable(int folder, const char* name) {
     return !*name && cutOff(folder) ? ENOTCONN : 0;
 }
 
-bool mayBeBeneathAGoneMount(int now, quint64 device, const std::vector<QByteArray>& names) {
-    struct stat status {}, above {}, there {};
-    if (::fstat(now, &status) != 0 || quint64(status.st_dev) == device || ::fstatat(now, "..", &above, 0) != 0 ||
-        above.st_dev != status.st_dev)
+QString goneReason(int folder, const QString& folderPath, std::initializer_list<int> held) {
+    if (folder < 0)
+        return {};
+    if (const int lost = unreachable(folder, ""); isDiskOrShareGone(lost))
+        return goneText(folderPath, lost);
+    // fsync is what reaches the disk or share through the file's own handle (a look at its status goes by
+    // its name, and a driver may keep what was written in memory): a share whose connection was made again
+    // has dropped every file open on it, a stick gone from under its driver fails there.
+    for (const int file : held)
+        if (file >= 0 && ::fsync(file) != 0 && isDiskOrShareGone(errno))
+            return goneText(folderPath, errno);
+    return {};
+}
+
+bool failedStep(QString* error, int folder, const QString& folderPath, std::initializer_list<int> held) {
+    if (const QString gone = goneReason(folder, folderPath, held); !gone.isEmpty() && error)
+        *error = gone;
+    return false;
+}
+
+bool notMountedNow(const QString& path, quint64 device, QString* beneath, const QString& along) {
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!encoded.startsWith('/'))
         return false;
-    return std::none_of(names.begin(), names.end(), [&](const QByteArray& name) {
-        return ::fstatat(now, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0;
-    });
+    QList<QByteArray> bound;
+    for (const QByteArray& name : QFile::encodeName(along).split('/'))
+        if (!name.isEmpty() && name != ".")
+            bound << name;
+    // The path walked as far as it leads, no link followed (a link on it tells nothing of a mount).
+    FileDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QByteArray reached, missing;
+    qsizetype depth = 0;
+    for (const QByteArray& name : encoded.split('/')) {
+        if (name.isEmpty() || name == ".")
+            continue;
+        // Beyond where it parts from `along`, what the path leads to is no folder of `along`'s.
+        if (!along.isEmpty() && (depth >= bound.size() || bound[depth] != name))
+            return false;
+        ++depth;
+        FileDescriptor next(::openat(at.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen()) {
+            if (errno != ENOENT)
+                return false;
+            missing = name;
+            break;
+        }
+        at = std::move(next);
+        reached += '/' + name;
+    }
+    struct stat here {}, above {};
+    if (!at.isOpen() || ::fstat(at.get(), &here) != 0 || quint64(here.st_dev) == device ||
+        ::fstatat(at.get(), "..", &above, 0) != 0 || above.st_dev != here.st_dev)
+        return false;
+    const std::optional<std::vector<QByteArray>> names = namesIn(at.get());
+    if (!names || !names->empty())
+        return false;
+    if (beneath)
+        *beneath = QFile::decodeName(missing.isEmpty() ? reached : reached + '/' + missing);
+    return true;
+}
+
+bool journalShowsNotMounted(const QString& folderPath) {
+    // Each entry's path is walked only along the save's own (a share that hangs elsewhere is never met).
+    for (const auto& [path, device] : placesOfThisMachine()) {
+        QString beneath;
+        if (notMountedNow(path, device, &beneath, folderPath) && (folderPath == beneath || folderPath.startsWith(beneath + u'/')))
+            return true;
+    }
+    return false;
+}
+
+QString notMountedText(const QString& folder) {
+    return QStringLiteral("文件夹“%1”所在的磁盘或网络共享没有挂载（U 盘可能已拔出，或网络共享已断开），本次未保存。"
+                          "请插回 U 盘或重新连接网络共享后再试。")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 } // namespace qm

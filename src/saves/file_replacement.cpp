@@ -60,7 +60,13 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
         return true;
     // A target replaced while it is being opened is looked for again from the name chosen.
     for (int attempt = 0; attempt < kTargetAttempts; ++attempt) {
-        std::optional<SaveLocation> location = locateForSave(target_, error);
+        QString folderOfFile;
+        std::optional<SaveLocation> location = locateForSave(target_, error, &folderOfFile);
+        // A folder the journal knows on a disk or share not mounted now leads to the folder beneath (or
+        // nowhere): nothing is written there.
+        const QString folderPath = location ? location->folderPath : folderOfFile;
+        if (!folderPath.isEmpty() && journalShowsNotMounted(folderPath))
+            return fail(error, notMountedText(folderPath));
         if (!location)
             return false;
         location_ = std::move(*location);
@@ -70,7 +76,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
             break;
         }
         if (!again)
-            return false;
+            return failedStep(error, location_.folder.get(), location_.folderPath, {targetFd_.get()});
     }
     if (!located_)
         return fail(error, kReplaced);
@@ -202,7 +208,7 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
                                .arg(QDir::toNativeSeparators(location_.folderPath), userName(old_.st_uid)));
     journal_.open(location_.folder.get(), location_.folderPath);
     if (!makeNewFile(error))
-        return false;
+        return failedStep(error, location_.folder.get(), location_.folderPath, {targetFd_.get()});
     // The turn names the new file, so that a save that takes over a turn this save seems to have left moves
     // it out of the way of this save's move into place.
     return shareTurn_.nameWork(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, error);
@@ -341,8 +347,10 @@ bool FileReplacement::write(const QByteArray& bytes, QString* error) {
     shareTurn_.refresh();
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
-    if (!writeAll(fileFd_.get(), bytes.constData(), size_t(bytes.size()), 0) || !cutAt(fileFd_.get(), off_t(bytes.size())))
-        return fail(error, systemErrorText(errno));
+    if (!writeAll(fileFd_.get(), bytes.constData(), size_t(bytes.size()), 0) || !cutAt(fileFd_.get(), off_t(bytes.size()))) {
+        fail(error, systemErrorText(errno));
+        return failedStep(error, location_.folder.get(), location_.folderPath, {fileFd_.get(), targetFd_.get()});
+    }
     return true;
 }
 

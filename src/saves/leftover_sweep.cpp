@@ -55,6 +55,7 @@ struct Leftover {
         Replaced,     // its name now leads to something else
         NotRemoved,   // it is the node recorded, and could not be removed (`errnum`)
         Unreachable,  // its name cannot be looked at, nor removed: its disk or share is gone still
+        Unopened,     // its folder is there but cannot be opened, or not safely: it may go later
     };
     QString path;
     bool folder = false;
@@ -77,9 +78,12 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         };
         const FileDescriptor base = openMadeBase(made.base, place);
         if (!base.isOpen()) {
-            // A folder of the user's own that is gone (the runtime folder after a restart) took it along.
-            if (made.base.isEmpty() || errno != ENOENT)
+            // A folder of the user's own that is gone (the runtime folder after a restart) took it along; one
+            // that is there but cannot be opened (now) still holds it.
+            if (made.base.isEmpty())
                 leave(Leftover::Unrecognised);
+            else if (errno != ENOENT)
+                leave(isDiskOrShareGone(errno) ? Leftover::Unreachable : Leftover::Unopened);
             continue;
         }
         FileDescriptor node;
@@ -110,7 +114,14 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
             std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
             removeFilesIn(node.get());
-        if (!namesFile(base.get(), made.name.constData(), node.get()))
+        if (beforeRemovingLeftover)
+            beforeRemovingLeftover();
+        // A name that cannot be looked at, or not removed, as the disk or share goes is left for when it is back.
+        const bool named = namesFile(base.get(), made.name.constData(), node.get());
+        const int lost = named ? 0 : unreachable(base.get(), made.name.constData());
+        if (isDiskOrShareGone(lost))
+            leave(Leftover::Unreachable, lost);
+        else if (!named)
             leave(Leftover::Replaced);
         else if (::unlinkat(base.get(), made.name.constData(), isFolder ? AT_REMOVEDIR : 0) != 0 && errno != ENOENT)
             leave(isDiskOrShareGone(errno) ? Leftover::Unreachable : Leftover::NotRemoved, errno);
@@ -129,6 +140,8 @@ QString leftoverText(const QString& folderPath, const Leftover& left) {
                            .arg(kind);
     case Leftover::Replaced:
         return start + QStringLiteral("未作删除：这个名称下现在已不是那次保存建立的%1（它可能已被移走或替换）。请查看后自行处理。").arg(kind);
+    case Leftover::Unopened:
+        return start + QStringLiteral("未能删除：现在打不开它所在的文件夹。请查看后自行删除。");
     case Leftover::NotRemoved:
     case Leftover::Unreachable:
         break;
@@ -234,24 +247,20 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
-// Whether the open folder `now`, found at the path of an entry's folder but not the folder recorded, may
-// lie beneath its disk or share, unmounted since and not back yet.
-bool beneathAGoneShare(const EntryContent& content, int now) {
-    std::vector<QByteArray> names;
-    for (const MadeItem& item : content.made)
-        if (item.base.isEmpty())
-            names.push_back(item.name.split('/').value(0));
-    return mayBeBeneathAGoneMount(now, content.placeDev, names);
-}
-
 // Finishes an entry whose target's folder is open as `folder` (not open: not found, or not the one recorded):
 // what it made goes or is named to the user, and a write in place is finished.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
                     const std::atomic<bool>* stop) {
     const std::vector<Leftover> left = removeMade(content.made, folder, folderPath);
+    const auto any = [&](Leftover::Why why) {
+        return std::any_of(left.begin(), left.end(), [why](const Leftover& l) { return l.why == why; });
+    };
+    // Said before: old content kept for the user, or leftovers in a folder that could not be opened, which
+    // go once it can be, saying nothing more.
+    if (content.reported)
+        return content.hasRecord || any(Leftover::Unopened) || any(Leftover::Unreachable) ? Outcome::Stays : Outcome::Done;
     // What lies on a disk or share gone still waits, said nothing of, for a save or start once it is back.
-    if (content.reported ||
-        std::any_of(left.begin(), left.end(), [](const Leftover& l) { return l.why == Leftover::Unreachable; }))
+    if (any(Leftover::Unreachable))
         return Outcome::Stays;
     if (content.hasRecord && folder < 0) {
         QString text = QStringLiteral("上次保存“%1”时未能完成，现在找不到它所在的文件夹，未作恢复。保存前的内容保存在“%2”中。")
@@ -265,6 +274,11 @@ Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& con
     for (const Leftover& l : left)
         if (!say(leftoverText(folderPath, l)))
             return Outcome::Stays;
+    // A leftover whose folder could not be opened stays recorded, said once, for a later start to remove.
+    if (!content.hasRecord && any(Leftover::Unopened)) {
+        markReported(entry, false);
+        return Outcome::Stays;
+    }
     if (!content.hasRecord)
         return Outcome::Done;
     const Outcome outcome = finishWriteInPlace(entry, entryPath, content, folder, folderPath, stop);
@@ -287,10 +301,9 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
         if (placeIs(content, place))
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
         // The folder's path, not its node (a stick or share mounted again, or another folder there): nothing
-        // is proved, and it is named; beneath a share still gone, the entry waits for the share.
+        // is proved, and it is named. (Beneath a disk or share not mounted, the save stopped before.)
         if (!content.hasRecord && content.placePath == folderPath)
-            return beneathAGoneShare(content, folder) ? Outcome::Stays
-                                                           : finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
+            return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
         return Outcome::Stays; // another folder's
     });
 }
@@ -307,7 +320,7 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
             return Outcome::Stays;
         struct stat status {};
         const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);
-        if (location && !found && !content.hasRecord && beneathAGoneShare(content, location->folder.get()))
+        if (!found && !content.hasRecord && notMountedNow(content.placePath, content.placeDev))
             return Outcome::Stays;
         return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,
                            found ? location->folderPath : content.placePath, stop);

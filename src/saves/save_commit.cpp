@@ -39,13 +39,6 @@ bool leadsTo(int folder, const char* name, int file) {
     return other.isOpen() && sameContent(file, other.get());
 }
 
-// Why a name of the folder (the folder itself, for "") no longer leads where it did: its disk or share
-// gone, where it cannot be looked at, else the file replaced.
-bool replacedUnlessGone(QString* error, int folder, const char* name) {
-    const int lost = unreachable(folder, name);
-    return fail(error, lost != 0 ? systemErrorText(lost) : kReplaced);
-}
-
 // Whether the file system knows no such rename (FUSE and some shares know neither exchange nor no-replace).
 bool renameNotKnown(int errnum) {
     return errnum == EINVAL || errnum == ENOSYS || errnum == EOPNOTSUPP;
@@ -87,7 +80,7 @@ bool FileReplacement::takeLibraryFile(QString* error) {
 bool FileReplacement::stillLeadsToTarget(QString* error) const {
     const std::optional<SaveLocation> now = locateForSave(target_);
     if (!now || now->name != location_.name || !sameFile(now->folder.get(), location_.folder.get()))
-        return replacedUnlessGone(error, location_.folder.get(), "");
+        return fail(error, kReplaced);
     struct stat status {};
     if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
         return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
@@ -117,17 +110,21 @@ bool FileReplacement::changedSinceRead() const {
     // one whose turn was taken over is not begun again behind the save that took it.
     bool unknown = false;
     return located_ && !shareTurn_.lost() && !stillAsRead(nullptr, &unknown) && !unknown &&
-           unreachable(location_.folder.get(), "") == 0;
+           goneReason(location_.folder.get(), location_.folderPath, {targetFd_.get()}).isEmpty();
 }
 
 bool FileReplacement::commit(QString* error) {
     if (putInPlace(error))
         return true;
+    // Where the old content of a write in place could not be put back, the reason says so already, and
+    // where that content lies.
+    if (journal_.kept())
+        return false;
     // A save whose turn another save took over says so, whichever step it stopped at (its new file moved
-    // out of its way, the target replaced), but for a write in place whose reason says where the old content
-    // it could not put back is kept.
-    if (readsBack_ && !journal_.kept())
-        shareTurn_.takenOver(error);
+    // out of its way, the target replaced); otherwise a disk or share gone meanwhile is the reason,
+    // whatever the step saw.
+    if (!(readsBack_ && shareTurn_.takenOver(error)))
+        failedStep(error, location_.folder.get(), location_.folderPath, {fileFd_.get(), targetFd_.get()});
     return false;
 }
 
@@ -162,7 +159,7 @@ bool FileReplacement::putInPlace(QString* error) {
         return fail(error, systemErrorText(errno));
     // What is moved into place is the file written.
     if (!namesFile(newFileFolder(), newFileName(), file))
-        return replacedUnlessGone(error, newFileFolder(), newFileName());
+        return fail(error, kReplaced);
     // The old file is let go first: a Windows share replaces no open file, and FUSE and NFS move an open one
     // aside (the name leading nowhere for a moment). A save that takes its lock meanwhile fails at its commit.
     targetLockFd_.reset();
@@ -177,9 +174,8 @@ bool FileReplacement::putInPlace(QString* error) {
     besideName_.clear(); // moved: its name is the target's now
     syncFolder(location_.folder.get());
     // A disk unmounted beneath the save meanwhile took the new file along.
-    if (const int lost = unreachable(location_.folder.get(), ""); lost != 0)
-        return fail(error, systemErrorText(lost));
-    return true;
+    const QString gone = goneReason(location_.folder.get(), location_.folderPath, {});
+    return gone.isEmpty() || fail(error, gone);
 }
 
 bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
@@ -315,8 +311,9 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         const FileDescriptor copy(::open(QFile::encodeName(journal_.oldCopyPath()).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!copy.isOpen() || !copyFileContent(copy.get(), target.get())) {
             journal_.keep();
-            return fail(error, systemErrorText(cause) + QStringLiteral("原来的内容未能恢复，保存在“%1”中。")
-                                                             .arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
+            const QString gone = goneReason(location_.folder.get(), location_.folderPath, {fileFd_.get(), target.get()});
+            return fail(error, (gone.isEmpty() ? systemErrorText(cause) : gone) +
+                                   QStringLiteral("原来的内容未能恢复，保存在“%1”中。").arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
         }
         return fail(error, systemErrorText(cause));
     }

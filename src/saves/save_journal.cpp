@@ -214,9 +214,8 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
         }
     }
 
-    // (A mark without a record is what a removal stopped part-way leaves: nothing to tell.)
     struct stat reported {};
-    content.reported = content.hasRecord && ::fstatat(entry, kReported, &reported, AT_SYMLINK_NOFOLLOW) == 0;
+    content.reported = ::fstatat(entry, kReported, &reported, AT_SYMLINK_NOFOLLOW) == 0;
     if (damaged)
         return std::nullopt;
     return content;
@@ -235,6 +234,27 @@ QString saveJournalFolder() {
         !isOwnPrivate(status))
         return {};
     return journal;
+}
+
+std::vector<std::pair<QString, quint64>> placesOfThisMachine() {
+    std::vector<std::pair<QString, quint64>> places;
+    QString path;
+    const FileDescriptor journal = openJournal(&path);
+    const std::optional<std::vector<QByteArray>> names = journal.isOpen() ? namesIn(journal.get()) : std::nullopt;
+    if (!names)
+        return places;
+    const QByteArray machine = thisMachine().machine;
+    for (const QByteArray& name : *names) {
+        std::optional<ProcessIdentity> maker;
+        if (!isEntryName(name, &maker) || (maker && maker->machine != machine))
+            continue;
+        const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        About about;
+        const std::optional<EntryContent> content = entry.isOpen() ? readEntry(entry.get(), &about) : std::nullopt;
+        if (content && content->hasPlace)
+            places.emplace_back(content->placePath, content->placeDev);
+    }
+    return places;
 }
 
 FileDescriptor openJournal(QString* path) {
@@ -286,9 +306,10 @@ void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByte
         writeWhole(entry.get(), kNamed, {});
 }
 
-void markReported(int entry) {
+void markReported(int entry, bool letGoOfMade) {
     writeWhole(entry, kReported, {});
-    ::unlinkat(entry, kMadeFile, 0);
+    if (letGoOfMade)
+        ::unlinkat(entry, kMadeFile, 0);
 }
 
 void removeEntry(int journal, const QByteArray& name, int entry) {
@@ -472,10 +493,14 @@ void SaveJournalEntry::remove() {
     if (!entry_.isOpen())
         return;
     ::unlinkat(entry_.get(), kRecord, 0);
-    if (leftBehind()) {
-        // The write in place, if any, is over: only what is left to remove stays recorded.
+    const bool left = leftBehind();
+    if (left || isDiskOrShareGone(unreachable(place_.get(), ""))) {
+        // The write in place, if any, is over: only what is left to remove stays recorded, or nothing but
+        // the folder of a disk or share gone.
         for (const char* copy : {kOldCopyFile, kNewCopyFile})
             ::unlinkat(entry_.get(), copy, 0);
+        if (!left)
+            ::unlinkat(entry_.get(), kMadeFile, 0);
         entry_.reset();
         return;
     }

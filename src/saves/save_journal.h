@@ -58,7 +58,9 @@ public:
     // The copy of the old content, for a message that names it.
     QString oldCopyPath() const;
     // The save is over: the entry goes, unless something it made is still there or cannot be looked at
-    // (its disk or share gone), which stays recorded for the sweep.
+    // (its disk or share gone), which stays recorded for the sweep, or the folder's disk or share went:
+    // the entry then stays, naming the folder on its device, so that a later save into the folder knows
+    // the disk or share is not mounted (journalShowsNotMounted), until a save or start finds it back.
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
@@ -99,7 +101,7 @@ struct EntryContent {
     QByteArray targetName;
     quint64 targetDev = 0, targetIno = 0;
     qint64 oldSize = 0, newSize = 0;
-    bool reported = false;
+    bool reported = false; // the user was told what it is about (markReported)
 };
 // What a damaged entry was about, as far as it could be read: the file, else its folder, else nothing.
 struct About {
@@ -111,6 +113,8 @@ struct About {
 bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr);
 // Reads the open entry; nothing when it is damaged (`about` then says what it was about).
 std::optional<EntryContent> readEntry(int entry, About* about);
+// The folders this machine's entries name, each with its device, whatever saves hold them.
+std::vector<std::pair<QString, quint64>> placesOfThisMachine();
 // The journal opened (`path` its path), or not open where it cannot be had.
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
@@ -119,9 +123,9 @@ bool lockIfUnused(int fd);
 // another machine that may be this one under an earlier host name (mayBeThisMachineRenamed), where no save
 // holds it: where it lies and what its save left, which stay recorded for the machine it names.
 void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByteArray& name, const struct stat& listed);
-// Marks an entry whose old content the user was told about, so that it is said once, and lets go of what
-// it recorded making.
-void markReported(int entry);
+// Marks an entry the user was told about, so that it is said once: its old content kept (letting go of
+// what it recorded making), or what it made left in a folder that could not be opened (kept recorded).
+void markReported(int entry, bool letGoOfMade = true);
 // Removes an entry (opened as `entry`): its record first, then its other files and the entry itself.
 void removeEntry(int journal, const QByteArray& name, int entry);
 

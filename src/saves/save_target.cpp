@@ -54,20 +54,39 @@ QString userName(uid_t uid) {
     return QStringLiteral("用户 ID %1").arg(uid);
 }
 
-std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
+std::optional<SaveLocation> locateForSave(const QString& path, QString* error, QString* folderOfFile) {
     const QByteArray encoded = QFile::encodeName(path);
-    auto refuse = [error](const QString& why) -> std::optional<SaveLocation> {
-        fail(error, why);
-        return std::nullopt;
-    };
-    if (encoded.isEmpty())
-        return refuse(systemErrorText(ENOENT));
     // Every folder is opened to find names in (O_PATH), no link followed: a link is read from its node.
     std::deque<QByteArray> rest;
     std::vector<QByteArray> at; // the names of the folder reached, from the root
+    QByteArray name;            // the name looked at, and whether it is the last
+    bool last = false;
+    // The folder of the file where the path leads nowhere: the folder reached, the name looked at where it is
+    // one on the way, and the names after it but the last.
+    auto folderReached = [&]() -> QString {
+        std::vector<QByteArray> folder = at;
+        if (!name.isEmpty() && !last && name != "..")
+            folder.push_back(name);
+        if (!rest.empty())
+            folder.insert(folder.end(), rest.begin(), rest.end() - 1);
+        return encoded.isEmpty() ? QString() : joined(folder);
+    };
+    auto refuse = [&](const QString& why) -> std::optional<SaveLocation> {
+        fail(error, why);
+        if (folderOfFile)
+            *folderOfFile = folderReached();
+        return std::nullopt;
+    };
+    // A disk or share gone on the way is said of the folder the file would lie in.
+    auto refuseFor = [&](int errnum) {
+        const QString folder = folderReached();
+        return refuse(isDiskOrShareGone(errnum) && !folder.isEmpty() ? goneText(folder, errnum) : systemErrorText(errnum));
+    };
+    if (encoded.isEmpty())
+        return refuseFor(ENOENT);
     FileDescriptor folder(::open(encoded.startsWith('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
-        return refuse(systemErrorText(errno));
+        return refuseFor(errno);
     if (!encoded.startsWith('/')) {
         std::deque<QByteArray> current;
         splitNames(QFile::encodeName(QDir::currentPath()), &current, false);
@@ -76,17 +95,17 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
     splitNames(encoded, &rest, false);
     int links = 0;
     while (!rest.empty()) {
-        const QByteArray name = rest.front();
+        name = rest.front();
         rest.pop_front();
-        const bool last = rest.empty();
+        last = rest.empty();
         if (name == "..") {
             folder.reset(::openat(folder.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (!folder.isOpen())
-                return refuse(systemErrorText(errno));
+                return refuseFor(errno);
             if (!at.empty())
                 at.pop_back();
             if (last)
-                return refuse(systemErrorText(EISDIR));
+                return refuseFor(EISDIR);
             continue;
         }
         if (!last) {
@@ -98,26 +117,26 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
                 continue;
             }
             if (errno != ENOTDIR && errno != ELOOP)
-                return refuse(systemErrorText(errno));
+                return refuseFor(errno);
         }
         FileDescriptor node(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!node.isOpen() && !(last && errno == ENOENT))
-            return refuse(systemErrorText(errno));
+            return refuseFor(errno);
         struct stat status {};
         if (node.isOpen() && ::fstat(node.get(), &status) != 0)
-            return refuse(systemErrorText(errno));
+            return refuseFor(errno);
         if (!node.isOpen() || !S_ISLNK(status.st_mode)) {
             if (!last)
-                return refuse(systemErrorText(ENOTDIR));
+                return refuseFor(ENOTDIR);
             std::vector<QByteArray> file = at;
             file.push_back(name);
             return SaveLocation{std::move(folder), name, joined(file), joined(at)};
         }
         if (++links > kMaxLinks)
-            return refuse(systemErrorText(ELOOP));
+            return refuseFor(ELOOP);
         struct stat folderStatus {};
         if (::fstat(folder.get(), &folderStatus) != 0)
-            return refuse(systemErrorText(errno));
+            return refuseFor(errno);
         if (!onlyUserMayWrite(folderStatus)) {
             std::vector<QByteArray> link = at;
             link.push_back(name);
@@ -135,23 +154,23 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error) {
         QByteArray target(PATH_MAX, '\0');
         const ssize_t size = ::readlinkat(node.get(), "", target.data(), size_t(target.size()));
         if (size < 0)
-            return refuse(systemErrorText(errno));
+            return refuseFor(errno);
         if (size >= target.size())
-            return refuse(systemErrorText(ENAMETOOLONG));
+            return refuseFor(ENAMETOOLONG);
         target.truncate(size);
         if (target.isEmpty())
-            return refuse(systemErrorText(ENOENT));
+            return refuseFor(ENOENT);
         if (target.startsWith('/')) {
             folder.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (!folder.isOpen())
-                return refuse(systemErrorText(errno));
+                return refuseFor(errno);
             at.clear();
         }
         splitNames(target, &rest, true);
         if (rest.empty() || (last && target.endsWith('/')))
-            return refuse(systemErrorText(EISDIR));
+            return refuseFor(EISDIR);
     }
-    return refuse(systemErrorText(EISDIR));
+    return refuseFor(EISDIR);
 }
 
 bool isSaveTarget(const QString& path, QString* error) {
@@ -163,7 +182,7 @@ bool isSaveTarget(const QString& path, QString* error) {
         // Nothing there: the save makes the file.
         if (errno == ENOENT)
             return true;
-        return fail(error, systemErrorText(errno));
+        return fail(error, isDiskOrShareGone(errno) ? goneText(location->folderPath, errno) : systemErrorText(errno));
     }
     if (S_ISLNK(status.st_mode))
         return fail(error, kReplaced);

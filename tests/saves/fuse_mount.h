@@ -113,6 +113,17 @@ inline QString stickGroup() {
     return QString::number(::geteuid() == 0 ? 1000u : ::getegid());
 }
 
+// The option that has a mount made through libfuse's high-level library (bindfs, fusefat, sshfs) handle one
+// request at a time, in the order they came. Such a mount moves a file it still counts open aside as
+// ".fuse_hiddenXXXX" when the file is removed or replaced, to remove it once it hears it closed; the kernel
+// tells it a file was closed without waiting for it, so that with several worker threads it may hear the
+// close only after a removal that followed it, and keep the file aside for a moment, or for good where the
+// two meet. In order, a file closed before it is removed or replaced (by a save or by a test) is never moved
+// aside, and one removed while it is still open is, and shows.
+inline QStringList inOrder() {
+    return {QStringLiteral("-s")};
+}
+
 // The command that mounts the folder `source` on `folder` through sshfs with its default options, as a
 // share of a server reached over SSH: the far end is OpenSSH's own SFTP server, started in `source` by a
 // stand-in for ssh (written into `scratch`) that takes no notice of ssh's arguments, so that no SSH

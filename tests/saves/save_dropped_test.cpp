@@ -5,6 +5,7 @@
 // again, the next save into the folder or the next start removes it (where the mount has its old device
 // again) or names where it lies, once (under a new device, where nothing there is proved to be it).
 #include "fuse_mount.h"
+#include "gone_reasons.h"
 #include "save_ways.h"
 #include "saves/disk_gone.h"
 #include "saves/file_descriptor.h"
@@ -12,6 +13,7 @@
 #include "saves/leftover_sweep.h"
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
+#include "saves/save_reasons.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
 
@@ -19,10 +21,12 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,12 +34,12 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+using gone_reasons::Happened;
+using gone_reasons::saysGone;
 using save_ways::emptyJournal;
 using save_ways::Way;
 
 namespace {
-
-const QString kGone = QStringLiteral("文件所在的磁盘或网络共享已断开（U 盘可能已拔出，或网络连接已中断）。");
 
 // A share that shows owners and modes (a save works there through a folder of its own beside the
 // target), and one that forces them (through a file of its own).
@@ -55,7 +59,7 @@ const QString kNothingKept = QStringLiteral("entry_timeout=0,attr_timeout=0,nega
 const QString kNamesKept = QStringLiteral("entry_timeout=3600,attr_timeout=3600");
 
 QStringList bindfs(const MountKind& kind, const QString& source, const QString& folder, const QString& kept = kNothingKept) {
-    return QStringList{QStringLiteral("bindfs"), QStringLiteral("-o"), kept} + kind.options + QStringList{source, folder};
+    return QStringList{QStringLiteral("bindfs"), QStringLiteral("-o"), kept} + kind.options + fuse_mount::inOrder() + QStringList{source, folder};
 }
 
 // The hooks a test sets on the commit, taken away however the test ends.
@@ -89,48 +93,51 @@ void begin(const ShareFolders& share) {
 
 } // namespace
 
-// Every error that a stick or share gone gives is said as what happened to the disk or share (gone,
-// disconnected, not answering, a read or write error, the file gone stale on the server), and is taken
-// for a disk or share gone, so that what a save left there stays recorded.
+// Every error that a stick or share gone gives is said as what happened to the disk or share, of the file
+// and, where the save names it, of its folder; and is taken for a disk or share gone, so that what a save
+// left there stays recorded.
 TEST(DroppedShare, EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened) {
-    const QString readWrite = QStringLiteral("磁盘或网络共享读写出错（U 盘可能已拔出，网络共享可能已断开，或磁盘已损坏）。");
-    const QString deviceGone = QStringLiteral("文件所在的磁盘或设备已不在（U 盘或移动硬盘可能已拔出）。");
-    const QString notAnswering = QStringLiteral("文件所在的网络共享无法访问（服务器没有响应，或网络不通）。");
+    const QString folder = QStringLiteral("/media/用户/U盘/项目");
     const struct {
         int errnum;
         const char* name;
-        QString said;
+        const char* meaning;
+        const char* says; // what the message must say, in its words
     } cases[] = {
-        {EIO, "EIO", readWrite},
-        {EREMOTEIO, "EREMOTEIO", readWrite},
-        {ENXIO, "ENXIO", deviceGone},
-        {ENODEV, "ENODEV", deviceGone},
-        {ENOMEDIUM, "ENOMEDIUM", deviceGone},
-        {EMEDIUMTYPE, "EMEDIUMTYPE", deviceGone},
-        {ENOTCONN, "ENOTCONN", kGone},
-        {ESHUTDOWN, "ESHUTDOWN", kGone},
-        {ENOLINK, "ENOLINK", kGone},
-        {ECOMM, "ECOMM", kGone},
-        {ECONNABORTED, "ECONNABORTED", kGone},
-        {ECONNRESET, "ECONNRESET", kGone},
-        {ENETRESET, "ENETRESET", kGone},
-        {EPROTO, "EPROTO", kGone},
-        {EREMCHG, "EREMCHG", kGone},
-        {EPIPE, "EPIPE", kGone},
-        {ETIMEDOUT, "ETIMEDOUT", notAnswering},
-        {ETIME, "ETIME", notAnswering},
-        {EHOSTDOWN, "EHOSTDOWN", notAnswering},
-        {EHOSTUNREACH, "EHOSTUNREACH", notAnswering},
-        {ENETDOWN, "ENETDOWN", notAnswering},
-        {ENETUNREACH, "ENETUNREACH", notAnswering},
-        {ECONNREFUSED, "ECONNREFUSED", notAnswering},
-        {ENONET, "ENONET", notAnswering},
-        {ESTALE, "ESTALE", QStringLiteral("网络上的文件已失效（在服务器上被删除或替换，或网络共享重新连接过），请重新打开文件夹。")},
+        {EIO, "EIO", "input/output error", "读写出错"},
+        {EREMOTEIO, "EREMOTEIO", "remote input/output error", "读写出错"},
+        {ENXIO, "ENXIO", "no such device or address", "设备已不在"},
+        {ENODEV, "ENODEV", "no such device", "设备已不在"},
+        {ENOMEDIUM, "ENOMEDIUM", "no medium found", "设备已不在"},
+        {EMEDIUMTYPE, "EMEDIUMTYPE", "wrong medium type", "设备已不在"},
+        {ENOTCONN, "ENOTCONN", "transport endpoint is not connected", "已断开"},
+        {ESHUTDOWN, "ESHUTDOWN", "cannot send after transport endpoint shutdown", "已断开"},
+        {ENOLINK, "ENOLINK", "link has been severed", "已断开"},
+        {ECOMM, "ECOMM", "communication error on send", "已断开"},
+        {ECONNABORTED, "ECONNABORTED", "software caused connection abort", "已断开"},
+        {ECONNRESET, "ECONNRESET", "connection reset by peer", "已断开"},
+        {ENETRESET, "ENETRESET", "network dropped connection on reset", "已断开"},
+        {EPROTO, "EPROTO", "protocol error", "已断开"},
+        {EREMCHG, "EREMCHG", "remote address changed", "已断开"},
+        {EPIPE, "EPIPE", "broken pipe (the connection to a file's file system)", "已断开"},
+        {ETIMEDOUT, "ETIMEDOUT", "connection timed out", "无法访问"},
+        {ETIME, "ETIME", "timer expired", "无法访问"},
+        {EHOSTDOWN, "EHOSTDOWN", "host is down", "无法访问"},
+        {EHOSTUNREACH, "EHOSTUNREACH", "no route to host", "无法访问"},
+        {ENETDOWN, "ENETDOWN", "network is down", "无法访问"},
+        {ENETUNREACH, "ENETUNREACH", "network is unreachable", "无法访问"},
+        {ECONNREFUSED, "ECONNREFUSED", "connection refused", "无法访问"},
+        {ENONET, "ENONET", "machine is not on the network", "无法访问"},
+        {ESTALE, "ESTALE", "stale file handle", "已失效"},
     };
     for (const auto& c : cases) {
-        const QString said = qm::systemErrorText(c.errnum);
-        EXPECT_TRUE(said == c.said) << c.name << " is said as \"" << said.toStdString() << "\", not as \"" << c.said.toStdString() << '"';
-        EXPECT_TRUE(qm::isDiskOrShareGone(c.errnum)) << c.name;
+        SCOPED_TRACE(std::string(c.name) + " (" + c.meaning + ")");
+        const QString words = QString::fromUtf8(c.says);
+        const QString ofFile = qm::systemErrorText(c.errnum), ofFolder = qm::goneText(folder, c.errnum);
+        EXPECT_TRUE(ofFile.contains(words) && ofFile.contains(QStringLiteral("文件所在的"))) << ofFile.toStdString();
+        EXPECT_TRUE(ofFolder.contains(words) && ofFolder.count(QStringLiteral("文件夹“%1”所在的").arg(folder)) == 1)
+            << ofFolder.toStdString();
+        EXPECT_TRUE(qm::isDiskOrShareGone(c.errnum));
     }
 }
 
@@ -167,8 +174,7 @@ TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
                     const CommitHooks hooks(drop(AtTheCommit), drop(AfterTheMove));
                     EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
                 }
-                EXPECT_EQ(reason.count(kGone), 1) << reason.toStdString();
-                EXPECT_FALSE(reason.contains(QStringLiteral("代码"))) << reason.toStdString();
+                EXPECT_TRUE(saysGone(reason, folder, Happened::Disconnected));
                 if (moment == AfterTheMove)
                     EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
                 else
@@ -249,7 +255,7 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                     const CommitHooks drop([&] { mount.kill(); });
                     EXPECT_FALSE(qm::writeFileWhole(folder + QStringLiteral("/报告.txt"), "新", &reason));
                 }
-                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_TRUE(saysGone(reason, folder, Happened::Disconnected));
                 QStringList left = save_ways::entries(source);
                 left.removeAll(QStringLiteral("报告.txt"));
                 ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
@@ -297,7 +303,7 @@ TEST(DroppedShare, ACommitThatCannotWalkTheNameAgainSaysTheShareIsGone) {
         mount.kill();
         EXPECT_FALSE(file.commit(&reason));
     }
-    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    EXPECT_TRUE(saysGone(reason, folder, Happened::Disconnected));
     EXPECT_EQ(bytesOf(source + QStringLiteral("/报告.txt")), "旧");
     emptyJournal();
 }
@@ -329,7 +335,7 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
                     const CommitHooks drop([&] { mount.kill(); });
                     EXPECT_FALSE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {}));
                 }
-                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+                EXPECT_TRUE(saysGone(reason, folder, Happened::Disconnected));
                 EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "") << "told of what it left while the share is gone";
                 QStringList left = save_ways::entries(source);
                 left.removeAll(QStringLiteral("table.xlsx"));
@@ -358,25 +364,35 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
 }
 
 // A stick pulled out as a desktop does it (the mount taken away lazily: the folder's path leads at once to
-// the folder beneath, while what the save holds open in it still works) after the new file was written
-// and before the commit (the commit walked by hand), as the save is about to put its file in place (every
-// way of saving), or just after it did: the save says that the disk is gone, once, never that the file was
-// replaced meanwhile; the file on the stick is as it was, or (where the save went on there) what the
-// save wrote.
-TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
+// the folder beneath, while what the save holds open in it still works) at each step of a save: once the
+// target is found and opened, once the new file is made, once it is written, as it is about to go into the
+// target's place (every way of saving, on a share that shows owners), and just after it did. The save says
+// that the folder's disk is disconnected, naming the folder, never that a file does not exist or was
+// replaced; the file on the stick is as it was, or (where the save went on there) what the save wrote. A
+// save into the folder after that, whose path now leads to the empty folder beneath, says that the disk is
+// not mounted and writes nothing there. With the stick back, the next save goes through, saying nothing
+// else, and the journal keeps nothing.
+TEST(DroppedShare, AStickPulledAtEachStepOfASaveSaysItIsGoneAndLaterSavesThatItIsNotMounted) {
     const MountKind fat{"fusefat", {}, true};
+    enum Moment { AfterOpeningTheTarget, AfterMakingTheNewFile, AfterWriting, AtTheCommit, AfterTheMove };
+    const struct {
+        Moment moment;
+        const char* what;
+    } moments[] = {
+        {AfterOpeningTheTarget, "pulled once the target is opened"},
+        {AfterMakingTheNewFile, "pulled once the new file is made"},
+        {AfterWriting, "pulled once the new file is written"},
+        {AtTheCommit, "pulled at the commit"},
+        {AfterTheMove, "pulled after the move"},
+    };
     for (const MountKind* kind : {&kKinds[0], &kKinds[1], &fat}) {
-        enum Moment { BeforeTheCommit, AtTheCommit, AfterTheMove };
-        for (const Moment moment : {BeforeTheCommit, AtTheCommit, AfterTheMove}) {
+        for (const auto& m : moments) {
             for (const Way& way : save_ways::ways()) {
                 // Every way of saving at the commit of a share that shows owners; the first alone otherwise.
-                if (&way != &save_ways::ways().front() && (moment != AtTheCommit || kind != &kKinds[0]))
+                if (&way != &save_ways::ways().front() && (m.moment != AtTheCommit || kind != &kKinds[0]))
                     continue;
-                SCOPED_TRACE(std::string(kind->what) +
-                             (moment == BeforeTheCommit ? ", pulled before the commit, "
-                              : moment == AtTheCommit   ? ", pulled at the commit, "
-                                                        : ", pulled after the move, ") +
-                             way.what);
+                SCOPED_TRACE(std::string(kind->what) + ", " + m.what + ", " + way.what);
+                emptyJournal();
                 ShareFolders share;
                 ASSERT_NO_FATAL_FAILURE(begin(share));
                 const QString image = share.dir.filePath(QStringLiteral("stick.img"));
@@ -386,7 +402,8 @@ TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
                     file.close();
                     ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
                 }
-                fuse_mount::HeldMount mount(kind == &fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder}
+                fuse_mount::HeldMount mount(kind == &fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder} +
+                                                             fuse_mount::inOrder()
                                                          : bindfs(*kind, share.source, share.folder),
                                             share.folder);
                 ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
@@ -394,23 +411,47 @@ TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
                 way.seed(target);
                 const QByteArray old = bytesOf(target);
                 QString reason;
-                if (moment == BeforeTheCommit) {
+                if (m.moment < AtTheCommit) {
+                    // The save's steps taken one by one, the stick pulled after the one the case is about.
                     qm::FileReplacement file(target);
-                    ASSERT_TRUE(file.open(&reason) && file.write("新", &reason)) << reason.toStdString();
-                    mount.pull();
-                    EXPECT_FALSE(file.commit(&reason));
+                    const std::function<bool()> steps[] = {
+                        [&] { return file.openTarget(&reason); },
+                        [&] { return file.open(&reason); },
+                        [&] { return file.write("新", &reason); },
+                        [&] { return file.commit(&reason); },
+                    };
+                    bool saved = true;
+                    for (int step = 0; saved && step < 4; ++step) {
+                        saved = steps[step]();
+                        if (step == int(m.moment))
+                            mount.pull();
+                    }
+                    EXPECT_FALSE(saved);
                 } else {
                     const auto pull = [&mount] { mount.pull(); };
-                    const CommitHooks hooks(moment == AtTheCommit ? pull : std::function<void()>{},
-                                            moment == AfterTheMove ? pull : std::function<void()>{});
+                    const CommitHooks hooks(m.moment == AtTheCommit ? pull : std::function<void()>{},
+                                            m.moment == AfterTheMove ? pull : std::function<void()>{});
                     EXPECT_FALSE(way.save(target, &reason, {}));
                 }
-                EXPECT_EQ(reason.toStdString(), kGone.toStdString());
-                EXPECT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not pulled";
+                EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
+                ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not pulled";
                 if (kind != &fat) {
                     const QString onStick = share.source + QStringLiteral("/table.xlsx");
-                    EXPECT_TRUE(bytesOf(onStick) == old || way.wrote(onStick)) << "the file on the stick is neither as it was nor as saved";
+                    EXPECT_TRUE(bytesOf(onStick) == old || bytesOf(onStick) == "新" || way.wrote(onStick))
+                        << "the file on the stick is neither as it was nor as saved";
                 }
+
+                EXPECT_FALSE(way.save(target, &reason, {}));
+                EXPECT_TRUE(saysGone(reason, share.folder, Happened::NotMounted));
+                EXPECT_EQ(save_ways::entries(share.folder), QStringList{}) << "written beneath the stick";
+
+                mount.unmount();
+                ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
+                EXPECT_TRUE(way.save(target, &reason, {})) << reason.toStdString();
+                EXPECT_TRUE(way.wrote(target));
+                EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
+                EXPECT_EQ(save_ways::entries(share.folder), QStringList{QStringLiteral("table.xlsx")});
+                EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
             }
         }
     }
@@ -418,11 +459,11 @@ TEST(DroppedShare, AStickPulledAsADesktopDoesItSaysTheDiskIsGone) {
 }
 
 // What a save killed at its commit left on a share stays recorded while the share is gone: a save into
-// the folder meanwhile, and a start, leave the journal's entry and say nothing, whether the share was
+// the folder meanwhile, and a start, leave the journal's entry and say nothing of it, whether the share was
 // dropped (its names still known to the system for a while, so that the save gets as far as clearing the
-// folder) or unmounted as a desktop does with a stick pulled (the folder's path leading to the folder
-// beneath, where the save then writes). With the share back under its old device, the next save into the
-// folder removes what was left.
+// folder: it says the share is disconnected) or unmounted as a desktop does with a stick pulled (the
+// folder's path leading to the folder beneath: the save says the share is not mounted, and writes nothing
+// there). With the share back under its old device, the next save into the folder removes what was left.
 TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLeft) {
     for (const MountKind& kind : kKinds) {
         for (const bool pulled : {false, true}) {
@@ -447,6 +488,7 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
                     mount.kill();
                 });
                 EXPECT_FALSE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {}));
+                EXPECT_TRUE(saysGone(reason, folder, Happened::Disconnected));
             }
             QStringList left = save_ways::entries(source);
             left.removeAll(QStringLiteral("报告.txt"));
@@ -455,13 +497,14 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             ASSERT_EQ(journal.size(), 1);
 
             QString reason;
-            const bool saved = report.save(folder + QStringLiteral("/报告.txt"), &reason, {});
-            EXPECT_EQ(saved, pulled) << reason.toStdString(); // pulled: into the folder beneath
+            EXPECT_FALSE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {}));
+            EXPECT_TRUE(saysGone(reason, folder, pulled ? Happened::NotMounted : Happened::Disconnected));
+            if (pulled) {
+                EXPECT_EQ(save_ways::entries(folder), QStringList{}) << "written beneath the share";
+            }
             qm::finishUnfinishedSaves();
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
-            if (pulled)
-                QFile::remove(folder + QStringLiteral("/报告.txt")); // from the folder beneath
 
             std::vector<qm::FileDescriptor> held;
             ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
@@ -470,6 +513,58 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             EXPECT_FALSE(save_ways::entries(source).contains(left.front())) << "what the save left stays";
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
         }
+    }
+}
+
+// What a killed save left on a share, proved the save's by the next save into the folder or the next start,
+// as the share drops just before the sweep removes it (the system still knowing the share's names): the
+// removal that fails is the share gone, so what was left stays recorded and nothing is said of it (never
+// that it could not be removed, the entry let go); the save says the share is disconnected. With the share
+// back under its old device, the next save removes what was left, and the journal keeps nothing.
+TEST(DroppedShare, WhatTheSweepCannotRemoveAsTheShareDropsStaysRecorded) {
+    for (const bool bySave : {true, false}) {
+        SCOPED_TRACE(bySave ? "a save into the folder" : "a start");
+        emptyJournal();
+        ShareFolders share;
+        ASSERT_NO_FATAL_FAILURE(begin(share));
+        writeBytes(share.source + QStringLiteral("/报告.txt"), "旧");
+        fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder, kNamesKept), share.folder);
+        ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+        const dev_t device = deviceOf(share.folder);
+        const Way& report = save_ways::way("report 保存");
+        ASSERT_TRUE(save_ways::killAtTheCommit(report, share.folder + QStringLiteral("/报告.txt")));
+        QStringList left = save_ways::entries(share.source);
+        left.removeAll(QStringLiteral("报告.txt"));
+        ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
+        const QStringList killed = save_ways::entries(qm::saveJournalFolder());
+        ASSERT_EQ(killed.size(), 1);
+        {
+            qm::beforeRemovingLeftover = [&] {
+                // Dropped as what was left was last looked at, so that the system knows its status.
+                struct stat status {};
+                ::stat(QFile::encodeName(share.folder + u'/' + left.front()).constData(), &status);
+                mount.kill();
+            };
+            const auto unset = qScopeGuard([] { qm::beforeRemovingLeftover = {}; });
+            if (bySave) {
+                QString reason;
+                EXPECT_FALSE(report.save(share.folder + QStringLiteral("/其他.txt"), &reason, {}));
+                EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
+            } else {
+                qm::finishUnfinishedSaves();
+            }
+        }
+        EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+        EXPECT_TRUE(save_ways::entries(qm::saveJournalFolder()).contains(killed.front())) << "the journal let go of what the save left";
+        EXPECT_TRUE(save_ways::entries(share.source).contains(left.front()));
+
+        std::vector<qm::FileDescriptor> held;
+        ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
+        QString reason;
+        EXPECT_TRUE(report.save(share.folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
+        EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+        EXPECT_FALSE(save_ways::entries(share.source).contains(left.front())) << "what the killed save left stays";
+        EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
     }
 }
 
@@ -511,7 +606,7 @@ TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
     mount.kill();
     QString reason;
     EXPECT_FALSE(way.save(target, &reason, {}));
-    EXPECT_EQ(reason.toStdString(), kGone.toStdString());
+    EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
     qm::finishUnfinishedSaves();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), journal.join(u' ').toStdString())
@@ -555,9 +650,15 @@ TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
         const CommitHooks pull([&] { storeMount.kill(); });
         EXPECT_FALSE(report.save(target, &reason, {}));
     }
+    // The driver answers the move asked of the stick gone from under it with "permission denied", and what
+    // is looked at from its memory: the save names the folder that refused it, nothing more.
+    EXPECT_TRUE(gone_reasons::misleadsNot(reason, share.folder));
     const QStringList journal = save_ways::entries(qm::saveJournalFolder());
     ASSERT_EQ(journal.size(), 1) << "the journal let go of what the save left: " << reason.toStdString();
     EXPECT_FALSE(report.save(target, &reason, {}));
+    // The driver now shows the file's status from its memory, yet answers its opening with "no such file",
+    // each time it is looked at: the save can say no more than that the file changed as it was opened.
+    EXPECT_EQ(reason, qm::kReplaced);
     qm::finishUnfinishedSaves();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";

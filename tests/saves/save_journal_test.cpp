@@ -108,10 +108,11 @@ void nextRun(bool atStart, const QString& folder) {
 
 } // namespace
 
-// After the stopped save, the name is renamed, replaced by a link or by another file, or the file is
-// changed in place, or its folder is moved: the next run (a start, or a save into the folder) writes
-// nothing into any file, keeps the copy of the old content in the journal and says where it is, once;
-// a start after that says nothing more and keeps the copy still.
+// After the stopped save, the name is renamed, replaced by a link (elsewhere, or to the very file under its
+// other name: no link is followed, whatever it leads to) or by another file, or the file is changed in
+// place, or its folder is moved: the next run (a start, or a save into the folder) writes nothing into any
+// file, keeps the copy of the old content in the journal and says where it is, once; a start after that
+// says nothing more and keeps the copy still.
 TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
     const struct {
         const char* what;
@@ -134,6 +135,13 @@ TEST(KilledWriteInPlace, OldContentThatCannotBePutBackIsKeptAndSaidOnce) {
          [](const HalfWritten& h) {
              return QFileInfo(h.target()).isSymLink() && bytesOf(h.path(QStringLiteral("elsewhere.txt"))) == "elsewhere";
          },
+         [](const HalfWritten& h) { return notPutBackSinceTheNameChanged(h.target(), h.copy()); }, true},
+        {"the name replaced by a link to its other name",
+         [](HalfWritten& h) {
+             ASSERT_TRUE(QFile::remove(h.target()));
+             ASSERT_TRUE(QFile::link(h.second(), h.target()));
+         },
+         [](const HalfWritten& h) { return QFileInfo(h.target()).isSymLink() && bytesOf(h.second()) == kHalf; },
          [](const HalfWritten& h) { return notPutBackSinceTheNameChanged(h.target(), h.copy()); }, true},
         {"the name replaced by another file",
          [](HalfWritten& h) {

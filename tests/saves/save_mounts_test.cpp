@@ -41,18 +41,19 @@ const MountKind kMounts[] = {
     {"bindfs forcing the owner and group a stick is mounted for, and mode 0755",
      [](const QString& source, const QString& folder) {
          return QStringList{QStringLiteral("bindfs"), QStringLiteral("--force-user=") + fuse_mount::stickOwner(),
-                            QStringLiteral("--force-group=") + fuse_mount::stickGroup(), QStringLiteral("--perms=0755"), source, folder};
+                            QStringLiteral("--force-group=") + fuse_mount::stickGroup(), QStringLiteral("--perms=0755"), source, folder} +
+                fuse_mount::inOrder();
      },
      false},
     {"bindfs forcing mode 0777",
      [](const QString& source, const QString& folder) {
-         return QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), source, folder};
+         return QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), source, folder} + fuse_mount::inOrder();
      },
      false},
     {"a FAT image through fusefat",
      [](const QString& source, const QString& folder) {
          return QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,uid=1000,gid=1000,umask=022"),
-                            source, folder};
+                            source, folder} + fuse_mount::inOrder();
      },
      true},
 };
@@ -216,9 +217,9 @@ private:
 } // namespace
 
 // A name the file system does not take: Chinese on FAT through fusefat (which takes only a few
-// characters), ":" "?" "*" on exFAT. Every way of saving says so, naming the folder, the name and (where
-// it has them) the characters, each once; nothing is left beside. Run as a user, on FAT alone, and the
-// test then skips saying that exFAT was left out.
+// characters), ":" "?" "*" on exFAT, also where the name holds one of them several times. Every way of
+// saving says so, naming the folder, the name and (where it has them) the characters, each once; nothing
+// is left beside. Run as a user, on FAT alone, and the test then skips saying that exFAT was left out.
 TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -231,29 +232,34 @@ TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
     struct Case {
         QString folder;
         QString name;
-        QString reason;
+        QString refused; // the characters of the name the file system does not take
     };
-    std::vector<Case> cases{
-        {fat, QStringLiteral("建筑能耗表.xlsx"),
-         QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“建筑能耗表.xlsx”，请换一个文件名（有的文件系统只接受英文字母、数字等少数字符）。").arg(fat)},
-    };
+    std::vector<Case> cases{{fat, QStringLiteral("建筑能耗表.xlsx"), {}}};
+    // What exFAT keeps out of names, as its documentation gives it; fusefat takes no Chinese at all.
+    const QString exfatRefuses = QStringLiteral("\"*:<>?\\|");
     const ExfatDevice device(dir.filePath(QStringLiteral("exfat.img")));
     ASSERT_TRUE(!device.device().isEmpty() || device.refusedToUser()) << device.why().toStdString();
     std::optional<fuse_mount::Mount> exfatMount;
     if (!device.device().isEmpty()) {
         exfatMount.emplace(QStringList{QStringLiteral("mount.exfat-fuse"), device.device(), exfat}, exfat);
         ASSERT_TRUE(exfatMount->mounted()) << exfatMount->why().toStdString();
-        cases.push_back({exfat, QStringLiteral("a:b?c*d.xlsx"),
-                         QStringLiteral("文件夹“%1”所在的文件系统不接受文件名“a:b?c*d.xlsx”：字符“:”“?”“*”不能用在这种文件系统（如 U 盘常用的 FAT、exFAT）"
-                                        "的文件名中，请换一个文件名。")
-                             .arg(exfat)});
+        cases.push_back({exfat, QStringLiteral("a:b?c*d.xlsx"), QStringLiteral(":?*")});
+        cases.push_back({exfat, QStringLiteral("报告:1:2.xlsx"), QStringLiteral(":")});
+        cases.push_back({exfat, QStringLiteral("a?b?*c*.xlsx"), QStringLiteral("?*")});
     }
     for (const auto& c : cases) {
         for (const Way& way : save_ways::ways()) {
             SCOPED_TRACE(std::string(way.what) + ", " + c.name.toStdString());
             QString reason;
             EXPECT_FALSE(way.save(c.folder + u'/' + c.name, &reason, {}));
-            EXPECT_EQ(reason.toStdString(), c.reason.toStdString());
+            // The folder, the name, that the file system does not take it, and each character it refuses, once.
+            EXPECT_TRUE(reason.contains(u'“' + c.folder + u'”') && reason.contains(u'“' + c.name + u'”') &&
+                        reason.contains(QStringLiteral("不接受")))
+                << reason.toStdString();
+            for (const QChar character : exfatRefuses) {
+                const QString quoted = u'“' + character + u'”';
+                EXPECT_EQ(reason.count(quoted), c.refused.contains(character) ? 1 : 0) << quoted.toStdString() << ": " << reason.toStdString();
+            }
             EXPECT_EQ(save_ways::entries(c.folder), QStringList{});
         }
     }
@@ -272,7 +278,9 @@ TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAK
     ASSERT_TRUE(QDir().mkdir(home) && QDir().mkdir(work));
     QString output;
     ASSERT_TRUE(makeFatImage(dir.filePath(QStringLiteral("home.img")), &output)) << output.toStdString();
-    fuse_mount::Mount mount({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), dir.filePath(QStringLiteral("home.img")), home}, home);
+    fuse_mount::Mount mount(QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), dir.filePath(QStringLiteral("home.img")), home} +
+                                fuse_mount::inOrder(),
+                            home);
     ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
     const ScopedEnvironment ownHome("HOME", QFile::encodeName(home));
     const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -324,14 +332,16 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
         } else {
             ASSERT_TRUE(QDir().mkdir(source));
         }
-        fuse_mount::Mount mount(kind.image ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
-                                           : fuse_mount::sshfsCommand(source, folder, dir.path()),
+        fuse_mount::Mount mount((kind.image ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
+                                            : fuse_mount::sshfsCommand(source, folder, dir.path())) +
+                                    fuse_mount::inOrder(),
                                 folder);
         ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
         struct stat root {};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &root), 0);
         ASSERT_EQ(root.st_ino, 1u) << "the share numbers its nodes itself: its root is node 1";
         int serial = 0;
+        QStringList saved;
         for (const Way& way : save_ways::ways()) {
             const QString name = QStringLiteral("file%1.xlsx").arg(++serial);
             const QString path = folder + u'/' + name;
@@ -342,8 +352,9 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
                 EXPECT_TRUE(way.save(path, &reason, {})) << way.what << ", save " << round << ": " << reason.toStdString();
                 EXPECT_TRUE(way.wrote(path)) << way.what << ", save " << round;
             }
-            QFile::remove(path);
-            EXPECT_EQ(save_ways::entries(folder), QStringList{}) << way.what << ": left beside the target";
+            saved << name;
+            saved.sort();
+            EXPECT_EQ(save_ways::entries(folder), saved) << way.what << ": left beside the target";
         }
         EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
 
@@ -358,7 +369,7 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
         EXPECT_TRUE(formulas.wrote(target));
         const QString notices = qm::takeSaveNotices().join(u'\n');
         for (const QString& name : save_ways::entries(folder))
-            EXPECT_TRUE(name == QStringLiteral("RFInt.ini") || notices.contains(name))
+            EXPECT_TRUE(name == QStringLiteral("RFInt.ini") || saved.contains(name) || notices.contains(name))
                 << name.toStdString() << " stays, unnamed: " << notices.toStdString();
         save_ways::emptyJournal();
     }

@@ -37,7 +37,6 @@ QByteArray patterned(qsizetype size) {
 class ShortReadShare : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::geteuid(), 0u) << "the mount is made as root";
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(source()) && QDir().mkdir(share()));
         mount_ = std::make_unique<fuse_mount::Mount>(shareFsCommand(source(), share()), share());
@@ -146,7 +145,6 @@ TEST_F(ShortReadShare, EachSaveWritesWhatItSaysOnce) {
 // With a clock of its own, the share dates what it writes by that clock: the times of last write and
 // change it shows for a file written through it, and "now" set through utimensat.
 TEST(ShareOfItsOwnClock, DatesWhatItWritesByItsClock) {
-    ASSERT_EQ(::geteuid(), 0u) << "the mount is made as root";
     constexpr qint64 kOffset = -7200;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -38,15 +38,11 @@ using save_ways::Way;
 namespace {
 
 // What lies in a folder, for comparing before and after: each name under it (to any depth), a folder
-// marked "/", a file with its bytes' size and owner; one line each. (A FUSE mount's own ".fuse_hidden…"
-// files, which stand for a file still open as it was replaced until the mount hears it closed, are the
-// mount's, and left out.)
+// marked "/", a file with its bytes' size and owner; one line each.
 QString tree(const QString& folder) {
     QStringList all;
     const std::function<void(const QString&, const QString&)> walk = [&](const QString& path, const QString& shown) {
         for (const QString& name : save_ways::entries(path)) {
-            if (name.startsWith(QStringLiteral(".fuse_hidden")))
-                continue;
             const QString full = path + u'/' + name;
             struct stat status {};
             ::lstat(encoded(full).constData(), &status);
@@ -162,7 +158,7 @@ TEST(SaveSweep, OnAMountThatShowsOneOwnerOnlyWhatTheSaverMadeIsSwept) {
             ASSERT_EQ(::chown(encoded(source + QStringLiteral("/.report.xlsx.quillmere-Abc123")).constData(), kColleague, kGroup), 0);
         }
         const QString before = tree(source);
-        fuse_mount::Mount mount(QStringList{QStringLiteral("bindfs")} + m.options + QStringList{source, folder}, folder);
+        fuse_mount::Mount mount(QStringList{QStringLiteral("bindfs")} + m.options + fuse_mount::inOrder() + QStringList{source, folder}, folder);
         ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
         const QString target = folder + QStringLiteral("/report.xlsx");
         for (const Way& way : save_ways::ways()) {
@@ -499,6 +495,44 @@ TEST(SaveSweep, AFolderNamedAsTheLibrariesFoldersIsTheUsersOwn) {
     EXPECT_TRUE(save_ways::way("hydraulic table 保存数据 as a workbook").save(dir.filePath(QStringLiteral("table.xlsx")), &reason, {})) << reason.toStdString();
     qm::finishUnfinishedSaves();
     EXPECT_EQ(tree(runtime.path()).toStdString(), before.toStdString());
+}
+
+// A killed save of a workbook left its folder for the library in the runtime folder, which others may
+// change since (mode 0777, not sticky): the start does not open it, leaves what is in it, tells the user
+// where it lies, once, and keeps the entry, while what the save left beside its target goes. Once the
+// runtime folder is the user's own again, the next start removes what was left, saying nothing more, and
+// the journal keeps nothing.
+TEST(SaveSweep, ALeftoverWhoseFolderCannotBeOpenedKeepsItsEntryAndIsSaidOnce) {
+    QTemporaryDir runtime, dir;
+    ASSERT_TRUE(runtime.isValid() && dir.isValid());
+    const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", encoded(runtime.path()));
+    save_ways::emptyJournal();
+    const Way& workbook = save_ways::way("hydraulic table 保存数据 as a workbook");
+    const QString target = dir.filePath(QStringLiteral("table.xlsx"));
+    workbook.seed(target);
+    ASSERT_TRUE(save_ways::killAtTheCommit(workbook, target)) << "the save was not killed";
+    const QStringList left = save_ways::entries(runtime.path());
+    ASSERT_EQ(left.size(), 1) << "the killed save left no folder for the library";
+    const QStringList entry = save_ways::entries(qm::saveJournalFolder());
+    ASSERT_EQ(entry.size(), 1);
+
+    ASSERT_EQ(::chmod(encoded(runtime.path()).constData(), 0777), 0);
+    qm::finishUnfinishedSaves();
+    const QStringList notices = qm::takeSaveNotices();
+    EXPECT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.value(0).contains(u'“' + runtime.path() + u'/' + left.front() + u'”')) << notices.join(u'\n').toStdString();
+    EXPECT_EQ(save_ways::entries(runtime.path()), left);
+    EXPECT_EQ(save_ways::entries(dir.path()), QStringList{QStringLiteral("table.xlsx")});
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), entry) << "the journal let go of what it could not remove";
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), entry) << "the journal let go of what it could not remove";
+
+    ASSERT_EQ(::chmod(encoded(runtime.path()).constData(), 0700), 0);
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
+    EXPECT_EQ(save_ways::entries(runtime.path()), QStringList{});
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
 }
 
 // Where the user has no journal (the data folder is one others may change), a save works all the same,

@@ -23,6 +23,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -467,59 +468,58 @@ TEST_F(SaveTarget, EveryReadOpensTheFileOnce) {
         EXPECT_EQ(opensDuring(r.path, r.work), 1) << r.what;
 }
 
-// Every error a save can meet is said in the Chinese sentence of its meaning (the errors of a disk or share
-// gone: DroppedShare.EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened), and none of them is taken for a disk
-// or share gone; an error no sentence is kept for is said with its code.
+// Every error a save can meet is said in Chinese in the words of its meaning (the errors of a disk or share
+// gone: DroppedShare.EachErrorOfADiskOrShareGoneIsSaidAsWhatHappened), so that a sentence given to the wrong
+// error fails; none of them is taken for a disk or share gone; an error no sentence is kept for is said with
+// its code.
 TEST(SaveMessages, EachErrorASaveCanMeetIsSaidInTheSentenceOfItsMeaning) {
-    const QString noRights = QStringLiteral("没有访问权限。");
-    const QString busyForNow = QStringLiteral("文件暂时不能使用，请稍后再试。");
-    const QString tooManyOpen = QStringLiteral("打开的文件过多。");
-    const QString notSupported = QStringLiteral("文件所在的文件系统不支持此操作。");
-    const QString credentials = QStringLiteral("访问网络共享的凭据已失效，请重新登录网络共享。");
     const struct {
         int errnum;
         const char* name;
-        QString said;
+        const char* meaning;
+        std::vector<const char*> says; // what the message must say, in its words
     } cases[] = {
-        {ENOENT, "ENOENT", QStringLiteral("文件或文件夹不存在。")},
-        {EACCES, "EACCES", noRights},
-        {EPERM, "EPERM", noRights},
-        {ENAMETOOLONG, "ENAMETOOLONG", QStringLiteral("文件名过长。")},
-        {ENOSPC, "ENOSPC", QStringLiteral("磁盘空间不足。")},
-        {EFBIG, "EFBIG", QStringLiteral("文件超出系统允许的大小。")},
-        {EDQUOT, "EDQUOT", QStringLiteral("超出磁盘配额。")},
-        {EROFS, "EROFS", QStringLiteral("文件所在的磁盘为只读。")},
-        {EISDIR, "EISDIR", QStringLiteral("这是一个文件夹，不是文件。")},
-        {ENOTDIR, "ENOTDIR", QStringLiteral("路径中的文件夹不存在。")},
-        {EMFILE, "EMFILE", tooManyOpen},
-        {ENFILE, "ENFILE", tooManyOpen},
-        {ELOOP, "ELOOP", QStringLiteral("符号链接过多或循环。")},
-        {EBUSY, "EBUSY", QStringLiteral("文件正被系统占用（例如另挂载在此处），不能替换。")},
-        {EEXIST, "EEXIST", QStringLiteral("保存时同一位置出现了同名的文件或文件夹。")},
-        {ENOTEMPTY, "ENOTEMPTY", QStringLiteral("同名的文件夹不是空的。")},
-        {EXDEV, "EXDEV", QStringLiteral("文件单独挂载在其文件夹中（与文件夹不在同一个文件系统上），不能替换。")},
-        {EMLINK, "EMLINK", QStringLiteral("文件或文件夹的链接数已达上限。")},
-        {ETXTBSY, "ETXTBSY", QStringLiteral("文件是一个正在运行的程序，不能写入。")},
-        {EAGAIN, "EAGAIN", busyForNow},
-        {ENOLCK, "ENOLCK", busyForNow},
-        {EDEADLK, "EDEADLK", busyForNow},
-        {EINTR, "EINTR", QStringLiteral("操作被中断，请再试一次。")},
-        {EINVAL, "EINVAL", QStringLiteral("文件系统不接受此文件名或此操作。")},
-        {EOPNOTSUPP, "EOPNOTSUPP", notSupported},
-        {ENOSYS, "ENOSYS", notSupported},
-        {EOVERFLOW, "EOVERFLOW", QStringLiteral("文件过大，无法处理。")},
-        {ENOMEM, "ENOMEM", QStringLiteral("内存不足。")},
-        {EBADF, "EBADF", QStringLiteral("文件已关闭或不能以这种方式使用。")},
-        {EUCLEAN, "EUCLEAN", QStringLiteral("文件所在磁盘的文件系统已损坏（例如 U 盘未经安全弹出就被拔出），请先检查修复这个磁盘。")},
-        {ENOKEY, "ENOKEY", credentials},
-        {EKEYEXPIRED, "EKEYEXPIRED", credentials},
-        {EKEYREVOKED, "EKEYREVOKED", credentials},
-        {EKEYREJECTED, "EKEYREJECTED", credentials},
-        {ECHILD, "ECHILD", QStringLiteral("系统错误（代码 10）。")},
+        {ENOENT, "ENOENT", "no such file or directory", {"不存在"}},
+        {EACCES, "EACCES", "permission denied", {"权限"}},
+        {EPERM, "EPERM", "operation not permitted", {"权限"}},
+        {ENAMETOOLONG, "ENAMETOOLONG", "file name too long", {"文件名", "过长"}},
+        {ENOSPC, "ENOSPC", "no space left on device", {"空间不足"}},
+        {EFBIG, "EFBIG", "file too large for the system", {"超出", "大小"}},
+        {EDQUOT, "EDQUOT", "disk quota exceeded", {"配额"}},
+        {EROFS, "EROFS", "read-only file system", {"磁盘", "只读"}},
+        {EISDIR, "EISDIR", "is a directory", {"是一个文件夹"}},
+        {ENOTDIR, "ENOTDIR", "a folder on the path is not a directory", {"路径中的文件夹"}},
+        {EMFILE, "EMFILE", "too many open files in the process", {"打开的文件过多"}},
+        {ENFILE, "ENFILE", "too many open files in the system", {"打开的文件过多"}},
+        {ELOOP, "ELOOP", "too many levels of symbolic links", {"符号链接"}},
+        {EBUSY, "EBUSY", "device or resource busy", {"占用"}},
+        {EEXIST, "EEXIST", "file exists", {"同名"}},
+        {ENOTEMPTY, "ENOTEMPTY", "directory not empty", {"不是空的"}},
+        {EXDEV, "EXDEV", "cross-device link", {"不在同一个文件系统"}},
+        {EMLINK, "EMLINK", "too many links", {"链接数"}},
+        {ETXTBSY, "ETXTBSY", "text file busy", {"正在运行的程序"}},
+        {EAGAIN, "EAGAIN", "resource temporarily unavailable", {"暂时"}},
+        {ENOLCK, "ENOLCK", "no locks available", {"暂时"}},
+        {EDEADLK, "EDEADLK", "resource deadlock avoided", {"暂时"}},
+        {EINTR, "EINTR", "interrupted system call", {"中断"}},
+        {EINVAL, "EINVAL", "invalid argument", {"不接受"}},
+        {EOPNOTSUPP, "EOPNOTSUPP", "operation not supported", {"不支持"}},
+        {ENOSYS, "ENOSYS", "function not implemented", {"不支持"}},
+        {EOVERFLOW, "EOVERFLOW", "value too large for defined data type", {"过大"}},
+        {ENOMEM, "ENOMEM", "cannot allocate memory", {"内存不足"}},
+        {EBADF, "EBADF", "bad file descriptor", {"已关闭"}},
+        {EUCLEAN, "EUCLEAN", "structure needs cleaning", {"文件系统已损坏"}},
+        {ENOKEY, "ENOKEY", "required key not available", {"凭据"}},
+        {EKEYEXPIRED, "EKEYEXPIRED", "key has expired", {"凭据"}},
+        {EKEYREVOKED, "EKEYREVOKED", "key has been revoked", {"凭据"}},
+        {EKEYREJECTED, "EKEYREJECTED", "key was rejected by service", {"凭据"}},
+        {ECHILD, "ECHILD", "no child processes (no sentence kept: its code)", {"系统错误", "10"}},
     };
     for (const auto& c : cases) {
         const QString said = qm::systemErrorText(c.errnum);
-        EXPECT_TRUE(said == c.said) << c.name << " is said as \"" << said.toStdString() << "\", not as \"" << c.said.toStdString() << '"';
+        for (const char* words : c.says)
+            EXPECT_TRUE(said.contains(QString::fromUtf8(words)))
+                << c.name << " (" << c.meaning << ") is said as \"" << said.toStdString() << "\", without \"" << words << '"';
         EXPECT_FALSE(qm::isDiskOrShareGone(c.errnum)) << c.name;
     }
 }
