@@ -387,10 +387,11 @@ TEST(QuotedReasons, TheFolderAndTheNameStandAsTheyAre) {
               "文件夹“/媒体/U盘%1/引%2”所在的文件系统不接受文件名“报告%2%1.txt”，请换一个文件名（有的文件系统只接受英文字母、数字等少数字符）。");
 }
 
-// A turn file the share dates past any clock (a damaged share, a clock gone wild) is someone's turn of no
-// known time: the save names the turn file. A file system of the test's own (tmpfs, in a mount namespace
-// of its own) keeps such a time.
-TEST_F(QuotedPaths, ATurnOfNoKnownTimeNamesItsTurnFileAsItStands) {
+// A turn file the share dates past any clock (a damaged share, a clock gone wild), in a folder whose name
+// holds "%1": a date ahead of the share's clock is no evidence of a save at work, so the turn is taken
+// over, whatever date the file shows. A file system of the test's own (tmpfs, in a mount namespace of its
+// own) keeps such a time.
+TEST_F(QuotedPaths, ATurnDatedPastAnyClockIsTakenOver) {
     const QString f = folder(1);
     const QString turn = f + QStringLiteral("/.报告%1.txt.quillmere-turn");
     constexpr qint64 kPastAnyClock = qint64(1) << 62;
@@ -412,10 +413,7 @@ TEST_F(QuotedPaths, ATurnOfNoKnownTimeNamesItsTurnFileAsItStands) {
     if (!outcome.ran)
         GTEST_SKIP() << "the system gives the test no mount namespace of its own with a tmpfs on its folder";
     ASSERT_TRUE(outcome.ok) << outcome.reason.toStdString();
-    EXPECT_EQ(outcome.reason.toStdString(),
-              (QStringLiteral("另一台计算机或另一个程序正在保存此文件（见“") + turn +
-               QStringLiteral("”），等了 1 秒仍未保存完，本次未保存，请稍后再试。"))
-                  .toStdString());
+    EXPECT_EQ(outcome.reason.toStdString(), "<the turn was given>");
 }
 
 // A colleague's file in a sticky folder, and a colleague's link there: the saver's save names the
