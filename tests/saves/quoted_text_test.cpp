@@ -94,6 +94,18 @@ protected:
         EXPECT_TRUE(QDir().mkdir(path)) << path.toStdString();
         return path;
     }
+    // Meets each case (its `what`, and `meet`, which is given a new folder and says what was shown and what
+    // should have been) with an empty journal.
+    template <typename Cases>
+    void meetEach(const Cases& cases) const {
+        int n = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            save_ways::emptyJournal();
+            const Said said = c.meet(folder(++n));
+            EXPECT_EQ(said.shown.toStdString(), said.expected.toStdString());
+        }
+    }
     static QString journal() { return qm::saveJournalFolder(); }
     // The one entry in the journal.
     static QString entry() {
@@ -236,13 +248,7 @@ TEST_F(QuotedPaths, ASaveThatFailsQuotesThePathsItNames) {
              return Said{outcome.reason, QStringLiteral("保存前的内容的副本未能存入“") + entry + QStringLiteral("”：文件超出系统允许的大小。")};
          }},
     };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        save_ways::emptyJournal();
-        const Said said = c.meet(folder(++n));
-        EXPECT_EQ(said.shown.toStdString(), said.expected.toStdString());
-    }
+    meetEach(cases);
 }
 
 // What the next start says of a save killed part-way: the file whose old content it put back or could
@@ -365,13 +371,7 @@ TEST_F(QuotedPaths, TheNoticesOfKilledSavesQuoteThePathsTheyName) {
                                             "无法确认那里同名的文件夹就是那次保存留下的。如果它还在，请自行删除。")};
          }},
     };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        save_ways::emptyJournal();
-        const Said said = c.meet(folder(++n));
-        EXPECT_EQ(said.shown.toStdString(), said.expected.toStdString());
-    }
+    meetEach(cases);
 }
 
 // The reasons a folder does not take a new file, and a file system a name, built from the system's error.
