@@ -139,7 +139,7 @@ TEST_F(OtherPrograms, AnotherProgramsLockOnTheFileKeepsEverySaveOut) {
             const QByteArray old = bytesOf(target());
             {
                 const LockHolder holder(target(), l.lock);
-                ASSERT_TRUE(holder.held());
+                ASSERT_TRUE(holder.ready());
                 QString reason;
                 EXPECT_FALSE(s.save(target(), &reason, {}));
                 EXPECT_EQ(reason, qm::kLockedByAnother);

@@ -8,7 +8,6 @@
 #include "support/busy_machine.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -149,10 +148,8 @@ public:
         const QStringList command = forThisUser(given);
         QString output;
         const int status = run(command, &output);
-        QElapsedTimer waited;
-        waited.start();
-        while (status == 0 && !isMountPoint(folder) && waited.elapsed() < kStateWaitMs)
-            ::usleep(10000);
+        if (status == 0)
+            waitUntil([&] { return isMountPoint(folder); });
         mounted_ = isMountPoint(folder);
         if (!mounted_)
             why_ = command.join(u' ') + QStringLiteral(" ended with %1: ").arg(status) + output;
@@ -168,10 +165,7 @@ public:
         if (!mounted_)
             return;
         unmountFolder(folder_);
-        QElapsedTimer waited;
-        waited.start();
-        while (isMountPoint(folder_) && waited.elapsed() < kStateWaitMs)
-            ::usleep(10000);
+        waitUntil([&] { return !isMountPoint(folder_); });
         mounted_ = false;
     }
 
@@ -219,15 +213,9 @@ public:
         mounted_ = false;
         if (pid_ > 0) {
             // Unmounted, the process ends on its own; one that does not is ended.
-            QElapsedTimer waited;
-            waited.start();
-            while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
-                if (waited.elapsed() > kStateWaitMs) {
-                    ::kill(pid_, SIGKILL);
-                    ::waitpid(pid_, nullptr, 0);
-                    break;
-                }
-                ::usleep(10000);
+            if (!waitUntil([&] { return ::waitpid(pid_, nullptr, WNOHANG) != 0; })) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
             }
             pid_ = 0;
         }
@@ -253,22 +241,19 @@ public:
             ::_exit(127);
         }
         // Mounted once the folder is another device than its parent's; failed once the process ends.
-        QElapsedTimer waited;
-        waited.start();
         int status = 0;
-        while (child > 0 && !isMountPoint(folder_)) {
-            if (::waitpid(child, &status, WNOHANG) == child || waited.elapsed() > kStateWaitMs) {
-                why_ = command_.join(u' ') + QStringLiteral(" -f did not mount (status %1)").arg(status);
-                if (waited.elapsed() > kStateWaitMs) {
-                    ::kill(child, SIGKILL);
-                    ::waitpid(child, nullptr, 0);
-                }
-                return false;
+        bool ended = child < 0;
+        waitUntil([&] { return ended || isMountPoint(folder_) || (ended = ::waitpid(child, &status, WNOHANG) == child); });
+        if (!isMountPoint(folder_)) {
+            why_ = command_.join(u' ') + QStringLiteral(" -f did not mount (status %1)").arg(status);
+            if (!ended) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
             }
-            ::usleep(10000);
+            return false;
         }
         pid_ = child;
-        mounted_ = child > 0;
+        mounted_ = true;
         return mounted_;
     }
 

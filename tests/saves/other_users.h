@@ -4,6 +4,8 @@
 // a saver who both belong to it, work run as one of them in a child process, and a colleague who keeps
 // doing something to the folder while the saver saves.
 
+#include "support/child_at_work.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -126,66 +128,13 @@ inline bool watchMade(const QByteArray& folder, int stop,
 }
 
 // A colleague at work in a child process of their own, as kColleague: `body` runs until the test stops
-// it (the descriptor `stop` turns readable) and returns how many times it did its deed.
-class Colleague {
+// it (the descriptor `stop` turns readable) and returns how many times it did its deed; stop() gives
+// that count (-1 when the colleague failed).
+class Colleague : public ChildAtWork {
 public:
     using Body = std::function<int(int stop)>;
 
-    explicit Colleague(const Body& body) {
-        int ready[2], stop[2], report[2];
-        if (::pipe(ready) != 0 || ::pipe(stop) != 0 || ::pipe(report) != 0)
-            return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(stop[1]);
-            ::close(report[0]);
-            if (!become(kColleague) || ::write(ready[1], "x", 1) != 1)
-                ::_exit(1);
-            const int deeds = body(stop[0]);
-            ::_exit(::write(report[1], &deeds, sizeof deeds) == sizeof deeds ? 0 : 1);
-        }
-        ::close(ready[1]);
-        ::close(stop[0]);
-        ::close(report[1]);
-        stop_ = stop[1];
-        report_ = report[0];
-        char byte = 0;
-        started_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-    }
-    Colleague(const Colleague&) = delete;
-    Colleague& operator=(const Colleague&) = delete;
-    ~Colleague() { stop(); }
-
-    bool started() const { return started_; }
-
-    // Stops the colleague; how many times the deed was done (-1 when the colleague failed).
-    int stop() {
-        if (stop_ < 0)
-            return 0;
-        ::close(stop_);
-        stop_ = -1;
-        int deeds = 0;
-        if (::read(report_, &deeds, sizeof deeds) != sizeof deeds)
-            deeds = -1;
-        ::close(report_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        return deeds;
-    }
-
-    // Whether the test has asked the colleague to stop.
-    static bool stopped(int stop) {
-        pollfd fd{stop, POLLIN, 0};
-        return ::poll(&fd, 1, 0) != 0;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int stop_ = -1;
-    int report_ = -1;
-    bool started_ = false;
+    explicit Colleague(const Body& body) : ChildAtWork([] { return become(kColleague); }, body) {}
 };
 
 } // namespace others

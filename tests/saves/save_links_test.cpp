@@ -211,7 +211,7 @@ TEST_F(OtherUsers, ATargetSwappedBetweenAFileAndALinkNeverLeadsASaveToThePrivate
             }
             return swaps;
         });
-        ASSERT_TRUE(colleague.started());
+        ASSERT_TRUE(colleague.ready());
         Outcome outcome;
         EXPECT_EQ(opensDuring(victim(), [&] {
                       outcome = runAs(kSaver, [&](QString* unexpected) {
@@ -286,7 +286,7 @@ TEST_F(OtherUsers, WithoutProcAFolderPutInPlaceOfTheSavesOwnLeadsNowhere) {
         });
         return watched ? swaps : -1;
     });
-    ASSERT_TRUE(colleague.started());
+    ASSERT_TRUE(colleague.ready());
     const struct stat before = statusOf(victim());
     for (const Way& s : kSaves) {
         const QString target = shared + QStringLiteral("/list.xlsx");

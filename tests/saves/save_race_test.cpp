@@ -130,7 +130,7 @@ TEST(SaveInASharedFolder, AColleagueSwappingLinksOverNewNamesNeverReachesTheSave
         swapsSoFar->store(0);
         others::Colleague colleague(takeOverNewNames(shared, victim, {QStringLiteral("new"), QStringLiteral("table.xlsx")},
                                                      {QStringLiteral("table.xlsx"), QStringLiteral("table-too.xlsx")}, swapsSoFar));
-        ASSERT_TRUE(colleague.started()) << what;
+        ASSERT_TRUE(colleague.ready()) << what;
         int succeeded = 0;
         int run = 0;
         QElapsedTimer time;

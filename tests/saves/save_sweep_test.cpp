@@ -16,6 +16,7 @@
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
 #include "saves/text_file.h"
+#include "support/child_at_work.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"
 
@@ -390,55 +391,23 @@ namespace {
 // A save of another process of this machine whose entry stays in the journal, no longer held (what it
 // made beside its target could not be removed), while its program goes on running until the test lets
 // it end.
-class KeptByARunningProgram {
+class KeptByARunningProgram : public ChildAtWork {
 public:
-    explicit KeptByARunningProgram(const QString& folder) {
-        int ready[2], go[2];
-        if (::pipe(ready) != 0 || ::pipe(go) != 0)
-            return;
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(ready[0]);
-            ::close(go[1]);
-            {
-                const qm::FileDescriptor place(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-                qm::SaveJournalEntry entry;
-                if (!entry.open(place.get(), folder) || !entry.recordIntent(kLeft, false))
-                    ::_exit(1);
-                const qm::FileDescriptor made(::openat(place.get(), kLeft, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-                if (!made.isOpen() || !entry.recordMade(kLeft, made.get()))
-                    ::_exit(1);
-                entry.keep();
-            }
-            char byte = 'k';
-            if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 0)
-                ::_exit(1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        char byte = 0;
-        kept_ = child_ > 0 && ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-        go_ = go[1];
-    }
-    ~KeptByARunningProgram() { end(); }
-    bool kept() const { return kept_; }
-    // The program ends.
-    void end() {
-        if (go_ >= 0)
-            ::close(go_);
-        go_ = -1;
-        if (child_ > 0)
-            ::waitpid(child_, nullptr, 0);
-        child_ = -1;
-    }
+    explicit KeptByARunningProgram(const QString& folder)
+        : ChildAtWork(
+              [&] {
+                  const qm::FileDescriptor place(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                  qm::SaveJournalEntry entry;
+                  if (!entry.open(place.get(), folder) || !entry.recordIntent(kLeft, false))
+                      return false;
+                  const qm::FileDescriptor made(::openat(place.get(), kLeft, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+                  if (!made.isOpen() || !entry.recordMade(kLeft, made.get()))
+                      return false;
+                  entry.keep();
+                  return true;
+              },
+              &ChildAtWork::waitForStop) {}
     static constexpr char kLeft[] = ".报告.txt.quillmere-Kept12";
-
-private:
-    pid_t child_ = -1;
-    int go_ = -1;
-    bool kept_ = false;
 };
 
 // While alive, this process is the machine `identity`.
@@ -460,21 +429,21 @@ TEST(SaveSweep, AnEntryOfThisMachineIsFinishedOnceItsProgramIsGoneOrTheMachineSt
     const QString left = dir.filePath(QString::fromUtf8(KeptByARunningProgram::kLeft));
     {
         KeptByARunningProgram running(dir.path());
-        ASSERT_TRUE(running.kept()) << "the other program kept no entry";
+        ASSERT_TRUE(running.ready()) << "the other program kept no entry";
         ASSERT_TRUE(QFileInfo::exists(left));
         QString reason;
         EXPECT_TRUE(qm::writeFileWhole(dir.filePath(QStringLiteral("其他.txt")), "x", &reason)) << reason.toStdString();
         qm::finishUnfinishedSaves();
         EXPECT_TRUE(QFileInfo::exists(left)) << "removed what a running program's entry records";
         EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1);
-        running.end();
+        running.stop(); // the program ends
         qm::finishUnfinishedSaves();
         EXPECT_FALSE(QFileInfo::exists(left)) << "left what the entry of a program that ended records";
         EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), QStringList{});
     }
     {
         KeptByARunningProgram running(dir.path());
-        ASSERT_TRUE(running.kept()) << "the other program kept no entry";
+        ASSERT_TRUE(running.ready()) << "the other program kept no entry";
         const MachineForTests startedAgain({self.host, self.machine, QByteArray(32, 'c'), QDateTime::currentSecsSinceEpoch() + 1});
         qm::finishUnfinishedSaves();
         EXPECT_FALSE(QFileInfo::exists(left)) << "left what an entry made before the machine started again records";

@@ -20,7 +20,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -546,11 +545,7 @@ TEST(SaveTurns, ATurnNamingAProcessOfAnotherProgramSaysSo) {
     });
     // Its start, once it runs the other program.
     const QString comm = QStringLiteral("/proc/%1/comm").arg(other);
-    QElapsedTimer waited;
-    waited.start();
-    while (bytesOf(comm).trimmed() != "sleep" && waited.elapsed() < kStateWaitMs)
-        ::usleep(1000);
-    ASSERT_EQ(bytesOf(comm).trimmed(), "sleep") << "the other program did not start";
+    ASSERT_TRUE(waitUntil([&] { return bytesOf(comm).trimmed() == "sleep"; })) << "the other program did not start";
     const QByteArray stat = bytesOf(QStringLiteral("/proc/%1/stat").arg(other));
     const QByteArray start = stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(19);
     const qm::ProcessIdentity self = qm::thisProcess();

@@ -15,7 +15,6 @@
 #include "support/window_test.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -77,9 +76,7 @@ TEST_F(UnfinishedSaves, TheMainWindowShowsWhileTheJournalIsAtWork) {
             return; // the work holds up the windows: the test fails below, at once
         offTheWindowThread = true;
         // Waits for the test to show the main window (bounded only against a hang).
-        for (int waited = 0; !windowShown.load() && waited < kStateWaitMs; waited += 5)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        sawTheWindow = windowShown.load();
+        sawTheWindow = waitUntil([&] { return windowShown.load(); });
     });
     qm::finishUnfinishedSavesAtStart();
     FormBase* main = startProgram();
@@ -140,19 +137,11 @@ public:
     // Waits until no request waits: the share has answered what was asked of it so far (the files the
     // killed save had open are let go at the share after its end, while the share works on).
     bool noneWait() const {
-        QElapsedTimer waited;
-        waited.start();
-        while (now() != 0 && waited.elapsed() < kStateWaitMs)
-            ::usleep(10000);
-        return now() == 0;
+        return waitUntil([this] { return now() == 0; });
     }
     // Waits until a request waits (bounded only against a hang).
     bool someWait() const {
-        QElapsedTimer waited;
-        waited.start();
-        while (now() <= 0 && waited.elapsed() < kStateWaitMs)
-            ::usleep(10000);
-        return now() > 0;
+        return waitUntil([this] { return now() > 0; });
     }
 
 private:

@@ -342,7 +342,7 @@ TEST_F(EnergyTableExport, ATableOpenInAnotherProgramIsWrittenOnlyWhenTheUserSays
         lock.l_whence = SEEK_SET;
         return ::fcntl(fd, F_SETLK, &lock) == 0;
     });
-    ASSERT_TRUE(holder.held());
+    ASSERT_TRUE(holder.ready());
     clearMessages();
     click(w->Command3);
     ASSERT_EQ(messages().size(), 1u);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <thread>
+
 // The sanitizer build runs several times slower and keeps freed memory aside for a while: bounds on
 // time and memory are that much looser there.
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,3 +22,12 @@ inline constexpr int kBusyMachineSlowdown = 4;
 // effect of a key, a process started): the bound is there only against a hang, and a loaded machine
 // stays well within it.
 inline constexpr int kStateWaitMs = 10000 * kBusyMachineSlowdown * kSanitizerSlowdown;
+
+// Waits until `reached` holds, looking every 10 ms, at most kStateWaitMs; whether it holds at the end.
+template <typename Reached>
+bool waitUntil(Reached reached) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateWaitMs);
+    while (!reached() && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return reached();
+}
