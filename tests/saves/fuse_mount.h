@@ -126,14 +126,21 @@ inline QStringList inOrder() {
 // The command that mounts the folder `source` on `folder` through sshfs with its default options, as a
 // share of a server reached over SSH: the far end is OpenSSH's own SFTP server, started in `source` by a
 // stand-in for ssh (written into `scratch`) that takes no notice of ssh's arguments, so that no SSH
-// server need listen on the machine.
+// server need listen on the machine. The stand-in writes the server's process number into
+// sshfsServerFile(scratch) (the server makes itself unreadable to its user's other processes).
+inline QString sshfsServerFile(const QString& scratch) {
+    return scratch + QStringLiteral("/sftp-server.pid");
+}
+
 inline QStringList sshfsCommand(const QString& source, const QString& folder, const QString& scratch) {
     const QString wrapper = scratch + QStringLiteral("/sftp-here");
     QFile script(wrapper);
     if (script.open(QIODevice::WriteOnly)) {
-        QString quoted = source;
-        quoted.replace(u'\'', QStringLiteral("'\\''"));
-        script.write(QStringLiteral("#!/bin/sh\ncd '%1' && exec /usr/lib/openssh/sftp-server\n").arg(quoted).toLocal8Bit());
+        const auto quoted = [](QString path) { return u'\'' + path.replace(u'\'', QStringLiteral("'\\''")) + u'\''; };
+        const QString pid = sshfsServerFile(scratch);
+        script.write(QStringLiteral("#!/bin/sh\necho $$ > %1.new && mv %1.new %1 && cd %2 && exec /usr/lib/openssh/sftp-server\n")
+                         .arg(quoted(pid), quoted(source))
+                         .toLocal8Bit());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

@@ -1249,6 +1249,8 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
 // not take the turn over; it waits its ten seconds, names the machine whose turn it is, and writes nothing.
 // A then goes on and saves: the file holds the seed's record and A's.
 TEST_F(Machines, ATurnWhoseNewFileCannotBeMovedAsideIsNotTakenOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test takes on other users, which only an administrator may";
     const QString base = dir_.filePath(QStringLiteral("aside"));
     ASSERT_TRUE(QDir().mkdir(base));
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);

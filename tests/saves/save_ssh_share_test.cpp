@@ -34,22 +34,14 @@ using save_ways::Way;
 
 namespace {
 
-// The SFTP server serving `source`: the sftp-server process whose working folder it is (the stand-in for
-// ssh starts it there). None where no such process runs.
-std::optional<pid_t> serverOf(const QString& source) {
-    const QString wanted = QFileInfo(source).canonicalFilePath();
-    for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const pid_t pid = pid_t(name.toInt(&number));
-        if (!number)
-            continue;
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "sftp-server")
-            continue;
-        if (QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).symLinkTarget() == wanted)
-            return pid;
-    }
-    return std::nullopt;
+// The SFTP server serving the share whose stand-in for ssh wrote into `scratch`: the process its
+// stand-in last started, while it runs. None where no such process runs.
+std::optional<pid_t> serverOf(const QString& scratch) {
+    bool number = false;
+    const pid_t pid = pid_t(bytesOf(fuse_mount::sshfsServerFile(scratch)).trimmed().toInt(&number));
+    if (!number || pid <= 0 || bytesOf(QStringLiteral("/proc/%1/comm").arg(pid)).trimmed() != "sftp-server")
+        return std::nullopt;
+    return pid;
 }
 
 // The folders of a case's share: what the server serves (`source`) and where it is mounted (`folder`).
@@ -71,7 +63,7 @@ bool isBeneath(const QString& folder) {
 // reconnect, sshfs connected again to a new server, as the share is looked at. False where that state does
 // not come, `why` saying what was seen.
 bool killConnection(const SshShare& share, bool reconnect, std::string* why) {
-    const std::optional<pid_t> server = serverOf(share.source);
+    const std::optional<pid_t> server = serverOf(share.dir.path());
     if (!server) {
         *why = "no SFTP server serves the share";
         return false;
@@ -86,7 +78,7 @@ bool killConnection(const SshShare& share, bool reconnect, std::string* why) {
             // A look at the share sends sshfs a request, on which it connects again.
             struct stat status {};
             ::stat(QFile::encodeName(share.folder + QStringLiteral("/.look%1").arg(look)).constData(), &status);
-            const std::optional<pid_t> now = serverOf(share.source);
+            const std::optional<pid_t> now = serverOf(share.dir.path());
             if (now && *now != *server)
                 return true;
         }
