@@ -1,14 +1,12 @@
 #include "workbooks/workbook_encryption.h"
 
 #include "saves/little_endian.h"
+#include "workbooks/record_stream.h"
 
 #include <QCryptographicHash>
-#include <QString>
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
-#include <functional>
 #include <utility>
 
 namespace qm::biff {
@@ -17,7 +15,6 @@ namespace {
 
 // The password a spreadsheet program encrypts with when the user gave none.
 constexpr char16_t kDefaultPassword[] = u"VelvetSweatshop";
-constexpr quint16 kBoundSheet = 0x0085;
 
 QByteArray le32(quint32 value) {
     QByteArray bytes(4, '\0');
@@ -67,9 +64,6 @@ private:
     quint8 j_ = 0;
 };
 
-// The key of each block of the stream, by its number.
-using BlockKey = std::function<QByteArray(quint32)>;
-
 // Whether the key of block 0 decrypts the verifier to the value whose hash follows it.
 bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArray& verifierHash,
               QCryptographicHash::Algorithm algorithm) {
@@ -84,11 +78,11 @@ bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArra
 // number.
 constexpr qsizetype kRc4Info = 4 + 3 * 16;
 
-std::optional<BlockKey> rc4Key(const QByteArray& info) {
+std::optional<StreamCipher::BlockKey> rc4Key(const QByteArray& info) {
     const QByteArray salt = info.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(utf16le(kDefaultPassword), QCryptographicHash::Md5).left(5);
     const QByteArray stretched = QCryptographicHash::hash((password + salt).repeated(16), QCryptographicHash::Md5).left(5);
-    BlockKey key = [stretched](quint32 block) {
+    StreamCipher::BlockKey key = [stretched](quint32 block) {
         return QCryptographicHash::hash(stretched + le32(block), QCryptographicHash::Md5);
     };
     if (!verifies(key(0), info.mid(20, 16), info.mid(36, 16), QCryptographicHash::Md5))
@@ -110,7 +104,7 @@ bool holdsCryptoApiInfo(const QByteArray& info) {
     return info.size() >= 12 && headerSize >= 32 && quint64(12) + headerSize + kVerifierSize <= quint64(info.size());
 }
 
-std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
+std::optional<StreamCipher::BlockKey> cryptoApiKey(const QByteArray& info) {
     constexpr quint32 kRc4 = 0x6801;
     constexpr quint32 kSha1 = 0x8004;
     const quint32 headerSize = little32(info, 8);
@@ -124,7 +118,7 @@ std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
         return std::nullopt;
     const QByteArray salt = verifier.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(salt + utf16le(kDefaultPassword), QCryptographicHash::Sha1);
-    BlockKey key = [password, keyBits](quint32 block) {
+    StreamCipher::BlockKey key = [password, keyBits](quint32 block) {
         QByteArray hashed = QCryptographicHash::hash(password + le32(block), QCryptographicHash::Sha1).left(qsizetype(keyBits / 8));
         return keyBits == 40 ? hashed + QByteArray(11, '\0') : hashed;
     };
@@ -139,29 +133,24 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
                                                              QString* damage) {
     const qsizetype size = little16(stream, filePass + 2);
     const QByteArray data = stream.mid(filePass + 4, size);
+    const auto refuse = [damage](const QString& why) {
+        *damage = why;
+        return std::nullopt;
+    };
     const QString tooShort = QStringLiteral("过短，没有给出其加密所需的全部数据");
     // Before Excel 97, XOR obfuscation alone: a key and the password's hash, two bytes each.
-    if (!rc4Known) {
-        if (data.size() < 4)
-            *damage = tooShort;
-        return std::nullopt;
-    }
+    if (!rc4Known)
+        return data.size() < 4 ? refuse(tooShort) : std::nullopt;
     // The encryption's own data: 0 for XOR obfuscation (its key and hash after it), 1 for RC4, then its
     // version, which tells RC4 from CryptoAPI RC4.
-    if (data.size() < 2) {
-        *damage = QStringLiteral("过短，没有给出加密的方式");
-        return std::nullopt;
-    }
+    if (data.size() < 2)
+        return refuse(QStringLiteral("过短，没有给出加密的方式"));
     const quint16 method = little16(data, 0);
-    if (method > 1) {
-        *damage = QStringLiteral("给出的加密方式 %1 不是已知的").arg(method);
-        return std::nullopt;
-    }
+    if (method > 1)
+        return refuse(QStringLiteral("给出的加密方式 %1 不是已知的").arg(method));
     // XOR obfuscation's key and hash, RC4's version: two bytes and two.
-    if (data.size() < 6) {
-        *damage = tooShort;
-        return std::nullopt;
-    }
+    if (data.size() < 6)
+        return refuse(tooShort);
     if (method == 0)
         return std::nullopt;
     const QByteArray info = data.mid(2);
@@ -169,16 +158,12 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
     const quint16 minor = little16(info, 2);
     std::optional<BlockKey> key;
     if (major == 1 && minor == 1) {
-        if (info.size() < kRc4Info) {
-            *damage = tooShort;
-            return std::nullopt;
-        }
+        if (info.size() < kRc4Info)
+            return refuse(tooShort);
         key = rc4Key(info);
     } else if (major >= 2 && major <= 4 && minor == 2) {
-        if (!holdsCryptoApiInfo(info)) {
-            *damage = tooShort;
-            return std::nullopt;
-        }
+        if (!holdsCryptoApiInfo(info))
+            return refuse(tooShort);
         key = cryptoApiKey(info);
     }
     if (!key)
@@ -189,18 +174,17 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
 qsizetype StreamCipher::clearBytes(quint16 type, qsizetype size) {
     // BOF, FILEPASS, USREXCL, FILELOCK, INTERFACEHDR, RRDINFO and RRDHEAD.
     switch (type) {
-    case 0x0809: case 0x002F: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
+    case Bof: case FilePass: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
         return size;
-    case kBoundSheet:
+    case BoundSheet:
         return std::min<qsizetype>(4, size);
     default:
         return 0;
     }
 }
 
-// Every byte after the FILEPASS record takes the key of its place in the stream, record headers and
-// records in clear included: the stream is encrypted in blocks of 1024 bytes, each under a key of its
-// own.
+// Every byte after the FILEPASS record, record headers and records in clear included, takes the key of its
+// place in the stream: blocks of 1024 bytes, each under a key of its own.
 const std::array<quint8, StreamCipher::kBlockSize>& StreamCipher::keyStream(quint32 block) const {
     if (block_ != block) {
         Rc4 cipher(key_(block));

@@ -35,9 +35,11 @@ public:
     // Decrypts in place `n` bytes that stand at `at` in the stream.
     void decrypt(qsizetype at, char* data, qsizetype n) const;
 
+    // The key of each block of the stream, by its number.
+    using BlockKey = std::function<QByteArray(quint32)>;
+
 private:
     static constexpr qsizetype kBlockSize = 1024;
-    using BlockKey = std::function<QByteArray(quint32)>;
 
     StreamCipher(BlockKey key, qsizetype start) : key_(std::move(key)), start_(start) {}
     // The key stream of one block of the stream, kept for the reads that follow in the same block.
