@@ -11,6 +11,10 @@
 // and copied from the records found here, so that no file passes the checks and is read otherwise.
 namespace qm::zip {
 
+// A size or place of 0xFFFFFFFF in an entry's record stands in its extra field's zip64 block (id 1).
+inline constexpr quint32 kMarked = 0xFFFFFFFF;
+inline constexpr quint16 kZip64Block = 0x0001;
+
 // An entry as its central-directory record gives it, the values its zip64 block holds in place, with
 // where its local header and its data stand.
 struct DirectoryEntry {
