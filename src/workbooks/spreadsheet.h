@@ -26,6 +26,8 @@ struct Cell {
 
     static Cell numberCell(double value) { return {CellKind::Number, value, {}}; }
     static Cell textCell(const QString& value) { return {CellKind::Text, 0, value}; }
+    // A text as a cell shows it: an empty text is an empty cell.
+    static Cell shownText(const QString& value) { return value.isEmpty() ? Cell{} : textCell(value); }
     bool isEmpty() const { return kind == CellKind::Empty; }
     bool operator==(const Cell&) const = default;
 };
@@ -93,6 +95,9 @@ enum class SheetLookup {
 
 struct CellRange {
     int firstRow = 1, firstColumn = 1, lastRow = 1, lastColumn = 1;
+    bool contains(int row, int column) const {
+        return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
+    }
 };
 
 // Every cell a worksheet can hold.

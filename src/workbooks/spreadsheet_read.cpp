@@ -325,30 +325,29 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
             reader.skipCurrentElement();
         }
     }
-    auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
     // A formula typed as an inline string keeps its text result in <v> (as Gnumeric shows it), or in <is>.
     if (hasFormula && type == u"inlineStr") {
         *formula = hasValue || hasInline ? FormulaResult::Stored : FormulaResult::Missing;
-        return hasValue ? text(decodeEscapes(value)) : text(inlineText);
+        return Cell::shownText(hasValue ? decodeEscapes(value) : inlineText);
     }
     // Only a text result may be empty (a formula giving ""); openpyxl writes an empty value for a
     // result it never computed.
     if (hasFormula)
         *formula = hasValue && (!value.isEmpty() || type == u"str") ? FormulaResult::Stored : FormulaResult::Missing;
     if (type == u"inlineStr")
-        return hasInline ? text(inlineText) : Cell{};
+        return Cell::shownText(inlineText);
     if (!hasValue || (value.trimmed().isEmpty() && type != u"str"))
         return Cell{};
     if (type == u"s") {
         bool ok = false;
         const qsizetype index = value.trimmed().toLongLong(&ok);
         if (ok && index >= 0 && index < qsizetype(context.strings.size()))
-            return text(context.strings[std::size_t(index)]);
+            return Cell::shownText(context.strings[std::size_t(index)]);
         *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value));
         return std::nullopt;
     }
     if (type == u"str" || type == u"e")
-        return text(decodeEscapes(value));
+        return Cell::shownText(decodeEscapes(value));
     if (type == u"b")
         return Cell::textCell(booleanValue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     // A date is its serial number where LibreOffice reads it as a date, else the text it shows.
@@ -356,7 +355,7 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         const QStringView trimmed = trimmedAsLibreOffice(value);
         if (const std::optional<double> serial = isoDateSerial(trimmed, context.date1904))
             return Cell::numberCell(*serial);
-        return text(trimmed.toString());
+        return Cell::shownText(trimmed.toString());
     }
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     if (const std::optional<double> number = xmlNumber(value))
@@ -416,7 +415,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
                 return damaged(fault);
             column = at->second;
             --depth; // read to its end
-            if (row < wanted.firstRow || row > wanted.lastRow || column < wanted.firstColumn || column > wanted.lastColumn) {
+            if (!wanted.contains(row, column)) {
                 reader.skipCurrentElement();
                 continue;
             }

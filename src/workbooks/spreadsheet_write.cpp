@@ -54,8 +54,7 @@ private:
 
 const MergedRange* mergeHolding(const SheetLayout& layout, int row, int column) {
     for (const MergedRange& m : layout.merges)
-        if (row >= m.range.firstRow && row <= m.range.lastRow && column >= m.range.firstColumn &&
-            column <= m.range.lastColumn)
+        if (m.range.contains(row, column))
             return &m;
     return nullptr;
 }

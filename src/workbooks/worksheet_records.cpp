@@ -52,10 +52,6 @@ Cell booleanCell(quint8 value) {
     return Cell::textCell(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
 }
 
-Cell textCell(const QString& text) {
-    return text.isEmpty() ? Cell{} : Cell::textCell(text);
-}
-
 // The shared-strings table whose SST record stands at `offset`: its count of texts, then each text,
 // going on through its continuations, as far as the last of the texts `used`; a table that ends before
 // that count is read as far as it goes. The texts used are kept (those longer than a cell holds only
@@ -210,25 +206,28 @@ private:
     static QString cellName(const At& at) { return sheet::detail::cellReference(at.first, at.second); }
     QString incomplete(const At& at) const { return damaged(QStringLiteral("单元格%1的记录不完整").arg(cellName(at))); }
 
-    bool isWanted(const At& at) const {
-        return at.first >= wanted_.firstRow && at.first <= wanted_.lastRow && at.second >= wanted_.firstColumn &&
-               at.second <= wanted_.lastColumn;
-    }
-
-    // A cell record's row and column, then its format (`attributes` bytes); nothing for a cell outside
-    // the range asked for, a fault for a record too short to say where its cell is.
-    std::optional<At> cell(RecordStream& r, int attributes, std::optional<QString>* fault) {
+    // The row and the (first) column a cell record starts with; nothing for a record too short for them.
+    static std::optional<At> place(RecordStream& r) {
         const std::optional<quint16> row = r.u16();
         const std::optional<quint16> column = r.u16();
-        if (!row || !column) {
-            *fault = damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
+        return row && column ? std::optional<At>({int(*row) + 1, int(*column) + 1}) : std::nullopt;
+    }
+    QString noPlace(const RecordStream& r) const {
+        return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
+    }
+
+    // A cell record's place, then its format (`attributes` bytes); nothing for a cell outside the range
+    // asked for, a fault for a record too short to say where its cell is.
+    std::optional<At> cell(RecordStream& r, int attributes, std::optional<QString>* fault) {
+        const std::optional<At> at = place(r);
+        if (!at) {
+            *fault = noPlace(r);
             return std::nullopt;
         }
-        const At at{int(*row) + 1, int(*column) + 1};
-        if (!isWanted(at))
+        if (!wanted_.contains(at->first, at->second))
             return std::nullopt;
         if (!r.skip(quint64(attributes))) {
-            *fault = incomplete(at);
+            *fault = incomplete(*at);
             return std::nullopt;
         }
         return at;
@@ -284,18 +283,17 @@ private:
 
     // Row and first column, then a format and a number for each column, then the last column.
     std::optional<QString> mulRk(RecordStream& r) {
-        const std::optional<quint16> row = r.u16();
-        const std::optional<quint16> first = r.u16();
-        if (!row || !first)
-            return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
+        const std::optional<At> first = place(r);
+        if (!first)
+            return noPlace(r);
         const qsizetype count = (r.size() - 6) / 6;
         for (qsizetype i = 0; i < count; ++i) {
-            const At at{int(*row) + 1, int(*first) + 1 + int(i)};
+            const At at{first->first, first->second + int(i)};
             r.skip(2);
             const std::optional<quint32> value = r.u32();
             if (!value)
                 return incomplete(at);
-            if (isWanted(at))
+            if (wanted_.contains(at.first, at.second))
                 if (auto fault = keepNumber(at, rkValue(*value)))
                     return fault;
         }
@@ -305,11 +303,7 @@ private:
     // Row and first column, then a format for each column, then the last column: blank cells, which
     // format their cells only.
     std::optional<QString> mulBlank(RecordStream& r) {
-        const std::optional<quint16> row = r.u16();
-        const std::optional<quint16> first = r.u16();
-        if (!row || !first)
-            return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
-        return std::nullopt;
+        return place(r) ? std::nullopt : std::optional(noPlace(r));
     }
 
     // A text of its own: its count of characters in `countBytes` bytes (none: a BIFF8 text with its
@@ -324,7 +318,7 @@ private:
     std::optional<QString> keepText(RecordStream& r, const At& at, int countBytes, std::optional<FormulaResult> result = {}) {
         Unread why = Unread::PastRecords;
         const std::optional<QString> text = cellText(r, countBytes, &why);
-        return text ? keep(at, {textCell(*text), {}}, result) : unreadText(at, why, r);
+        return text ? keep(at, {Cell::shownText(*text), {}}, result) : unreadText(at, why, r);
     }
 
     // Why a cell's text is not read: running past its records, longer than a cell holds, or in Excel 97's
@@ -486,7 +480,7 @@ private:
             const auto text = texts.find(*it->second.sharedText);
             if (text == texts.end())
                 return damaged(QStringLiteral("单元格%1的共享文字（第 %2 条）不存在").arg(cellName(it->first)).arg(qint64(*it->second.sharedText) + 1));
-            it->second.cell = textCell(text->second);
+            it->second.cell = Cell::shownText(text->second);
         }
         return std::nullopt;
     }
