@@ -64,9 +64,9 @@ QString cutRecord(const QByteArray& stream, qsizetype offset);
 // Texts of one byte a character (before BIFF8) in the workbook's code page (936 is GBK).
 QString codePageText(const QByteArray& bytes, quint16 codePage);
 
-// "第 0 字节处的 BOF 记录（0x0809）给出的版本 0x0000 是 Excel 5 或 95 的": the version a BIFF5
-// workbook's BOF record gives, for the messages.
-QString biff5Version(quint16 versionField);
+// Why a text in Excel 97's form (`what`, in the record of `type` at `offset`) is refused where the BOF
+// record gives Excel 5 or 95 (its version field `versionField`), which would read it as something else.
+QString excel97TextInBiff5(quint16 versionField, quint16 type, qsizetype offset, const QString& what);
 
 // The records of a workbook stream one after the other, and the data of one record read as one run of
 // bytes with the continuation records that follow it; no read goes past the last of them. In an
@@ -123,14 +123,6 @@ public:
     template <std::size_t N>
     bool bytes(char (&out)[N]) {
         return read(out, N);
-    }
-
-    // `count` bytes as they stand.
-    std::optional<QByteArray> bytes(qsizetype count) {
-        QByteArray out(count, Qt::Uninitialized);
-        if (!read(out.data(), quint64(count)))
-            return std::nullopt;
-        return out;
     }
 
     // `count` characters of a BIFF8 text, two bytes each or one (the low byte, the high one being 0)
@@ -197,8 +189,10 @@ public:
 
     // A text of one byte a character whose count has been read, in the code page.
     std::optional<QString> narrowText(qsizetype count, quint16 codePage) {
-        const std::optional<QByteArray> text = bytes(count);
-        return text ? std::optional<QString>(codePageText(*text, codePage)) : std::nullopt;
+        QByteArray text(count, Qt::Uninitialized);
+        if (!read(text.data(), quint64(count)))
+            return std::nullopt;
+        return codePageText(text, codePage);
     }
 
     // A BIFF8 text whose count of characters has been read: its option flags, the counts of its

@@ -143,8 +143,7 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
             sheet.kind = r.u8().value_or(0);
             const quint8 length = r.u8().value_or(0);
             if (globals.version == Version::Biff5 && r.holdsExcel97Text(length)) {
-                *fault = damagedWorkbook(biff5Version(globals.versionField) + QStringLiteral("，而") +
-                                         recordAt(BoundSheet, r.offset()) + QStringLiteral("中工作表的名称是 Excel 97 至 2003 的格式"));
+                *fault = excel97TextInBiff5(globals.versionField, BoundSheet, r.offset(), QStringLiteral("工作表的名称"));
                 return std::nullopt;
             }
             if (globals.version == Version::Biff8)

@@ -330,8 +330,7 @@ private:
         case Unread::TooLong:
             return sheet::detail::textTooLong(name_, cellName(at));
         case Unread::Excel97Form:
-            return damagedWorkbook(biff5Version(globals_.versionField) + QStringLiteral("，而") + recordAt(r.type(), r.offset()) +
-                                   QStringLiteral("中单元格%1的文字是 Excel 97 至 2003 的格式").arg(cellName(at)));
+            return excel97TextInBiff5(globals_.versionField, r.type(), r.offset(), QStringLiteral("单元格%1的文字").arg(cellName(at)));
         case Unread::PastRecords:
             break;
         }
