@@ -56,6 +56,7 @@ inline bool isBof(quint16 type) {
 }
 
 using sheet::detail::damagedWorkbook;
+using sheet::detail::refuse;
 
 // "第 20 字节处的 FILEPASS 记录（0x002F）": a record and where it starts in the workbook stream.
 QString recordAt(quint16 type, qsizetype offset);

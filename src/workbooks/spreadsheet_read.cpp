@@ -138,10 +138,8 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
         return std::nullopt;
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
         reader.readNext();
-    if (reader.hasError()) {
-        *fault = QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part));
-        return std::nullopt;
-    }
+    if (reader.hasError())
+        return refuse(fault, QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part)));
     return strings;
 }
 
@@ -343,8 +341,7 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         const qsizetype index = value.trimmed().toLongLong(&ok);
         if (ok && index >= 0 && index < qsizetype(context.strings.size()))
             return Cell::shownText(context.strings[std::size_t(index)]);
-        *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value));
-        return std::nullopt;
+        return refuse(fault, QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value)));
     }
     if (type == u"str" || type == u"e")
         return Cell::shownText(decodeEscapes(value));
@@ -360,8 +357,7 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     if (const std::optional<double> number = xmlNumber(value))
         return Cell::numberCell(*number);
-    *fault = QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value));
-    return std::nullopt;
+    return refuse(fault, QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value)));
 }
 
 // Reads the cells inside `wanted` of a worksheet part; nothing when it succeeds, else why not, a

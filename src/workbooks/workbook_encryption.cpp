@@ -133,24 +133,20 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
                                                              QString* damage) {
     const qsizetype size = little16(stream, filePass + 2);
     const QByteArray data = stream.mid(filePass + 4, size);
-    const auto refuse = [damage](const QString& why) {
-        *damage = why;
-        return std::nullopt;
-    };
     const QString tooShort = QStringLiteral("过短，没有给出其加密所需的全部数据");
     // Before Excel 97, XOR obfuscation alone: a key and the password's hash, two bytes each.
     if (!rc4Known)
-        return data.size() < 4 ? refuse(tooShort) : std::nullopt;
+        return data.size() < 4 ? refuse(damage, tooShort) : std::nullopt;
     // The encryption's own data: 0 for XOR obfuscation (its key and hash after it), 1 for RC4, then its
     // version, which tells RC4 from CryptoAPI RC4.
     if (data.size() < 2)
-        return refuse(QStringLiteral("过短，没有给出加密的方式"));
+        return refuse(damage, QStringLiteral("过短，没有给出加密的方式"));
     const quint16 method = little16(data, 0);
     if (method > 1)
-        return refuse(QStringLiteral("给出的加密方式 %1 不是已知的").arg(method));
+        return refuse(damage, QStringLiteral("给出的加密方式 %1 不是已知的").arg(method));
     // XOR obfuscation's key and hash, RC4's version: two bytes and two.
     if (data.size() < 6)
-        return refuse(tooShort);
+        return refuse(damage, tooShort);
     if (method == 0)
         return std::nullopt;
     const QByteArray info = data.mid(2);
@@ -159,11 +155,11 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
     std::optional<BlockKey> key;
     if (major == 1 && minor == 1) {
         if (info.size() < kRc4Info)
-            return refuse(tooShort);
+            return refuse(damage, tooShort);
         key = rc4Key(info);
     } else if (major >= 2 && major <= 4 && minor == 2) {
         if (!holdsCryptoApiInfo(info))
-            return refuse(tooShort);
+            return refuse(damage, tooShort);
         key = cryptoApiKey(info);
     }
     if (!key)

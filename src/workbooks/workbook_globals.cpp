@@ -128,10 +128,8 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
         case BoundSheet: {
             if (oneSheet)
                 break;
-            if (listed.size() == std::size_t(kMaxWorksheets)) {
-                *fault = sheet::detail::tooManyWorksheets();
-                return std::nullopt;
-            }
+            if (listed.size() == std::size_t(kMaxWorksheets))
+                return refuse(fault, sheet::detail::tooManyWorksheets());
             // Where its BOF is, its visibility and kind, its name: a count of characters in a byte, then
             // the characters (BIFF8: after their option flags, read as the spreadsheet programs read them).
             // A record cut short gives what it holds, as LibreOffice reads it: its name as far as it goes,
@@ -142,10 +140,8 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
             r.skip(1); // visibility
             sheet.kind = r.u8().value_or(0);
             const quint8 length = r.u8().value_or(0);
-            if (globals.version == Version::Biff5 && r.holdsExcel97Text(length)) {
-                *fault = excel97TextInBiff5(globals.versionField, BoundSheet, r.offset(), QStringLiteral("工作表的名称"));
-                return std::nullopt;
-            }
+            if (globals.version == Version::Biff5 && r.holdsExcel97Text(length))
+                return refuse(fault, excel97TextInBiff5(globals.versionField, BoundSheet, r.offset(), QStringLiteral("工作表的名称")));
             if (globals.version == Version::Biff8)
                 r.unicodeText(length, &sheet.name);
             else
@@ -157,10 +153,8 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
             break;
         }
     }
-    if (step == RecordStream::Step::Cut) {
-        *fault = cutRecord(stream, r.offset());
-        return std::nullopt;
-    }
+    if (step == RecordStream::Step::Cut)
+        return refuse(fault, cutRecord(stream, r.offset()));
     // Where the globals end: no sheet's records start before.
     const qsizetype globalsEnd = step == RecordStream::Step::Record ? r.offset() : stream.size();
     // A sheet's records are where its SHEET record says, at a BOF that no other SHEET record gives too

@@ -2,6 +2,7 @@
 
 #include "saves/file_limits.h"
 #include "saves/little_endian.h"
+#include "workbooks/refusals.h"
 
 #include <QByteArrayView>
 
@@ -11,6 +12,8 @@
 namespace qm::zip {
 
 namespace {
+
+using sheet::detail::refuse;
 
 constexpr qsizetype kEndRecord = 22;
 constexpr qsizetype kZip64Locator = 20;
@@ -25,12 +28,6 @@ quint64 little64(QByteArrayView bytes, qsizetype at) {
 // An entry as the messages name it.
 QString entryName(const QString& name) {
     return QStringLiteral("条目“%1”").arg(name);
-}
-
-// Says why the package is refused in `fault`, for the reader to give up with.
-std::nullopt_t refuse(QString* fault, const QString& why) {
-    *fault = why;
-    return std::nullopt;
 }
 
 // What the end records say of the directory: where it starts, its size and its count of records, and

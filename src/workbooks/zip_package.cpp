@@ -2,6 +2,7 @@
 
 #include "saves/file_limits.h"
 #include "saves/little_endian.h"
+#include "workbooks/refusals.h"
 
 #include <QFile>
 
@@ -128,11 +129,7 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
     if (!found)
         return std::nullopt;
     const DirectoryEntry& e = *found;
-    auto damaged = [damage](const QString& why) -> std::optional<QByteArray> {
-        if (damage)
-            *damage = why;
-        return std::nullopt;
-    };
+    const auto damaged = [damage](const QString& why) { return sheet::detail::refuse(damage, why); };
     if (e.flags & 0x0001)
         return damaged(QStringLiteral("条目经过加密"));
     // Read as far as its recorded size, and a byte past the limit, to tell a part too large.
