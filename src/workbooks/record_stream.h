@@ -11,9 +11,8 @@
 #include <cstring>
 #include <optional>
 
-// The record stream of a legacy workbook (BIFF, the format of .xls files from Excel 2 to Excel 2003):
-// its records one after the other, each read with the continuation records that follow it, within
-// their bounds and decrypted as they are read, and the texts they hold; and how the messages name a record.
+// The record stream of a legacy workbook (BIFF, .xls from Excel 2 to 2003): its records, each read within
+// bounds with its continuations and decrypted as it is read, the texts they hold, and how messages name them.
 namespace qm::biff {
 
 enum RecordType : quint16 {
@@ -69,9 +68,8 @@ QString codePageText(const QByteArray& bytes, quint16 codePage);
 // record gives Excel 5 or 95 (its version field `versionField`), which would read it as something else.
 QString excel97TextInBiff5(quint16 versionField, quint16 type, qsizetype offset, const QString& what);
 
-// The records of a workbook stream one after the other, and the data of one record read as one run of
-// bytes with the continuation records that follow it; no read goes past the last of them. In an
-// encrypted stream, the bytes read are decrypted as they are read.
+// The records of a workbook stream one after the other, each record's data read as one run of bytes with
+// its continuations and no further, decrypted as they are read in an encrypted stream.
 class RecordStream {
 public:
     enum class Step { Record, End, Cut };
@@ -126,10 +124,9 @@ public:
         return read(out, N);
     }
 
-    // `count` characters of a BIFF8 text, two bytes each or one (the low byte, the high one being 0)
-    // as `wide` says; where they go on in a continuation, it starts with a byte whose lowest bit gives
-    // their width from there on. Appended to `out` unless that is null; false when they run past the
-    // record's last continuation.
+    // `count` characters of a BIFF8 text, two bytes each or one as `wide` says (a continuation starts
+    // with a byte giving their width from there on), appended to `out` unless it is null; false when
+    // they run past the record's last continuation.
     bool characters(quint32 count, bool wide, QString* out) {
         if (out)
             out->reserve(out->size() + qsizetype(count));
@@ -163,9 +160,8 @@ public:
         return true;
     }
 
-    // Whether what is left of the record (no continuation following it) is a text of `count` characters
-    // in Excel 97's form, where one of one byte a character would leave bytes over: an option byte that
-    // gives one byte or two a character, then the characters, and nothing after them.
+    // Whether what is left of the record (no continuation following) is exactly a text of `count`
+    // characters in Excel 97's form (its option byte, then the characters), which a narrow text is not.
     bool holdsExcel97Text(quint32 count) const {
         const qsizetype left = end_ - pos_;
         if (left == 0 || left == qsizetype(count) || (end_ + 4 <= s_.size() && header(end_) == Continue))
@@ -196,9 +192,8 @@ public:
         return codePageText(text, codePage);
     }
 
-    // A BIFF8 text whose count of characters has been read: its option flags, the counts of its
-    // formatting runs and extra data where the flags announce them, its characters, then the runs and
-    // the extra data, skipped.
+    // A BIFF8 text whose count of characters has been read: its option flags, the counts of its runs and
+    // extra data where the flags announce them, its characters, then the runs and extra data, skipped.
     bool unicodeText(quint32 count, QString* out) {
         const std::optional<quint8> flags = u8();
         if (!flags)
@@ -223,9 +218,8 @@ private:
         return true;
     }
 
-    // Reading starts in the record or continuation whose header stands at `at`: at its data, of which
-    // an encrypted stream leaves the first `clear_` bytes in clear, or all where it stands before the
-    // encrypted records.
+    // Reading starts at the data of the record or continuation whose header stands at `at`; `clear_` is
+    // where the bytes an encrypted stream leaves in clear end.
     void enter(qsizetype at, quint16 type) {
         pos_ = at + 4;
         end_ = pos_ + header(at + 2);

@@ -30,8 +30,6 @@ using namespace detail;
 
 namespace {
 
-const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
-
 // Whether an element is of the spreadsheet's own namespace: transitional or strict, or `beta` where the
 // workbook gives that one (PackageLayout::betaNamespace).
 bool isSpreadsheetElement(const QXmlStreamReader& reader, QStringView beta) {
@@ -41,27 +39,21 @@ bool isSpreadsheetElement(const QXmlStreamReader& reader, QStringView beta) {
     return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
 
-// The character data of the <t> the reader stands at, read to its end; an element inside it (none
-// belongs there) is left out with what it holds, as LibreOffice shows it.
-QString textRun(QXmlStreamReader& reader) {
-    return reader.readElementText(QXmlStreamReader::SkipChildElements);
-}
-
 // The text of a string item (<si> or <is>), read to its end: its own <t> and those of its <r> runs, of
 // the spreadsheet's namespace (`beta` as for isSpreadsheetElement). Phonetic readings (<rPh>), elements of
 // other namespaces (markup-compatibility alternatives among them) and whatever they hold are left out, as
-// LibreOffice and Gnumeric show them.
+// LibreOffice and Gnumeric show them, as is an element inside a <t> (none belongs there).
 QString stringItem(QXmlStreamReader& reader, QStringView beta) {
     QString text;
     while (reader.readNextStartElement()) {
         if (!isSpreadsheetElement(reader, beta)) {
             reader.skipCurrentElement();
         } else if (reader.name() == u"t") {
-            text += textRun(reader);
+            text += reader.readElementText(QXmlStreamReader::SkipChildElements);
         } else if (reader.name() == u"r") {
             while (reader.readNextStartElement()) {
                 if (isSpreadsheetElement(reader, beta) && reader.name() == u"t")
-                    text += textRun(reader);
+                    text += reader.readElementText(QXmlStreamReader::SkipChildElements);
                 else
                     reader.skipCurrentElement();
             }
@@ -77,12 +69,10 @@ bool isCompatibilityElement(const QXmlStreamReader& reader) {
     return reader.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006";
 }
 
-// The items (<si>) among the elements the reader stands in, read to the end of that element. Within a
-// markup-compatibility alternative (mc:AlternateContent) they are taken as LibreOffice takes them: those
-// of the first choice that requires exactly one of the extensions it knows (p14, p15, x12ac, v), those
-// of every fallback met before such a choice, and those standing in the alternative itself. Any other
-// element, with what it holds, is no item. False when the items pass the limit (`fault` says so) or the
-// read was stopped.
+// The items (<si>) among the elements the reader stands in, read to the end of that element; within a
+// markup-compatibility alternative, those LibreOffice takes: of the first choice requiring exactly one of
+// p14, p15, x12ac or v, of every fallback before it, and those in the alternative itself. False when the
+// items pass the limit (`fault` says so) or the read was stopped.
 bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault,
                  bool* choiceOpen = nullptr) {
     while (reader.readNextStartElement()) {
@@ -200,15 +190,11 @@ QStringView trimmedAsLibreOffice(QStringView value) {
     return value;
 }
 
-// An ISO 8601 date, or date and time ("2023-03-15", "2023-03-15T06:00:00.000Z"), trimmed as
-// trimmedAsLibreOffice trims it, as the spreadsheet's serial number: days from the date system's day 0,
-// the time as the fraction of its day. What LibreOffice reads as a date: a year of any digits (after a
-// "-" before the common era, "-0001" being 2 BC), month and day of two; a time of hours, minutes and
-// seconds of two digits each, its seconds counting whole whatever digits of a fraction follow them
-// ("15:59:59.99999979045242400" is 15:59:59); 24:00:00 the next day's start; a zone "Z" or of hours and
-// minutes ("+08:00", up to 14 hours) taking it to UTC ("06:00:00+08:00" is 22:00 of the day before).
-// A year past 32,767, which LibreOffice wraps round, counts as ISO 8601 counts it. Nothing for any other
-// text, a time alone among them.
+// An ISO 8601 date, or date and time ("2023-03-15T06:00:00.000Z"), as the spreadsheet's serial number in
+// the date system, where LibreOffice reads it as a date: a year of any digits ("-0001" being 2 BC), month
+// and day of two; a time of two digits each, its seconds counting whole whatever fraction follows them;
+// 24:00:00 the next day's start; a zone "Z" or up to 14 hours ("+08:00") taking it to UTC. A year past
+// 32,767, which LibreOffice wraps round, counts as ISO 8601 counts it. Nothing for any other text.
 std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     static const QRegularExpression iso(QStringLiteral(
         R"(^(-?)([0-9]+)-([0-9]{2})-([0-9]{2})(?:[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:[.,]([0-9]+))?)?(?:[Zz]|([+-])([0-9]{2}):([0-9]{2}))?\z)"));
@@ -255,12 +241,10 @@ std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     return double(days) + hours / 24.0 + minutes / 1440.0 + seconds / 86400.0;
 }
 
-// A boolean's value as LibreOffice reads it: the number its text starts with (after blanks), TRUE
-// unless that is 0, and FALSE where it starts with no number (Gnumeric, which reads every text but
-// those starting with "0" as TRUE, shows otherwise). A number past the largest double ("2e308"), "INF"
-// after its sign and "NaN" are TRUE; one below the smallest ("1e-400") is 0; "1e" and "1,5" are read as
-// far as they are a number, 1. The word "true", XML Schema's own form of the value, is TRUE, as Gnumeric
-// shows it (LibreOffice shows FALSE).
+// A boolean's value as LibreOffice reads it: TRUE unless the number its text starts with (after blanks)
+// is 0, FALSE where it starts with none; a number past the largest double, "INF" after its sign and "NaN"
+// are TRUE, and "1e" and "1,5" read as far as they are a number. The word "true", XML Schema's own form
+// of the value, is TRUE, as Gnumeric shows it (LibreOffice shows FALSE).
 bool booleanValue(QStringView value) {
     qsizetype i = 0;
     while (i < value.size() && (value[i] == u' ' || value[i] == u'\t' || value[i] == u'\n' || value[i] == u'\r'))
@@ -360,10 +344,9 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
     return refuse(fault, QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value)));
 }
 
-// Reads the cells inside `wanted` of a worksheet part; nothing when it succeeds, else why not, a
-// sentence naming the worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of
-// its <sheetData>; row and column numbers are checked against the sheet's size and order before any is
-// counted on, those of every cell, while the values of the cells outside `wanted` are passed over.
+// Reads the cells inside `wanted` of a worksheet part (the <c> of the <row> of its <sheetData>), every
+// cell's place checked, those outside `wanted` not read further; nothing when it succeeds, else why not,
+// a sentence naming the worksheet (empty where the read was stopped).
 std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
                                     const QString& part, const CellRange& wanted, Worksheet* sheet) {
     QBuffer buffer;
@@ -492,7 +475,7 @@ SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& pa
     // Excel 2 to 4 wrote a worksheet's records straight into the file.
     if (format == FileFormat::Xls || isBareWorkbookStream(bytes))
         return readLegacyWorkbook(bytes, QFileInfo(path).completeBaseName(), name, lookup, wanted, out, detail);
-    return failWith(SheetError::NotAWorkbook, detail, kNeitherFormat);
+    return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。"));
 }
 
 detail::FileFormat detail::detectFormat(const QByteArray& bytes) {

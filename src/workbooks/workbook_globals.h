@@ -20,10 +20,9 @@ enum class Version { Biff2 = 2, Biff3 = 3, Biff4 = 4, Biff5 = 5, Biff8 = 8 };
 inline constexpr quint16 kGlobalsSubstream = 0x0005;
 inline constexpr quint16 kWorksheetSubstream = 0x0010;
 
-// What a stream's first record says: its version and the kind of substream it opens (0x0005 the
-// workbook's globals, 0x0006 a VB module, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet,
-// 0x0100 an Excel 4 workbook), and the version as the record gives it. Nothing when the stream does
-// not start with a BOF record.
+// What a stream's first record, a BOF, says: its version, the kind of substream it opens (0x0005 the
+// globals, 0x0006 a VB module, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet, 0x0100 an Excel
+// 4 workbook), and the version field as it stands. Nothing when the stream does not start with a BOF.
 struct StreamStart {
     Version version = Version::Biff8;
     quint16 kind = 0;
@@ -60,15 +59,9 @@ struct Globals {
 };
 
 // Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
-// records of a BIFF2 to BIFF4 worksheet. A sheet's SHEET record gives where its records start; where it
-// points at no BOF, the sheets are paired with the substreams in the order they come, as the
-// spreadsheet programs pair them, when there are as many of each. What a sheet is, its substream's BOF
-// says, whatever kind its SHEET record gives: its cells are read as a worksheet's unless the BOF gives
-// a chart or a VB module, as LibreOffice reads them (a macro sheet's and one of a kind the format does
-// not know included). A SHEET record cut short gives its sheet the name as far as it goes, as
-// LibreOffice shows it. Reading stops at a FILEPASS record unless `cipher` decrypts the records after
-// it. Nothing when the records are damaged, `fault` then saying why in a sentence that names the record
-// and where it stands.
+// records of a BIFF2 to BIFF4 worksheet, finding each sheet's records as the spreadsheet programs find
+// them. Reading stops at a FILEPASS record unless `cipher` decrypts the records after it. Nothing when
+// the records are damaged, `fault` then saying why in a sentence that names the record and where.
 std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher = nullptr);
 
 } // namespace qm::biff

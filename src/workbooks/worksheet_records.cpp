@@ -52,11 +52,9 @@ Cell booleanCell(quint8 value) {
     return Cell::textCell(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
 }
 
-// The shared-strings table whose SST record stands at `offset`: its count of texts, then each text,
-// going on through its continuations, as far as the last of the texts `used`; a table that ends before
-// that count is read as far as it goes. The texts used are kept (those longer than a cell holds only
-// told in `tooLong`); the others are passed over. Why the table cannot be read, a clause naming the
-// record, where it cannot.
+// The texts `used` of the shared-strings table whose SST record stands at `offset`, read as far as the
+// last of them (or the table's end), those longer than a cell holds only told in `tooLong`. Why the table
+// cannot be read, a clause naming the record, where it cannot.
 std::optional<QString> readSharedStrings(const QByteArray& stream, const StreamCipher* cipher, qsizetype offset,
                                          const std::set<quint32>& used, std::map<quint32, QString>* texts,
                                          std::set<quint32>* tooLong) {
@@ -140,14 +138,14 @@ private:
 
     std::optional<QString> record(RecordStream& r) {
         const quint16 type = r.type();
-        // A text result follows its formula in a record of its own, after the shared formula, array or
-        // table the formula belongs to.
-        // Excel 2's record numbers, which writers of Excel 3 and 4 files use too (as the spreadsheet
-        // programs read them).
+        // Excel 2's record numbers, which writers of Excel 3 and 4 files use too, as the spreadsheet programs read them.
         const bool biff2Records = version() <= Version::Biff4;
+        // A formula's text result follows it in a record of its own, after its shared formula, array or table.
         if (pending_) {
-            if (type == String || (type == String2 && biff2Records))
-                return stringResult(r, type == String2 ? 1 : version() == Version::Biff8 ? 0 : 2);
+            if (type == String || (type == String2 && biff2Records)) {
+                const Pending pending = *std::exchange(pending_, std::nullopt);
+                return keepText(r, pending.at, type == String2 ? 1 : version() == Version::Biff8 ? 0 : 2, pending.result);
+            }
             if (type != SharedFormula && type != Array && type != Table)
                 missing(std::exchange(pending_, std::nullopt)->at);
         }
@@ -322,8 +320,7 @@ private:
     }
 
     // Why a cell's text is not read: running past its records, longer than a cell holds, or in Excel 97's
-    // form in a workbook whose BOF gives Excel 5 or 95, which it would be read as something else in (the
-    // record `r`'s).
+    // form in a workbook whose BOF gives Excel 5 or 95, which would read it as something else.
     enum class Unread { PastRecords, TooLong, Excel97Form };
     QString unreadText(const At& at, Unread why, const RecordStream& r) const {
         switch (why) {
@@ -337,10 +334,9 @@ private:
         return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(at)));
     }
 
-    // A cell's text: one byte a character in the code page, its count in one byte or two; or, for
-    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes. Nothing when it cannot
-    // be read, `why` then saying why (the characters of a BIFF8 text longer than a cell holds are not
-    // read).
+    // A cell's text: one byte a character in the code page, its count in one byte or two; or, for BIFF8
+    // (`countBytes` 0), a text of its own form with its count in two bytes. Nothing, `why` set, when it
+    // cannot be read (a BIFF8 text longer than a cell holds is not read).
     std::optional<QString> cellText(RecordStream& r, int countBytes, Unread* why) {
         std::optional<quint32> count;
         if (countBytes == 1) {
@@ -447,19 +443,10 @@ private:
         }
     }
 
-    // The text result of the formula before it: its count of characters in `countBytes` bytes (none: a
-    // BIFF8 text with its count in two), then the characters.
-    std::optional<QString> stringResult(RecordStream& r, int countBytes) {
-        const Pending pending = *std::exchange(pending_, std::nullopt);
-        return keepText(r, pending.at, countBytes, pending.result);
-    }
-
     void missing(const At& at) { formulas_[at] = FormulaResult::Missing; }
 
-    // The texts of the cells that take theirs from the shared-strings table. The table is read as far as
-    // the last text a cell uses, and refused where it is damaged before that text's end; what comes
-    // after it, as a table no cell uses, is not looked at (the spreadsheet programs read the cells of a
-    // workbook whose table is cut short after them).
+    // The texts of the cells that take theirs from the shared-strings table, read as far as the last of
+    // them: the spreadsheet programs read the cells of a workbook whose table is cut short after them.
     std::optional<QString> sharedTexts() {
         std::set<quint32> used;
         for (const auto& [at, kept] : kept_)
