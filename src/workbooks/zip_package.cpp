@@ -16,6 +16,8 @@ namespace qm::zip {
 
 namespace {
 
+using sheet::detail::refuse;
+
 constexpr quint16 kUtf8NameFlag = 0x800;
 
 // The compressed data of an entry, inflated as far as `cap` bytes (an entry need not be inflated past
@@ -43,9 +45,8 @@ std::optional<QByteArray> inflated(QByteArrayView data, qsizetype cap) {
     return out;
 }
 
-// The extra field without its zip64 blocks, which minizip adds again where needed. The field is read
-// block by block within its length (an id and a length of two bytes each, then the data); a tail that
-// is no whole block is kept as it stands.
+// The extra field without its zip64 blocks, which minizip adds again where needed; a tail that is no whole
+// block (an id and a length of two bytes each, then the data) is kept as it stands.
 QByteArray withoutZip64Block(const QByteArray& extra) {
     QByteArray kept;
     qsizetype at = 0;
@@ -129,9 +130,8 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
     if (!found)
         return std::nullopt;
     const DirectoryEntry& e = *found;
-    const auto damaged = [damage](const QString& why) { return sheet::detail::refuse(damage, why); };
     if (e.flags & 0x0001)
-        return damaged(QStringLiteral("条目经过加密"));
+        return refuse(damage, QStringLiteral("条目经过加密"));
     // Read as far as its recorded size, and a byte past the limit, to tell a part too large.
     const qsizetype cap = qsizetype(std::min<quint64>(e.size, quint64(kMaxPackagePartBytes) + 1));
     const QByteArrayView stored = QByteArrayView(bytes_).sliced(qsizetype(e.data), qsizetype(e.compressedSize));
@@ -143,12 +143,12 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
         return std::nullopt;
     }
     if (!data)
-        return damaged(QStringLiteral("压缩数据已损坏，无法解压"));
+        return refuse(damage, QStringLiteral("压缩数据已损坏，无法解压"));
     if (quint64(data->size()) != e.size)
-        return damaged(QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e.size));
+        return refuse(damage, QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e.size));
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data->constData()), uInt(data->size()));
     if (crc != e.crc)
-        return damaged(QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
+        return refuse(damage, QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
                            .arg(QString::number(crc, 16).toUpper().rightJustified(8, u'0'),
                                 QString::number(e.crc, 16).toUpper().rightJustified(8, u'0')));
     return data;
