@@ -6,9 +6,8 @@ namespace qm::biff {
 
 namespace {
 
-// The name of the encoding of a Windows code page: 936 is GBK, which GB18030 extends; 1252 for the
-// ASCII and Unicode code pages (the latter says nothing of texts of one byte a character) and for any
-// this system does not know.
+// The encoding of a Windows code page (936 is GBK, which GB18030 extends); 1252 for the ASCII and Unicode
+// code pages (which say nothing of narrow texts) and any this system does not know.
 QByteArray encodingName(quint16 codePage) {
     switch (codePage) {
     case 936: return "GB18030";

@@ -147,12 +147,10 @@ enum class ReplaceMode {
     ClearThenChange, // every value of the worksheet is cleared first (formats stay), then the cells are set
 };
 
-// Replaces cells of the worksheet `name` inside the existing .xlsx at `path`; every other part of the
-// package is copied unchanged. A cell set empty loses its value and keeps its format; a new cell takes
-// the format of its row or column, as one typed in the spreadsheet would. The workbook is read from one
-// opening, which holds an exclusive lock (flock) on it until the new file is in place: while another
-// program holds that lock or a lock of its own on the file, CannotWrite at once, and `detail` says so.
-// A lock file beside the workbook is asked about (`ask`) before the workbook is read.
+// Replaces cells of the worksheet `name` inside the existing .xlsx at `path`, the rest copied unchanged. A
+// cell set empty keeps its format; a new cell takes its row's or column's, as one typed would. The workbook
+// is read from one opening, locked (flock) until the new file is in place: while another program holds a
+// lock on it, CannotWrite at once, `detail` saying so. A lock file beside it is asked about (`ask`) first.
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
                         QString* detail = nullptr, const LockFileQuestion& ask = {});
 

@@ -535,9 +535,8 @@ SheetError replaceCells(const QString& path, const QString& name, const Cells& c
     return updateCells(path, name, [&changes](const Worksheet&) { return std::optional(changes); }, mode, detail, ask);
 }
 
-// The workbook read is the target replaced: found through links only under the link rule, opened once
-// and locked (a pipe or a device neither read nor replaced, other programs' locks honoured, a lock file
-// asked about) before a byte of it is read.
+// The workbook read is the target replaced, opened once and locked (other programs' locks honoured, a
+// lock file asked about) before a byte of it is read.
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                        QString* detail, const LockFileQuestion& ask) {
     QString why;

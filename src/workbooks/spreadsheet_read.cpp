@@ -114,9 +114,8 @@ bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString
     return true;
 }
 
-// The shared strings, their elements of the namespace isSpreadsheetElement takes with `beta`; nothing when
-// they cannot be read, or are more than a workbook of ours can need (`fault` then says so in a sentence). A
-// text longer than a cell holds is refused in the cell that shows it.
+// The shared strings (of the namespace `beta` gives); nothing, `fault` set, when they cannot be read or are
+// too many. A text longer than a cell holds is refused in the cell that shows it.
 std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
@@ -142,8 +141,7 @@ struct CellContext {
 };
 
 // A value as a sentence quotes it: whole up to 64 characters; a longer one by its start with its length,
-// cut where the cut cannot be read as another number (not between two characters a number is written
-// with).
+// cut where it cannot be read as another number (not between two characters of a number).
 QString quoted(const QString& value) {
     constexpr qsizetype kWhole = 64;
     constexpr qsizetype kShown = 32;
@@ -158,9 +156,8 @@ QString quoted(const QString& value) {
     return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut), QString::number(value.size()));
 }
 
-// A number as XML Schema writes one; nothing for a text that is none, or no finite number. A nonzero
-// number below the smallest double reads as 0; the largest double written to 15 or 16 digits
-// (1.79769313486232e+308, as some writers write it), which rounds past it, as the largest double.
+// A number as XML Schema writes one; nothing for a text that is none, or no finite number. One below the
+// smallest double reads as 0; the largest double written to 15 or 16 digits, which rounds past it, as it.
 std::optional<double> xmlNumber(const QString& value) {
     bool ok = false;
     const double number = value.toDouble(&ok);
@@ -282,9 +279,8 @@ bool booleanValue(QStringView value) {
     return !number || *number != 0;
 }
 
-// The value of one <c> element at the cell `at` gives, read to its end; `formula` tells of a formula and
-// its stored result. Nothing when a number or a date cell holds a text that is none (`fault` then says
-// so).
+// The value of the <c> element of the cell `at` gives, read to its end; `formula` tells of a formula and its
+// stored result. Nothing, `fault` set, when a number cell or a shared text is none.
 std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& context, const std::function<QString()>& at,
                               std::optional<FormulaResult>* formula, QString* fault) {
     const QString type = reader.attributes().value(QLatin1String("t")).toString();

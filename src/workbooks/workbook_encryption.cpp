@@ -72,10 +72,9 @@ bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArra
     return cipher.apply(verifierHash) == QCryptographicHash::hash(plain, algorithm);
 }
 
-// RC4 encryption: after its version (1.1), the salt, the encrypted verifier and the encrypted MD5 of
-// the verifier, 16 bytes each. The key: the MD5 of the password in UTF-16, cut to 40 bits, sixteen
-// times with the salt after it, hashed and cut again; each block's key the MD5 of that and the block's
-// number.
+// RC4 encryption: after its version (1.1), the salt, the encrypted verifier and its encrypted MD5. The
+// key: the MD5 of the password in UTF-16 cut to 40 bits, sixteen times with the salt, hashed and cut
+// again; each block's key the MD5 of that and the block's number.
 constexpr qsizetype kRc4Info = 4 + 3 * 16;
 
 std::optional<StreamCipher::BlockKey> rc4Key(const QByteArray& info) {
@@ -90,12 +89,10 @@ std::optional<StreamCipher::BlockKey> rc4Key(const QByteArray& info) {
     return key;
 }
 
-// CryptoAPI RC4 encryption: after its version (2.2, 3.2 or 4.2), its flags and the size of its header,
-// the header (flags, a reserved size, the algorithm RC4, the hash SHA-1, the key's size in bits, 0 for
-// 40, then the provider), then the verifier (the size of the salt, 16, the salt, the encrypted
-// verifier, the size of its hash, 20, and the encrypted SHA-1 of the verifier). The key: the SHA-1 of
-// the salt and the password in UTF-16; each block's key the SHA-1 of that and the block's number, cut
-// to the key's size (a key of 40 bits padded with zeros to 128).
+// CryptoAPI RC4 encryption: after its version (2.2, 3.2 or 4.2), flags and header size, the header (flags,
+// a reserved size, RC4, SHA-1, the key's bits, 0 for 40, the provider), then the verifier (salt size 16,
+// salt, encrypted verifier, hash size 20, its encrypted SHA-1). The key: the SHA-1 of salt and password
+// in UTF-16; each block's the SHA-1 of that and its number, cut to the key's size (40 bits padded to 128).
 constexpr qsizetype kVerifierSize = 4 + 16 + 16 + 4 + 20;
 
 // Whether the data holds the header of the size it gives and a verifier after it.

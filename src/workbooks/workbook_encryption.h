@@ -7,9 +7,8 @@
 #include <functional>
 #include <optional>
 
-// Legacy workbooks encrypted record by record after their FILEPASS record. A spreadsheet program
-// encrypts a workbook whose structure it protects without asking for a password under the default
-// password "VelvetSweatshop", and every program opens it without asking: so is it read here.
+// Legacy workbooks encrypted after their FILEPASS record under the default password "VelvetSweatshop", as
+// a spreadsheet program protects a workbook's structure, and every program opens it without asking.
 namespace qm::biff {
 
 // The key stream of a workbook stream encrypted with RC4 or CryptoAPI RC4 under the default password,

@@ -35,27 +35,21 @@ std::optional<StreamStart> streamStart(const QByteArray& stream);
 struct SheetEntry {
     QString name;
     qsizetype offset = 0;
-    // Empty when the records were found; else a clause naming the SHEET record and what is wrong.
-    QString fault;
-    // Empty for a worksheet; else what the sheet is ("图表"): a chart, a macro sheet or a module.
-    QString otherKind;
+    QString fault;     // empty when the records were found; else a clause naming the SHEET record
+    QString otherKind; // empty for a worksheet; else what the sheet is ("图表")
 };
 
 // What the workbook's own records say.
 struct Globals {
     Version version = Version::Biff8;
-    // The version as the first BOF record gives it (0x0600 for Excel 97 to 2003), for the messages.
-    quint16 versionField = 0;
-    // Where the FILEPASS record stands: every record after it is encrypted, and reading stopped there.
-    std::optional<qsizetype> filePass;
-    // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
-    quint16 codePage = 1252;
+    quint16 versionField = 0; // as the first BOF gives it (0x0600 for Excel 97 to 2003), for the messages
+    std::optional<qsizetype> filePass; // the FILEPASS record, where reading stopped: the rest is encrypted
+    quint16 codePage = 1252;           // of texts of one byte a character before BIFF8 (936 is GBK)
     // The sheets listed (hidden ones too), in the workbook's order, each worksheet with its records or
     // the reason they are not found; a BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the
     // stream.
     std::vector<SheetEntry> sheets;
-    // Where the shared-strings table starts (BIFF8).
-    std::optional<qsizetype> sharedStrings;
+    std::optional<qsizetype> sharedStrings; // where the shared-strings table starts (BIFF8)
 };
 
 // Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the

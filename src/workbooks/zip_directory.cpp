@@ -42,9 +42,8 @@ struct EndRecords {
     QByteArray comment;
 };
 
-// The end record, the last whose 22 bytes stand whole within the comment's reach of the file's end, and
-// the zip64 end record that a locator just before it points at; nothing, `fault` set, when they give a
-// directory of several volumes, or point where no such record stands, or their counts disagree.
+// The end record, the last standing whole within a comment's reach of the file's end, and the zip64 end
+// record a locator just before it points at; nothing, `fault` set, where they do not hold together.
 std::optional<EndRecords> endRecords(const QByteArray& bytes, QString* fault) {
     const qsizetype from = std::max<qsizetype>(0, bytes.size() - kEndRecord - 0xFFFF);
     const qsizetype found = bytes.size() < kEndRecord ? -1
@@ -141,10 +140,9 @@ std::optional<QString> apartFromEndRecords(const QByteArray& bytes, const EndRec
     return std::nullopt;
 }
 
-// The sizes and the local header's place that the record marks 0xFFFFFFFF, read from its zip64 block,
-// which holds those alone in the order the zip format gives them (size, compressed size, place). Why not,
-// naming the entry, when the block is missing or too short for them, or gives a size or compressed size
-// past 4 GB, which no part of a workbook comes near.
+// The sizes and the local header's place that the record marks, from its zip64 block (size, compressed
+// size, place: those marked alone). Why not, naming the entry, when the block is missing or too short, or
+// gives a size past 4 GB, which no part of a workbook comes near.
 std::optional<QString> takeZip64Values(const QByteArray& bytes, qsizetype at, DirectoryEntry* e, quint64* localHeader) {
     std::vector<quint64*> fields;
     for (quint64* field : {&e->size, &e->compressedSize, localHeader}) // in the zip64 block's order
@@ -171,11 +169,9 @@ std::optional<QString> takeZip64Values(const QByteArray& bytes, qsizetype at, Di
     return std::nullopt;
 }
 
-// The entry whose record stands at `at`, its local header checked against it: the same method and
-// length of name, and the same CRC and sizes where the header gives them (not after its data, in a data
-// descriptor; a size of 0xFFFFFFFF stands in its zip64 block, which is not read: the record's sizes
-// count). Nothing, `fault` set, when its compression is one this reader does not inflate, its header
-// does not agree, or its data run past the file.
+// The entry whose record stands at `at`, its local header checked against it (method, name length, and
+// CRC and sizes where the header gives them; its own zip64 block is not read). Nothing, `fault` set, when
+// its compression is not inflated here, its header does not agree, or its data run past the file.
 std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QString* fault) {
     DirectoryEntry e;
     e.madeBy = little16(bytes, at + 4);

@@ -42,11 +42,9 @@ struct Directory {
     QByteArray comment;                      // the package's, from its end record
 };
 
-// The directory of the zip file `bytes`, found from its last end record, each record checked against the
-// end records, its local header and the file, and each entry standing once: a name repeated (letter case
-// aside, as package part names compare), or local headers and data that share bytes, make the package
-// damaged, so that no entry is read or copied twice. Nothing for a damaged package, `fault` then saying
-// what is wrong and where, in a clause naming the record, its field or the entry ("条目“a”出现了两次").
+// The directory of the zip file `bytes`, from its last end record, each record checked against the end
+// records, its local header and the file; a name repeated (letter case aside) or bytes shared make the
+// package damaged, so that no entry is read twice. Nothing, `fault` naming what is wrong and where.
 std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault);
 
 } // namespace qm::zip
