@@ -30,7 +30,8 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
     const std::optional<biff::StreamStart> start = biff::streamStart(stream);
     // A file before Excel 5 that is not one worksheet (an Excel 4 workbook, a chart, a macro sheet).
     if (start && start->version <= biff::Version::Biff4 && start->kind != biff::kWorksheetSubstream) {
-        const char* excel = start->version == biff::Version::Biff2 ? "2.x" : start->version == biff::Version::Biff3 ? "3.0" : "4.0";
+        const biff::Version v = start->version;
+        const char* excel = v == biff::Version::Biff2 ? "2.x" : v == biff::Version::Biff3 ? "3.0" : "4.0";
         return failWith(SheetError::NotAWorkbook, detail,
                         QStringLiteral("工作簿是 Excel %1 的格式（Excel 97 以前的版本），无法读取，"
                                        "请在电子表格程序中另存为 .xlsx 后再导入。").arg(QLatin1String(excel)));

@@ -318,7 +318,8 @@ private:
             removedFormula_ = skipElement() || removedFormula_;
             keepUpTo(cellStart);
             // A cell cleared keeps its format.
-            replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, change != cells.end() ? change->second : Cell{}, style));
+            const Cell& cell = change != cells.end() ? change->second : Cell{};
+            replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, cell, style));
             if (change != cells.end())
                 cells.erase(change);
         }
