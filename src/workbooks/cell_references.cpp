@@ -1,6 +1,7 @@
 #include "workbooks/cell_references.h"
 
 #include "saves/file_limits.h"
+#include "workbooks/refusals.h"
 #include "workbooks/spreadsheet.h"
 
 namespace qm::sheet {
@@ -55,23 +56,16 @@ std::optional<int> nextRow(QStringView r, int previous, QString* fault) {
     if (r.isEmpty()) {
         if (previous < kMaxSheetRows)
             return previous + 1;
-        *fault = QStringLiteral("第 %1 行之后的行超出工作表的范围").arg(kMaxSheetRows);
-        return std::nullopt;
+        return refuse(fault, QStringLiteral("第 %1 行之后的行超出工作表的范围").arg(kMaxSheetRows));
     }
     bool ok = false;
     const int row = r.toInt(&ok);
-    if (!ok || row < 1 || row > kMaxSheetRows) {
-        *fault = QStringLiteral("行号“%1”超出工作表的范围").arg(r);
-        return std::nullopt;
-    }
-    if (row == previous) {
-        *fault = QStringLiteral("第 %1 行出现了两次").arg(row);
-        return std::nullopt;
-    }
-    if (row < previous) {
-        *fault = QStringLiteral("第 %1 行出现在第 %2 行之后").arg(row).arg(previous);
-        return std::nullopt;
-    }
+    if (!ok || row < 1 || row > kMaxSheetRows)
+        return refuse(fault, QStringLiteral("行号“%1”超出工作表的范围").arg(r));
+    if (row == previous)
+        return refuse(fault, QStringLiteral("第 %1 行出现了两次").arg(row));
+    if (row < previous)
+        return refuse(fault, QStringLiteral("第 %1 行出现在第 %2 行之后").arg(row).arg(previous));
     return row;
 }
 
@@ -79,26 +73,17 @@ std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous
     if (r.isEmpty()) {
         if (previous < kMaxSheetColumns)
             return std::pair{row, previous + 1};
-        *fault = QStringLiteral("XFD 列之后的单元格超出工作表的范围");
-        return std::nullopt;
+        return refuse(fault, QStringLiteral("XFD 列之后的单元格超出工作表的范围"));
     }
     const std::optional<std::pair<int, int>> at = parseCellReference(r);
-    if (!at) {
-        *fault = QStringLiteral("单元格“%1”超出工作表的范围").arg(r);
-        return std::nullopt;
-    }
-    if (at->first != row) {
-        *fault = QStringLiteral("单元格“%1”写在第 %2 行中").arg(r, QString::number(row));
-        return std::nullopt;
-    }
-    if (at->second == previous) {
-        *fault = QStringLiteral("单元格“%1”出现了两次").arg(r);
-        return std::nullopt;
-    }
-    if (at->second < previous) {
-        *fault = QStringLiteral("单元格“%1”出现在单元格“%2”之后").arg(r, cellReference(row, previous));
-        return std::nullopt;
-    }
+    if (!at)
+        return refuse(fault, QStringLiteral("单元格“%1”超出工作表的范围").arg(r));
+    if (at->first != row)
+        return refuse(fault, QStringLiteral("单元格“%1”写在第 %2 行中").arg(r, QString::number(row)));
+    if (at->second == previous)
+        return refuse(fault, QStringLiteral("单元格“%1”出现了两次").arg(r));
+    if (at->second < previous)
+        return refuse(fault, QStringLiteral("单元格“%1”出现在单元格“%2”之后").arg(r, cellReference(row, previous)));
     return at;
 }
 

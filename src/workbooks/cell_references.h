@@ -13,13 +13,11 @@ namespace qm::sheet::detail {
 std::optional<std::pair<int, int>> parseCellReference(QStringView reference);
 QString cellReference(int row, int column);
 
-// Where the next <row> of a worksheet stands: its reference `r`, or the row after `previous` when it
-// has none. Rows stand in rising order, each once. Nothing when the row lies outside the sheet or out
-// of that order; `fault` then says what is wrong ("行号“0”超出工作表的范围"), for a sentence naming the sheet.
+// Where the next <row> stands: its reference `r`, or the row after `previous` without one; nothing, `fault`
+// saying why in a clause, outside the sheet or out of rising order.
 std::optional<int> nextRow(QStringView r, int previous, QString* fault);
-// Where the next <c> of the row `row` stands: its reference `r`, or the column after `previous` when it
-// has none. A row's cells stand in rising order of columns, each once, and all in that row. Nothing when
-// the cell lies outside the sheet, in another row or out of that order, `fault` as for nextRow.
+// Where the next <c> of the row `row` stands, as nextRow says it for rows; also nothing for a cell of
+// another row.
 std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous, QString* fault);
 
 } // namespace qm::sheet::detail

@@ -10,9 +10,8 @@
 namespace qm {
 namespace {
 
-// The significant digits of a number text (leading and trailing zeros left out) and the decimal
-// exponent of the first of them; no digits for zero. An exponent too long to hold is kept at a bound
-// far past any double's.
+// The significant digits of a number text (no leading or trailing zeros) and the decimal exponent of the
+// first of them; no digits for zero. An exponent too long to hold is kept far past any double's.
 struct Significant {
     std::string digits;
     long exponent = 0;
@@ -50,12 +49,7 @@ bool isLargestRounded(const Significant& s) {
         return false;
     char printed[64];
     std::snprintf(printed, sizeof printed, "%.*e", count < 16 ? 14 : 15, DBL_MAX);
-    std::string digits;
-    for (const char* c = printed; *c && *c != 'e'; ++c)
-        if (*c != '.')
-            digits.push_back(*c);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    return digits == s.digits;
+    return significantOf(printed).digits == s.digits;
 }
 
 } // namespace

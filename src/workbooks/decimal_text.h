@@ -13,9 +13,8 @@ enum class PastLargest {
     LargestRoundedIsLargest,
 };
 
-// A decimal number written in ASCII without a sign ("12.5", ".5", "1e-400") as a double: a nonzero
-// value below the smallest double reads as 0, as the spreadsheet programs show it; one past the largest
-// as `past` says; a text that is no number is nothing.
+// A decimal number in ASCII without a sign ("12.5", ".5", "1e-400") as a double: one below the smallest
+// double reads as 0, as the spreadsheet programs show it, one past the largest as `past` says.
 std::optional<double> decimalToDouble(const std::string& ascii, PastLargest past = PastLargest::Refused);
 
 } // namespace qm

@@ -10,19 +10,6 @@
 
 namespace qm::sheet::detail {
 
-namespace {
-
-// A file of the versions before Excel 5 that is not one worksheet of cells (a workbook of Excel 4, a
-// chart, a macro sheet): the spreadsheet program can save it anew.
-QString olderVersion(biff::Version version) {
-    const char* excel = version == biff::Version::Biff2 ? "2.x" : version == biff::Version::Biff3 ? "3.0" : "4.0";
-    return QStringLiteral("工作簿是 Excel %1 的格式（Excel 97 以前的版本），无法读取，"
-                          "请在电子表格程序中另存为 .xlsx 后再导入。")
-        .arg(QLatin1String(excel));
-}
-
-} // namespace
-
 bool isBareWorkbookStream(const QByteArray& bytes) {
     const std::optional<biff::StreamStart> start = biff::streamStart(bytes);
     const auto kind = start ? start->kind : 0; // of those the format has
@@ -41,8 +28,14 @@ SheetError readLegacyWorkbook(const QByteArray& bytes, const QString& fileName, 
             return failWith(SheetError::NotAWorkbook, detail, fault);
     }
     const std::optional<biff::StreamStart> start = biff::streamStart(stream);
-    if (start && start->version <= biff::Version::Biff4 && start->kind != biff::kWorksheetSubstream)
-        return failWith(SheetError::NotAWorkbook, detail, olderVersion(start->version));
+    // A file before Excel 5 that is not one worksheet (an Excel 4 workbook, a chart, a macro sheet).
+    if (start && start->version <= biff::Version::Biff4 && start->kind != biff::kWorksheetSubstream) {
+        const biff::Version v = start->version;
+        const char* excel = v == biff::Version::Biff2 ? "2.x" : v == biff::Version::Biff3 ? "3.0" : "4.0";
+        return failWith(SheetError::NotAWorkbook, detail,
+                        QStringLiteral("工作簿是 Excel %1 的格式（Excel 97 以前的版本），无法读取，"
+                                       "请在电子表格程序中另存为 .xlsx 后再导入。").arg(QLatin1String(excel)));
+    }
     // The first BOF opens the globals; one that gives a module, a chart or a macro sheet there, the
     // spreadsheet programs pass over (LibreOffice then reads Sheet1), and the globals' records are read.
     const auto opensGlobals = [](quint16 kind) { return kind == 0x0005 || kind == 0x0006 || kind == 0x0020 || kind == 0x0040; };

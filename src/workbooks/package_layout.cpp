@@ -56,10 +56,8 @@ std::optional<std::vector<Relationship>> relationships(const zip::PackageReader&
         if (a.value(QLatin1String("TargetMode")) != u"External")
             found.push_back({a.value(QLatin1String("Id")).toString(), a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
     }
-    if (reader.hasError()) {
-        *fault = damagedWorkbook(xmlFault(reader, *stored));
-        return std::nullopt;
-    }
+    if (reader.hasError())
+        return refuse(fault, damagedWorkbook(xmlFault(reader, *stored)));
     return found;
 }
 
@@ -118,33 +116,28 @@ QString notAWorksheet(const QString& name, const QString& kind) {
 
 std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QString* fault) {
     QString why;
-    auto refuse = [&](const QString& reason) -> std::optional<PackageLayout> {
-        if (fault)
-            *fault = reason;
-        return std::nullopt;
-    };
     const std::optional<std::vector<Relationship>> root = relationships(package, QString(), &why);
     if (!root)
-        return refuse(why);
+        return refuse(fault, why);
     QString workbook;
     for (const Relationship& r : *root)
         if (typeIs(r, u"officeDocument"))
             workbook = resolveTarget(QString(), r.target);
     const QString rootPart = relationshipsPart(QString());
     if (workbook.isEmpty())
-        return refuse(package.find(rootPart)
-                          ? QStringLiteral("压缩包中没有工作簿（部件“%1”中没有指向工作簿的关系）。").arg(rootPart)
-                          : QStringLiteral("压缩包中没有工作簿（没有部件“%1”）。").arg(rootPart));
+        return refuse(fault, package.find(rootPart)
+                                 ? QStringLiteral("压缩包中没有工作簿（部件“%1”中没有指向工作簿的关系）。").arg(rootPart)
+                                 : QStringLiteral("压缩包中没有工作簿（没有部件“%1”）。").arg(rootPart));
     const std::optional<QString> stored = package.find(workbook);
     if (!stored)
-        return refuse(QStringLiteral("压缩包中没有工作簿（部件“%1”不在压缩包中）。").arg(workbook));
+        return refuse(fault, QStringLiteral("压缩包中没有工作簿（部件“%1”不在压缩包中）。").arg(workbook));
     const std::optional<QByteArray> xml = readXmlPart(package, *stored, &why);
     if (!xml)
-        return refuse(why);
+        return refuse(fault, why);
 
     const std::optional<std::vector<Relationship>> rels = relationships(package, *stored, &why);
     if (!rels)
-        return refuse(why);
+        return refuse(fault, why);
     PackageLayout layout;
     layout.workbook = *stored;
     // Each sheet names its relationship by id: looked up, not searched for, however many there are.
@@ -186,7 +179,7 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         if (!inSheets || depth != 3 || reader.name() != u"sheet")
             continue;
         if (++sheets > kMaxWorksheets)
-            return refuse(tooManyWorksheets());
+            return refuse(fault, tooManyWorksheets());
         SheetPart sheet;
         QString id;
         for (const QXmlStreamAttribute& a : reader.attributes()) {
@@ -216,14 +209,14 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         layout.worksheets.push_back(std::move(sheet));
     }
     if (reader.hasError())
-        return refuse(damagedWorkbook(xmlFault(reader, *stored)));
+        return refuse(fault, damagedWorkbook(xmlFault(reader, *stored)));
     return layout;
 }
 
 const SheetPart* chooseWorksheet(const PackageLayout& layout, const QString& name, SheetLookup lookup, SheetError* error,
                                  QString* detail, const QString& noneListed) {
     const auto named = [&name](const QString& listed) { return listed.compare(name, Qt::CaseInsensitive) == 0; };
-    const auto refuse = [&](SheetError why, const QString& sentence) -> const SheetPart* {
+    const auto refuseAs = [&](SheetError why, const QString& sentence) -> const SheetPart* {
         *error = failWith(why, detail, sentence);
         return nullptr;
     };
@@ -233,9 +226,9 @@ const SheetPart* chooseWorksheet(const PackageLayout& layout, const QString& nam
     if (!sheet)
         for (const auto& [other, kind] : layout.otherSheets)
             if (named(other))
-                return refuse(SheetError::NotAWorkbook, notAWorksheet(other, kind));
+                return refuseAs(SheetError::NotAWorkbook, notAWorksheet(other, kind));
     if (!sheet && layout.worksheets.empty())
-        return refuse(SheetError::NoWorksheet, noneListed);
+        return refuseAs(SheetError::NoWorksheet, noneListed);
     if (!sheet && (lookup == SheetLookup::NamedOrFirst || (lookup == SheetLookup::NamedOrOnly && layout.worksheets.size() == 1)))
         sheet = &layout.worksheets.front();
     if (!sheet) {
@@ -246,10 +239,10 @@ const SheetPart* chooseWorksheet(const PackageLayout& layout, const QString& nam
         QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
         if (names.size() > kNamed)
             list += QStringLiteral("等，共 %1 个").arg(names.size());
-        return refuse(SheetError::NoSuchWorksheet, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
+        return refuseAs(SheetError::NoSuchWorksheet, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
     }
     if (!sheet->fault.isEmpty())
-        return refuse(SheetError::NotAWorkbook, damagedWorksheet(sheet->name, sheet->fault));
+        return refuseAs(SheetError::NotAWorkbook, damagedWorksheet(sheet->name, sheet->fault));
     return sheet;
 }
 

@@ -1,6 +1,7 @@
 #include "workbooks/package_xml.h"
 
 #include "saves/file_limits.h"
+#include "workbooks/refusals.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -160,11 +161,8 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
         why = QStringLiteral("工作簿的部件“%1”已损坏（%2）。").arg(name, damage);
     else if (xml)
         why = xmlStructureFault(*xml, name);
-    if (why) {
-        if (fault)
-            *fault = *why;
-        return std::nullopt;
-    }
+    if (why)
+        return refuse(fault, *why);
     return xml;
 }
 

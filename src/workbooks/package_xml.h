@@ -12,10 +12,9 @@
 // escapes their strings carry.
 namespace qm::sheet::detail {
 
-// A part of the package read for its XML: nothing when it is missing or damaged, larger than
-// kMaxPackagePartBytes once inflated, holds a document type declaration (no part of a workbook has
-// one, and its entities can make a few bytes expand to gigabytes) or nests elements deeper than
-// kMaxXmlDepth; `fault` then says why in a sentence naming the part (it stays empty for a part missing).
+// A part of the package read for its XML: nothing when it is missing, damaged, too large, too deep or holds
+// a document type declaration (whose entities can expand a few bytes to gigabytes); `fault` then says why,
+// naming the part (it stays empty for a part missing).
 std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
 
 // Whether the parser reads XML as UTF-8 (no mark or pattern of UTF-16 or UTF-32, no other encoding declared).

@@ -25,9 +25,8 @@ private:
     friend bool readGoesOn(qint64 done, qint64 total);
 };
 
-// False once the read followed on this thread is to stop; the reader then gives up at once (what it
-// says is not shown). `done` of `total` tells how far the read is, when both are known (else -1).
-// The follower is asked every so many calls, so that a loop may call this for every row.
+// False once the read followed on this thread is to stop, the reader then giving up at once; `done` of
+// `total` tells how far it is. The follower is asked every so many calls: a loop may call it every row.
 bool readGoesOn(qint64 done = -1, qint64 total = -1);
 
 } // namespace qm::sheet::detail

@@ -6,9 +6,8 @@ namespace qm::biff {
 
 namespace {
 
-// The name of the encoding of a Windows code page: 936 is GBK, which GB18030 extends; 1252 for the
-// ASCII and Unicode code pages (the latter says nothing of texts of one byte a character) and for any
-// this system does not know.
+// The encoding of a Windows code page (936 is GBK, which GB18030 extends); 1252 for the ASCII and Unicode
+// code pages (which say nothing of narrow texts) and any this system does not know.
 QByteArray encodingName(quint16 codePage) {
     switch (codePage) {
     case 936: return "GB18030";
@@ -73,9 +72,11 @@ QString cutRecord(const QByteArray& stream, qsizetype offset) {
                            QStringLiteral("超出工作簿数据流的末尾"));
 }
 
-QString biff5Version(quint16 versionField) {
-    return recordAt(Bof, 0) + QStringLiteral("给出的版本 0x%1 是 Excel 5 或 95 的")
-                                  .arg(QString::number(versionField, 16).toUpper().rightJustified(4, u'0'));
+QString excel97TextInBiff5(quint16 versionField, quint16 type, qsizetype offset, const QString& what) {
+    return damagedWorkbook(recordAt(Bof, 0) +
+                           QStringLiteral("给出的版本 0x%1 是 Excel 5 或 95 的，而")
+                               .arg(QString::number(versionField, 16).toUpper().rightJustified(4, u'0')) +
+                           recordAt(type, offset) + QStringLiteral("中") + what + QStringLiteral("是 Excel 97 至 2003 的格式"));
 }
 
 QString codePageText(const QByteArray& bytes, quint16 codePage) {

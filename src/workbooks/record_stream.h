@@ -11,9 +11,8 @@
 #include <cstring>
 #include <optional>
 
-// The record stream of a legacy workbook (BIFF, the format of .xls files from Excel 2 to Excel 2003):
-// its records one after the other, each read with the continuation records that follow it, within
-// their bounds and decrypted as they are read, and the texts they hold; and how the messages name a record.
+// The record stream of a legacy workbook (BIFF, .xls from Excel 2 to 2003): its records, each read within
+// bounds with its continuations and decrypted as it is read, the texts they hold, and how messages name them.
 namespace qm::biff {
 
 enum RecordType : quint16 {
@@ -56,6 +55,7 @@ inline bool isBof(quint16 type) {
 }
 
 using sheet::detail::damagedWorkbook;
+using sheet::detail::refuse;
 
 // "第 20 字节处的 FILEPASS 记录（0x002F）": a record and where it starts in the workbook stream.
 QString recordAt(quint16 type, qsizetype offset);
@@ -64,13 +64,12 @@ QString cutRecord(const QByteArray& stream, qsizetype offset);
 // Texts of one byte a character (before BIFF8) in the workbook's code page (936 is GBK).
 QString codePageText(const QByteArray& bytes, quint16 codePage);
 
-// "第 0 字节处的 BOF 记录（0x0809）给出的版本 0x0000 是 Excel 5 或 95 的": the version a BIFF5
-// workbook's BOF record gives, for the messages.
-QString biff5Version(quint16 versionField);
+// Why a text in Excel 97's form (`what`, in the record of `type` at `offset`) is refused where the BOF
+// record gives Excel 5 or 95 (its version field `versionField`), which would read it as something else.
+QString excel97TextInBiff5(quint16 versionField, quint16 type, qsizetype offset, const QString& what);
 
-// The records of a workbook stream one after the other, and the data of one record read as one run of
-// bytes with the continuation records that follow it; no read goes past the last of them. In an
-// encrypted stream, the bytes read are decrypted as they are read.
+// The records of a workbook stream one after the other, each record's data read as one run of bytes with
+// its continuations and no further, decrypted as they are read in an encrypted stream.
 class RecordStream {
 public:
     enum class Step { Record, End, Cut };
@@ -125,18 +124,9 @@ public:
         return read(out, N);
     }
 
-    // `count` bytes as they stand.
-    std::optional<QByteArray> bytes(qsizetype count) {
-        QByteArray out(count, Qt::Uninitialized);
-        if (!read(out.data(), quint64(count)))
-            return std::nullopt;
-        return out;
-    }
-
-    // `count` characters of a BIFF8 text, two bytes each or one (the low byte, the high one being 0)
-    // as `wide` says; where they go on in a continuation, it starts with a byte whose lowest bit gives
-    // their width from there on. Appended to `out` unless that is null; false when they run past the
-    // record's last continuation.
+    // `count` characters of a BIFF8 text, two bytes each or one as `wide` says (a continuation starts
+    // with a byte giving their width from there on), appended to `out` unless it is null; false when
+    // they run past the record's last continuation.
     bool characters(quint32 count, bool wide, QString* out) {
         if (out)
             out->reserve(out->size() + qsizetype(count));
@@ -170,9 +160,8 @@ public:
         return true;
     }
 
-    // Whether what is left of the record (no continuation following it) is a text of `count` characters
-    // in Excel 97's form, where one of one byte a character would leave bytes over: an option byte that
-    // gives one byte or two a character, then the characters, and nothing after them.
+    // Whether what is left of the record (no continuation following) is exactly a text of `count`
+    // characters in Excel 97's form (its option byte, then the characters), which a narrow text is not.
     bool holdsExcel97Text(quint32 count) const {
         const qsizetype left = end_ - pos_;
         if (left == 0 || left == qsizetype(count) || (end_ + 4 <= s_.size() && header(end_) == Continue))
@@ -197,13 +186,14 @@ public:
 
     // A text of one byte a character whose count has been read, in the code page.
     std::optional<QString> narrowText(qsizetype count, quint16 codePage) {
-        const std::optional<QByteArray> text = bytes(count);
-        return text ? std::optional<QString>(codePageText(*text, codePage)) : std::nullopt;
+        QByteArray text(count, Qt::Uninitialized);
+        if (!read(text.data(), quint64(count)))
+            return std::nullopt;
+        return codePageText(text, codePage);
     }
 
-    // A BIFF8 text whose count of characters has been read: its option flags, the counts of its
-    // formatting runs and extra data where the flags announce them, its characters, then the runs and
-    // the extra data, skipped.
+    // A BIFF8 text whose count of characters has been read: its option flags, the counts of its runs and
+    // extra data where the flags announce them, its characters, then the runs and extra data, skipped.
     bool unicodeText(quint32 count, QString* out) {
         const std::optional<quint8> flags = u8();
         if (!flags)
@@ -228,9 +218,8 @@ private:
         return true;
     }
 
-    // Reading starts in the record or continuation whose header stands at `at`: at its data, of which
-    // an encrypted stream leaves the first `clear_` bytes in clear, or all where it stands before the
-    // encrypted records.
+    // Reading starts at the data of the record or continuation whose header stands at `at`; `clear_` is
+    // where the bytes an encrypted stream leaves in clear end.
     void enter(qsizetype at, quint16 type) {
         pos_ = at + 4;
         end_ = pos_ + header(at + 2);

@@ -3,9 +3,14 @@
 namespace qm::sheet::detail {
 
 SheetError failWith(SheetError error, QString* detail, const QString& why) {
-    if (detail)
-        *detail = why;
+    refuse(detail, why);
     return error;
+}
+
+std::nullopt_t refuse(QString* fault, const QString& why) {
+    if (fault)
+        *fault = why;
+    return std::nullopt;
 }
 
 QString damagedWorkbook(const QString& what) {

@@ -4,11 +4,15 @@
 
 #include <QString>
 
+#include <optional>
+
 // The sentences a workbook is refused with, the same for .xlsx and .xls.
 namespace qm::sheet::detail {
 
 // Gives `error`, with the sentence `why` in `detail` where one is asked for.
 SheetError failWith(SheetError error, QString* detail, const QString& why);
+// Gives nothing, with `why` in `fault` where one is asked for: how a reader refuses in one line.
+std::nullopt_t refuse(QString* fault, const QString& why);
 
 // "工作簿已损坏（…）。" and "工作表“Sheet1”已损坏（…）。": the sentences of a damaged workbook and of a damaged
 // worksheet, around a clause naming what is wrong.

@@ -26,6 +26,8 @@ struct Cell {
 
     static Cell numberCell(double value) { return {CellKind::Number, value, {}}; }
     static Cell textCell(const QString& value) { return {CellKind::Text, 0, value}; }
+    // A text as a cell shows it: an empty text is an empty cell.
+    static Cell shownText(const QString& value) { return value.isEmpty() ? Cell{} : textCell(value); }
     bool isEmpty() const { return kind == CellKind::Empty; }
     bool operator==(const Cell&) const = default;
 };
@@ -47,14 +49,9 @@ private:
     Map cells_;
 };
 
-// Whether the file holds the last computed result of a formula cell. A workbook written by a program
-// that computes nothing (openpyxl) keeps the formula alone; one written by some generator libraries
-// (Perl's for .xls) stores a result, often 0, and marks the formula to be computed again on opening.
-enum class FormulaResult {
-    Stored,
-    Missing,
-    StoredMayBeStale, // stored, but the formula is marked to be computed again when the workbook is opened
-};
+// Whether the file holds the last computed result of a formula cell: openpyxl keeps the formula alone;
+// some generators (Perl's for .xls) store a result, often 0, marked to be computed again on opening.
+enum class FormulaResult { Stored, Missing, StoredMayBeStale };
 
 struct Worksheet {
     Worksheet() = default;
@@ -64,13 +61,11 @@ struct Worksheet {
     Cells cells;
     // Every formula cell by (row, column), in row then column order; its value, where stored, is in `cells`.
     std::map<std::pair<int, int>, FormulaResult> formulas;
-    // The workbook asks to compute every formula again when it is opened (generator libraries write
-    // this, with 0 stored for every result): the stored results may not be current.
+    // The workbook asks to compute every formula on opening (as generators write it): results may be stale.
     bool recalculateOnOpen = false;
 };
 
-// What went wrong, for the window to say in its own words; `detail` of each call carries the
-// system's reason where there is one.
+// What went wrong, for the window to say; `detail` of each call carries the reason where there is one.
 enum class SheetError {
     None,
     CannotOpen,      // the file cannot be opened or read
@@ -83,9 +78,8 @@ enum class SheetError {
     Cancelled,         // the read was stopped by its follower (ReadProgress)
 };
 
-// How the reader picks the worksheet.
+// How the reader picks the worksheet; names compare regardless of case, as in the spreadsheet.
 enum class SheetLookup {
-    // Names compare regardless of the case of letters, as in the spreadsheet ("sheet1" is "Sheet1").
     NamedOrFirst, // the worksheet of that name, else the first worksheet of the workbook
     NamedOnly,    // the worksheet of that name, else NoSuchWorksheet
     NamedOrOnly,  // the worksheet of that name, else the only worksheet of a workbook that has one
@@ -93,28 +87,27 @@ enum class SheetLookup {
 
 struct CellRange {
     int firstRow = 1, firstColumn = 1, lastRow = 1, lastColumn = 1;
+    bool contains(int row, int column) const {
+        return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
+    }
 };
 
 // Every cell a worksheet can hold.
 inline constexpr CellRange kWholeWorksheet{1, 1, kMaxSheetRows, kMaxSheetColumns};
 
-// Follows a read that may take a while, from the thread that reads: told every so often how far the
-// read has come (the share read of what holds the worksheet, 0 to 1, or -1 when that is not known); returning
-// false stops the read at once, which then gives Cancelled.
+// Follows a long read from the thread that reads: told every so often the share read (0 to 1, or -1 when
+// not known); returning false stops the read at once, which then gives Cancelled.
 using ReadProgress = std::function<bool(double share)>;
 
-// Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents, not their ending):
-// numbers as numbers (a date or time as its stored serial number), strings (shared or inline) as
-// texts, booleans and error values as the texts the spreadsheet shows ("TRUE", "#DIV/0!"), a formula
-// by its last computed value as the file stores it (an empty text as an empty cell). Only the cells
-// inside `wanted` are kept, and only their formulas told. NoSuchWorksheet gives the workbook's
-// worksheet names in `detail`. `progress`, when given, follows the read.
+// Reads a worksheet of an .xlsx or .xls workbook (told apart by their contents): each cell as the
+// spreadsheet shows its value (a date as its serial number, "TRUE", "#DIV/0!", a formula by its stored
+// result, an empty text as an empty cell). Only the cells inside `wanted` are kept, and their formulas
+// told. NoSuchWorksheet gives the workbook's worksheet names in `detail`.
 SheetError readWorksheet(const QString& path, const QString& name, SheetLookup lookup, Worksheet* out,
                          QString* detail = nullptr, const CellRange& wanted = kWholeWorksheet,
                          const ReadProgress& progress = {});
 
-// Cell styles a fresh workbook can carry: enough for tables with boxed, centred cells and a title, and
-// columns kept as text.
+// Cell styles a fresh workbook can carry: boxed, centred cells, a title, columns kept as text.
 struct CellStyle {
     bool bold = false;
     bool thinBorders = false; // a thin line on every edge of the cell
@@ -144,9 +137,8 @@ struct SheetLayout {
 };
 
 // Writes a new .xlsx workbook of the one worksheet, in place of any file at `path`. Every write below
-// replaces the file as FileReplacement does (links followed only under the link rule, other programs'
-// locks honoured); a workbook open in another program that keeps a lock file is written only when `ask`
-// answers so.
+// replaces the file as FileReplacement does; one that another program's lock file holds is written only
+// when `ask` answers so.
 SheetError writeWorkbook(const QString& path, const Worksheet& sheet, const SheetLayout& layout = {},
                          QString* detail = nullptr, const LockFileQuestion& ask = {});
 
@@ -155,12 +147,10 @@ enum class ReplaceMode {
     ClearThenChange, // every value of the worksheet is cleared first (formats stay), then the cells are set
 };
 
-// Replaces cells of the worksheet `name` inside the existing .xlsx at `path`; every other part of the
-// package is copied unchanged. A cell set empty loses its value and keeps its format; a new cell takes
-// the format of its row or column, as one typed in the spreadsheet would. The workbook is read from one
-// opening, which holds an exclusive lock (flock) on it until the new file is in place: while another
-// program holds that lock or a lock of its own on the file, CannotWrite at once, and `detail` says so.
-// A lock file beside the workbook is asked about (`ask`) before the workbook is read.
+// Replaces cells of the worksheet `name` inside the existing .xlsx at `path`, the rest copied unchanged. A
+// cell set empty keeps its format; a new cell takes its row's or column's, as one typed would. The workbook
+// is read from one opening, locked (flock) until the new file is in place: while another program holds a
+// lock on it, CannotWrite at once, `detail` saying so. A lock file beside it is asked about (`ask`) first.
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
                         QString* detail = nullptr, const LockFileQuestion& ask = {});
 
@@ -173,11 +163,9 @@ SheetError updateCells(const QString& path, const QString& name, const ChooseCel
                        QString* detail = nullptr, const LockFileQuestion& ask = {});
 
 // As updateCells where the workbook exists; where there is none, `fresh` with the cells `choose` gives
-// from it is written as a new workbook laid out as `layout` says. Which of the two is decided on the
-// one opening of the target that the save goes through, after waiting while another save of this
-// program into the file has its turn, on this machine or another (FileReplacement::LockWait::WaitForTurn).
-// Where the workbook changed between that reading and the replacement (another program that takes no
-// turn wrote it), it is read again and the cells chosen again, a few times at most.
+// from it is written new, laid out as `layout` says. Which of the two is decided on the one opening of
+// the target, after waiting for another save's turn (FileReplacement::LockWait::WaitForTurn); where the
+// workbook changed before the replacement, it is read and the cells chosen again, a few times at most.
 SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                                   const Worksheet& fresh, const SheetLayout& layout, QString* detail = nullptr,
                                   const LockFileQuestion& ask = {});

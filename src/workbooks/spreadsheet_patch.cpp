@@ -10,7 +10,6 @@
 #include "workbooks/spreadsheet_read.h"
 #include "workbooks/spreadsheet_write.h"
 
-#include <QFile>
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -21,8 +20,6 @@
 #include <functional>
 #include <climits>
 #include <map>
-
-#include <sys/stat.h>
 
 // The worksheet part is read token by token with namespace processing off, and written as the text it
 // was with only what changes put in its place: the <dimension>, the rows that change (their start tag
@@ -320,12 +317,11 @@ private:
                 style = QStringLiteral("0");
             removedFormula_ = skipElement() || removedFormula_;
             keepUpTo(cellStart);
-            if (change != cells.end()) {
-                replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, change->second, style));
+            // A cell cleared keeps its format.
+            const Cell& cell = change != cells.end() ? change->second : Cell{};
+            replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, cell, style));
+            if (change != cells.end())
                 cells.erase(change);
-            } else {
-                replaceUpTo(reader_.characterOffset(), cellXml(rowNumber_, column, Cell{}, style)); // the format stays
-            }
         }
         if (!rewrite)
             return;
@@ -473,11 +469,10 @@ bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* 
     return true;
 }
 
-// Replaces the cells `choose` gives (or, without it, `fixed`) in the worksheet `name` of the workbook
-// `file` has opened (openTarget), read from that one opening, which stays locked until the new file is
-// in place.
-SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const QString& name, const Cells& fixed,
-                               const ChooseCells& choose, ReplaceMode mode, QString* detail) {
+// Replaces the cells `choose` gives (none without it) in the worksheet `name` of the workbook `file` has
+// opened (openTarget), read from that one opening, which stays locked until the new file is in place.
+SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const QString& name, const ChooseCells& choose,
+                               ReplaceMode mode, QString* detail) {
     QString why;
     if (file.target() < 0)
         return failWith(SheetError::CannotOpen, detail, systemErrorText(file.targetErrno()));
@@ -495,14 +490,9 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
     if (const SheetError read = readWorksheetBytes(*bytes, path, name, SheetLookup::NamedOnly, &current, detail);
         read != SheetError::None)
         return read;
-    Cells chosen;
-    if (choose) {
-        std::optional<Cells> cells = choose(current);
-        if (!cells)
-            return SheetError::None;
-        chosen = std::move(*cells);
-    }
-    const Cells& changes = choose ? chosen : fixed;
+    const std::optional<Cells> changes = choose ? choose(current) : std::optional<Cells>(Cells{});
+    if (!changes)
+        return SheetError::None;
 
     zip::EntryChanges entries;
     {
@@ -519,7 +509,7 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
         if (!xml && !fault.isEmpty())
             return failWith(SheetError::NotAWorkbook, detail, fault);
-        SheetPatcher patcher(changes, mode);
+        SheetPatcher patcher(*changes, mode);
         const std::optional<QByteArray> patched = xml ? patcher.patch(*xml) : std::nullopt;
         if (!patched)
             return failWith(SheetError::NotAWorkbook, detail,
@@ -539,28 +529,22 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
 }
 
-// The workbook read is the target replaced: found through links only under the link rule, opened once
-// and locked (a pipe or a device neither read nor replaced, other programs' locks honoured, a lock file
-// asked about) before a byte of it is read.
-SheetError patchWorkbook(const QString& path, const QString& name, const Cells& fixed, const ChooseCells& choose,
-                         ReplaceMode mode, QString* detail, const LockFileQuestion& ask) {
-    QString why;
-    FileReplacement file(path, ask);
-    if (!file.openTarget(&why))
-        return failWith(SheetError::CannotWrite, detail, why);
-    return patchOpenedWorkbook(file, path, name, fixed, choose, mode, detail);
-}
-
 } // namespace
 
 SheetError replaceCells(const QString& path, const QString& name, const Cells& changes, ReplaceMode mode,
                         QString* detail, const LockFileQuestion& ask) {
-    return patchWorkbook(path, name, changes, {}, mode, detail, ask);
+    return updateCells(path, name, [&changes](const Worksheet&) { return std::optional(changes); }, mode, detail, ask);
 }
 
+// The workbook read is the target replaced, opened once and locked (other programs' locks honoured, a
+// lock file asked about) before a byte of it is read.
 SheetError updateCells(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
                        QString* detail, const LockFileQuestion& ask) {
-    return patchWorkbook(path, name, {}, choose, mode, detail, ask);
+    QString why;
+    FileReplacement file(path, ask);
+    if (!file.openTarget(&why))
+        return failWith(SheetError::CannotWrite, detail, why);
+    return patchOpenedWorkbook(file, path, name, choose, mode, detail);
 }
 
 SheetError updateOrCreateWorkbook(const QString& path, const QString& name, const ChooseCells& choose, ReplaceMode mode,
@@ -587,7 +571,7 @@ SheetError updateOrCreateWorkbook(const QString& path, const QString& name, cons
             }
             error = detail::writeWorkbookTo(file, sheet, layout, detail);
         } else {
-            error = patchOpenedWorkbook(file, path, name, {}, choose, mode, detail);
+            error = patchOpenedWorkbook(file, path, name, choose, mode, detail);
         }
         return error == SheetError::CannotWrite;
     });

@@ -30,8 +30,6 @@ using namespace detail;
 
 namespace {
 
-const QString kNeitherFormat = QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。");
-
 // Whether an element is of the spreadsheet's own namespace: transitional or strict, or `beta` where the
 // workbook gives that one (PackageLayout::betaNamespace).
 bool isSpreadsheetElement(const QXmlStreamReader& reader, QStringView beta) {
@@ -41,27 +39,21 @@ bool isSpreadsheetElement(const QXmlStreamReader& reader, QStringView beta) {
     return uri == u"http://schemas.openxmlformats.org/spreadsheetml/2006/main" || uri == u"http://purl.oclc.org/ooxml/spreadsheetml/main";
 }
 
-// The character data of the <t> the reader stands at, read to its end; an element inside it (none
-// belongs there) is left out with what it holds, as LibreOffice shows it.
-QString textRun(QXmlStreamReader& reader) {
-    return reader.readElementText(QXmlStreamReader::SkipChildElements);
-}
-
 // The text of a string item (<si> or <is>), read to its end: its own <t> and those of its <r> runs, of
 // the spreadsheet's namespace (`beta` as for isSpreadsheetElement). Phonetic readings (<rPh>), elements of
 // other namespaces (markup-compatibility alternatives among them) and whatever they hold are left out, as
-// LibreOffice and Gnumeric show them.
+// LibreOffice and Gnumeric show them, as is an element inside a <t> (none belongs there).
 QString stringItem(QXmlStreamReader& reader, QStringView beta) {
     QString text;
     while (reader.readNextStartElement()) {
         if (!isSpreadsheetElement(reader, beta)) {
             reader.skipCurrentElement();
         } else if (reader.name() == u"t") {
-            text += textRun(reader);
+            text += reader.readElementText(QXmlStreamReader::SkipChildElements);
         } else if (reader.name() == u"r") {
             while (reader.readNextStartElement()) {
                 if (isSpreadsheetElement(reader, beta) && reader.name() == u"t")
-                    text += textRun(reader);
+                    text += reader.readElementText(QXmlStreamReader::SkipChildElements);
                 else
                     reader.skipCurrentElement();
             }
@@ -77,12 +69,10 @@ bool isCompatibilityElement(const QXmlStreamReader& reader) {
     return reader.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006";
 }
 
-// The items (<si>) among the elements the reader stands in, read to the end of that element. Within a
-// markup-compatibility alternative (mc:AlternateContent) they are taken as LibreOffice takes them: those
-// of the first choice that requires exactly one of the extensions it knows (p14, p15, x12ac, v), those
-// of every fallback met before such a choice, and those standing in the alternative itself. Any other
-// element, with what it holds, is no item. False when the items pass the limit (`fault` says so) or the
-// read was stopped.
+// The items (<si>) among the elements the reader stands in, read to the end of that element; within a
+// markup-compatibility alternative, those LibreOffice takes: of the first choice requiring exactly one of
+// p14, p15, x12ac or v, of every fallback before it, and those in the alternative itself. False when the
+// items pass the limit (`fault` says so) or the read was stopped.
 bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault,
                  bool* choiceOpen = nullptr) {
     while (reader.readNextStartElement()) {
@@ -124,9 +114,8 @@ bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString
     return true;
 }
 
-// The shared strings, their elements of the namespace isSpreadsheetElement takes with `beta`; nothing when
-// they cannot be read, or are more than a workbook of ours can need (`fault` then says so in a sentence). A
-// text longer than a cell holds is refused in the cell that shows it.
+// The shared strings (of the namespace `beta` gives); nothing, `fault` set, when they cannot be read or are
+// too many. A text longer than a cell holds is refused in the cell that shows it.
 std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
@@ -138,10 +127,8 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
         return std::nullopt;
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
         reader.readNext();
-    if (reader.hasError()) {
-        *fault = QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part));
-        return std::nullopt;
-    }
+    if (reader.hasError())
+        return refuse(fault, QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part)));
     return strings;
 }
 
@@ -154,8 +141,7 @@ struct CellContext {
 };
 
 // A value as a sentence quotes it: whole up to 64 characters; a longer one by its start with its length,
-// cut where the cut cannot be read as another number (not between two characters a number is written
-// with).
+// cut where it cannot be read as another number (not between two characters of a number).
 QString quoted(const QString& value) {
     constexpr qsizetype kWhole = 64;
     constexpr qsizetype kShown = 32;
@@ -170,9 +156,8 @@ QString quoted(const QString& value) {
     return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut), QString::number(value.size()));
 }
 
-// A number as XML Schema writes one; nothing for a text that is none, or no finite number. A nonzero
-// number below the smallest double reads as 0; the largest double written to 15 or 16 digits
-// (1.79769313486232e+308, as some writers write it), which rounds past it, as the largest double.
+// A number as XML Schema writes one; nothing for a text that is none, or no finite number. One below the
+// smallest double reads as 0; the largest double written to 15 or 16 digits, which rounds past it, as it.
 std::optional<double> xmlNumber(const QString& value) {
     bool ok = false;
     const double number = value.toDouble(&ok);
@@ -202,15 +187,11 @@ QStringView trimmedAsLibreOffice(QStringView value) {
     return value;
 }
 
-// An ISO 8601 date, or date and time ("2023-03-15", "2023-03-15T06:00:00.000Z"), trimmed as
-// trimmedAsLibreOffice trims it, as the spreadsheet's serial number: days from the date system's day 0,
-// the time as the fraction of its day. What LibreOffice reads as a date: a year of any digits (after a
-// "-" before the common era, "-0001" being 2 BC), month and day of two; a time of hours, minutes and
-// seconds of two digits each, its seconds counting whole whatever digits of a fraction follow them
-// ("15:59:59.99999979045242400" is 15:59:59); 24:00:00 the next day's start; a zone "Z" or of hours and
-// minutes ("+08:00", up to 14 hours) taking it to UTC ("06:00:00+08:00" is 22:00 of the day before).
-// A year past 32,767, which LibreOffice wraps round, counts as ISO 8601 counts it. Nothing for any other
-// text, a time alone among them.
+// An ISO 8601 date, or date and time ("2023-03-15T06:00:00.000Z"), as the spreadsheet's serial number in
+// the date system, where LibreOffice reads it as a date: a year of any digits ("-0001" being 2 BC), month
+// and day of two; a time of two digits each, its seconds counting whole whatever fraction follows them;
+// 24:00:00 the next day's start; a zone "Z" or up to 14 hours ("+08:00") taking it to UTC. A year past
+// 32,767, which LibreOffice wraps round, counts as ISO 8601 counts it. Nothing for any other text.
 std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     static const QRegularExpression iso(QStringLiteral(
         R"(^(-?)([0-9]+)-([0-9]{2})-([0-9]{2})(?:[Tt]([0-9]{2}):([0-9]{2}):([0-9]{2})(?:[.,]([0-9]+))?)?(?:[Zz]|([+-])([0-9]{2}):([0-9]{2}))?\z)"));
@@ -257,12 +238,10 @@ std::optional<double> isoDateSerial(QStringView text, bool date1904) {
     return double(days) + hours / 24.0 + minutes / 1440.0 + seconds / 86400.0;
 }
 
-// A boolean's value as LibreOffice reads it: the number its text starts with (after blanks), TRUE
-// unless that is 0, and FALSE where it starts with no number (Gnumeric, which reads every text but
-// those starting with "0" as TRUE, shows otherwise). A number past the largest double ("2e308"), "INF"
-// after its sign and "NaN" are TRUE; one below the smallest ("1e-400") is 0; "1e" and "1,5" are read as
-// far as they are a number, 1. The word "true", XML Schema's own form of the value, is TRUE, as Gnumeric
-// shows it (LibreOffice shows FALSE).
+// A boolean's value as LibreOffice reads it: TRUE unless the number its text starts with (after blanks)
+// is 0, FALSE where it starts with none; a number past the largest double, "INF" after its sign and "NaN"
+// are TRUE, and "1e" and "1,5" read as far as they are a number. The word "true", XML Schema's own form
+// of the value, is TRUE, as Gnumeric shows it (LibreOffice shows FALSE).
 bool booleanValue(QStringView value) {
     qsizetype i = 0;
     while (i < value.size() && (value[i] == u' ' || value[i] == u'\t' || value[i] == u'\n' || value[i] == u'\r'))
@@ -300,9 +279,8 @@ bool booleanValue(QStringView value) {
     return !number || *number != 0;
 }
 
-// The value of one <c> element at the cell `at` gives, read to its end; `formula` tells of a formula and
-// its stored result. Nothing when a number or a date cell holds a text that is none (`fault` then says
-// so).
+// The value of the <c> element of the cell `at` gives, read to its end; `formula` tells of a formula and its
+// stored result. Nothing, `fault` set, when a number cell or a shared text is none.
 std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& context, const std::function<QString()>& at,
                               std::optional<FormulaResult>* formula, QString* fault) {
     const QString type = reader.attributes().value(QLatin1String("t")).toString();
@@ -325,30 +303,28 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
             reader.skipCurrentElement();
         }
     }
-    auto text = [](const QString& t) { return t.isEmpty() ? Cell{} : Cell::textCell(t); };
     // A formula typed as an inline string keeps its text result in <v> (as Gnumeric shows it), or in <is>.
     if (hasFormula && type == u"inlineStr") {
         *formula = hasValue || hasInline ? FormulaResult::Stored : FormulaResult::Missing;
-        return hasValue ? text(decodeEscapes(value)) : text(inlineText);
+        return Cell::shownText(hasValue ? decodeEscapes(value) : inlineText);
     }
     // Only a text result may be empty (a formula giving ""); openpyxl writes an empty value for a
     // result it never computed.
     if (hasFormula)
         *formula = hasValue && (!value.isEmpty() || type == u"str") ? FormulaResult::Stored : FormulaResult::Missing;
     if (type == u"inlineStr")
-        return hasInline ? text(inlineText) : Cell{};
+        return Cell::shownText(inlineText);
     if (!hasValue || (value.trimmed().isEmpty() && type != u"str"))
         return Cell{};
     if (type == u"s") {
         bool ok = false;
         const qsizetype index = value.trimmed().toLongLong(&ok);
         if (ok && index >= 0 && index < qsizetype(context.strings.size()))
-            return text(context.strings[std::size_t(index)]);
-        *fault = QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value));
-        return std::nullopt;
+            return Cell::shownText(context.strings[std::size_t(index)]);
+        return refuse(fault, QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value)));
     }
     if (type == u"str" || type == u"e")
-        return text(decodeEscapes(value));
+        return Cell::shownText(decodeEscapes(value));
     if (type == u"b")
         return Cell::textCell(booleanValue(value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     // A date is its serial number where LibreOffice reads it as a date, else the text it shows.
@@ -356,19 +332,17 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         const QStringView trimmed = trimmedAsLibreOffice(value);
         if (const std::optional<double> serial = isoDateSerial(trimmed, context.date1904))
             return Cell::numberCell(*serial);
-        return text(trimmed.toString());
+        return Cell::shownText(trimmed.toString());
     }
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     if (const std::optional<double> number = xmlNumber(value))
         return Cell::numberCell(*number);
-    *fault = QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value));
-    return std::nullopt;
+    return refuse(fault, QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value)));
 }
 
-// Reads the cells inside `wanted` of a worksheet part; nothing when it succeeds, else why not, a
-// sentence naming the worksheet (empty for XML that cannot be parsed). Cells are the <c> of the <row> of
-// its <sheetData>; row and column numbers are checked against the sheet's size and order before any is
-// counted on, those of every cell, while the values of the cells outside `wanted` are passed over.
+// Reads the cells inside `wanted` of a worksheet part (the <c> of the <row> of its <sheetData>), every
+// cell's place checked, those outside `wanted` not read further; nothing when it succeeds, else why not,
+// a sentence naming the worksheet (empty where the read was stopped).
 std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
                                     const QString& part, const CellRange& wanted, Worksheet* sheet) {
     QBuffer buffer;
@@ -416,7 +390,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
                 return damaged(fault);
             column = at->second;
             --depth; // read to its end
-            if (row < wanted.firstRow || row > wanted.lastRow || column < wanted.firstColumn || column > wanted.lastColumn) {
+            if (!wanted.contains(row, column)) {
                 reader.skipCurrentElement();
                 continue;
             }
@@ -497,7 +471,7 @@ SheetError detail::readWorksheetBytes(const QByteArray& bytes, const QString& pa
     // Excel 2 to 4 wrote a worksheet's records straight into the file.
     if (format == FileFormat::Xls || isBareWorkbookStream(bytes))
         return readLegacyWorkbook(bytes, QFileInfo(path).completeBaseName(), name, lookup, wanted, out, detail);
-    return failWith(SheetError::NotAWorkbook, detail, kNeitherFormat);
+    return failWith(SheetError::NotAWorkbook, detail, QStringLiteral("文件既不是 .xlsx 工作簿，也不是 .xls 工作簿。"));
 }
 
 detail::FileFormat detail::detectFormat(const QByteArray& bytes) {

@@ -1,6 +1,7 @@
 #include "workbooks/spreadsheet_write.h"
 
 #include "workbooks/package_xml.h"
+#include "workbooks/refusals.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +55,7 @@ private:
 
 const MergedRange* mergeHolding(const SheetLayout& layout, int row, int column) {
     for (const MergedRange& m : layout.merges)
-        if (row >= m.range.firstRow && row <= m.range.lastRow && column >= m.range.firstColumn &&
-            column <= m.range.lastColumn)
+        if (m.range.contains(row, column))
             return &m;
     return nullptr;
 }
@@ -174,22 +174,16 @@ SheetError detail::writeWorkbookTo(FileReplacement& file, const Worksheet& sheet
     lxw_workbook_options options{};
     options.tmpdir = temporary.data();
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(written).constData(), &options);
-    if (!wb) {
-        if (detail)
-            *detail = QStringLiteral("无法创建工作簿。");
-        return SheetError::CannotWrite;
-    }
+    if (!wb)
+        return failWith(SheetError::CannotWrite, detail, QStringLiteral("无法创建工作簿。"));
     const QByteArray name = sheet.name.toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
     const lxw_error filled = ws ? fill(wb, ws, sheet, layout) : LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED;
     // Closing writes the file and frees the workbook, also after an error.
     const lxw_error closed = workbook_close(wb);
     const lxw_error error = filled != LXW_NO_ERROR ? filled : closed;
-    if (error != LXW_NO_ERROR) {
-        if (detail)
-            *detail = errorText(error);
-        return SheetError::CannotWrite;
-    }
+    if (error != LXW_NO_ERROR)
+        return failWith(SheetError::CannotWrite, detail, errorText(error));
     return file.commit(detail) ? SheetError::None : SheetError::CannotWrite;
 }
 

@@ -1,14 +1,12 @@
 #include "workbooks/workbook_encryption.h"
 
 #include "saves/little_endian.h"
+#include "workbooks/record_stream.h"
 
 #include <QCryptographicHash>
-#include <QString>
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
-#include <functional>
 #include <utility>
 
 namespace qm::biff {
@@ -17,7 +15,6 @@ namespace {
 
 // The password a spreadsheet program encrypts with when the user gave none.
 constexpr char16_t kDefaultPassword[] = u"VelvetSweatshop";
-constexpr quint16 kBoundSheet = 0x0085;
 
 QByteArray le32(quint32 value) {
     QByteArray bytes(4, '\0');
@@ -67,9 +64,6 @@ private:
     quint8 j_ = 0;
 };
 
-// The key of each block of the stream, by its number.
-using BlockKey = std::function<QByteArray(quint32)>;
-
 // Whether the key of block 0 decrypts the verifier to the value whose hash follows it.
 bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArray& verifierHash,
               QCryptographicHash::Algorithm algorithm) {
@@ -78,17 +72,16 @@ bool verifies(const QByteArray& key, const QByteArray& verifier, const QByteArra
     return cipher.apply(verifierHash) == QCryptographicHash::hash(plain, algorithm);
 }
 
-// RC4 encryption: after its version (1.1), the salt, the encrypted verifier and the encrypted MD5 of
-// the verifier, 16 bytes each. The key: the MD5 of the password in UTF-16, cut to 40 bits, sixteen
-// times with the salt after it, hashed and cut again; each block's key the MD5 of that and the block's
-// number.
+// RC4 encryption: after its version (1.1), the salt, the encrypted verifier and its encrypted MD5. The
+// key: the MD5 of the password in UTF-16 cut to 40 bits, sixteen times with the salt, hashed and cut
+// again; each block's key the MD5 of that and the block's number.
 constexpr qsizetype kRc4Info = 4 + 3 * 16;
 
-std::optional<BlockKey> rc4Key(const QByteArray& info) {
+std::optional<StreamCipher::BlockKey> rc4Key(const QByteArray& info) {
     const QByteArray salt = info.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(utf16le(kDefaultPassword), QCryptographicHash::Md5).left(5);
     const QByteArray stretched = QCryptographicHash::hash((password + salt).repeated(16), QCryptographicHash::Md5).left(5);
-    BlockKey key = [stretched](quint32 block) {
+    StreamCipher::BlockKey key = [stretched](quint32 block) {
         return QCryptographicHash::hash(stretched + le32(block), QCryptographicHash::Md5);
     };
     if (!verifies(key(0), info.mid(20, 16), info.mid(36, 16), QCryptographicHash::Md5))
@@ -96,12 +89,10 @@ std::optional<BlockKey> rc4Key(const QByteArray& info) {
     return key;
 }
 
-// CryptoAPI RC4 encryption: after its version (2.2, 3.2 or 4.2), its flags and the size of its header,
-// the header (flags, a reserved size, the algorithm RC4, the hash SHA-1, the key's size in bits, 0 for
-// 40, then the provider), then the verifier (the size of the salt, 16, the salt, the encrypted
-// verifier, the size of its hash, 20, and the encrypted SHA-1 of the verifier). The key: the SHA-1 of
-// the salt and the password in UTF-16; each block's key the SHA-1 of that and the block's number, cut
-// to the key's size (a key of 40 bits padded with zeros to 128).
+// CryptoAPI RC4 encryption: after its version (2.2, 3.2 or 4.2), flags and header size, the header (flags,
+// a reserved size, RC4, SHA-1, the key's bits, 0 for 40, the provider), then the verifier (salt size 16,
+// salt, encrypted verifier, hash size 20, its encrypted SHA-1). The key: the SHA-1 of salt and password
+// in UTF-16; each block's the SHA-1 of that and its number, cut to the key's size (40 bits padded to 128).
 constexpr qsizetype kVerifierSize = 4 + 16 + 16 + 4 + 20;
 
 // Whether the data holds the header of the size it gives and a verifier after it.
@@ -110,7 +101,7 @@ bool holdsCryptoApiInfo(const QByteArray& info) {
     return info.size() >= 12 && headerSize >= 32 && quint64(12) + headerSize + kVerifierSize <= quint64(info.size());
 }
 
-std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
+std::optional<StreamCipher::BlockKey> cryptoApiKey(const QByteArray& info) {
     constexpr quint32 kRc4 = 0x6801;
     constexpr quint32 kSha1 = 0x8004;
     const quint32 headerSize = little32(info, 8);
@@ -124,7 +115,7 @@ std::optional<BlockKey> cryptoApiKey(const QByteArray& info) {
         return std::nullopt;
     const QByteArray salt = verifier.mid(4, 16);
     const QByteArray password = QCryptographicHash::hash(salt + utf16le(kDefaultPassword), QCryptographicHash::Sha1);
-    BlockKey key = [password, keyBits](quint32 block) {
+    StreamCipher::BlockKey key = [password, keyBits](quint32 block) {
         QByteArray hashed = QCryptographicHash::hash(password + le32(block), QCryptographicHash::Sha1).left(qsizetype(keyBits / 8));
         return keyBits == 40 ? hashed + QByteArray(11, '\0') : hashed;
     };
@@ -141,27 +132,18 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
     const QByteArray data = stream.mid(filePass + 4, size);
     const QString tooShort = QStringLiteral("过短，没有给出其加密所需的全部数据");
     // Before Excel 97, XOR obfuscation alone: a key and the password's hash, two bytes each.
-    if (!rc4Known) {
-        if (data.size() < 4)
-            *damage = tooShort;
-        return std::nullopt;
-    }
+    if (!rc4Known)
+        return data.size() < 4 ? refuse(damage, tooShort) : std::nullopt;
     // The encryption's own data: 0 for XOR obfuscation (its key and hash after it), 1 for RC4, then its
     // version, which tells RC4 from CryptoAPI RC4.
-    if (data.size() < 2) {
-        *damage = QStringLiteral("过短，没有给出加密的方式");
-        return std::nullopt;
-    }
+    if (data.size() < 2)
+        return refuse(damage, QStringLiteral("过短，没有给出加密的方式"));
     const quint16 method = little16(data, 0);
-    if (method > 1) {
-        *damage = QStringLiteral("给出的加密方式 %1 不是已知的").arg(method);
-        return std::nullopt;
-    }
+    if (method > 1)
+        return refuse(damage, QStringLiteral("给出的加密方式 %1 不是已知的").arg(method));
     // XOR obfuscation's key and hash, RC4's version: two bytes and two.
-    if (data.size() < 6) {
-        *damage = tooShort;
-        return std::nullopt;
-    }
+    if (data.size() < 6)
+        return refuse(damage, tooShort);
     if (method == 0)
         return std::nullopt;
     const QByteArray info = data.mid(2);
@@ -169,16 +151,12 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
     const quint16 minor = little16(info, 2);
     std::optional<BlockKey> key;
     if (major == 1 && minor == 1) {
-        if (info.size() < kRc4Info) {
-            *damage = tooShort;
-            return std::nullopt;
-        }
+        if (info.size() < kRc4Info)
+            return refuse(damage, tooShort);
         key = rc4Key(info);
     } else if (major >= 2 && major <= 4 && minor == 2) {
-        if (!holdsCryptoApiInfo(info)) {
-            *damage = tooShort;
-            return std::nullopt;
-        }
+        if (!holdsCryptoApiInfo(info))
+            return refuse(damage, tooShort);
         key = cryptoApiKey(info);
     }
     if (!key)
@@ -189,18 +167,17 @@ std::optional<StreamCipher> StreamCipher::withDefaultPassword(const QByteArray& 
 qsizetype StreamCipher::clearBytes(quint16 type, qsizetype size) {
     // BOF, FILEPASS, USREXCL, FILELOCK, INTERFACEHDR, RRDINFO and RRDHEAD.
     switch (type) {
-    case 0x0809: case 0x002F: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
+    case Bof: case FilePass: case 0x0194: case 0x0195: case 0x00E1: case 0x0196: case 0x0138:
         return size;
-    case kBoundSheet:
+    case BoundSheet:
         return std::min<qsizetype>(4, size);
     default:
         return 0;
     }
 }
 
-// Every byte after the FILEPASS record takes the key of its place in the stream, record headers and
-// records in clear included: the stream is encrypted in blocks of 1024 bytes, each under a key of its
-// own.
+// Every byte after the FILEPASS record, record headers and records in clear included, takes the key of its
+// place in the stream: blocks of 1024 bytes, each under a key of its own.
 const std::array<quint8, StreamCipher::kBlockSize>& StreamCipher::keyStream(quint32 block) const {
     if (block_ != block) {
         Rc4 cipher(key_(block));

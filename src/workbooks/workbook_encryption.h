@@ -7,37 +7,35 @@
 #include <functional>
 #include <optional>
 
-// Legacy workbooks encrypted record by record after their FILEPASS record. A spreadsheet program
-// encrypts a workbook whose structure it protects without asking for a password under the default
-// password "VelvetSweatshop", and every program opens it without asking: so is it read here.
+// Legacy workbooks encrypted after their FILEPASS record under the default password "VelvetSweatshop", as
+// a spreadsheet program protects a workbook's structure, and every program opens it without asking.
 namespace qm::biff {
 
-// The key stream of a workbook stream encrypted with RC4 or CryptoAPI RC4 under the default password:
-// the records after FILEPASS are decrypted as they are read, a few bytes at a time, so that the stream
-// is never copied.
+// The key stream of a workbook stream encrypted with RC4 or CryptoAPI RC4 under the default password,
+// for the records after FILEPASS to be decrypted as they are read, the stream never copied.
 class StreamCipher {
 public:
     // The cipher of the stream whose FILEPASS record stands at `filePass`; nothing for another password,
-    // XOR obfuscation (the only encryption before Excel 97: `rc4Known` false) or an encryption this
-    // reader does not know, or for a record too short for the encryption it gives or giving none the
-    // format knows, `damage` then saying so in a clause ("过短，没有给出加密的方式").
+    // XOR obfuscation (the only one before Excel 97: `rc4Known` false) or an encryption not known, and
+    // for a damaged record, `damage` then saying so in a clause.
     static std::optional<StreamCipher> withDefaultPassword(const QByteArray& stream, qsizetype filePass, bool rc4Known,
                                                            QString* damage);
 
     // Where the encrypted records start: just past the FILEPASS record.
     qsizetype start() const { return start_; }
 
-    // How many of the first bytes of a record's data (of `size` bytes) the format leaves in clear: all
-    // of those of BOF, FILEPASS and a few records of shared workbooks, the four of a SHEET record that
-    // give where its substream starts, none of any other record (a CONTINUE record's included).
+    // How many of the first bytes of a record's data the format leaves in clear: all of BOF, FILEPASS and
+    // a few records of shared workbooks, the four of a SHEET record giving its substream's place, else none.
     static qsizetype clearBytes(quint16 type, qsizetype size);
 
     // Decrypts in place `n` bytes that stand at `at` in the stream.
     void decrypt(qsizetype at, char* data, qsizetype n) const;
 
+    // The key of each block of the stream, by its number.
+    using BlockKey = std::function<QByteArray(quint32)>;
+
 private:
     static constexpr qsizetype kBlockSize = 1024;
-    using BlockKey = std::function<QByteArray(quint32)>;
 
     StreamCipher(BlockKey key, qsizetype start) : key_(std::move(key)), start_(start) {}
     // The key stream of one block of the stream, kept for the reads that follow in the same block.

@@ -35,10 +35,8 @@ namespace {
 constexpr quint16 kChartSubstream = 0x0020;
 constexpr quint16 kModuleSubstream = 0x0006;
 
-// Whether a sheet whose substream opens with a BOF of this kind holds cells, read as a worksheet's:
-// all but a chart, a VB module and the workbook's globals, as LibreOffice reads them (a macro sheet's
-// cells, and those of a kind the format does not know, which the spreadsheet program takes for a
-// worksheet).
+// Whether a sheet whose substream's BOF gives this kind holds cells read as a worksheet's: all but a
+// chart, a VB module and the globals, as LibreOffice reads them (a macro sheet, a kind it does not know).
 bool holdsCells(quint16 kind) {
     return kind != kChartSubstream && kind != kModuleSubstream && kind != kGlobalsSubstream;
 }
@@ -51,8 +49,7 @@ std::optional<quint16> substreamAt(const QByteArray& stream, qsizetype offset, c
     return at.u16();
 }
 
-// What a sheet that holds no cells is, for the messages, by the kind of its substream: a chart or a VB
-// module.
+// What a sheet that holds no cells is, for the messages: a chart or a VB module.
 QString kindWithoutCells(quint16 substream) {
     return substream == kModuleSubstream ? QStringLiteral("VB 模块") : QStringLiteral("图表");
 }
@@ -128,10 +125,8 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
         case BoundSheet: {
             if (oneSheet)
                 break;
-            if (listed.size() == std::size_t(kMaxWorksheets)) {
-                *fault = sheet::detail::tooManyWorksheets();
-                return std::nullopt;
-            }
+            if (listed.size() == std::size_t(kMaxWorksheets))
+                return refuse(fault, sheet::detail::tooManyWorksheets());
             // Where its BOF is, its visibility and kind, its name: a count of characters in a byte, then
             // the characters (BIFF8: after their option flags, read as the spreadsheet programs read them).
             // A record cut short gives what it holds, as LibreOffice reads it: its name as far as it goes,
@@ -142,11 +137,8 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
             r.skip(1); // visibility
             sheet.kind = r.u8().value_or(0);
             const quint8 length = r.u8().value_or(0);
-            if (globals.version == Version::Biff5 && r.holdsExcel97Text(length)) {
-                *fault = damagedWorkbook(biff5Version(globals.versionField) + QStringLiteral("，而") +
-                                         recordAt(BoundSheet, r.offset()) + QStringLiteral("中工作表的名称是 Excel 97 至 2003 的格式"));
-                return std::nullopt;
-            }
+            if (globals.version == Version::Biff5 && r.holdsExcel97Text(length))
+                return refuse(fault, excel97TextInBiff5(globals.versionField, BoundSheet, r.offset(), QStringLiteral("工作表的名称")));
             if (globals.version == Version::Biff8)
                 r.unicodeText(length, &sheet.name);
             else
@@ -158,19 +150,14 @@ std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, con
             break;
         }
     }
-    if (step == RecordStream::Step::Cut) {
-        *fault = cutRecord(stream, r.offset());
-        return std::nullopt;
-    }
+    if (step == RecordStream::Step::Cut)
+        return refuse(fault, cutRecord(stream, r.offset()));
     // Where the globals end: no sheet's records start before.
     const qsizetype globalsEnd = step == RecordStream::Step::Record ? r.offset() : stream.size();
     // A sheet's records are where its SHEET record says, at a BOF that no other SHEET record gives too
-    // (of two records giving one place, neither can be told to be right). Where they are not, the
-    // spreadsheet programs take the substreams in the order they come, one for each SHEET record: so
-    // are they taken here, as long as that pairing leaves no doubt (as many substreams as SHEET
-    // records). What a sheet is, the programs take from its substream's BOF, whatever kind its SHEET
-    // record gives: a sheet listed as a chart or a module whose substream holds cells is read as a
-    // worksheet, and one listed as a worksheet whose BOF gives a chart is a chart.
+    // (of two, neither can be told to be right); else, as the spreadsheet programs take them, the
+    // substream of its place in their order, where there are as many substreams as SHEET records. What a
+    // sheet is, its substream's BOF says, whatever kind its SHEET record gives.
     std::map<quint32, int> claims;
     for (const Listed& sheet : listed)
         if (sheet.offset)

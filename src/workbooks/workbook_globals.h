@@ -20,10 +20,9 @@ enum class Version { Biff2 = 2, Biff3 = 3, Biff4 = 4, Biff5 = 5, Biff8 = 8 };
 inline constexpr quint16 kGlobalsSubstream = 0x0005;
 inline constexpr quint16 kWorksheetSubstream = 0x0010;
 
-// What a stream's first record says: its version and the kind of substream it opens (0x0005 the
-// workbook's globals, 0x0006 a VB module, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet,
-// 0x0100 an Excel 4 workbook), and the version as the record gives it. Nothing when the stream does
-// not start with a BOF record.
+// What a stream's first record, a BOF, says: its version, the kind of substream it opens (0x0005 the
+// globals, 0x0006 a VB module, 0x0010 a worksheet, 0x0020 a chart, 0x0040 a macro sheet, 0x0100 an Excel
+// 4 workbook), and the version field as it stands. Nothing when the stream does not start with a BOF.
 struct StreamStart {
     Version version = Version::Biff8;
     quint16 kind = 0;
@@ -36,39 +35,27 @@ std::optional<StreamStart> streamStart(const QByteArray& stream);
 struct SheetEntry {
     QString name;
     qsizetype offset = 0;
-    // Empty when the records were found; else a clause naming the SHEET record and what is wrong.
-    QString fault;
-    // Empty for a worksheet; else what the sheet is ("图表"): a chart, a macro sheet or a module.
-    QString otherKind;
+    QString fault;     // empty when the records were found; else a clause naming the SHEET record
+    QString otherKind; // empty for a worksheet; else what the sheet is ("图表")
 };
 
 // What the workbook's own records say.
 struct Globals {
     Version version = Version::Biff8;
-    // The version as the first BOF record gives it (0x0600 for Excel 97 to 2003), for the messages.
-    quint16 versionField = 0;
-    // Where the FILEPASS record stands: every record after it is encrypted, and reading stopped there.
-    std::optional<qsizetype> filePass;
-    // The code page of texts of one byte a character before BIFF8 (936 is GBK); 1252 where none is given.
-    quint16 codePage = 1252;
+    quint16 versionField = 0; // as the first BOF gives it (0x0600 for Excel 97 to 2003), for the messages
+    std::optional<qsizetype> filePass; // the FILEPASS record, where reading stopped: the rest is encrypted
+    quint16 codePage = 1252;           // of texts of one byte a character before BIFF8 (936 is GBK)
     // The sheets listed (hidden ones too), in the workbook's order, each worksheet with its records or
     // the reason they are not found; a BIFF2 to BIFF4 file's one worksheet, unnamed, at the start of the
     // stream.
     std::vector<SheetEntry> sheets;
-    // Where the shared-strings table starts (BIFF8).
-    std::optional<qsizetype> sharedStrings;
+    std::optional<qsizetype> sharedStrings; // where the shared-strings table starts (BIFF8)
 };
 
 // Reads the records a workbook stream opens with: the globals of a BIFF5 or BIFF8 workbook, or the
-// records of a BIFF2 to BIFF4 worksheet. A sheet's SHEET record gives where its records start; where it
-// points at no BOF, the sheets are paired with the substreams in the order they come, as the
-// spreadsheet programs pair them, when there are as many of each. What a sheet is, its substream's BOF
-// says, whatever kind its SHEET record gives: its cells are read as a worksheet's unless the BOF gives
-// a chart or a VB module, as LibreOffice reads them (a macro sheet's and one of a kind the format does
-// not know included). A SHEET record cut short gives its sheet the name as far as it goes, as
-// LibreOffice shows it. Reading stops at a FILEPASS record unless `cipher` decrypts the records after
-// it. Nothing when the records are damaged, `fault` then saying why in a sentence that names the record
-// and where it stands.
+// records of a BIFF2 to BIFF4 worksheet, finding each sheet's records as the spreadsheet programs find
+// them. Reading stops at a FILEPASS record unless `cipher` decrypts the records after it. Nothing when
+// the records are damaged, `fault` then saying why in a sentence that names the record and where.
 std::optional<Globals> readGlobals(const QByteArray& stream, QString* fault, const StreamCipher* cipher = nullptr);
 
 } // namespace qm::biff

@@ -52,15 +52,9 @@ Cell booleanCell(quint8 value) {
     return Cell::textCell(value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
 }
 
-Cell textCell(const QString& text) {
-    return text.isEmpty() ? Cell{} : Cell::textCell(text);
-}
-
-// The shared-strings table whose SST record stands at `offset`: its count of texts, then each text,
-// going on through its continuations, as far as the last of the texts `used`; a table that ends before
-// that count is read as far as it goes. The texts used are kept (those longer than a cell holds only
-// told in `tooLong`); the others are passed over. Why the table cannot be read, a clause naming the
-// record, where it cannot.
+// The texts `used` of the shared-strings table whose SST record stands at `offset`, read as far as the
+// last of them (or the table's end), those longer than a cell holds only told in `tooLong`. Why the table
+// cannot be read, a clause naming the record, where it cannot.
 std::optional<QString> readSharedStrings(const QByteArray& stream, const StreamCipher* cipher, qsizetype offset,
                                          const std::set<quint32>& used, std::map<quint32, QString>* texts,
                                          std::set<quint32>* tooLong) {
@@ -144,14 +138,14 @@ private:
 
     std::optional<QString> record(RecordStream& r) {
         const quint16 type = r.type();
-        // A text result follows its formula in a record of its own, after the shared formula, array or
-        // table the formula belongs to.
-        // Excel 2's record numbers, which writers of Excel 3 and 4 files use too (as the spreadsheet
-        // programs read them).
+        // Excel 2's record numbers, which writers of Excel 3 and 4 files use too, as the spreadsheet programs read them.
         const bool biff2Records = version() <= Version::Biff4;
+        // A formula's text result follows it in a record of its own, after its shared formula, array or table.
         if (pending_) {
-            if (type == String || (type == String2 && biff2Records))
-                return stringResult(r, type == String2 ? 1 : version() == Version::Biff8 ? 0 : 2);
+            if (type == String || (type == String2 && biff2Records)) {
+                const Pending pending = *std::exchange(pending_, std::nullopt);
+                return keepText(r, pending.at, type == String2 ? 1 : version() == Version::Biff8 ? 0 : 2, pending.result);
+            }
             if (type != SharedFormula && type != Array && type != Table)
                 missing(std::exchange(pending_, std::nullopt)->at);
         }
@@ -210,25 +204,28 @@ private:
     static QString cellName(const At& at) { return sheet::detail::cellReference(at.first, at.second); }
     QString incomplete(const At& at) const { return damaged(QStringLiteral("单元格%1的记录不完整").arg(cellName(at))); }
 
-    bool isWanted(const At& at) const {
-        return at.first >= wanted_.firstRow && at.first <= wanted_.lastRow && at.second >= wanted_.firstColumn &&
-               at.second <= wanted_.lastColumn;
-    }
-
-    // A cell record's row and column, then its format (`attributes` bytes); nothing for a cell outside
-    // the range asked for, a fault for a record too short to say where its cell is.
-    std::optional<At> cell(RecordStream& r, int attributes, std::optional<QString>* fault) {
+    // The row and the (first) column a cell record starts with; nothing for a record too short for them.
+    static std::optional<At> place(RecordStream& r) {
         const std::optional<quint16> row = r.u16();
         const std::optional<quint16> column = r.u16();
-        if (!row || !column) {
-            *fault = damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
+        return row && column ? std::optional<At>({int(*row) + 1, int(*column) + 1}) : std::nullopt;
+    }
+    QString noPlace(const RecordStream& r) const {
+        return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
+    }
+
+    // A cell record's place, then its format (`attributes` bytes); nothing for a cell outside the range
+    // asked for, a fault for a record too short to say where its cell is.
+    std::optional<At> cell(RecordStream& r, int attributes, std::optional<QString>* fault) {
+        const std::optional<At> at = place(r);
+        if (!at) {
+            *fault = noPlace(r);
             return std::nullopt;
         }
-        const At at{int(*row) + 1, int(*column) + 1};
-        if (!isWanted(at))
+        if (!wanted_.contains(at->first, at->second))
             return std::nullopt;
         if (!r.skip(quint64(attributes))) {
-            *fault = incomplete(at);
+            *fault = incomplete(*at);
             return std::nullopt;
         }
         return at;
@@ -284,18 +281,17 @@ private:
 
     // Row and first column, then a format and a number for each column, then the last column.
     std::optional<QString> mulRk(RecordStream& r) {
-        const std::optional<quint16> row = r.u16();
-        const std::optional<quint16> first = r.u16();
-        if (!row || !first)
-            return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
+        const std::optional<At> first = place(r);
+        if (!first)
+            return noPlace(r);
         const qsizetype count = (r.size() - 6) / 6;
         for (qsizetype i = 0; i < count; ++i) {
-            const At at{int(*row) + 1, int(*first) + 1 + int(i)};
+            const At at{first->first, first->second + int(i)};
             r.skip(2);
             const std::optional<quint32> value = r.u32();
             if (!value)
                 return incomplete(at);
-            if (isWanted(at))
+            if (wanted_.contains(at.first, at.second))
                 if (auto fault = keepNumber(at, rkValue(*value)))
                     return fault;
         }
@@ -305,11 +301,7 @@ private:
     // Row and first column, then a format for each column, then the last column: blank cells, which
     // format their cells only.
     std::optional<QString> mulBlank(RecordStream& r) {
-        const std::optional<quint16> row = r.u16();
-        const std::optional<quint16> first = r.u16();
-        if (!row || !first)
-            return damaged(recordAt(r.type(), r.offset()) + QStringLiteral("过短，没有单元格的位置"));
-        return std::nullopt;
+        return place(r) ? std::nullopt : std::optional(noPlace(r));
     }
 
     // A text of its own: its count of characters in `countBytes` bytes (none: a BIFF8 text with its
@@ -324,30 +316,27 @@ private:
     std::optional<QString> keepText(RecordStream& r, const At& at, int countBytes, std::optional<FormulaResult> result = {}) {
         Unread why = Unread::PastRecords;
         const std::optional<QString> text = cellText(r, countBytes, &why);
-        return text ? keep(at, {textCell(*text), {}}, result) : unreadText(at, why, r);
+        return text ? keep(at, {Cell::shownText(*text), {}}, result) : unreadText(at, why, r);
     }
 
     // Why a cell's text is not read: running past its records, longer than a cell holds, or in Excel 97's
-    // form in a workbook whose BOF gives Excel 5 or 95, which it would be read as something else in (the
-    // record `r`'s).
+    // form in a workbook whose BOF gives Excel 5 or 95, which would read it as something else.
     enum class Unread { PastRecords, TooLong, Excel97Form };
     QString unreadText(const At& at, Unread why, const RecordStream& r) const {
         switch (why) {
         case Unread::TooLong:
             return sheet::detail::textTooLong(name_, cellName(at));
         case Unread::Excel97Form:
-            return damagedWorkbook(biff5Version(globals_.versionField) + QStringLiteral("，而") + recordAt(r.type(), r.offset()) +
-                                   QStringLiteral("中单元格%1的文字是 Excel 97 至 2003 的格式").arg(cellName(at)));
+            return excel97TextInBiff5(globals_.versionField, r.type(), r.offset(), QStringLiteral("单元格%1的文字").arg(cellName(at)));
         case Unread::PastRecords:
             break;
         }
         return damaged(QStringLiteral("单元格%1的文字超出其记录").arg(cellName(at)));
     }
 
-    // A cell's text: one byte a character in the code page, its count in one byte or two; or, for
-    // BIFF8 (`countBytes` 0), a text of its own form with its count in two bytes. Nothing when it cannot
-    // be read, `why` then saying why (the characters of a BIFF8 text longer than a cell holds are not
-    // read).
+    // A cell's text: one byte a character in the code page, its count in one byte or two; or, for BIFF8
+    // (`countBytes` 0), a text of its own form with its count in two bytes. Nothing, `why` set, when it
+    // cannot be read (a BIFF8 text longer than a cell holds is not read).
     std::optional<QString> cellText(RecordStream& r, int countBytes, Unread* why) {
         std::optional<quint32> count;
         if (countBytes == 1) {
@@ -454,19 +443,10 @@ private:
         }
     }
 
-    // The text result of the formula before it: its count of characters in `countBytes` bytes (none: a
-    // BIFF8 text with its count in two), then the characters.
-    std::optional<QString> stringResult(RecordStream& r, int countBytes) {
-        const Pending pending = *std::exchange(pending_, std::nullopt);
-        return keepText(r, pending.at, countBytes, pending.result);
-    }
-
     void missing(const At& at) { formulas_[at] = FormulaResult::Missing; }
 
-    // The texts of the cells that take theirs from the shared-strings table. The table is read as far as
-    // the last text a cell uses, and refused where it is damaged before that text's end; what comes
-    // after it, as a table no cell uses, is not looked at (the spreadsheet programs read the cells of a
-    // workbook whose table is cut short after them).
+    // The texts of the cells that take theirs from the shared-strings table, read as far as the last of
+    // them: the spreadsheet programs read the cells of a workbook whose table is cut short after them.
     std::optional<QString> sharedTexts() {
         std::set<quint32> used;
         for (const auto& [at, kept] : kept_)
@@ -486,7 +466,7 @@ private:
             const auto text = texts.find(*it->second.sharedText);
             if (text == texts.end())
                 return damaged(QStringLiteral("单元格%1的共享文字（第 %2 条）不存在").arg(cellName(it->first)).arg(qint64(*it->second.sharedText) + 1));
-            it->second.cell = textCell(text->second);
+            it->second.cell = Cell::shownText(text->second);
         }
         return std::nullopt;
     }

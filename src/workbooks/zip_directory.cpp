@@ -2,6 +2,7 @@
 
 #include "saves/file_limits.h"
 #include "saves/little_endian.h"
+#include "workbooks/refusals.h"
 
 #include <QByteArrayView>
 
@@ -12,13 +13,13 @@ namespace qm::zip {
 
 namespace {
 
+using sheet::detail::refuse;
+
 constexpr qsizetype kEndRecord = 22;
 constexpr qsizetype kZip64Locator = 20;
 constexpr quint64 kZip64EndRecord = 56;
 constexpr quint64 kRecordHeader = 46;
 constexpr quint64 kLocalHeader = 30; // before its name and extra field
-constexpr quint32 kMarked = 0xFFFFFFFF; // a field whose value stands in the zip64 block
-constexpr quint16 kZip64Block = 0x0001;
 
 quint64 little64(QByteArrayView bytes, qsizetype at) {
     return quint64(little32(bytes, at)) | quint64(little32(bytes, at + 4)) << 32;
@@ -41,20 +42,15 @@ struct EndRecords {
     QByteArray comment;
 };
 
-// The end record, the last whose 22 bytes stand whole within the comment's reach of the file's end, and
-// the zip64 end record that a locator just before it points at; nothing, `fault` set, when they give a
-// directory of several volumes, or point where no such record stands, or their counts disagree.
+// The end record, the last standing whole within a comment's reach of the file's end, and the zip64 end
+// record a locator just before it points at; nothing, `fault` set, where they do not hold together.
 std::optional<EndRecords> endRecords(const QByteArray& bytes, QString* fault) {
-    const auto refuse = [fault](const QString& why) -> std::optional<EndRecords> {
-        *fault = why;
-        return std::nullopt;
-    };
     const qsizetype from = std::max<qsizetype>(0, bytes.size() - kEndRecord - 0xFFFF);
     const qsizetype found = bytes.size() < kEndRecord ? -1
                                                       : QByteArrayView(bytes).sliced(from, bytes.size() - kEndRecord + 4 - from)
                                                             .lastIndexOf(QByteArrayView("PK\x05\x06", 4));
     if (found < 0)
-        return refuse(QStringLiteral("找不到中央目录的结尾记录，文件可能不完整"));
+        return refuse(fault, QStringLiteral("找不到中央目录的结尾记录，文件可能不完整"));
     const qsizetype end = from + found;
     EndRecords r;
     r.record = QStringLiteral("第 %1 字节处的中央目录结尾记录").arg(end);
@@ -70,11 +66,11 @@ std::optional<EndRecords> endRecords(const QByteArray& bytes, QString* fault) {
         const quint64 zip64 = little64(bytes, locator + 8);
         // The disk that holds the zip64 end record, and the count of disks.
         if (little32(bytes, locator + 4) != 0 || little32(bytes, locator + 16) != 1)
-            return refuse(named + QStringLiteral("表明文件是分卷压缩包的一部分"));
+            return refuse(fault, named + QStringLiteral("表明文件是分卷压缩包的一部分"));
         if (zip64 >= quint64(bytes.size()))
-            return refuse(named + QStringLiteral("所指的第 %1 字节超出文件范围").arg(zip64));
+            return refuse(fault, named + QStringLiteral("所指的第 %1 字节超出文件范围").arg(zip64));
         if (zip64 + kZip64EndRecord > quint64(locator) || little32(bytes, qsizetype(zip64)) != 0x06064B50)
-            return refuse(named + QStringLiteral("所指的第 %1 字节处不是 zip64 结尾记录").arg(zip64));
+            return refuse(fault, named + QStringLiteral("所指的第 %1 字节处不是 zip64 结尾记录").arg(zip64));
         const qsizetype at = qsizetype(zip64);
         r.record = QStringLiteral("第 %1 字节处的 zip64 结尾记录").arg(at);
         r.recordKind = QStringLiteral(" zip64 结尾记录"); // apart from the Chinese before it by a space
@@ -95,28 +91,23 @@ std::optional<EndRecords> endRecords(const QByteArray& bytes, QString* fault) {
         // A field at its largest value gives its value in a zip64 end record, which no locator points at.
         if (disk == 0xFFFF || directoryDisk == 0xFFFF || countOnDisk == 0xFFFF || r.count == 0xFFFF || r.size == kMarked ||
             r.offset == kMarked)
-            return refuse(r.record + QStringLiteral("所指的 zip64 结尾记录不存在或已损坏"));
+            return refuse(fault, r.record + QStringLiteral("所指的 zip64 结尾记录不存在或已损坏"));
     }
     if (disk != 0 || directoryDisk != 0)
-        return refuse(r.record + QStringLiteral("表明文件是分卷压缩包的一部分"));
+        return refuse(fault, r.record + QStringLiteral("表明文件是分卷压缩包的一部分"));
     if (countOnDisk != r.count)
-        return refuse(r.record + QStringLiteral("中的两个条目数不一致"));
+        return refuse(fault, r.record + QStringLiteral("中的两个条目数不一致"));
     return r;
 }
 
-// Whether the directory the end records give holds together with them: it starts where they say (an
-// .xlsx starts with its first entry, so no bytes stand before the archive), holds as many records as
-// they say, and ends where the record giving it stands. False otherwise, `fault` naming the record, and
-// the field, that is wrong.
-bool holdsTogether(const QByteArray& bytes, const EndRecords& end, QString* fault) {
-    const auto refuse = [fault](const QString& why) {
-        *fault = why;
-        return false;
-    };
+// Why the directory the end records give does not hold together with them, naming the record and the
+// field that is wrong: it must start where they say (an .xlsx starts with its first entry, so no bytes
+// stand before the archive), hold as many records as they say, and end where the record giving it stands.
+std::optional<QString> apartFromEndRecords(const QByteArray& bytes, const EndRecords& end) {
     const auto [offset, size, count] = std::tuple(end.offset, end.size, end.count);
     if (offset > end.recordAt || size > end.recordAt - offset)
-        return refuse(QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其%3（第 %4 字节）")
-                          .arg(QString::number(offset), QString::number(size), end.recordKind, QString::number(end.recordAt)));
+        return QStringLiteral("中央目录（第 %1 字节起，%2 字节）超出其%3（第 %4 字节）")
+            .arg(QString::number(offset), QString::number(size), end.recordKind, QString::number(end.recordAt));
     // The end of the directory's record at `p`, where one stands whole before the record giving the directory.
     const auto recordEnd = [&](quint64 p) -> std::optional<quint64> {
         if (p + kRecordHeader > end.recordAt || little32(bytes, qsizetype(p)) != 0x02014B50)
@@ -131,67 +122,56 @@ bool holdsTogether(const QByteArray& bytes, const EndRecords& end, QString* faul
     for (std::optional<quint64> next; found < count && (next = recordEnd(p)); ++found)
         p = *next;
     if (found == 0 && count > 0)
-        return refuse(end.record + QStringLiteral("所给的中央目录位置（第 %1 字节）处不是中央目录的记录").arg(offset));
+        return end.record + QStringLiteral("所给的中央目录位置（第 %1 字节）处不是中央目录的记录").arg(offset);
     if (found < count && p < directoryEnd)
-        return refuse(QStringLiteral("中央目录的第 %1 条记录已损坏").arg(found + 1));
+        return QStringLiteral("中央目录的第 %1 条记录已损坏").arg(found + 1);
     // Records past those counted, within the directory's size (other bytes there are passed over).
     quint64 held = found;
     for (std::optional<quint64> next; p < directoryEnd && found == count && (next = recordEnd(p)); ++held)
         p = *next;
     if (held != count)
-        return refuse(end.record + QStringLiteral("所给的条目数（%1）与中央目录中的 %2 条记录不符").arg(QString::number(count), QString::number(held)));
+        return end.record + QStringLiteral("所给的条目数（%1）与中央目录中的 %2 条记录不符").arg(QString::number(count), QString::number(held));
     if (p > directoryEnd)
-        return refuse(end.record + QStringLiteral("所给的中央目录大小（%1 字节）与中央目录的 %2 字节不符")
-                                       .arg(QString::number(size), QString::number(p - offset)));
+        return end.record + QStringLiteral("所给的中央目录大小（%1 字节）与中央目录的 %2 字节不符")
+                                .arg(QString::number(size), QString::number(p - offset));
     if (directoryEnd != end.recordAt)
-        return refuse(QStringLiteral("中央目录（第 %1 字节起，%2 字节）没有接在其%3（第 %4 字节）之前")
-                          .arg(QString::number(offset), QString::number(size), end.recordKind, QString::number(end.recordAt)));
-    return true;
+        return QStringLiteral("中央目录（第 %1 字节起，%2 字节）没有接在其%3（第 %4 字节）之前")
+            .arg(QString::number(offset), QString::number(size), end.recordKind, QString::number(end.recordAt));
+    return std::nullopt;
 }
 
-// The sizes and the local header's place that the record marks 0xFFFFFFFF, read from its zip64 block,
-// which holds those alone in the order the zip format gives them (size, compressed size, place). False
-// when the block is missing or too short for them (`fault` then says so, naming the entry), or gives a
-// size or compressed size past 4 GB, which no part of a workbook comes near.
-bool takeZip64Values(const QByteArray& bytes, qsizetype at, DirectoryEntry* e, quint64* localHeader, QString* fault) {
+// The sizes and the local header's place that the record marks, from its zip64 block (size, compressed
+// size, place: those marked alone). Why not, naming the entry, when the block is missing or too short, or
+// gives a size past 4 GB, which no part of a workbook comes near.
+std::optional<QString> takeZip64Values(const QByteArray& bytes, qsizetype at, DirectoryEntry* e, quint64* localHeader) {
     std::vector<quint64*> fields;
     for (quint64* field : {&e->size, &e->compressedSize, localHeader}) // in the zip64 block's order
         if (*field == kMarked)
             fields.push_back(field);
     if (fields.empty())
-        return true;
+        return std::nullopt;
     const qsizetype needed = 8 * qsizetype(fields.size());
     const qsizetype extraEnd = std::min<qsizetype>(at + kRecordHeader + e->storedName.size() + e->extra.size(), bytes.size());
     qsizetype block = at + kRecordHeader + e->storedName.size();
     while (block + 4 <= extraEnd && little16(bytes, block) != kZip64Block)
         block += 4 + little16(bytes, block + 2);
-    if (block + 4 > extraEnd) {
-        *fault = entryName(e->name) + QStringLiteral("的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段");
-        return false;
-    }
+    if (block + 4 > extraEnd)
+        return entryName(e->name) + QStringLiteral("的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段");
     const qsizetype length = std::min<qsizetype>(little16(bytes, block + 2), extraEnd - block - 4);
-    if (length < needed) {
-        *fault = entryName(e->name) + QStringLiteral("的 zip64 扩展字段过短（应有 %1 字节，只有 %2 字节）").arg(needed).arg(length);
-        return false;
-    }
+    if (length < needed)
+        return entryName(e->name) + QStringLiteral("的 zip64 扩展字段过短（应有 %1 字节，只有 %2 字节）").arg(needed).arg(length);
     for (std::size_t i = 0; i < fields.size(); ++i)
         *fields[i] = little64(bytes, block + 4 + 8 * qsizetype(i));
-    if (e->size >= kMarked) {
-        *fault = entryName(e->name) + QStringLiteral("解压后为 %1 字节，超过 4 GB").arg(e->size);
-        return false;
-    }
-    if (e->compressedSize >= kMarked) {
-        *fault = entryName(e->name) + QStringLiteral("的压缩数据为 %1 字节，超出文件范围").arg(e->compressedSize);
-        return false;
-    }
-    return true;
+    if (e->size >= kMarked)
+        return entryName(e->name) + QStringLiteral("解压后为 %1 字节，超过 4 GB").arg(e->size);
+    if (e->compressedSize >= kMarked)
+        return entryName(e->name) + QStringLiteral("的压缩数据为 %1 字节，超出文件范围").arg(e->compressedSize);
+    return std::nullopt;
 }
 
-// The entry whose record stands at `at`, its local header checked against it: the same method and
-// length of name, and the same CRC and sizes where the header gives them (not after its data, in a data
-// descriptor; a size of 0xFFFFFFFF stands in its zip64 block, which is not read: the record's sizes
-// count). Nothing, `fault` set, when its compression is one this reader does not inflate, its header
-// does not agree, or its data run past the file.
+// The entry whose record stands at `at`, its local header checked against it (method, name length, and
+// CRC and sizes where the header gives them; its own zip64 block is not read). Nothing, `fault` set, when
+// its compression is not inflated here, its header does not agree, or its data run past the file.
 std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QString* fault) {
     DirectoryEntry e;
     e.madeBy = little16(bytes, at + 4);
@@ -210,12 +190,11 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
     e.name = QString::fromUtf8(e.storedName);
     e.extra = bytes.mid(at + kRecordHeader + nameLength, extraLength);
     e.comment = bytes.mid(at + kRecordHeader + nameLength + extraLength, little16(bytes, at + 32));
-    if (!takeZip64Values(bytes, at, &e, &local, fault))
-        return std::nullopt;
-    if (e.method != 0 && e.method != 8) {
-        *fault = entryName(e.name) + QStringLiteral("的压缩方式（%1）无法读取，只能读取不压缩或 Deflate 压缩的条目").arg(e.method);
-        return std::nullopt;
-    }
+    if (const std::optional<QString> why = takeZip64Values(bytes, at, &e, &local))
+        return refuse(fault, *why);
+    if (e.method != 0 && e.method != 8)
+        return refuse(fault, entryName(e.name) +
+                                 QStringLiteral("的压缩方式（%1）无法读取，只能读取不压缩或 Deflate 压缩的条目").arg(e.method));
     const quint64 size = quint64(bytes.size());
     const auto disagrees = [&] {
         if (local >= size || size - local < kLocalHeader)
@@ -228,18 +207,15 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
         return little32(bytes, h) != 0x04034B50 || little16(bytes, h + 8) != e.method || little16(bytes, h + 26) != nameLength ||
                (!descriptor && (little32(bytes, h + 14) != e.crc || differs(18, e.compressedSize) || differs(22, e.size)));
     };
-    if (disagrees()) {
-        *fault = entryName(e.name) + QStringLiteral("的本地文件头已损坏，或与中央目录中的记录不符");
-        return std::nullopt;
-    }
+    if (disagrees())
+        return refuse(fault, entryName(e.name) + QStringLiteral("的本地文件头已损坏，或与中央目录中的记录不符"));
     e.localHeader = local;
     const qsizetype localExtraLength = little16(bytes, qsizetype(local) + 28);
     e.localExtra = bytes.mid(qsizetype(local) + kLocalHeader + nameLength, localExtraLength);
     e.data = local + kLocalHeader + nameLength + localExtraLength;
-    if (e.data > size || e.compressedSize > size - e.data) {
-        *fault = entryName(e.name) + QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(e.data).arg(e.compressedSize);
-        return std::nullopt;
-    }
+    if (e.data > size || e.compressedSize > size - e.data)
+        return refuse(fault, entryName(e.name) +
+                                 QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(e.data).arg(e.compressedSize));
     return e;
 }
 
@@ -247,22 +223,22 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
 
 std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) {
     const std::optional<EndRecords> end = endRecords(bytes, fault);
-    if (!end || !holdsTogether(bytes, *end, fault))
+    if (!end)
         return std::nullopt;
+    if (const std::optional<QString> why = apartFromEndRecords(bytes, *end))
+        return refuse(fault, *why);
     Directory directory;
     directory.comment = end->comment;
     qsizetype at = qsizetype(end->offset);
     for (quint64 i = 0; i < end->count; ++i) {
-        if (qsizetype(i) == kMaxPackageEntries) {
-            *fault = QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries);
-            return std::nullopt;
-        }
+        if (qsizetype(i) == kMaxPackageEntries)
+            return refuse(fault, QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries));
         const QString name = QString::fromUtf8(bytes.mid(at + kRecordHeader, little16(bytes, at + 28)));
         if (const auto same = directory.byFoldedName.constFind(name.toCaseFolded()); same != directory.byFoldedName.constEnd()) {
             const QString& other = directory.entries[*same].name;
-            *fault = other == name ? entryName(name) + QStringLiteral("出现了两次")
-                                   : entryName(name) + QStringLiteral("与") + entryName(other) + QStringLiteral("的名称只有字母大小写不同");
-            return std::nullopt;
+            return refuse(fault, other == name ? entryName(name) + QStringLiteral("出现了两次")
+                                               : entryName(name) + QStringLiteral("与") + entryName(other) +
+                                                     QStringLiteral("的名称只有字母大小写不同"));
         }
         std::optional<DirectoryEntry> e = entryAt(bytes, at, fault);
         if (!e)
@@ -279,10 +255,9 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) 
     const auto extent = [](const DirectoryEntry* e) { return std::pair(e->localHeader, e->data + e->compressedSize); };
     std::stable_sort(inFile.begin(), inFile.end(), [&](auto* a, auto* b) { return extent(a) < extent(b); });
     for (std::size_t i = 1; i < inFile.size(); ++i)
-        if (extent(inFile[i]).first < extent(inFile[i - 1]).second) {
-            *fault = entryName(inFile[i - 1]->name) + QStringLiteral("与") + entryName(inFile[i]->name) + QStringLiteral("的数据重叠");
-            return std::nullopt;
-        }
+        if (extent(inFile[i]).first < extent(inFile[i - 1]).second)
+            return refuse(fault, entryName(inFile[i - 1]->name) + QStringLiteral("与") + entryName(inFile[i]->name) +
+                                     QStringLiteral("的数据重叠"));
     return directory;
 }
 

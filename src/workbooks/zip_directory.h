@@ -11,6 +11,10 @@
 // and copied from the records found here, so that no file passes the checks and is read otherwise.
 namespace qm::zip {
 
+// A size or place of 0xFFFFFFFF in an entry's record stands in its extra field's zip64 block (id 1).
+inline constexpr quint32 kMarked = 0xFFFFFFFF;
+inline constexpr quint16 kZip64Block = 0x0001;
+
 // An entry as its central-directory record gives it, the values its zip64 block holds in place, with
 // where its local header and its data stand.
 struct DirectoryEntry {
@@ -38,11 +42,9 @@ struct Directory {
     QByteArray comment;                      // the package's, from its end record
 };
 
-// The directory of the zip file `bytes`, found from its last end record, each record checked against the
-// end records, its local header and the file, and each entry standing once: a name repeated (letter case
-// aside, as package part names compare), or local headers and data that share bytes, make the package
-// damaged, so that no entry is read or copied twice. Nothing for a damaged package, `fault` then saying
-// what is wrong and where, in a clause naming the record, its field or the entry ("条目“a”出现了两次").
+// The directory of the zip file `bytes`, from its last end record, each record checked against the end
+// records, its local header and the file; a name repeated (letter case aside) or bytes shared make the
+// package damaged, so that no entry is read twice. Nothing, `fault` naming what is wrong and where.
 std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault);
 
 } // namespace qm::zip

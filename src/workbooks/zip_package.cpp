@@ -1,6 +1,8 @@
 #include "workbooks/zip_package.h"
 
 #include "saves/file_limits.h"
+#include "saves/little_endian.h"
+#include "workbooks/refusals.h"
 
 #include <QFile>
 
@@ -8,14 +10,15 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <set>
 
 namespace qm::zip {
 
 namespace {
 
+using sheet::detail::refuse;
+
 constexpr quint16 kUtf8NameFlag = 0x800;
-constexpr quint16 kZip64ExtraBlock = 0x0001;
-constexpr quint64 kZip64Threshold = 0xFFFFFFFFu;
 
 // The compressed data of an entry, inflated as far as `cap` bytes (an entry need not be inflated past
 // its recorded size); nothing when they do not inflate, or end before their stream does or before `cap`.
@@ -42,18 +45,16 @@ std::optional<QByteArray> inflated(QByteArrayView data, qsizetype cap) {
     return out;
 }
 
-// The extra field without its zip64 blocks, which minizip adds again where needed. The field is read
-// block by block within its length (an id and a length of two bytes each, then the data); a tail that
-// is no whole block is kept as it stands.
+// The extra field without its zip64 blocks, which minizip adds again where needed; a tail that is no whole
+// block (an id and a length of two bytes each, then the data) is kept as it stands.
 QByteArray withoutZip64Block(const QByteArray& extra) {
-    auto le16 = [&](qsizetype at) { return quint16(quint8(extra[at]) | quint8(extra[at + 1]) << 8); };
     QByteArray kept;
     qsizetype at = 0;
     while (at + 4 <= extra.size()) {
-        const qsizetype block = 4 + le16(at + 2);
+        const qsizetype block = 4 + little16(extra, at + 2);
         if (at + block > extra.size())
             break;
-        if (le16(at) != kZip64ExtraBlock)
+        if (little16(extra, at) != kZip64Block)
             kept += extra.mid(at, block);
         at += block;
     }
@@ -79,7 +80,7 @@ bool copyRaw(const QByteArray& source, zipFile zf, const DirectoryEntry& e) {
     const QByteArray local = withoutZip64Block(e.localExtra);
     const QByteArray central = withoutZip64Block(e.extra);
     const zip_fileinfo zi = fileInfoOf(e);
-    const int zip64 = e.size >= kZip64Threshold || e.compressedSize >= kZip64Threshold;
+    const int zip64 = e.size >= kMarked || e.compressedSize >= kMarked;
     if (zipOpenNewFileInZip4_64(zf, e.storedName.constData(), &zi, local.constData(), uInt(local.size()), central.constData(),
                                 uInt(central.size()), e.comment.isEmpty() ? nullptr : e.comment.constData(), e.method,
                                 level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, e.madeBy,
@@ -94,7 +95,7 @@ bool copyRaw(const QByteArray& source, zipFile zf, const DirectoryEntry& e) {
 bool writeEntry(zipFile zf, const QByteArray& name, const QByteArray& contents, const zip_fileinfo& zi, uLong flag) {
     if (zipOpenNewFileInZip4_64(zf, name.constData(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                0, flag, contents.size() >= qsizetype(kZip64Threshold)) != ZIP_OK)
+                                0, flag, contents.size() >= qsizetype(kMarked)) != ZIP_OK)
         return false;
     const bool written = contents.isEmpty() || zipWriteInFileInZip(zf, contents.constData(), unsigned(contents.size())) == ZIP_OK;
     return zipCloseFileInZip(zf) == ZIP_OK && written;
@@ -129,13 +130,8 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
     if (!found)
         return std::nullopt;
     const DirectoryEntry& e = *found;
-    auto damaged = [damage](const QString& why) -> std::optional<QByteArray> {
-        if (damage)
-            *damage = why;
-        return std::nullopt;
-    };
     if (e.flags & 0x0001)
-        return damaged(QStringLiteral("条目经过加密"));
+        return refuse(damage, QStringLiteral("条目经过加密"));
     // Read as far as its recorded size, and a byte past the limit, to tell a part too large.
     const qsizetype cap = qsizetype(std::min<quint64>(e.size, quint64(kMaxPackagePartBytes) + 1));
     const QByteArrayView stored = QByteArrayView(bytes_).sliced(qsizetype(e.data), qsizetype(e.compressedSize));
@@ -147,12 +143,12 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
         return std::nullopt;
     }
     if (!data)
-        return damaged(QStringLiteral("压缩数据已损坏，无法解压"));
+        return refuse(damage, QStringLiteral("压缩数据已损坏，无法解压"));
     if (quint64(data->size()) != e.size)
-        return damaged(QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e.size));
+        return refuse(damage, QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e.size));
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data->constData()), uInt(data->size()));
     if (crc != e.crc)
-        return damaged(QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
+        return refuse(damage, QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
                            .arg(QString::number(crc, 16).toUpper().rightJustified(8, u'0'),
                                 QString::number(e.crc, 16).toUpper().rightJustified(8, u'0')));
     return data;
@@ -176,9 +172,7 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
         return fail(QStringLiteral("无法写入临时文件。"));
 
     bool ok = true;
-    std::map<QString, bool> changed; // change name → written
-    for (const auto& [name, contents] : changes)
-        changed[name] = false;
+    std::set<QString> met; // the changes to entries the package holds
     zip_fileinfo lastInfo{};
     for (const DirectoryEntry& e : package.directory_->entries) {
         lastInfo = fileInfoOf(e);
@@ -186,7 +180,7 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
         if (change == changes.end()) {
             ok = copyRaw(source, zf, e);
         } else {
-            changed[change->first] = true;
+            met.insert(change->first);
             if (change->second)
                 ok = writeEntry(zf, e.storedName, *change->second, lastInfo, e.flags & kUtf8NameFlag);
         }
@@ -194,11 +188,9 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
             break;
     }
     // Entries to add that the package did not hold.
-    for (const auto& [name, written] : changed) {
-        const std::optional<QByteArray>& contents = changes.at(name);
-        if (ok && !written && contents)
+    for (const auto& [name, contents] : changes)
+        if (ok && !met.count(name) && contents)
             ok = writeEntry(zf, name.toUtf8(), *contents, lastInfo, kUtf8NameFlag);
-    }
     const QByteArray& comment = package.directory_->comment;
     const bool closed = zipClose(zf, comment.isEmpty() ? nullptr : comment.constData()) == ZIP_OK;
     if (!ok)

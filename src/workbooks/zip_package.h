@@ -17,24 +17,21 @@ namespace qm::zip {
 // a name with nothing drops it. Names compare as stored.
 using EntryChanges = std::map<QString, std::optional<QByteArray>>;
 
-// A zip file, given as its bytes (those of the one opening that was checked, see readRegularFile),
-// opened for reading its entries. A package whose directory does not pass readDirectory does not open,
-// and says why.
+// A zip file, given as the bytes of its one opening, opened for reading its entries from the directory
+// readDirectory checks.
 class PackageReader {
 public:
     explicit PackageReader(const QByteArray& bytes);
 
-    // False when the bytes are no zip file or a damaged one; `fault` then says what is wrong, and where,
-    // in a clause ("条目“xl/workbook.xml”与条目“xl/styles.xml”的数据重叠").
+    // False for no zip file or a damaged one; `fault` then says what is wrong and where, in a clause.
     bool isOpen() const { return directory_.has_value(); }
     const QString& fault() const { return fault_; }
     // The entry names in the order the package stores them.
     QStringList entries() const;
     // The stored name of an entry, found regardless of the case of letters (package part names ignore it).
     std::optional<QString> find(const QString& name) const;
-    // The uncompressed contents of an entry; nothing when it is missing, damaged (`damage` then says how:
-    // its CRC, its sizes, its compressed data) or, uncompressed, larger than kMaxPackagePartBytes
-    // (`tooLarge` then says so).
+    // The uncompressed contents of an entry; nothing when it is missing, damaged (`damage` says how) or
+    // larger than kMaxPackagePartBytes (`tooLarge` set).
     std::optional<QByteArray> read(const QString& name, QString* damage = nullptr, bool* tooLarge = nullptr) const;
 
 private:
@@ -49,9 +46,8 @@ private:
 // Why a package cannot be read, for the reader and the patcher alike: its zip structure, and where.
 QString damagedPackage(const PackageReader& package);
 
-// Writes to `target` a copy of the zip file whose bytes are `source`, read as PackageReader reads it: every
-// entry not named in `changes` copied once, byte for byte as it was compressed, in its order, with its
-// date, attributes, extra fields and comments, and the package's comment.
+// Writes to `target` a copy of the zip file `source`, read as PackageReader reads it: every entry not named
+// in `changes` copied byte for byte as it was compressed, with its date, attributes, extra fields and comments.
 bool copyPackage(const QByteArray& source, const QString& target, const EntryChanges& changes, QString* error);
 
 } // namespace qm::zip
