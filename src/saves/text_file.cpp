@@ -12,19 +12,13 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
+bool isUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
 // The bytes after the byte-order mark of an encoding that has one.
 QByteArray withoutMark(const QByteArray& bytes, TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return bytes.sliced(2);
-    case TextEncoding::Utf8WithBom:
-        return bytes.sliced(kUtf8Bom.size());
-    case TextEncoding::Utf8:
-    case TextEncoding::Gb18030:
-        break;
-    }
-    return bytes;
+    return bytes.sliced(isUtf16(encoding) ? 2 : encoding == TextEncoding::Utf8WithBom ? kUtf8Bom.size() : 0);
 }
 
 // The text of bytes in `encoding`, its byte-order mark left out.
@@ -61,8 +55,6 @@ bool isUtf8(const QByteArray& bytes) {
     return !utf8.hasError();
 }
 
-} // namespace
-
 TextEncoding detectEncoding(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE"))
         return TextEncoding::Utf16LE;
@@ -76,13 +68,14 @@ TextEncoding detectEncoding(const QByteArray& bytes) {
     return TextEncoding::Gb18030;
 }
 
+} // namespace
+
 QString decodeText(const QByteArray& bytes) {
     return decodeAs(bytes, detectEncoding(bytes));
 }
 
 QByteArray encodeGb18030(const QString& text) {
-    QStringEncoder gb18030("GB18030");
-    return gb18030.encode(text);
+    return QStringEncoder("GB18030").encode(text);
 }
 
 QByteArray encodeText(const QString& text, TextEncoding encoding) {
@@ -107,7 +100,7 @@ std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error) {
         return std::nullopt;
     };
     const TextEncoding encoding = detectEncoding(bytes);
-    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const bool utf16 = isUtf16(encoding);
     // Text without a UTF-16 mark holds no NUL: such a file is a binary, or UTF-16 that cannot be told apart.
     if (!utf16 && bytes.contains('\0'))
         return refuse(QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
@@ -123,15 +116,9 @@ std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error) {
     return TextContent{std::move(bytes), encoding, std::move(text)};
 }
 
-std::optional<TextContent> readTextContent(const QString& path, QString* error) {
-    std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes, error);
-    if (!bytes)
-        return std::nullopt;
-    return decodeTextFile(std::move(*bytes), error);
-}
-
 std::optional<QString> readTextFile(const QString& path, QString* error) {
-    std::optional<TextContent> content = readTextContent(path, error);
+    std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes, error);
+    std::optional<TextContent> content = bytes ? decodeTextFile(std::move(*bytes), error) : std::nullopt;
     if (!content)
         return std::nullopt;
     return std::move(content->text);

@@ -14,10 +14,7 @@ namespace qm {
 // encoding of files written on older Chinese Windows machines.
 enum class TextEncoding { Utf16LE, Utf16BE, Utf8WithBom, Utf8, Gb18030 };
 
-TextEncoding detectEncoding(const QByteArray& bytes);
-
-// Decodes a text file's bytes in the encoding detectEncoding finds; a byte-order mark is not part of
-// the text.
+// Decodes a text file's bytes in the encoding they are found in; a byte-order mark is not part of the text.
 QString decodeText(const QByteArray& bytes);
 
 // Encodes text as GB18030, for files that older programs read.
@@ -38,11 +35,8 @@ struct TextContent {
 // UTF-8. Nothing for a file that fails a check (`error` says why, in Chinese).
 std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error = nullptr);
 
-// Reads a text file of at most 16 MB and a regular one, and decodes it as decodeTextFile does. Nothing
-// when it cannot be read or is no such file (`error` says why, in Chinese).
-std::optional<TextContent> readTextContent(const QString& path, QString* error = nullptr);
-
-// The text alone of readTextContent.
+// The text of a regular file of at most 16 MB, checked and decoded as decodeTextFile does. Nothing when it
+// cannot be read or is no such file (`error` says why, in Chinese).
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
 
 // Writes the bytes whole or not at all, as FileReplacement replaces a file: on failure the old file is
