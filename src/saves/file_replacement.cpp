@@ -100,6 +100,11 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     targetFd_.reset();
     targetLockFd_.reset();
     targetErrno_ = 0;
+    // Another file put in the name since it was found: it is looked for again.
+    auto replaced = [again] {
+        *again = true;
+        return false;
+    };
     // The turn is a lock of the target's name, which stays while each save puts a new file in its place.
     if (wait == LockWait::WaitForTurn) {
         releaseTurn();
@@ -123,18 +128,14 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         targetErrno_ = ENOENT;
         return true;
     }
-    if (S_ISLNK(found.st_mode)) {
-        *again = true; // a link put in its place since it was found
-        return false;
-    }
+    if (S_ISLNK(found.st_mode))
+        return replaced();
     if (!S_ISREG(found.st_mode))
         return fail(error, notRegularFileText(found));
     FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
-        if (errno == ELOOP || errno == ENOENT) {
-            *again = true;
-            return false;
-        }
+        if (errno == ELOOP || errno == ENOENT)
+            return replaced();
         // A file this user may write but not read is replaced all the same, without a lock.
         if (errno != EACCES && errno != EPERM)
             return fail(error, systemErrorText(errno));
@@ -146,10 +147,8 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     struct stat opened {};
     if (!freshStatus(file.get(), &opened))
         return fail(error, systemErrorText(errno));
-    if (!qm::sameFile(opened, found)) {
-        *again = true;
-        return false;
-    }
+    if (!qm::sameFile(opened, found))
+        return replaced();
     // NFS locks a file only through a descriptor open for writing.
     FileDescriptor writable;
     LockTaken taken = lockExclusive(file.get());
@@ -157,19 +156,15 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         writable.reset(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!writable.isOpen() && (errno == EACCES || errno == EPERM))
             return fail(error, QStringLiteral("文件所在的文件系统只能为可以写入的文件加锁，此文件不能写入。"));
-        if (!writable.isOpen() || !sameFile(writable.get(), file.get())) {
-            *again = true;
-            return false;
-        }
+        if (!writable.isOpen() || !sameFile(writable.get(), file.get()))
+            return replaced();
         taken = lockExclusive(writable.get());
     }
     if (taken != LockTaken::Yes || heldByAnotherProgram(file.get()))
         return fail(error, kLockedByAnother);
     // A file another program put in its name meanwhile is opened and locked instead.
-    if (!namesFile(folder, name, file.get())) {
-        *again = true;
-        return false;
-    }
+    if (!namesFile(folder, name, file.get()))
+        return replaced();
     exists_ = true;
     old_ = opened;
     targetFd_ = std::move(file);
