@@ -21,12 +21,16 @@ namespace qm {
 
 namespace {
 
+bool isIntent(const QByteArray& identity) {
+    return identity.mid(1, 5) == " ? ? ";
+}
+
 QByteArray turnDigest(const QByteArray& content) {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
 }
 
-// Whether `name`, the node `node`, is the turn file recorded as `recorded`, holding what was written.
-// `unreadable` takes the error where it cannot be read (its disk or share gone).
+// Whether `name`, the node `node`, is the turn file recorded as `recorded`, holding what was written
+// (`unreadable` takes the error where it cannot be read).
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
@@ -123,10 +127,6 @@ QByteArray intentOf(bool folder) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + QByteArray::number(quint64(now.tv_nsec));
-}
-
-bool isIntent(const QByteArray& identity) {
-    return identity.mid(1, 5) == " ? ? ";
 }
 
 QByteArray turnIdentityOf(int fd, const QByteArray& content) {
