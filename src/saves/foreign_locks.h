@@ -20,15 +20,12 @@ struct LockFileOwner {
     QDateTime since;  // when the file was opened (else when the lock file was last written)
 };
 
-// Asked when the file a save is about to read or replace is open in another program: true writes all
-// the same. The other program keeps the file's content as it opened it, and its next save puts that
-// back over what this save wrote.
+// Asked when the file a save is about to read or replace is open in another program: true writes all the
+// same (the other program's next save puts back what it opened over what this save wrote).
 using LockFileQuestion = std::function<bool(const LockFileOwner&)>;
 
-// The lock file kept beside the file `name` of the opened folder `folder`, if there is one:
-// LibreOffice's ".~lock.NAME#" (its fields: the user's name in the program, the system's user name,
-// the machine, the time it was opened) or Microsoft Office's owner file "~$NAME" (the user's name).
-// Each is opened without following a link and read only as far as kMaxLockFileBytes; a lock file that
+// The lock file beside the file `name` of the opened folder, if any: LibreOffice's ".~lock.NAME#" or Microsoft
+// Office's owner file "~$NAME", opened without following a link and read as far as kMaxLockFileBytes; one that
 // cannot be read still counts, its owner unknown.
 std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath, const QByteArray& name);
 
@@ -36,12 +33,12 @@ std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath,
 LockFileOwner readLibreOfficeLockFile(const QByteArray& bytes);
 LockFileOwner readOfficeOwnerFile(const QByteArray& bytes);
 
-// Says in Chinese who has the file open: "“NAME”已在 LibreOffice 中打开。", then each field known on a
-// line of its own ("用户：…", "计算机：…", "打开时间：…"), the lines apart by CR LF.
+// Says in Chinese who has the file open ("“NAME”已在 LibreOffice 中打开。"), then each field known on a line
+// of its own after CR LF.
 QString lockFileText(const QString& fileName, const LockFileOwner& owner);
 
-// Whether another program holds a lock on any part of the open file: a POSIX record lock (fcntl,
-// lockf) or an open-file-description lock. A file system that keeps no such locks holds none.
+// Whether another program holds a POSIX record lock (fcntl, lockf) or an open-file-description lock on any
+// part of the open file.
 bool heldByAnotherProgram(int fd);
 
 } // namespace qm

@@ -21,9 +21,8 @@ enum class Outcome {
 Outcome sayKept(int entry, const QString& text);
 
 // Finishes the write in place of the entry `entry` whose target lies in the open folder `folder`: the old
-// content put back where the file was left part-written, and a notice says so; where it cannot be, a notice
-// says where the copy lies. `stop` ends the comparison early. The old content is put back from the end of
-// what differs to its start, so that a put-back cut short leaves what a write in place stopped part-way does.
+// content put back where the file was left part-written, a notice saying so or, where it cannot be, where
+// the copy lies. `stop` ends the comparison early.
 Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryContent& content, int folder,
                            const QString& folderPath, const std::atomic<bool>* stop);
 

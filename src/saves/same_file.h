@@ -12,8 +12,7 @@ bool sameFile(int a, int b);
 // Whether the name of the folder leads, without a link, to the open file.
 bool namesFile(int folder, const char* name, int file);
 // Whether two open files hold the same bytes: regular files of one device, read to their ends. Where a file
-// system numbers nodes by name (sshfs, FUSE without stable numbers), a file's second name shows another
-// node, and only this tells it.
+// system numbers nodes by name (sshfs), a file's second name shows another node, and only this tells it.
 bool sameContent(int a, int b);
 
 // The status of an open file as the file system has it now, past what a FUSE mount keeps in memory.

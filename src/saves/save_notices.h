@@ -9,8 +9,7 @@
 // each in a message box), else kept until taken.
 namespace qm {
 
-// The handler says whether the notice reaches the user: where not (the program ending), it is said again
-// at the next start.
+// The handler says whether the notice reaches the user: where not (the program ending), the next start says it.
 void setSaveNoticeHandler(std::function<bool(const QString&)> handler);
 QStringList takeSaveNotices();
 

@@ -61,8 +61,7 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
     std::vector<QByteArray> at; // the names of the folder reached, from the root
     QByteArray name;            // the name looked at, and whether it is the last
     bool last = false;
-    // The folder of the file where the path leads nowhere: the folder reached, the name looked at where it is
-    // one on the way, and the names after it but the last.
+    // The folder of the file where the path leads nowhere: the folder reached, then the names on the way.
     auto folderReached = [&]() -> QString {
         std::vector<QByteArray> folder = at;
         if (!name.isEmpty() && !last && name != "..")

@@ -22,14 +22,11 @@ struct SaveLocation {
 
 // Finds where `path` leads, one name at a time, each link read from its own node. A link is followed only
 // where nobody else could have put it there: in a folder only this user and root may write, or in a sticky
-// one (as /tmp) where it is theirs. Any other is refused, naming it, before anything is opened through it.
-// Where the path leads nowhere, `folderOfFile` takes the path of the folder the file would lie in, as far
-// as the links on the way were followed (empty where not even that is known); a disk or share gone on the
-// way is said of that folder.
+// one (as /tmp) where it is theirs; any other is refused, naming it. Where the path leads nowhere,
+// `folderOfFile` takes the folder the file would lie in, of which a disk or share gone on the way is said.
 std::optional<SaveLocation> locateForSave(const QString& path, QString* error = nullptr, QString* folderOfFile = nullptr);
 
-// Whether a save may put a file at `path`: nothing is there, or a regular file; a pipe, a device or a folder
-// is refused before anything is opened.
+// Whether a save may put a file at `path`: nothing is there, or a regular file.
 bool isSaveTarget(const QString& path, QString* error = nullptr);
 
 // Whether an existing file is marked read-only (no write permission for its owner or for this user).

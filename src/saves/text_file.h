@@ -30,20 +30,16 @@ struct TextContent {
     QString text;
 };
 
-// Checks and decodes a whole text file's bytes: no NUL byte unless it is UTF-16 with its mark, and
-// then whole UTF-16 (no odd byte at the end, no surrogate out of its pair); after a UTF-8 mark, only
-// UTF-8. Nothing for a file that fails a check (`error` says why, in Chinese).
+// Checks and decodes a whole text file's bytes: no NUL byte unless it is UTF-16 with its mark, and then
+// whole UTF-16; after a UTF-8 mark, only UTF-8. Nothing for a file that fails (`error` says why, in Chinese).
 std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error = nullptr);
 
 // The text of a regular file of at most 16 MB, checked and decoded as decodeTextFile does. Nothing when it
 // cannot be read or is no such file (`error` says why, in Chinese).
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
 
-// Writes the bytes whole or not at all, as FileReplacement replaces a file: on failure the old file is
-// left as it was and `error` says why (in Chinese). A target that is no regular file (a pipe, a device)
-// or is read-only is refused before anything is written; a symbolic link to a regular file is written
-// through where the link rule lets it be followed. A target open in another program that keeps a lock
-// file is written only when `ask` answers so.
+// Writes the bytes whole or not at all, as FileReplacement replaces a file (`error` says why it did not, in
+// Chinese). A target open in another program that keeps a lock file is written only when `ask` answers so.
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                     const LockFileQuestion& ask = {});
 
