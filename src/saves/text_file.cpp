@@ -2,6 +2,7 @@
 
 #include "saves/file_reads.h"
 #include "saves/file_replacement.h"
+#include "saves/save_reasons.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -94,25 +95,18 @@ QByteArray encodeText(const QString& text, TextEncoding encoding) {
 }
 
 std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error) {
-    auto refuse = [error](const QString& why) -> std::optional<TextContent> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
     const TextEncoding encoding = detectEncoding(bytes);
     const bool utf16 = isUtf16(encoding);
     // Text without a UTF-16 mark holds no NUL: such a file is a binary, or UTF-16 that cannot be told apart.
     if (!utf16 && bytes.contains('\0'))
-        return refuse(QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
-    // A UTF-8 mark followed by other bytes is a file damaged, or one of another encoding behind a
-    // mark added by mistake: its text cannot be trusted.
+        return failed(error, QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
+    // A UTF-8 mark followed by other bytes is a file damaged, or another encoding behind a mistaken mark.
     if (encoding == TextEncoding::Utf8WithBom && !isUtf8(withoutMark(bytes, encoding)))
-        return refuse(QStringLiteral("文件已损坏（开头标明为 UTF-8 文字，其后却有不是 UTF-8 的字节）。"));
+        return failed(error, QStringLiteral("文件已损坏（开头标明为 UTF-8 文字，其后却有不是 UTF-8 的字节）。"));
     QString text = decodeAs(bytes, encoding);
-    // UTF-16 comes in pairs of bytes, and a character beyond U+FFFF in a pair of surrogates: a byte
-    // left over, or half a pair, is a file cut short or damaged.
+    // A byte left over, or half a pair of surrogates, is UTF-16 cut short or damaged.
     if (utf16 && (bytes.size() % 2 != 0 || !surrogatesPaired(text)))
-        return refuse(QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。"));
+        return failed(error, QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。"));
     return TextContent{std::move(bytes), encoding, std::move(text)};
 }
 
