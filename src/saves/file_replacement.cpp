@@ -19,8 +19,7 @@ namespace qm {
 
 namespace {
 
-// How many folders a save makes while others put links in their place, and looks for a target replaced as
-// it was opened.
+// How many times a save makes its folder while others put links there, and looks for a target replaced.
 constexpr int kFolderAttempts = 3;
 constexpr int kTargetAttempts = 3;
 // How long a save waits while another save of this program holds its turn.
@@ -62,8 +61,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
     for (int attempt = 0; attempt < kTargetAttempts; ++attempt) {
         QString folderOfFile;
         std::optional<SaveLocation> location = locateForSave(target_, error, &folderOfFile);
-        // A folder the journal knows on a disk or share not mounted now leads to the folder beneath (or
-        // nowhere): nothing is written there.
+        // A folder the journal knows on a disk not mounted now leads to the folder beneath: nothing goes there.
         const QString folderPath = location ? location->folderPath : folderOfFile;
         if (!folderPath.isEmpty() && journalShowsNotMounted(folderPath))
             return fail(error, notMountedText(folderPath));
@@ -173,12 +171,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
 }
 
 bool FileReplacement::targetIsReadOnly() const {
-    if (!located_ || !exists_)
-        return false;
-    // The owner's write permission is checked as well, since an administrator may write any file.
-    if ((old_.st_mode & S_IWUSR) == 0)
-        return true;
-    return ::faccessat(location_.folder.get(), location_.name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    return located_ && exists_ && isReadOnly(old_, location_.folder.get(), location_.name.constData());
 }
 
 bool FileReplacement::open(QString* error, bool* readOnly) {
@@ -204,8 +197,7 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
     journal_.open(location_.folder.get(), location_.folderPath);
     if (!makeNewFile(error))
         return failedStep(error, location_.folder.get(), location_.folderPath, {targetFd_.get()});
-    // The turn names the new file, so that a save that takes over a turn this save seems to have left moves
-    // it out of the way of this save's move into place.
+    // The turn names the new file, so that a save taking over a turn that seems left moves it out of the way.
     return shareTurn_.nameWork(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, error);
 }
 

@@ -15,14 +15,12 @@
 
 namespace qm {
 
-// A file that replaces its target only once complete (a target of several names is written in place, after
-// copies of its old and new content went into the journal), everything through the folder the name leads to
-// (locateForSave), opened once. The new file is made in a private folder (0700) in it, so that nobody else can
-// make the save write, change or copy another file; where that folder shows another owner or mode than it was
-// made with (FAT, exFAT, a Windows share), beside the target under a new name. Each thing made is in the
-// journal before anything goes into it; without a commit it goes, and the target stays as it was. The target
-// keeps its owner, group, permissions, access control list, user attributes and links. Errors are in Chinese;
-// the commit is in save_commit.cpp.
+// A file that replaces its target only once complete (one of several names is written in place, after copies
+// of its old and new content went into the journal), all through the folder the name leads to, opened once. The
+// new file is made in a private folder (0700) there, so that nobody else can make the save write, change or copy
+// another file; where that folder shows another owner or mode than it was made with (FAT, exFAT, a Windows
+// share), beside the target under a new name. Each thing made is in the journal first; without a commit it
+// goes and the target stays as it was. The commit is in save_commit.cpp.
 class FileReplacement {
 public:
     // `ask` is put the question when the target is open in another program that keeps a lock file.
@@ -56,16 +54,14 @@ public:
     // Writes the whole new file through its descriptor.
     bool write(const QByteArray& bytes, QString* error);
     // Puts the new file in the target's place (exchanged with it where the file system can, else moved over
-    // it), or writes a target of several names in place, the old content put back where that fails. Fails,
-    // replacing nothing, where the name chosen no longer leads to the file found at the start, and with
-    // WaitForTurn where another save took its turn over (kTurnTakenOver).
+    // it), or writes a target of several names in place. Fails, replacing nothing, where the name chosen no
+    // longer leads to the file found, and with WaitForTurn where another save took its turn over.
     bool commit(QString* error);
     // After a failed commit: whether the target is no longer as read, so that a save that adds to what it read
     // may read it again; not where it cannot be looked at (its disk or share gone), nor where its turn was taken.
     bool changedSinceRead() const;
 
-    // For tests: run by a commit just before the new file moves into place or the target is written in
-    // place, and just after the move.
+    // For tests: run just before the new file moves into place or the target is written in place, and after the move.
     static inline std::function<void()> beforeRename;
     static inline std::function<void()> beforeWriteInPlace;
     static inline std::function<void()> afterMove;
@@ -81,7 +77,6 @@ private:
     bool makeNewFile(QString* error);
     bool makeFileBeside(mode_t mode, bool shortForm, QString* error);
     void releaseTurn();
-    // The folder and the name of the new file.
     int newFileFolder() const;
     const char* newFileName() const;
     // Copies what a library wrote through `path` into the new file.
@@ -89,8 +84,7 @@ private:
     bool putInPlace(QString* error);
     // Whether the name the user chose still leads to the folder and the file found at the start.
     bool stillLeadsToTarget(QString* error) const;
-    // Whether the target's name still leads to the file found at the start, unchanged since; `unknown`
-    // where it cannot be looked at.
+    // Whether the target's name still leads to the file found, unchanged (`unknown` where it cannot be looked at).
     bool stillAsRead(QString* error, bool* unknown = nullptr) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);

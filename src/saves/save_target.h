@@ -6,10 +6,10 @@
 #include <QString>
 
 #include <optional>
-#include <sys/types.h>
+#include <sys/stat.h>
 
-// Where the name a user chose leads for a save, links followed only where nobody else could have placed
-// or moved them, and whether what is there may be saved over.
+// Where a name chosen leads for a save (links followed only where nobody else could have put them), and
+// whether it may be saved over.
 namespace qm {
 
 // Where a path leads for a save: the folder holding the file, opened to find names in, and its name there.
@@ -29,8 +29,10 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error = 
 // Whether a save may put a file at `path`: nothing is there, or a regular file.
 bool isSaveTarget(const QString& path, QString* error = nullptr);
 
-// Whether an existing file is marked read-only (no write permission for its owner or for this user).
+// Whether an existing file is marked read-only (no write permission for its owner or for this user); the same
+// for the file of that status, the name `name` of the open folder `folder`.
 bool isReadOnlyFile(const QString& path);
+bool isReadOnly(const struct stat& status, int folder, const char* name);
 
 // The name of the user of that id, or the id itself where the system knows no name for it.
 QString userName(uid_t uid);
