@@ -420,27 +420,10 @@ bool SaveJournalEntry::record(const QByteArray& name, const QByteArray& identity
     return false;
 }
 
-bool SaveJournalEntry::recordIntent(const QByteArray& name, bool folder, const QString& base) {
-    return record(name, intentOf(folder), base, false);
-}
-
-bool SaveJournalEntry::recordMade(const QByteArray& name, int made, const QString& base) {
-    return record(name, identityOf(made), base, false);
-}
-
 bool SaveJournalEntry::recordTurnIntent(const QByteArray& name) {
     QByteArray intent = intentOf(false);
     intent[0] = 't';
     return record(name, intent, {}, false);
-}
-
-bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten) {
-    const QByteArray identity = turnIdentityOf(made, content);
-    return !identity.isEmpty() && record(name, identity, {}, rewritten);
-}
-
-bool SaveJournalEntry::recordExchanged(const QByteArray& name, int file) {
-    return record(name, identityOf(file), {}, true);
 }
 
 bool SaveJournalEntry::sync() {

@@ -39,23 +39,27 @@ public:
     bool isOpen() const { return entry_.isOpen(); }
     // Records what the save is about to make (`name` in the target's folder, or in the user's own folder
     // `base`; "FOLDER/NAME" a file in a folder made before), then, once made as `made`, what it is.
-    bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
-    bool recordMade(const QByteArray& name, int made, const QString& base = {});
-    // The same for a turn file, known by `content`, what the save wrote in it (`rewritten`: about to write
-    // over that, either being the save's).
+    bool recordIntent(const QByteArray& name, bool folder, const QString& base = {}) {
+        return record(name, intentOf(folder), base, false);
+    }
+    bool recordMade(const QByteArray& name, int made, const QString& base = {}) {
+        return record(name, identityOf(made), base, false);
+    }
+    // The same for a turn file, known by `content` (`rewritten`: about to be written over, either being the save's).
     bool recordTurnIntent(const QByteArray& name);
-    bool recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten = false);
+    bool recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten = false) {
+        return record(name, turnIdentityOf(made, content), {}, rewritten);
+    }
     // Records that `file` (the target an exchange brings out) is about to go into the save's name `name`.
-    bool recordExchanged(const QByteArray& name, int file);
+    bool recordExchanged(const QByteArray& name, int file) { return record(name, identityOf(file), {}, true); }
     // Puts what was recorded on the disk (a killed process's records last without it, a lost power's not).
     bool sync();
     // Before the file `name` (opened as `target`) is written in place: copies of its old content and of
     // `newFile`, then the record of the file they belong to, all on the disk.
     bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error);
     QString oldCopyPath() const;
-    // The save is over: the entry goes, unless something it made is still there or cannot be looked at, which
-    // stays recorded for the sweep, or the folder's disk or share went: it then stays, naming the folder on its
-    // device, so that a later save there knows it is not mounted (journalShowsNotMounted).
+    // The save is over: the entry goes, unless what it made is still there or cannot be looked at (recorded for
+    // the sweep), or the folder's disk or share went (naming the folder, for journalShowsNotMounted).
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
