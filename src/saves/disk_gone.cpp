@@ -121,8 +121,7 @@ QString goneReason(int folder, const QString& folderPath, std::initializer_list<
         return {};
     if (const int lost = unreachable(folder, ""); isDiskOrShareGone(lost))
         return goneText(folderPath, lost);
-    // fsync reaches the disk or share through the file's own handle (a look at its status goes by its name,
-    // and a driver may keep what was written in memory).
+    // fsync reaches the disk or share through the file's own handle, past what a driver keeps in memory.
     for (const int file : held)
         if (file >= 0 && ::fsync(file) != 0 && isDiskOrShareGone(errno))
             return goneText(folderPath, errno);

@@ -14,8 +14,7 @@ inline constexpr qint64 kMaxWorkbookBytes = 64 * 1024 * 1024;
 // What is read of another program's lock file (LibreOffice's takes a hundred bytes or so, Office's 165).
 inline constexpr qint64 kMaxLockFileBytes = 4096;
 
-// An .xlsx package part once inflated (a worksheet of a segment list of 65,536 rows, as the spreadsheet
-// programs write it, takes about 10 MB).
+// An .xlsx package part once inflated (a worksheet of a segment list of 65,536 rows takes about 10 MB).
 inline constexpr qint64 kMaxPackagePartBytes = 16 * 1024 * 1024;
 // Elements nested in a part (a worksheet's cells lie 5 deep, rich text and extensions a few more).
 inline constexpr int kMaxXmlDepth = 64;

@@ -10,8 +10,7 @@
 #include <vector>
 #include <sys/types.h>
 
-// Reading files from outside, each opened once and read within bounds from that one opening, every read
-// through one loop.
+// Reading files from outside, each opened once and read within bounds from that opening through one loop.
 namespace qm {
 
 // Reads `size` bytes at `at`, or as many as there are before the end, asking again after a read that gives

@@ -40,8 +40,7 @@ QStringList lockFileFields(const QByteArray& bytes) {
     return fields;
 }
 
-// Reads at most kMaxLockFileBytes of the lock file `name`, opened without following a link; its time of last
-// change goes into `changed`.
+// Reads the start of the lock file `name`, following no link; its time of last change goes into `changed`.
 std::optional<QByteArray> readLockFile(int folder, const QByteArray& name, QDateTime* changed) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
@@ -170,11 +169,9 @@ QString lockFileText(const QString& fileName, const LockFileOwner& owner) {
 
 bool heldByAnotherProgram(int fd) {
     for (const int command : {F_OFD_GETLK, F_GETLK}) {
-        struct flock lock {};
+        struct flock lock {}; // from the start, of length 0: the whole file
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 0; // the whole file
         if (::fcntl(fd, command, &lock) == 0 && lock.l_type != F_UNLCK)
             return true;
     }

@@ -294,8 +294,7 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
             return Outcome::Stays; // left for the user
         if (placeIs(content, place))
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
-        // The folder's path, not its node (a stick or share mounted again, or another folder there): nothing
-        // is proved, and it is named.
+        // Its path, not its node (a stick or share mounted again, another folder there): nothing proved, it is named.
         if (!content.hasRecord && content.placePath == folderPath)
             return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
         return Outcome::Stays; // another folder's

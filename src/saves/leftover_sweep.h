@@ -5,12 +5,10 @@
 #include <atomic>
 #include <functional>
 
-// What killed saves left (or failed saves whose disk or share went), cleared through the journal: only
-// entries no save holds, of this machine, whose process is gone (a home on a share holds one journal for
-// several machines, whose locks are not seen here). A file left half written gets its old content back
-// (put_back.h); what the entry records goes, each name only while it holds the node recorded. What cannot be
-// proved to be it stays and the user is told where; what lies on a disk or share gone waits for it. Nothing
-// is removed for its name or owner.
+// What killed saves left (or failed saves whose disk or share went), cleared through the journal: only entries
+// no save holds, of this machine, whose process is gone (a home on a share holds one journal for several
+// machines). What an entry records goes, each name only while it holds the node recorded, never for its name or
+// owner; what cannot be proved to be it stays and the user is told where; what lies on a disk gone waits for it.
 namespace qm {
 
 // Clears the open folder of what killed saves left there; an entry that names its path but not its node (a

@@ -17,9 +17,8 @@ enum class LockTaken {
 // Takes an exclusive flock on an open file, waiting at most `waitMilliseconds`.
 LockTaken lockExclusive(int fd, int waitMilliseconds = 0);
 
-// This user's turn at saving a file on this machine, also while the file is not there yet: a lock on a lock
-// file for that folder and name in the user's turn folder, removed as the turn is let go; where the user has
-// none, a lock on the target's folder.
+// This user's turn at saving a file on this machine, also while the file is not there yet: a lock on a lock file
+// for that folder and name in the user's turn folder (removed as the turn goes), else on the target's folder.
 class LocalTurn {
 public:
     LocalTurn() = default;

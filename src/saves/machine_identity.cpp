@@ -83,8 +83,7 @@ MachineIdentity thisMachine() {
     if (id.isEmpty())
         id = systemFileLine("/var/lib/dbus/machine-id");
     const QString host = QSysInfo::machineHostName();
-    // The boot's start as /proc/stat's btime gives it: the clock now less the time since the boot, read
-    // afresh, since it moves with the clock when that is set.
+    // The boot's start as /proc/stat's btime gives it, read afresh as it moves with the clock when that is set.
     timespec now {}, sinceBoot {};
     const qint64 bootStart = ::clock_gettime(CLOCK_REALTIME, &now) == 0 && ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0
                                  ? qint64(now.tv_sec) - sinceBoot.tv_sec - (now.tv_nsec < sinceBoot.tv_nsec ? 1 : 0)

@@ -5,14 +5,12 @@
 
 #include <optional>
 
-// Who made a file that several machines may see (a turn file on a share, an entry of a journal in a home
-// used from several workstations): the machine, the boot and the process, so that only a process of the
-// same machine and boot is ever looked for, and one that is gone is told from one still at work.
+// Who made a file that several machines may see (a turn file, a journal entry in a shared home): the machine,
+// boot and process, so that only a process of this machine and boot is looked for, and one gone is told apart.
 namespace qm {
 
-// Who this machine is: its host name, digests of its machine id and boot id (the ids stay private to the
-// machine), and when this boot began by its clock (0 where not known). A machine without a machine id (a
-// container made from an image) is named by its host name instead (`byHostName`).
+// Who this machine is: its host name, digests of its machine and boot ids (which stay private), when this boot
+// began by its clock (0 where not known); without a machine id (a container), named by its host name instead.
 struct MachineIdentity {
     QString host;
     QByteArray machine;

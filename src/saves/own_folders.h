@@ -23,9 +23,8 @@ bool keptFromOthers(const QString& path);
 // Where a library may write by name, in the order tried: the user's runtime, cache and temporary folders.
 QStringList privateFolderBases();
 
-// The user's turn folder, the same for every instance whatever its environment: "quillmere-turns" in
-// /run/user/UID where that is the user's own, else in ~/.cache of the home the user database gives (in `base`
-// where given). Made when missing; not open where none proves the user's own, of mode 0700.
+// The user's turn folder, the same for every instance: "quillmere-turns" in /run/user/UID where that is theirs,
+// else in ~/.cache of the user database's home (in `base` where given); not open where none proves theirs, 0700.
 FileDescriptor openTurnFolder(const QString& base);
 
 } // namespace qm

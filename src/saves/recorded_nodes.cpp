@@ -29,8 +29,7 @@ QByteArray turnDigest(const QByteArray& content) {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
 }
 
-// Whether `name`, the node `node`, is the turn file recorded as `recorded`, holding what was written
-// (`unreadable` takes the error where it cannot be read).
+// Whether `name`, the node `node`, is the turn file recorded as `recorded` (`unreadable`: why it cannot be read).
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {

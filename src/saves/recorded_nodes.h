@@ -18,8 +18,7 @@ namespace qm {
 // A decimal number written by this program, and nothing else.
 std::optional<quint64> parseNumber(const QByteArray& text);
 
-// The identity of an open folder or regular file; empty for anything else. `unreadable` takes the error
-// where the node cannot be looked at (its disk or share gone).
+// The identity of an open folder or regular file, else empty (`unreadable`: why it cannot be looked at).
 QByteArray identityOf(int fd, int* unreadable = nullptr);
 QByteArray intentOf(bool folder);
 QByteArray turnIdentityOf(int fd, const QByteArray& content);
@@ -33,9 +32,8 @@ enum class Standing {
     Other,    // something else
     Unknown,  // it cannot be looked at (errno says why): its disk or share gone, say
 };
-// Looks at `name` of the open folder, no link followed, against what a save recorded of it (`identities`:
-// one node, two where an exchange brought the old target out into that name, or the intent to make it).
-// `opened` is the node, where it is the one recorded.
+// Looks at `name` of the open folder, no link followed, against what a save recorded of it (one node, two where
+// an exchange brought the old target out there, or the intent); `opened` is the node where it is the one.
 Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened = nullptr);
 
 // What a save recorded making: `name` in the target's folder (`base` empty) or in the user's own folder

@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-// Whether a name or a descriptor is a given file, asked of the file system afresh where a FUSE or network
-// mount may still show what it saw before.
+// Whether a name or a descriptor is a given file, asked afresh where a FUSE or network mount keeps what it saw.
 namespace qm {
 
 // Whether two statuses are of one file (device and node); whether two open descriptors are.

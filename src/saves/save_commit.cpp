@@ -25,8 +25,7 @@ namespace qm {
 
 namespace {
 
-// Whether the name of the folder leads to the open file: the same node, or, on a file system that numbers
-// nodes by name, a regular file holding the same bytes.
+// Whether the folder's name leads to the open file: the same node, or (nodes numbered by name) the same bytes.
 bool leadsTo(int folder, const char* name, int file) {
     struct stat named {}, opened {};
     if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(file, &opened) != 0)

@@ -167,9 +167,8 @@ Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     return age > kStaleTurnSeconds || age < -kStaleTurnSeconds ? Stale::Untouched : Stale::No;
 }
 
-// Moves the new file `work` a stale turn names out of its holder's way, so that a holder that still runs fails
-// to put it in place over what this save will write, then removes it (recorded in the journal before the move
-// and once moved). True where nothing of it is left in the holder's way.
+// Moves the new file `work` a stale turn names out of its holder's way (so that a holder still running fails to
+// put it in place), recorded in the journal, then removes it. True where nothing of it is left in the way.
 bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& work) {
     const qsizetype slash = work.indexOf('/');
     const QByteArray outer = slash < 0 ? work : work.left(slash), inner = slash < 0 ? QByteArray() : work.mid(slash + 1);
@@ -458,8 +457,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 }
                 return true;
             }
-            // Taken meanwhile: looked at again at once, a few times (a mount may show the name and its file
-            // apart for a moment).
+            // Taken meanwhile: looked at again at once, a few times (a mount may show name and file apart a moment).
             if (++quickLooks <= 3 && !deadline.hasExpired())
                 continue;
         }

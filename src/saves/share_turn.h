@@ -23,12 +23,11 @@ public:
     ShareTurn(const ShareTurn&) = delete;
     ShareTurn& operator=(const ShareTurn&) = delete;
 
-    // Takes the turn at the file `name` of the open folder, waiting `waitMilliseconds` at most; true also
-    // where the folder takes no turn file. False when the turn stayed another's (`error` names its turn file,
-    // holder and since when), or where something else stands in its name (`error` names it).
+    // Takes the turn at the file `name` of the open folder, waiting `waitMilliseconds` at most (true also where
+    // the folder takes no turn file); false, `error` saying why, when it stayed another's or something else is there.
     bool take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error);
-    // Names in the turn file the save's new file, `work` ("NAME" or "FOLDER/NAME" in the target's folder),
-    // so that a save taking over a turn that seems left moves it out of the way.
+    // Names the save's new file `work` in the turn file, so that a save taking over a turn that seems left
+    // moves it out of the way.
     bool nameWork(const QByteArray& work, QString* error);
     // Touches the turn file while the turn is held, so that a save that takes long keeps its turn.
     void refresh();
@@ -57,8 +56,7 @@ inline const QString kTurnTakenOver =
     QStringLiteral("保存此文件的轮次已被另一台计算机或另一个程序接过（本次保存停顿过久，如网络共享一时没有响应），"
                    "它可能已保存了自己的内容。为免覆盖它保存的内容，本次未保存，请重新保存。");
 
-// Whether a save's reason is another's turn that stayed all the while, its turn taken over, or something
-// else in the turn's name: no fault of the disk.
+// Whether a save's reason is another's turn, its turn taken over, or something else in the turn's name.
 bool isTurnHeldElsewhere(const QString& reason);
 
 } // namespace qm

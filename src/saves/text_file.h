@@ -9,9 +9,8 @@
 
 namespace qm {
 
-// How a text file is encoded: UTF-16 (little or big endian) when its bytes start with its byte-order
-// mark, UTF-8 with its mark, UTF-8 without one when the bytes are valid UTF-8, else GB18030, the
-// encoding of files written on older Chinese Windows machines.
+// How a text file is encoded: UTF-16 or UTF-8 after its byte-order mark, UTF-8 without one when the bytes are
+// valid UTF-8, else GB18030, the encoding of files written on older Chinese Windows machines.
 enum class TextEncoding { Utf16LE, Utf16BE, Utf8WithBom, Utf8, Gb18030 };
 
 // Decodes a text file's bytes in the encoding they are found in; a byte-order mark is not part of the text.
@@ -34,8 +33,7 @@ struct TextContent {
 // whole UTF-16; after a UTF-8 mark, only UTF-8. Nothing for a file that fails (`error` says why, in Chinese).
 std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error = nullptr);
 
-// The text of a regular file of at most 16 MB, checked and decoded as decodeTextFile does. Nothing when it
-// cannot be read or is no such file (`error` says why, in Chinese).
+// The text of a regular file of at most 16 MB, checked as decodeTextFile does; else nothing (`error` says why).
 std::optional<QString> readTextFile(const QString& path, QString* error = nullptr);
 
 // Writes the bytes whole or not at all, as FileReplacement replaces a file (`error` says why it did not, in
