@@ -75,10 +75,6 @@ QString decodeText(const QByteArray& bytes) {
     return decodeAs(bytes, detectEncoding(bytes));
 }
 
-QByteArray encodeGb18030(const QString& text) {
-    return QStringEncoder("GB18030").encode(text);
-}
-
 QByteArray encodeText(const QString& text, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf16LE:
@@ -91,7 +87,7 @@ QByteArray encodeText(const QString& text, TextEncoding encoding) {
     case TextEncoding::Gb18030:
         break;
     }
-    return encodeGb18030(text);
+    return QStringEncoder("GB18030").encode(text);
 }
 
 std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error) {

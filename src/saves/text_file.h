@@ -16,10 +16,8 @@ enum class TextEncoding { Utf16LE, Utf16BE, Utf8WithBom, Utf8, Gb18030 };
 // Decodes a text file's bytes in the encoding they are found in; a byte-order mark is not part of the text.
 QString decodeText(const QByteArray& bytes);
 
-// Encodes text as GB18030, for files that older programs read.
-QByteArray encodeGb18030(const QString& text);
-
-// Encodes text in `encoding`, without a byte-order mark: the bytes that continue a file so encoded.
+// Encodes text in `encoding` (GB18030 for files that older programs read), without a byte-order mark: the
+// bytes that continue a file so encoded.
 QByteArray encodeText(const QString& text, TextEncoding encoding);
 
 // A text file's bytes as read, their encoding and their text.
