@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -57,21 +58,14 @@ QByteArray processStart(qint64 pid) {
 }
 
 bool isDigits(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 20)
-        return false;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return !text.isEmpty() && text.size() <= 20 && std::all_of(text.begin(), text.end(), isDigit);
 }
 
 bool isDigest(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > kMaxDigestLength)
-        return false;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    return true;
+    return !text.isEmpty() && text.size() <= kMaxDigestLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
 }
 
 } // namespace

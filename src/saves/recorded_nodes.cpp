@@ -83,11 +83,9 @@ bool isIntended(int fd, const QByteArray& intent, int* unreadable) {
 } // namespace
 
 std::optional<quint64> parseNumber(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 20)
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.isEmpty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), isDigit))
         return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
     bool ok = false;
     const quint64 value = text.toULongLong(&ok);
     return ok ? std::optional<quint64>(value) : std::nullopt;

@@ -55,11 +55,9 @@ bool isEntryFile(const QByteArray& name) {
 
 // Bytes written as hexadecimal digits by this program, and nothing else.
 std::optional<QByteArray> parseHex(const QByteArray& text) {
-    if (text.size() % 2 != 0)
+    const auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (text.size() % 2 != 0 || !std::all_of(text.begin(), text.end(), isHexDigit))
         return std::nullopt;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return std::nullopt;
     return QByteArray::fromHex(text);
 }
 
