@@ -79,15 +79,13 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
     if (!located_)
         return fail(error, kReplaced);
     // A program that keeps a lock file puts its copy back over this save when it saves: the user decides.
-    if (const std::optional<LockFileOwner> owner =
-            findLockFile(location_.folder.get(), location_.folderPath, location_.name)) {
-        if (!ask_ || !ask_(*owner)) {
-            located_ = false;
-            targetFd_.reset();
-            targetLockFd_.reset();
-            releaseTurn();
-            return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("\r\n文件未写入。"));
-        }
+    const std::optional<LockFileOwner> owner = findLockFile(location_.folder.get(), location_.folderPath, location_.name);
+    if (owner && (!ask_ || !ask_(*owner))) {
+        located_ = false;
+        targetFd_.reset();
+        targetLockFd_.reset();
+        releaseTurn();
+        return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("\r\n文件未写入。"));
     }
     return true;
 }

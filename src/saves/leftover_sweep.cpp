@@ -34,7 +34,6 @@ bool isOursToFinish(const ProcessIdentity& maker, qint64 made, const MachineIden
     return isThisProcess(maker) || isGone(maker);
 }
 
-// Removes the regular files directly in the open folder.
 void removeFilesIn(int folder) {
     const std::optional<std::vector<QByteArray>> names = namesIn(folder);
     if (!names)

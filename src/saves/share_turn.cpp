@@ -48,7 +48,6 @@ constexpr qint64 kStaleTurnSeconds = 120;
 // How many names a save tries for the new file it moves out of a stale turn's way.
 constexpr int kAsideAttempts = 3;
 
-// Who holds a turn, as its turn file says.
 struct TurnHolder {
     bool turnFile = false; // the file starts as the program's turn files do
     bool known = false;    // ... and names a machine, a boot and a process
@@ -65,7 +64,6 @@ QByteArray turnFileText() {
            "\nsave=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
 }
 
-// The holder named by the bytes of a turn file.
 TurnHolder readTurnHolder(const QByteArray& bytes) {
     TurnHolder holder;
     const QList<QByteArray> lines = bytes.split('\n');
@@ -98,7 +96,6 @@ enum class TurnFound {
     Failed,  // the folder cannot be looked into (its disk or share gone): `errnum` says why
 };
 
-// A look at a turn file's name.
 struct TurnSeen {
     TurnFound found = TurnFound::Held;
     int errnum = 0;
