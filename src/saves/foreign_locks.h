@@ -27,7 +27,6 @@ using LockFileQuestion = std::function<bool(const LockFileOwner&)>;
 // "~$NAME", read without following a link; one that cannot be read still counts, its owner unknown.
 std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath, const QByteArray& name);
 
-// The owner named by the bytes of a LibreOffice lock file, and by those of an Office owner file.
 LockFileOwner readLibreOfficeLockFile(const QByteArray& bytes);
 LockFileOwner readOfficeOwnerFile(const QByteArray& bytes);
 

@@ -26,7 +26,6 @@ bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name);
 // `prefix` and six random letters or digits.
 QByteArray uniqueName(const QByteArray& prefix);
 
-// A save's entry in the journal.
 class SaveJournalEntry {
 public:
     SaveJournalEntry() = default;
@@ -88,7 +87,6 @@ inline constexpr char kMadeFile[] = "made";
 // An entry the start could not make sense of is set aside under this prefix, and left to the user.
 inline constexpr char kDamagedEntry[] = "damaged-";
 
-// An entry of the journal as read.
 struct EntryContent {
     bool hasPlace = false;
     QString placePath;

@@ -20,7 +20,6 @@ QString decodeText(const QByteArray& bytes);
 // bytes that continue a file so encoded.
 QByteArray encodeText(const QString& text, TextEncoding encoding);
 
-// A text file's bytes as read, their encoding and their text.
 struct TextContent {
     QByteArray bytes;
     TextEncoding encoding = TextEncoding::Utf8;
