@@ -36,9 +36,8 @@ bool cutOff(int folder) {
     return false;
 }
 
-// What each error says, and whether it is a disk or share gone (a stick pulled out, a share dropped or not
-// answering, or a read or write error, which a stick pulled out gives too). A disk or share gone is said of
-// what lies on it: the file (文件所在的…), or a folder named (文件夹“…”所在的…).
+// What each error says, and whether it is a disk or share gone (a read or write error too, which a stick
+// pulled out gives), said of what lies on it: the file (文件所在的…), or a folder named (文件夹“…”所在的…).
 struct Reason {
     int errnums[10]; // ended by 0
     const char16_t* text;
@@ -122,9 +121,7 @@ QString goneReason(int folder, const QString& folderPath, std::initializer_list<
         return {};
     if (const int lost = unreachable(folder, ""); isDiskOrShareGone(lost))
         return goneText(folderPath, lost);
-    // fsync is what reaches the disk or share through the file's own handle (a look at its status goes by
-    // its name, and a driver may keep what was written in memory): a share whose connection was made again
-    // has dropped every file open on it, a stick gone from under its driver fails there.
+    // fsync reaches the disk or share through the file's own handle, past what a driver keeps in memory.
     for (const int file : held)
         if (file >= 0 && ::fsync(file) != 0 && isDiskOrShareGone(errno))
             return goneText(folderPath, errno);

@@ -57,32 +57,24 @@ std::optional<QByteArray> readFileStart(int fd, qint64 maxBytes) {
 std::optional<QByteArray> readOpenedFile(int fd, qint64 maxBytes, QString* error) {
     // The check is made on the opened file, so the file checked is the file read.
     struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        fail(error, systemErrorText(errno));
-        return std::nullopt;
-    }
-    if (!S_ISREG(status.st_mode) || status.st_size > maxBytes) {
-        fail(error, S_ISREG(status.st_mode) ? tooLargeText(maxBytes) : notRegularFileText(status));
-        return std::nullopt;
-    }
+    if (::fstat(fd, &status) != 0)
+        return failed(error, systemErrorText(errno));
+    if (!S_ISREG(status.st_mode) || status.st_size > maxBytes)
+        return failed(error, S_ISREG(status.st_mode) ? tooLargeText(maxBytes) : notRegularFileText(status));
     // A file that grows while it is read is read on, to a byte beyond the limit at most.
     QByteArray bytes(status.st_size, '\0');
     qsizetype done = 0;
     for (;;) {
         const ssize_t got = readFully(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (got < 0) {
-            fail(error, systemErrorText(errno));
-            return std::nullopt;
-        }
+        if (got < 0)
+            return failed(error, systemErrorText(errno));
         done += got;
         if (done < bytes.size() || done > maxBytes)
             break;
         bytes.resize(std::min<qint64>(maxBytes + 1, bytes.size() + 65536));
     }
-    if (done > maxBytes) {
-        fail(error, tooLargeText(maxBytes));
-        return std::nullopt;
-    }
+    if (done > maxBytes)
+        return failed(error, tooLargeText(maxBytes));
     bytes.truncate(done);
     return bytes;
 }

@@ -10,13 +10,11 @@
 #include <vector>
 #include <sys/types.h>
 
-// Reading files from outside, each opened once and read within bounds from that one opening, every read
-// through one loop.
+// Reading files from outside, each opened once and read within bounds from that opening through one loop.
 namespace qm {
 
-// Reads `size` bytes at `at`, or as many as there are before the end: any read may give fewer than asked
-// (a FUSE or network file system does, well before the end), so it is asked again until it has the count
-// or meets the end. The count read; -1 (errno set) when a read fails.
+// Reads `size` bytes at `at`, or as many as there are before the end, asking again after a read that gives
+// fewer (a FUSE or network file system's, well before the end). The count read; -1 (errno set) on failure.
 ssize_t readFully(int fd, char* into, size_t size, off_t at);
 
 // Opens a file from outside for reading, following links, never waiting on a pipe or a device.

@@ -19,8 +19,7 @@ namespace qm {
 
 namespace {
 
-// How many folders a save makes while others put links in their place, and looks for a target replaced as
-// it was opened.
+// How many times a save makes its folder while others put links there, and looks for a target replaced.
 constexpr int kFolderAttempts = 3;
 constexpr int kTargetAttempts = 3;
 // How long a save waits while another save of this program holds its turn.
@@ -62,8 +61,7 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
     for (int attempt = 0; attempt < kTargetAttempts; ++attempt) {
         QString folderOfFile;
         std::optional<SaveLocation> location = locateForSave(target_, error, &folderOfFile);
-        // A folder the journal knows on a disk or share not mounted now leads to the folder beneath (or
-        // nowhere): nothing is written there.
+        // A folder the journal knows on a disk not mounted now leads to the folder beneath: nothing goes there.
         const QString folderPath = location ? location->folderPath : folderOfFile;
         if (!folderPath.isEmpty() && journalShowsNotMounted(folderPath))
             return fail(error, notMountedText(folderPath));
@@ -81,15 +79,13 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
     if (!located_)
         return fail(error, kReplaced);
     // A program that keeps a lock file puts its copy back over this save when it saves: the user decides.
-    if (const std::optional<LockFileOwner> owner =
-            findLockFile(location_.folder.get(), location_.folderPath, location_.name)) {
-        if (!ask_ || !ask_(*owner)) {
-            located_ = false;
-            targetFd_.reset();
-            targetLockFd_.reset();
-            releaseTurn();
-            return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("\r\n文件未写入。"));
-        }
+    const std::optional<LockFileOwner> owner = findLockFile(location_.folder.get(), location_.folderPath, location_.name);
+    if (owner && (!ask_ || !ask_(*owner))) {
+        located_ = false;
+        targetFd_.reset();
+        targetLockFd_.reset();
+        releaseTurn();
+        return fail(error, lockFileText(QFile::decodeName(location_.name), *owner) + QStringLiteral("\r\n文件未写入。"));
     }
     return true;
 }
@@ -100,6 +96,11 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     targetFd_.reset();
     targetLockFd_.reset();
     targetErrno_ = 0;
+    // Another file put in the name since it was found: it is looked for again.
+    auto replaced = [again] {
+        *again = true;
+        return false;
+    };
     // The turn is a lock of the target's name, which stays while each save puts a new file in its place.
     if (wait == LockWait::WaitForTurn) {
         releaseTurn();
@@ -123,18 +124,14 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         targetErrno_ = ENOENT;
         return true;
     }
-    if (S_ISLNK(found.st_mode)) {
-        *again = true; // a link put in its place since it was found
-        return false;
-    }
+    if (S_ISLNK(found.st_mode))
+        return replaced();
     if (!S_ISREG(found.st_mode))
         return fail(error, notRegularFileText(found));
     FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
-        if (errno == ELOOP || errno == ENOENT) {
-            *again = true;
-            return false;
-        }
+        if (errno == ELOOP || errno == ENOENT)
+            return replaced();
         // A file this user may write but not read is replaced all the same, without a lock.
         if (errno != EACCES && errno != EPERM)
             return fail(error, systemErrorText(errno));
@@ -146,10 +143,8 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     struct stat opened {};
     if (!freshStatus(file.get(), &opened))
         return fail(error, systemErrorText(errno));
-    if (!qm::sameFile(opened, found)) {
-        *again = true;
-        return false;
-    }
+    if (!qm::sameFile(opened, found))
+        return replaced();
     // NFS locks a file only through a descriptor open for writing.
     FileDescriptor writable;
     LockTaken taken = lockExclusive(file.get());
@@ -157,19 +152,15 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
         writable.reset(::openat(folder, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         if (!writable.isOpen() && (errno == EACCES || errno == EPERM))
             return fail(error, QStringLiteral("文件所在的文件系统只能为可以写入的文件加锁，此文件不能写入。"));
-        if (!writable.isOpen() || !sameFile(writable.get(), file.get())) {
-            *again = true;
-            return false;
-        }
+        if (!writable.isOpen() || !sameFile(writable.get(), file.get()))
+            return replaced();
         taken = lockExclusive(writable.get());
     }
     if (taken != LockTaken::Yes || heldByAnotherProgram(file.get()))
         return fail(error, kLockedByAnother);
     // A file another program put in its name meanwhile is opened and locked instead.
-    if (!namesFile(folder, name, file.get())) {
-        *again = true;
-        return false;
-    }
+    if (!namesFile(folder, name, file.get()))
+        return replaced();
     exists_ = true;
     old_ = opened;
     targetFd_ = std::move(file);
@@ -178,12 +169,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
 }
 
 bool FileReplacement::targetIsReadOnly() const {
-    if (!located_ || !exists_)
-        return false;
-    // The owner's write permission is checked as well, since an administrator may write any file.
-    if ((old_.st_mode & S_IWUSR) == 0)
-        return true;
-    return ::faccessat(location_.folder.get(), location_.name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    return located_ && exists_ && isReadOnly(old_, location_.folder.get(), location_.name.constData());
 }
 
 bool FileReplacement::open(QString* error, bool* readOnly) {
@@ -209,8 +195,7 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
     journal_.open(location_.folder.get(), location_.folderPath);
     if (!makeNewFile(error))
         return failedStep(error, location_.folder.get(), location_.folderPath, {targetFd_.get()});
-    // The turn names the new file, so that a save that takes over a turn this save seems to have left moves
-    // it out of the way of this save's move into place.
+    // The turn names the new file, so that a save taking over a turn that seems left moves it out of the way.
     return shareTurn_.nameWork(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, error);
 }
 

@@ -15,16 +15,12 @@
 
 namespace qm {
 
-// A file that replaces its target only once complete, or, for a target of several names, writes it in
-// place after copies of its old and new content went into the journal. Everything goes through the folder
-// the name leads to (locateForSave), opened once. The new file is made in a private folder (mode 0700) in
-// it, so that nobody else can make the save write, change or copy another file; where that folder shows
-// another owner or mode than it was made with (FAT, exFAT, a Windows share, a mount that forces them), it is
-// made beside the target under a new name of its own. Each thing the save makes is in its journal entry
-// before anything goes into it. Without a commit, what the save made goes and the target stays as it was.
-// The target keeps its owner and group (as far as the system lets), permissions, access control list, user
-// attributes and links; a new file gets what any program's new file gets there. Errors are in Chinese; the
-// commit is in save_commit.cpp.
+// A file that replaces its target only once complete (one of several names is written in place, after copies
+// of its old and new content went into the journal), all through the folder the name leads to, opened once. The
+// new file is made in a private folder (0700) there, so that nobody else can make the save write, change or copy
+// another file; where that folder shows another owner or mode than it was made with (FAT, exFAT, a Windows
+// share), beside the target under a new name. Each thing made is in the journal first; without a commit it
+// goes and the target stays as it was. The commit is in save_commit.cpp.
 class FileReplacement {
 public:
     // `ask` is put the question when the target is open in another program that keeps a lock file.
@@ -35,15 +31,13 @@ public:
 
     enum class LockWait {
         Refuse,      // another save's lock on the target is met as another program's
-        WaitForTurn, // a save that writes back what it read with its addition: it waits ten seconds at
-                     // most for its turn on this machine (LocalTurn) and on a share (ShareTurn), and
-                     // commits only while the target is still the file read (changedSinceRead)
+        WaitForTurn, // a save that writes back what it read: it waits ten seconds at most for its turn here
+                     // (LocalTurn) and on a share (ShareTurn), and commits only while the target is as read
     };
-    // Finds the target, clears what killed saves left in its folder, and opens the target (no link
-    // followed) under an exclusive flock held to the end. Fails for what is no regular file, while
-    // another program holds a lock on it (kLockedByAnother), while a lock file says it is open in another
-    // program and `ask` does not answer to write all the same, and with WaitForTurn where another save
-    // held the turn all the while (kSaveInProgress). open() calls it when the caller has not.
+    // Finds the target, clears what killed saves left in its folder, and opens it (no link followed) under an
+    // exclusive flock held to the end. Fails for what is no regular file, while another program holds a lock
+    // on it (kLockedByAnother) or, `ask` not answering to write all the same, a lock file says it is open, and
+    // with WaitForTurn where another save held the turn all the while. open() calls it when the caller has not.
     bool openTarget(QString* error, LockWait wait = LockWait::Refuse);
     // The target opened for reading; -1 when there is none (targetErrno() ENOENT) or it may not be read.
     int target() const { return targetFd_.get(); }
@@ -51,26 +45,23 @@ public:
     // Whether the target exists and its owner, or this user, may not write it.
     bool targetIsReadOnly() const;
 
-    // Makes the new, empty file. Fails, before anything is made, where openTarget fails, where the target
-    // is read-only (`readOnly` says so), and where its folder takes nothing new (the folder is named).
+    // Makes the new, empty file. Fails, before anything is made, where openTarget fails, where the target is
+    // read-only (`readOnly` says so), and where its folder takes nothing new (the folder is named).
     bool open(QString* error, bool* readOnly = nullptr);
     // For a library that writes by name: a file in a folder of this user's own outside the target's
     // (privateFolderBases), which the commit copies into the new file. Empty where there is none.
     QString path(QString* error = nullptr);
     // Writes the whole new file through its descriptor.
     bool write(const QByteArray& bytes, QString* error);
-    // Puts the new file in the target's place (exchanged with it where the file system can, else moved
-    // over it), or writes a target of several names in place, the old content put back where that fails.
-    // Fails, replacing nothing, where the name chosen no longer leads to the file found at the start, and
-    // with WaitForTurn where another save took its turn over (kTurnTakenOver).
+    // Puts the new file in the target's place (exchanged with it where the file system can, else moved over
+    // it), or writes a target of several names in place. Fails, replacing nothing, where the name chosen no
+    // longer leads to the file found, and with WaitForTurn where another save took its turn over.
     bool commit(QString* error);
-    // After a failed commit: whether the target is no longer as it was read (another file in its name, or
-    // its content changed), so that a save that adds to what it read may read it again; not where it
-    // cannot be looked at (its disk or share gone), nor where its turn was taken over.
+    // After a failed commit: whether the target is no longer as read, so that a save that adds to what it read
+    // may read it again; not where it cannot be looked at (its disk or share gone), nor where its turn was taken.
     bool changedSinceRead() const;
 
-    // For tests: run by a commit after its checks just before the new file moves into place or the target
-    // is written in place, and just after the move.
+    // For tests: run just before the new file moves into place or the target is written in place, and after the move.
     static inline std::function<void()> beforeRename;
     static inline std::function<void()> beforeWriteInPlace;
     static inline std::function<void()> afterMove;
@@ -85,19 +76,15 @@ private:
     // Makes the new file: in a private folder, else beside the target.
     bool makeNewFile(QString* error);
     bool makeFileBeside(mode_t mode, bool shortForm, QString* error);
-    // Lets go of the turns.
     void releaseTurn();
-    // The folder and the name of the new file.
     int newFileFolder() const;
     const char* newFileName() const;
     // Copies what a library wrote through `path` into the new file.
     bool takeLibraryFile(QString* error);
-    // The commit's steps.
     bool putInPlace(QString* error);
     // Whether the name the user chose still leads to the folder and the file found at the start.
     bool stillLeadsToTarget(QString* error) const;
-    // Whether the target's name still leads to the file found at the start, unchanged since; `unknown`
-    // where it cannot be looked at.
+    // Whether the target's name still leads to the file found, unchanged (`unknown` where it cannot be looked at).
     bool stillAsRead(QString* error, bool* unknown = nullptr) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);
@@ -126,10 +113,9 @@ private:
     SaveJournalEntry journal_;    // this save's entry in the user's journal
 };
 
-// A save that adds to what it read (LockWait::WaitForTurn): `save` reads and replaces the target through
-// the replacement it is given, returning whether it failed. Where it failed because another program
-// that takes no turn changed the target meanwhile, it runs again on what the target holds now, five times
-// at most; a lock file is asked about once.
+// A save that adds to what it read (LockWait::WaitForTurn): `save` reads and replaces the target through the
+// replacement given, returning whether it failed. Where another program that takes no turn changed the target
+// meanwhile, it runs again on what the target holds now, five times at most; a lock file is asked about once.
 void saveAddingToWhatIsRead(const QString& target, const LockFileQuestion& ask, const std::function<bool(FileReplacement&)>& save);
 
 } // namespace qm

@@ -40,8 +40,7 @@ QStringList lockFileFields(const QByteArray& bytes) {
     return fields;
 }
 
-// Reads at most kMaxLockFileBytes of the lock file `name`, opened without following a link; its time
-// of last change goes into `changed`. Nothing when it cannot be opened or read.
+// Reads the start of the lock file `name`, following no link; its time of last change goes into `changed`.
 std::optional<QByteArray> readLockFile(int folder, const QByteArray& name, QDateTime* changed) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
@@ -51,21 +50,12 @@ std::optional<QByteArray> readLockFile(int folder, const QByteArray& name, QDate
     return readFileStart(file.get(), kMaxLockFileBytes);
 }
 
-// Whether a node of that name stands in the folder (a link or anything else counts: the other program
-// made it).
-bool exists(int folder, const QByteArray& name) {
-    struct stat status {};
-    return ::fstatat(folder, name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 // The longest name of a user or a machine shown, in characters.
 constexpr qsizetype kMaxShownFieldLength = 64;
 
-// A field of a lock file as plain text of one line: control characters, line and paragraph breaks and
-// the marks that turn the direction of text (or any other invisible format character) taken out, so
-// that nothing in the field can start a line of its own or reorder the question around it, and
-// quotation marks and brackets of every kind taken out, so that it cannot close the field early; cut to
-// kMaxShownFieldLength characters (a longer field is cut there), never within a character.
+// A field of a lock file as plain text of one line: control and format characters and line breaks taken out,
+// so that nothing in it can start a line or reorder the question around it, and quotation marks and brackets,
+// so that it cannot close the field early; cut to kMaxShownFieldLength characters, never within one.
 QString plainField(const QString& field) {
     QString plain;
     for (qsizetype i = 0; i < field.size() && plain.size() <= kMaxShownFieldLength * 4; ++i) {
@@ -150,7 +140,9 @@ std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath,
         {"~$" + name, readOfficeOwnerFile},
     };
     for (const auto& kind : kinds) {
-        if (!exists(folder, kind.name))
+        // A link or anything else in the name counts: the other program made it.
+        struct stat status {};
+        if (::fstatat(folder, kind.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         QDateTime changed;
         const std::optional<QByteArray> bytes = readLockFile(folder, kind.name, &changed);
@@ -177,11 +169,9 @@ QString lockFileText(const QString& fileName, const LockFileOwner& owner) {
 
 bool heldByAnotherProgram(int fd) {
     for (const int command : {F_OFD_GETLK, F_GETLK}) {
-        struct flock lock {};
+        struct flock lock {}; // from the start, of length 0: the whole file
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        lock.l_start = 0;
-        lock.l_len = 0; // the whole file
         if (::fcntl(fd, command, &lock) == 0 && lock.l_type != F_UNLCK)
             return true;
     }

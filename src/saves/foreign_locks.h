@@ -7,8 +7,7 @@
 #include <functional>
 #include <optional>
 
-// Other programs' hold on a file: the lock file a spreadsheet program keeps beside a file it has open,
-// and the locks a program takes on the open file itself. A save honours both.
+// Other programs' hold on a file, which a save honours: a lock file beside it, and locks on the file itself.
 namespace qm {
 
 // Who holds a file open, as the lock file beside it says; what it does not say is empty or invalid.
@@ -20,28 +19,21 @@ struct LockFileOwner {
     QDateTime since;  // when the file was opened (else when the lock file was last written)
 };
 
-// Asked when the file a save is about to read or replace is open in another program: true writes all
-// the same. The other program keeps the file's content as it opened it, and its next save puts that
-// back over what this save wrote.
+// Asked when the file a save is about to read or replace is open in another program: true writes all the
+// same (the other program's next save puts back what it opened over what this save wrote).
 using LockFileQuestion = std::function<bool(const LockFileOwner&)>;
 
-// The lock file kept beside the file `name` of the opened folder `folder`, if there is one:
-// LibreOffice's ".~lock.NAME#" (its fields: the user's name in the program, the system's user name,
-// the machine, the time it was opened) or Microsoft Office's owner file "~$NAME" (the user's name).
-// Each is opened without following a link and read only as far as kMaxLockFileBytes; a lock file that
-// cannot be read still counts, its owner unknown.
+// The lock file beside the file `name` of the opened folder, if any: LibreOffice's ".~lock.NAME#" or Office's
+// "~$NAME", read without following a link; one that cannot be read still counts, its owner unknown.
 std::optional<LockFileOwner> findLockFile(int folder, const QString& folderPath, const QByteArray& name);
 
-// The owner named by the bytes of a LibreOffice lock file, and by those of an Office owner file.
 LockFileOwner readLibreOfficeLockFile(const QByteArray& bytes);
 LockFileOwner readOfficeOwnerFile(const QByteArray& bytes);
 
-// Says in Chinese who has the file open: "“NAME”已在 LibreOffice 中打开。", then each field known on a
-// line of its own ("用户：…", "计算机：…", "打开时间：…"), the lines apart by CR LF.
+// Who has the file open, in Chinese ("“NAME”已在 LibreOffice 中打开。"), then each field known on a line of its own.
 QString lockFileText(const QString& fileName, const LockFileOwner& owner);
 
-// Whether another program holds a lock on any part of the open file: a POSIX record lock (fcntl,
-// lockf) or an open-file-description lock. A file system that keeps no such locks holds none.
+// Whether another program holds a POSIX record or open-file-description lock on any part of the open file.
 bool heldByAnotherProgram(int fd);
 
 } // namespace qm

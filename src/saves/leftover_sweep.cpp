@@ -24,10 +24,8 @@ namespace qm {
 
 namespace {
 
-// Whether an entry no save holds, `maker` having made it at `made`, is this process's to finish: this
-// machine's, made by an earlier boot, by a process gone, or by this one. Another machine's (whose locks are
-// not seen here) or another process namespace's may be at work; one of another boot made since this boot
-// began is a clone's (a machine copied with its id).
+// Whether an entry no save holds, made by `maker` at `made`, is this process's to finish: this machine's, made
+// by an earlier boot, a process gone or this one. One of another boot made since this boot began is a clone's.
 bool isOursToFinish(const ProcessIdentity& maker, qint64 made, const MachineIdentity& self) {
     if (self.machine.isEmpty() || self.boot.isEmpty() || maker.machine != self.machine)
         return false;
@@ -36,7 +34,6 @@ bool isOursToFinish(const ProcessIdentity& maker, qint64 made, const MachineIden
     return isThisProcess(maker) || isGone(maker);
 }
 
-// Removes the regular files directly in the open folder.
 void removeFilesIn(int folder) {
     const std::optional<std::vector<QByteArray>> names = namesIn(folder);
     if (!names)
@@ -63,9 +60,9 @@ struct Leftover {
     int errnum = 0;
 };
 
-// Removes what an entry recorded making, each name only while it holds the node recorded: a file in a folder
-// first, then the folder once empty. `place` is the target's folder, not open where it is not the folder
-// recorded (nothing there is then proved). What is not proved gone comes back, to be named to the user.
+// Removes what an entry recorded making, each name only while it holds the node recorded, a folder's files
+// first. `place` is the target's folder, not open where it is not the one recorded. What is not proved gone
+// comes back, to be named to the user.
 std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, const QString& placePath) {
     std::vector<Leftover> left;
     for (const MadeName& made : madeNames(items)) {
@@ -78,8 +75,7 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         };
         const FileDescriptor base = openMadeBase(made.base, place);
         if (!base.isOpen()) {
-            // A folder of the user's own that is gone (the runtime folder after a restart) took it along; one
-            // that is there but cannot be opened (now) still holds it.
+            // A folder of the user's own that is gone (the runtime folder after a restart) took it along.
             if (made.base.isEmpty())
                 leave(Leftover::Unrecognised);
             else if (errno != ENOENT)
@@ -109,8 +105,8 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
                 namesFile(node.get(), name.constData(), file.get()))
                 ::unlinkat(node.get(), name.constData(), identities.front().startsWith('d') ? AT_REMOVEDIR : 0);
         }
-        // A folder for libraries may hold what a library made there while a kill stopped it (libxlsxwriter's
-        // "tmp.XXXXXX"): proved the folder made, the user's own and 0700, nobody else put anything in it.
+        // A folder for libraries may hold what a library made there (libxlsxwriter's "tmp.XXXXXX"): proved the
+        // folder made, the user's own and 0700, nobody else put anything in it.
         if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
             std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
             removeFilesIn(node.get());
@@ -150,8 +146,7 @@ QString leftoverText(const QString& folderPath, const Leftover& left) {
     return start + QStringLiteral("未能删除：%1请查看后自行删除。").arg(why);
 }
 
-// Sets a damaged entry aside under a name of its own, and says so once, naming where it lies and what it
-// was about as far as it could be read.
+// Sets a damaged entry aside under a name of its own, and says once where it lies and what it was about.
 void setAside(int journal, const QString& journalPath, const QByteArray& name, const About& about) {
     QByteArray aside = kDamagedEntry + name;
     bool moved = false;
@@ -180,7 +175,7 @@ void setAside(int journal, const QString& journalPath, const QByteArray& name, c
 }
 
 // Goes through the entries no save holds, each locked and read: `finish` says whether it may go. A damaged
-// entry (or anything else in the journal) is set aside with `setAsideDamaged`, else left for the start.
+// entry (or anything else there) is set aside with `setAsideDamaged`, else left for the start.
 void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
                         const std::function<Outcome(int entry, const QString& entryPath, const EntryContent& content)>& finish) {
     QString journalPath;
@@ -206,8 +201,7 @@ void forEachUnusedEntry(bool setAsideDamaged, const std::atomic<bool>* stop,
                 setAside(journal.get(), journalPath, name, {});
             continue;
         }
-        // An earlier version's entry naming no maker is this machine's; one naming no time was made, at the
-        // latest, when its folder last changed.
+        // An entry naming no maker is this machine's; one naming no time was made by its folder's last change.
         if (maker && !isOursToFinish(*maker, made > 0 ? made : qint64(status.st_mtim.tv_sec), self)) {
             // One that may be this machine's under an earlier host name is named to the user at the start.
             if (setAsideDamaged && mayBeThisMachineRenamed(*maker))
@@ -247,16 +241,15 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
-// Finishes an entry whose target's folder is open as `folder` (not open: not found, or not the one recorded):
-// what it made goes or is named to the user, and a write in place is finished.
+// Finishes an entry whose target's folder is open as `folder` (not where not found or not the one recorded):
+// what it made goes or is named, and a write in place is finished.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
                     const std::atomic<bool>* stop) {
     const std::vector<Leftover> left = removeMade(content.made, folder, folderPath);
     const auto any = [&](Leftover::Why why) {
         return std::any_of(left.begin(), left.end(), [why](const Leftover& l) { return l.why == why; });
     };
-    // Said before: old content kept for the user, or leftovers in a folder that could not be opened, which
-    // go once it can be, saying nothing more.
+    // Said before: old content kept for the user, or leftovers in a folder not opened, which go once it is.
     if (content.reported)
         return content.hasRecord || any(Leftover::Unopened) || any(Leftover::Unreachable) ? Outcome::Stays : Outcome::Done;
     // What lies on a disk or share gone still waits, said nothing of, for a save or start once it is back.
@@ -300,8 +293,7 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
             return Outcome::Stays; // left for the user
         if (placeIs(content, place))
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
-        // The folder's path, not its node (a stick or share mounted again, or another folder there): nothing
-        // is proved, and it is named. (Beneath a disk or share not mounted, the save stopped before.)
+        // Its path, not its node (a stick or share mounted again, another folder there): nothing proved, it is named.
         if (!content.hasRecord && content.placePath == folderPath)
             return finishEntry(entry, entryPath, content, -1, folderPath, nullptr);
         return Outcome::Stays; // another folder's
@@ -312,8 +304,7 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
     forEachUnusedEntry(true, stop, [stop](int entry, const QString& entryPath, const EntryContent& content) {
         if (!content.hasPlace)
             return Outcome::Done;
-        // Found as a save finds it, the folder must be the one written into; one on (or beneath) a disk or
-        // share gone still waits for it.
+        // Found as a save finds it, the folder must be the one written into; one on a disk gone waits for it.
         const QString place = content.placePath + QStringLiteral("/.quillmere-place");
         const std::optional<SaveLocation> location = locateForSave(place);
         if (!location && isDiskOrShareGone(unreachable(AT_FDCWD, QFile::encodeName(place).constData())))

@@ -5,21 +5,17 @@
 #include <atomic>
 #include <functional>
 
-// What killed saves left (or failed saves whose disk or share went meanwhile), cleared through the journal:
-// only entries no save holds, of this machine, whose process is gone (a home on a share holds one journal
-// for several machines, whose locks are not seen here). A file left half written gets its old content back
-// (put_back.cpp); what the entry records goes, each name only while it holds the node recorded
-// (recorded_nodes.h). What cannot be proved to be it (its folder not found, or on a disk mounted again) stays
-// and the user is told where (save_notices.h); what lies in a folder that cannot be opened is told once and
-// stays recorded for a later start; what lies on a disk or share gone waits for it. Nothing is removed for
-// its name or owner.
+// What killed saves left (or failed saves whose disk or share went), cleared through the journal: only entries
+// no save holds, of this machine, whose process is gone (a home on a share holds one journal for several
+// machines). What an entry records goes, each name only while it holds the node recorded, never for its name or
+// owner; what cannot be proved to be it stays and the user is told where; what lies on a disk gone waits for it.
 namespace qm {
 
-// Clears the open folder of what killed saves left there; an entry that names its path but not its node
-// (a stick or share mounted again) has its leftovers named in a notice, and goes.
+// Clears the open folder of what killed saves left there; an entry that names its path but not its node (a
+// stick or share mounted again) has its leftovers named in a notice, and goes.
 void sweepSaveFolder(int folder, const QString& folderPath);
-// At the start: every entry is finished, wherever its folder; a damaged one is set aside as "damaged-…"
-// and named in a notice. `stop` ends the work between comparisons, the rest left for the next start.
+// At the start: every entry is finished, wherever its folder, a damaged one set aside and named in a notice.
+// `stop` ends the work between comparisons, the rest left for the next start.
 void finishUnfinishedSaves(const std::atomic<bool>* stop = nullptr);
 
 // For tests: run by the sweep once it has proved a name what a save made, just before it removes it.

@@ -3,9 +3,8 @@
 #include <QByteArrayView>
 #include <QtEndian>
 
-// Little-endian fields of a file's bytes, read within bounds: a byte before the start or past the end
-// reads as zero (as in a last sector that its writer did not pad), so that no field is read outside
-// the bytes, whatever place a damaged file gives.
+// Little-endian fields of a file's bytes, read within bounds: a byte outside them reads as zero (as in a last
+// sector its writer did not pad), whatever place a damaged file gives.
 namespace qm {
 
 inline quint32 littleEndian(QByteArrayView bytes, qsizetype at, int width) {

@@ -17,9 +17,8 @@ enum class LockTaken {
 // Takes an exclusive flock on an open file, waiting at most `waitMilliseconds`.
 LockTaken lockExclusive(int fd, int waitMilliseconds = 0);
 
-// This user's turn at saving a file on this machine, also while the file is not there yet: a lock on a
-// lock file for that folder and name in the user's turn folder (openTurnFolder), removed as the turn is let
-// go; where the user has none, a lock on the target's folder.
+// This user's turn at saving a file on this machine, also while the file is not there yet: a lock on a lock file
+// for that folder and name in the user's turn folder (removed as the turn goes), else on the target's folder.
 class LocalTurn {
 public:
     LocalTurn() = default;
@@ -27,11 +26,9 @@ public:
     LocalTurn(const LocalTurn&) = delete;
     LocalTurn& operator=(const LocalTurn&) = delete;
 
-    // Takes the turn at the file `name` of the open folder `folder`, waiting for it at most
-    // `waitMilliseconds`; the turn folder is made in `turnFolderBase` where that is given. False when
-    // another save held it all the while.
+    // Takes the turn at the file `name` of the open folder, waiting at most `waitMilliseconds` (the turn folder
+    // made in `turnFolderBase` where given). False when another save held it all the while.
     bool take(int folder, const QByteArray& name, int waitMilliseconds, const QString& turnFolderBase);
-    // Lets go of the turn, removing its lock file.
     void release();
 
 private:

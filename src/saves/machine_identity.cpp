@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -21,14 +22,15 @@ namespace {
 // The longest digest of a machine or boot id a name tag is read with.
 constexpr qsizetype kMaxDigestLength = 64;
 
+// The first `size` bytes at most of a small system file; empty where it cannot be read.
+QByteArray systemFileStart(const QByteArray& path, qint64 size) {
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return file.isOpen() ? readFileStart(file.get(), size).value_or(QByteArray()) : QByteArray();
+}
+
 // The first line of a small system file, without its line end; empty where it cannot be read.
-QByteArray systemFileLine(const char* path) {
-    const FileDescriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    char buffer[256];
-    const ssize_t got = file.isOpen() ? readFully(file.get(), buffer, sizeof buffer, 0) : -1;
-    if (got <= 0)
-        return {};
-    return QByteArray(buffer, got).split('\n').value(0).trimmed();
+QByteArray systemFileLine(const QByteArray& path) {
+    return systemFileStart(path, 256).split('\n').value(0).trimmed();
 }
 
 // A digest of one of the system's ids, keyed for this program.
@@ -45,36 +47,25 @@ QByteArray processNamespace() {
     return got > 0 ? QByteArray(link, got) : QByteArray();
 }
 
-// When the process started, in clock ticks after the boot (field 22 of /proc/PID/stat). Empty where it
-// cannot be read.
+// When the process started, in clock ticks after the boot (field 22 of /proc/PID/stat); empty where unread.
 QByteArray processStart(qint64 pid) {
-    const FileDescriptor file(::open(QByteArray("/proc/" + QByteArray::number(pid) + "/stat").constData(), O_RDONLY | O_CLOEXEC));
-    char buffer[1024];
-    const ssize_t got = file.isOpen() ? readFully(file.get(), buffer, sizeof buffer, 0) : -1;
-    if (got <= 0)
+    const QByteArray stat = systemFileStart("/proc/" + QByteArray::number(pid) + "/stat", 1024);
+    if (stat.isEmpty())
         return {};
-    const QByteArray stat(buffer, got);
     // The fields after the program's name, which is in brackets and may hold anything.
     const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
     return fields.value(19);
 }
 
 bool isDigits(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 20)
-        return false;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return !text.isEmpty() && text.size() <= 20 && std::all_of(text.begin(), text.end(), isDigit);
 }
 
 bool isDigest(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > kMaxDigestLength)
-        return false;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    return true;
+    return !text.isEmpty() && text.size() <= kMaxDigestLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
 }
 
 } // namespace
@@ -86,8 +77,7 @@ MachineIdentity thisMachine() {
     if (id.isEmpty())
         id = systemFileLine("/var/lib/dbus/machine-id");
     const QString host = QSysInfo::machineHostName();
-    // The boot's start as /proc/stat's btime gives it: the clock now less the time since the boot, read
-    // afresh, since it moves with the clock when that is set.
+    // The boot's start as /proc/stat's btime gives it, read afresh as it moves with the clock when that is set.
     timespec now {}, sinceBoot {};
     const qint64 bootStart = ::clock_gettime(CLOCK_REALTIME, &now) == 0 && ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0
                                  ? qint64(now.tv_sec) - sinceBoot.tv_sec - (now.tv_nsec < sinceBoot.tv_nsec ? 1 : 0)
@@ -135,12 +125,12 @@ bool runsThisProgram(qint64 pid) {
         theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino)
         return true;
     // An instance started before the program was installed anew runs a file since replaced, under its name.
-    const QByteArray name = systemFileLine((proc + "/comm").constData());
+    const QByteArray name = systemFileLine(proc + "/comm");
     return name.isEmpty() || name == systemFileLine("/proc/self/comm");
 }
 
 QString programName(qint64 pid) {
-    return QString::fromUtf8(systemFileLine(("/proc/" + QByteArray::number(pid) + "/comm").constData()));
+    return QString::fromUtf8(systemFileLine("/proc/" + QByteArray::number(pid) + "/comm"));
 }
 
 QByteArray processNameTag(const ProcessIdentity& process) {

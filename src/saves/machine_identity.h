@@ -5,16 +5,12 @@
 
 #include <optional>
 
-// Who made a file that several machines may see (a turn file on a share, an entry of a journal in a home
-// used from several workstations): the machine, the boot and the process, so that only a process of the
-// same machine and boot is ever looked for, and one that is gone is told from one still at work.
+// Who made a file that several machines may see (a turn file, a journal entry in a shared home): the machine,
+// boot and process, so that only a process of this machine and boot is looked for, and one gone is told apart.
 namespace qm {
 
-// Who this machine is: its host name, and digests of its machine id and boot id (the ids themselves are
-// to stay private to the machine, so only what cannot be turned back into them goes into a file), and when
-// this boot began, in seconds since 1970 by this machine's clock (0 where it is not known). A machine
-// without a machine id (a container or chroot made from an image) is named by its host name instead
-// (`byHostName`).
+// Who this machine is: its host name, digests of its machine and boot ids (which stay private), when this boot
+// began by its clock (0 where not known); without a machine id (a container), named by its host name instead.
 struct MachineIdentity {
     QString host;
     QByteArray machine;
@@ -37,23 +33,19 @@ ProcessIdentity thisProcess();
 
 // Whether the process is one this machine can look for: the same machine, boot and process namespace.
 bool isOfThisMachine(const ProcessIdentity& process);
-// Whether the process is this one: of this machine, boot and process namespace, with this one's number
-// and start.
 bool isThisProcess(const ProcessIdentity& process);
-// Whether the process, one this machine can look for, is gone: no process has its number, or the one
-// that has it started at another time.
+// Whether the process, one this machine can look for, is gone: none has its number, or one of another start.
 bool isGone(const ProcessIdentity& process);
 // Whether a process that names another machine may be this one under an earlier host name: this machine is
-// named by its host name, and the process ran in this boot (of the kernel a container or chroot shares).
+// named by its host name, and the process ran in this boot (of the kernel a container shares).
 bool mayBeThisMachineRenamed(const ProcessIdentity& process);
-// Whether a process of this machine (by its number) runs this program: its executable is this process's, or
-// its name is; true where neither can be read. The name of the program it runs, empty where it cannot be read.
+// Whether a process of this machine runs this program: its executable is this process's, or its name is;
+// true where neither can be read. The name of the program it runs, empty where it cannot be read.
 bool runsThisProgram(qint64 pid);
 QString programName(qint64 pid);
 
-// The process as part of a name: "MACHINE.BOOT.SPACE.PID.START", letters and digits only, so that every
-// file system takes it (the host name, which tells nothing apart, is left out); empty where this machine
-// or its boot is not known. processFromNameTag reads it back; nothing where it is not such a part.
+// The process as part of a name: "MACHINE.BOOT.SPACE.PID.START", letters and digits only, so that every file
+// system takes it; empty where the machine or boot is not known. processFromNameTag reads it back.
 QByteArray processNameTag(const ProcessIdentity& process);
 std::optional<ProcessIdentity> processFromNameTag(const QByteArray& tag);
 

@@ -40,13 +40,8 @@ struct Comparison {
     int error = 0;        // for Failed
 };
 
-bool stopped(const std::atomic<bool>* stop) {
-    return stop && stop->load();
-}
-
 // Compares the file `now` with the old content and the new: it is the old, the new, what a write in place
-// stopped part-way leaves (new bytes up to some point, old ones after, as long as the old or as far as the
-// new reached), or something else.
+// stopped part-way leaves (new bytes up to some point, old ones after), or something else.
 Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64 newSize, const std::atomic<bool>* stop) {
     struct stat status {};
     if (::fstat(now, &status) != 0)
@@ -57,7 +52,7 @@ Comparison compareWithCopies(int now, int old, qint64 oldSize, int fresh, qint64
     qint64 same = -1;     // where `now` first differs from the new content
     qint64 lastDiff = -1; // where `now` last differs from the old content, within both
     for (qint64 at = 0; at < nowSize;) {
-        if (stopped(stop))
+        if (stop && stop->load())
             return {Comparison::Stopped};
         // A stretch where all three are holes reads as zeros in each, and differs nowhere.
         if (const qint64 holeEnd = std::min(inAll, std::min({dataFrom(now, at), dataFrom(old, at), dataFrom(fresh, at)}));
@@ -124,8 +119,9 @@ bool copyRangeBackwards(int from, int to, off_t begin, off_t end) {
     return true;
 }
 
-// Puts the old content back, at the old length, only where it differs (before `restoreEnd`, and past the
-// file's end): what the new content added beyond the old length goes first, the rest from the end back.
+// Puts the old content back where it differs (before `restoreEnd`, and past the file's end): what the new
+// content added beyond the old length goes first, the rest from the end back, so that a put-back cut short
+// leaves what a write in place stopped part-way does.
 bool restoreOld(int old, qint64 oldSize, int target, off_t restoreEnd) {
     struct stat status {};
     if (::fstat(target, &status) != 0)

@@ -6,9 +6,8 @@
 
 #include <atomic>
 
-// The old content of a file of several names put back where a save writing it in place was killed: the
-// file is compared with the journal's copies of its old and new content a part at a time, and put back only
-// where it is what a write in place stopped part-way leaves.
+// The old content of a file of several names put back where a save writing it in place was killed, only where
+// the file, compared with the journal's copies a part at a time, is what a write in place stopped part-way leaves.
 namespace qm {
 
 // What becomes of a journal entry the sweep has finished with.
@@ -20,10 +19,8 @@ enum class Outcome {
 // Tells the user where the entry's old content is kept, once (marked as said where the notice reaches them).
 Outcome sayKept(int entry, const QString& text);
 
-// Finishes the write in place of the entry `entry` whose target lies in the open folder `folder`: the old
-// content put back where the file was left part-written, and a notice says so; where it cannot be, a notice
-// says where the copy lies. `stop` ends the comparison early. The old content is put back from the end of
-// what differs to its start, so that a put-back cut short leaves what a write in place stopped part-way does.
+// Finishes the write in place of the entry whose target lies in the open folder: the old content put back where
+// the file was left part-written, a notice saying so or where the copy lies. `stop` ends the comparison early.
 Outcome finishWriteInPlace(int entry, const QString& entryPath, const EntryContent& content, int folder,
                            const QString& folderPath, const std::atomic<bool>* stop);
 

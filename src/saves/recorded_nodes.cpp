@@ -21,12 +21,15 @@ namespace qm {
 
 namespace {
 
+bool isIntent(const QByteArray& identity) {
+    return identity.mid(1, 5) == " ? ? ";
+}
+
 QByteArray turnDigest(const QByteArray& content) {
     return QCryptographicHash::hash(content, QCryptographicHash::Sha256).left(16).toHex();
 }
 
-// Whether `name`, the node `node`, is the turn file recorded as `recorded`, holding what was written.
-// `unreadable` takes the error where it cannot be read (its disk or share gone).
+// Whether `name`, the node `node`, is the turn file recorded as `recorded` (`unreadable`: why it cannot be read).
 bool isRecordedTurn(int folder, const QByteArray& name, int node, const QByteArray& recorded, int* unreadable) {
     const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen()) {
@@ -80,11 +83,9 @@ bool isIntended(int fd, const QByteArray& intent, int* unreadable) {
 } // namespace
 
 std::optional<quint64> parseNumber(const QByteArray& text) {
-    if (text.isEmpty() || text.size() > 20)
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.isEmpty() || text.size() > 20 || !std::all_of(text.begin(), text.end(), isDigit))
         return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9')
-            return std::nullopt;
     bool ok = false;
     const quint64 value = text.toULongLong(&ok);
     return ok ? std::optional<quint64>(value) : std::nullopt;
@@ -123,10 +124,6 @@ QByteArray intentOf(bool folder) {
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + QByteArray::number(quint64(now.tv_nsec));
-}
-
-bool isIntent(const QByteArray& identity) {
-    return identity.mid(1, 5) == " ? ? ";
 }
 
 QByteArray turnIdentityOf(int fd, const QByteArray& content) {

@@ -8,24 +8,19 @@
 #include <optional>
 #include <vector>
 
-// How the journal knows what a save made, and whether a name still holds it: a folder or file by its
-// identity "KIND DEVICE NODE BIRTH" (BIRTH its birth time, or "-", so that a node number used again is not
-// taken for it), and before it is made by the intent "KIND ? ? TIME". A turn file, whose name every save
-// shares and which a share numbering nodes by name shows as another node, is known by its content: "t
-// DEVICE NODE DIGEST" (of what the save wrote in it); its intent never stands for what is in the name, as
-// an empty turn file may be another machine's, just made.
+// How the journal knows what a save made, and whether a name still holds it: a folder or file by its identity
+// "KIND DEVICE NODE BIRTH" (BIRTH its birth time or "-", so that a node number used again is not taken for it),
+// before it is made by the intent "KIND ? ? TIME". A turn file, whose name every save shares and which a share
+// numbering nodes by name shows as another node, by its content: "t DEVICE NODE DIGEST"; its intent never
+// stands for what is in the name, as an empty turn file may be another machine's, just made.
 namespace qm {
 
 // A decimal number written by this program, and nothing else.
 std::optional<quint64> parseNumber(const QByteArray& text);
 
-// The identity of an open folder or regular file; empty for anything else. `unreadable` takes the error
-// where the node cannot be looked at (its disk or share gone).
+// The identity of an open folder or regular file, else empty (`unreadable`: why it cannot be looked at).
 QByteArray identityOf(int fd, int* unreadable = nullptr);
-// The intent to make a folder or a file, recorded before it is made: its kind and the time now.
 QByteArray intentOf(bool folder);
-bool isIntent(const QByteArray& identity);
-// The identity of a turn file made as `fd`, holding `content`.
 QByteArray turnIdentityOf(int fd, const QByteArray& content);
 // Whether the text is an identity or an intent as recorded.
 bool isIdentity(const QByteArray& text);
@@ -37,13 +32,12 @@ enum class Standing {
     Other,    // something else
     Unknown,  // it cannot be looked at (errno says why): its disk or share gone, say
 };
-// Looks at `name` of the open folder without following a link, against what a save recorded of it
-// (`identities`: one node, or, where an exchange brought the old target out into that name, two; or
-// only the intent to make it). `opened` is the node, where it is the one recorded.
+// Looks at `name` of the open folder, no link followed, against what a save recorded of it (one node, two where
+// an exchange brought the old target out there, or the intent); `opened` is the node where it is the one.
 Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened = nullptr);
 
-// What a save recorded making: `name` in the target's folder (`base` empty) or in the folder `base` of the
-// user's own, a name of the form "FOLDER/NAME" being a file in a folder made before.
+// What a save recorded making: `name` in the target's folder (`base` empty) or in the user's own folder
+// `base`, "FOLDER/NAME" being a file in a folder made before.
 struct MadeItem {
     QString base;
     QByteArray name;
@@ -52,8 +46,7 @@ struct MadeItem {
 // Whether a name recorded for a file made is one name, or a folder's name and one name in it.
 bool isRecordedName(const QByteArray& name);
 
-// The names an entry recorded that lie directly in a folder, each with the identities recorded of it, and
-// what it holds that the save made.
+// The names an entry recorded directly in a folder, each with its identities, and what in it the save made.
 struct MadeName {
     QString base;
     QByteArray name;
@@ -63,7 +56,7 @@ struct MadeName {
 };
 std::vector<MadeName> madeNames(const std::vector<MadeItem>& made);
 
-// Opens the folder a recorded name lies in: the target's (`place`, not open where it is not the folder
+// Opens the folder a recorded name lies in: the target's (`place`, not open where it is not the one
 // recorded), or a folder of the user's own that nobody else may change on the way.
 FileDescriptor openMadeBase(const QString& base, int place);
 

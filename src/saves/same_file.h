@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-// Whether a name or a descriptor is a given file, asked of the file system afresh where a FUSE or network
-// mount may still show what it saw before.
+// Whether a name or a descriptor is a given file, asked afresh where a FUSE or network mount keeps what it saw.
 namespace qm {
 
 // Whether two statuses are of one file (device and node); whether two open descriptors are.
@@ -12,8 +11,7 @@ bool sameFile(int a, int b);
 // Whether the name of the folder leads, without a link, to the open file.
 bool namesFile(int folder, const char* name, int file);
 // Whether two open files hold the same bytes: regular files of one device, read to their ends. Where a file
-// system numbers nodes by name (sshfs, FUSE without stable numbers), a file's second name shows another
-// node, and only this tells it.
+// system numbers nodes by name (sshfs), a file's second name shows another node, and only this tells it.
 bool sameContent(int a, int b);
 
 // The status of an open file as the file system has it now, past what a FUSE mount keeps in memory.

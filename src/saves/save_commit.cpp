@@ -25,8 +25,7 @@ namespace qm {
 
 namespace {
 
-// Whether the name of the folder leads to the open file: the same node, or, on a file system that numbers
-// its nodes by name (see sameContent), a regular file of the same size holding the same bytes.
+// Whether the folder's name leads to the open file: the same node, or (nodes numbered by name) the same bytes.
 bool leadsTo(int folder, const char* name, int file) {
     struct stat named {}, opened {};
     if (::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || ::fstat(file, &opened) != 0)
@@ -116,13 +115,11 @@ bool FileReplacement::changedSinceRead() const {
 bool FileReplacement::commit(QString* error) {
     if (putInPlace(error))
         return true;
-    // Where the old content of a write in place could not be put back, the reason says so already, and
-    // where that content lies.
+    // Where the old content of a write in place could not be put back, the reason says so already.
     if (journal_.kept())
         return false;
-    // A save whose turn another save took over says so, whichever step it stopped at (its new file moved
-    // out of its way, the target replaced); otherwise a disk or share gone meanwhile is the reason,
-    // whatever the step saw.
+    // A save whose turn was taken over says so, whichever step it stopped at; otherwise a disk or share gone
+    // meanwhile is the reason, whatever the step saw.
     if (!(readsBack_ && shareTurn_.takenOver(error)))
         failedStep(error, location_.folder.get(), location_.folderPath, {fileFd_.get(), targetFd_.get()});
     return false;
@@ -145,11 +142,11 @@ bool FileReplacement::putInPlace(QString* error) {
 
     const int file = fileFd_.get();
     if (exists_) {
-        // The owner and group of the file replaced, or the group alone where only an administrator may give a file away.
+        // The owner and group of the file replaced, or the group alone where only root may give a file away.
         if (::fchown(file, old.st_uid, old.st_gid) != 0)
             ::fchown(file, uid_t(-1), old.st_gid);
-        // The permissions after the owner, whose change clears some; the access control list after them, as
-        // it refines them. A file system that keeps none per file (FAT) refuses them.
+        // The permissions after the owner, whose change clears some, the access control list after them; a
+        // file system that keeps none per file (FAT) refuses them.
         if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
             return fail(error, systemErrorText(errno));
         if (targetFd_.isOpen())
@@ -161,7 +158,7 @@ bool FileReplacement::putInPlace(QString* error) {
     if (!namesFile(newFileFolder(), newFileName(), file))
         return fail(error, kReplaced);
     // The old file is let go first: a Windows share replaces no open file, and FUSE and NFS move an open one
-    // aside (the name leading nowhere for a moment). A save that takes its lock meanwhile fails at its commit.
+    // aside. A save that takes its lock meanwhile fails at its commit.
     targetLockFd_.reset();
     targetFd_.reset();
     if (beforeRename)
@@ -204,7 +201,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
             afterMove();
     };
     // A link that went into the target's name (put in the new file's name just before the move) is taken out
-    // again; a regular file there is another machine's save's, and is left.
+    // again; a regular file there is another machine's save's.
     auto takeBack = [&] {
         if (lost != 0)
             return fail(error, systemErrorText(lost));
@@ -220,8 +217,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
             if (::fstat(oldFile.get(), &status) == 0 && qm::sameFile(status, old))
                 journal_.recordExchanged(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, oldFile.get());
         }
-        // Exchanged back unless what came out is the file found and what went in the file written: a file put
-        // in the target's name since the checks is never replaced.
+        // Exchanged back unless what came out is the file found and what went in the file written.
         if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
             moved();
             struct stat out {};

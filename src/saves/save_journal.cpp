@@ -30,8 +30,7 @@ namespace {
 constexpr char kMarker[] = "quillmere-";
 constexpr int kUniqueLetters = 6;
 // The other files of an entry: the folder written into, the record of the file a write in place's copies
-// belong to (written last), the mark of an entry the user was told about, and that of an entry of another
-// machine name the user was told about (its records kept for that machine).
+// belong to (written last), and the marks of an entry told about, as its own and as another machine name's.
 constexpr char kPlaceFile[] = "place";
 constexpr char kRecord[] = "record";
 constexpr char kReported[] = "reported";
@@ -43,6 +42,10 @@ constexpr qint64 kMaxRecordBytes = 64 * 1024;
 // In the order an entry is removed, so that what a kill leaves of it is an entry still.
 const char* const kEntryFiles[] = {kNamed, kReported, kRecord, kOldCopyFile, kNewCopyFile, kMadeFile, kPlaceFile};
 
+bool isLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 bool isEntryFile(const QByteArray& name) {
     for (const char* known : kEntryFiles)
         if (name == known || name == QByteArray(known) + kPart)
@@ -52,16 +55,13 @@ bool isEntryFile(const QByteArray& name) {
 
 // Bytes written as hexadecimal digits by this program, and nothing else.
 std::optional<QByteArray> parseHex(const QByteArray& text) {
-    if (text.size() % 2 != 0)
+    const auto isHexDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+    if (text.size() % 2 != 0 || !std::all_of(text.begin(), text.end(), isHexDigit))
         return std::nullopt;
-    for (const char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return std::nullopt;
     return QByteArray::fromHex(text);
 }
 
-// Writes a small file of the open folder whole, under NAME.part first and renamed into its name; with
-// `sync`, on the disk (a killed process's writes last without it, a lost power's not).
+// Writes a small file of the open folder whole, under NAME.part first; with `sync`, on the disk.
 bool writeWhole(int folder, const char* name, const QByteArray& bytes, bool sync = true) {
     const QByteArray part = QByteArray(name) + kPart;
     ::unlinkat(folder, part.constData(), 0);
@@ -96,8 +96,7 @@ std::optional<QMap<QByteArray, QByteArray>> parseFields(const QByteArray& bytes,
     return fields;
 }
 
-// A small file of an entry, read whole from one opening that follows no link: `bytes` empty where it is
-// absent; false where it cannot be read.
+// A small file of an entry, read whole from one opening that follows no link (`bytes` empty where absent).
 bool readSmall(int entry, const char* name, std::optional<QByteArray>* bytes) {
     bytes->reset();
     const FileDescriptor file(::openat(entry, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -121,13 +120,8 @@ bool lockIfUnused(int fd) {
 bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker, qint64* made) {
     const qsizetype start = qsizetype(sizeof kMarker - 1);
     const qsizetype end = start + kUniqueLetters;
-    if (!name.startsWith(kMarker) || name.size() < end)
+    if (!name.startsWith(kMarker) || name.size() < end || !std::all_of(name.begin() + start, name.begin() + end, isLetterOrDigit))
         return false;
-    for (qsizetype i = start; i < end; ++i) {
-        const char c = name.at(i);
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    }
     std::optional<ProcessIdentity> process;
     std::optional<quint64> when = 0;
     if (name.size() > end) {
@@ -278,8 +272,7 @@ void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByte
     const std::optional<EntryContent> content = readEntry(entry.get(), &about);
     if (!content || !content->hasPlace)
         return;
-    // What the save recorded having made and is still there by its name (a turn file's name is every save's,
-    // and no leftover of one).
+    // What the save made that is still there by its name (a turn file's name is every save's, no leftover).
     QStringList left;
     for (const MadeName& made : madeNames(content->made)) {
         const QString path = (made.base.isEmpty() ? content->placePath : made.base) + u'/' + QFile::decodeName(made.name);
@@ -340,10 +333,7 @@ bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name) {
     for (const QByteArray& start : {'.' + name + '.' + kMarker, QByteArray(".") + kMarker}) {
         if (candidate.size() != start.size() + kUniqueLetters || !candidate.startsWith(start))
             continue;
-        const QByteArray letters = candidate.mid(start.size());
-        if (std::all_of(letters.begin(), letters.end(), [](char c) {
-                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-            }))
+        if (std::all_of(candidate.begin() + start.size(), candidate.end(), isLetterOrDigit))
             return true;
     }
     return false;
@@ -428,27 +418,10 @@ bool SaveJournalEntry::record(const QByteArray& name, const QByteArray& identity
     return false;
 }
 
-bool SaveJournalEntry::recordIntent(const QByteArray& name, bool folder, const QString& base) {
-    return record(name, intentOf(folder), base, false);
-}
-
-bool SaveJournalEntry::recordMade(const QByteArray& name, int made, const QString& base) {
-    return record(name, identityOf(made), base, false);
-}
-
 bool SaveJournalEntry::recordTurnIntent(const QByteArray& name) {
     QByteArray intent = intentOf(false);
     intent[0] = 't';
     return record(name, intent, {}, false);
-}
-
-bool SaveJournalEntry::recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten) {
-    const QByteArray identity = turnIdentityOf(made, content);
-    return !identity.isEmpty() && record(name, identity, {}, rewritten);
-}
-
-bool SaveJournalEntry::recordExchanged(const QByteArray& name, int file) {
-    return record(name, identityOf(file), {}, true);
 }
 
 bool SaveJournalEntry::sync() {
@@ -495,8 +468,7 @@ void SaveJournalEntry::remove() {
     ::unlinkat(entry_.get(), kRecord, 0);
     const bool left = leftBehind();
     if (left || isDiskOrShareGone(unreachable(place_.get(), ""))) {
-        // The write in place, if any, is over: only what is left to remove stays recorded, or nothing but
-        // the folder of a disk or share gone.
+        // The write in place, if any, is over: only what is left to remove stays, or the folder of a disk gone.
         for (const char* copy : {kOldCopyFile, kNewCopyFile})
             ::unlinkat(entry_.get(), copy, 0);
         if (!left)

@@ -12,23 +12,20 @@
 
 #include <sys/stat.h>
 
-// The user's journal of saves at work, `unfinished-saves` in the user's data folder: an entry a save, a
-// folder "quillmere-XXXXXX.MACHINE.BOOT.SPACE.PID.START.MADE" (who made it and when, see machine_identity.h)
-// locked while the save works. It names the folder the save writes into, records what the save makes
-// before anything goes into it (recorded_nodes.h), and for a write in place keeps copies of the old and
-// new content; the sweep finishes a killed save's entry (leftover_sweep.h).
+// The user's journal of saves at work, `unfinished-saves` in the user's data folder: an entry a save, a folder
+// "quillmere-XXXXXX.MACHINE.BOOT.SPACE.PID.START.MADE" (who made it and when) locked while the save works. It
+// names the folder written into, what the save makes (recorded_nodes.h), and for a write in place copies of the
+// old and new content; the sweep finishes a killed save's entry (leftover_sweep.h).
 namespace qm {
 
-// The name of a save's work folder or file beside the target `name`: ".NAME.quillmere-XXXXXX" (or
-// ".quillmere-XXXXXX" where that would be too long, or where `shortForm` asks for it because the file
-// system does not take the target's name in another), the X a random letter or digit.
+// The name of a save's work folder or file beside the target `name`: ".NAME.quillmere-XXXXXX", or
+// ".quillmere-XXXXXX" where that is too long or `shortForm` asks for it (the file system refuses the name).
 QByteArray saveWorkName(const QByteArray& name, bool shortForm = false);
 // Whether `candidate` is such a name for the target `name` (either form).
 bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name);
 // `prefix` and six random letters or digits.
 QByteArray uniqueName(const QByteArray& prefix);
 
-// A save's entry in the journal.
 class SaveJournalEntry {
 public:
     SaveJournalEntry() = default;
@@ -39,36 +36,36 @@ public:
     // Makes the entry for a save into the open folder `folder`; false where there is no journal.
     bool open(int folder, const QString& folderPath);
     bool isOpen() const { return entry_.isOpen(); }
-    // Records what the save is about to make (`name` in the target's folder, or in the folder `base` of
-    // the user's own; "FOLDER/NAME" a file in a folder made before), then, once made as `made` and before
-    // anything goes into it, what it is. False when it could not be recorded.
-    bool recordIntent(const QByteArray& name, bool folder, const QString& base = {});
-    bool recordMade(const QByteArray& name, int made, const QString& base = {});
-    // The same for a turn file (ShareTurn), known afterwards by `content`, what the save wrote in it;
-    // `rewritten`: what it is about to write over that, either content being the save's.
+    // Records what the save is about to make (`name` in the target's folder, or in the user's own folder
+    // `base`; "FOLDER/NAME" a file in a folder made before), then, once made as `made`, what it is.
+    bool recordIntent(const QByteArray& name, bool folder, const QString& base = {}) {
+        return record(name, intentOf(folder), base, false);
+    }
+    bool recordMade(const QByteArray& name, int made, const QString& base = {}) {
+        return record(name, identityOf(made), base, false);
+    }
+    // The same for a turn file, known by `content` (`rewritten`: about to be written over, either being the save's).
     bool recordTurnIntent(const QByteArray& name);
-    bool recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten = false);
+    bool recordTurn(const QByteArray& name, int made, const QByteArray& content, bool rewritten = false) {
+        return record(name, turnIdentityOf(made, content), {}, rewritten);
+    }
     // Records that `file` (the target an exchange brings out) is about to go into the save's name `name`.
-    bool recordExchanged(const QByteArray& name, int file);
+    bool recordExchanged(const QByteArray& name, int file) { return record(name, identityOf(file), {}, true); }
     // Puts what was recorded on the disk (a killed process's records last without it, a lost power's not).
     bool sync();
     // Before the file `name` (opened as `target`) is written in place: copies of its old content and of
     // `newFile`, then the record of the file they belong to, all on the disk.
     bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error);
-    // The copy of the old content, for a message that names it.
     QString oldCopyPath() const;
-    // The save is over: the entry goes, unless something it made is still there or cannot be looked at
-    // (its disk or share gone), which stays recorded for the sweep, or the folder's disk or share went:
-    // the entry then stays, naming the folder on its device, so that a later save into the folder knows
-    // the disk or share is not mounted (journalShowsNotMounted), until a save or start finds it back.
+    // The save is over: the entry goes, unless what it made is still there or cannot be looked at (recorded for
+    // the sweep), or the folder's disk or share went (naming the folder, for journalShowsNotMounted).
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
     bool kept() const { return kept_; }
 
 private:
-    // Whether a name the save recorded making may still lead to what it made.
-    bool leftBehind() const;
+    bool leftBehind() const; // whether a name the save recorded making may still lead to what it made
     bool record(const QByteArray& name, const QByteArray& identity, const QString& base, bool another);
 
     FileDescriptor entry_;
@@ -82,16 +79,14 @@ private:
 // The journal's folder, made when first asked for; empty where none that only this user may change can be had.
 QString saveJournalFolder();
 
-// What the sweep reads of the journal.
-
-// The files of an entry: the copies of a target's old and new content, and what the save made.
+// What the sweep reads of the journal. The files of an entry: the copies of a target's old and new content,
+// and what the save made.
 inline constexpr char kOldCopyFile[] = "old";
 inline constexpr char kNewCopyFile[] = "new";
 inline constexpr char kMadeFile[] = "made";
 // An entry the start could not make sense of is set aside under this prefix, and left to the user.
 inline constexpr char kDamagedEntry[] = "damaged-";
 
-// An entry of the journal as read.
 struct EntryContent {
     bool hasPlace = false;
     QString placePath;
@@ -108,8 +103,7 @@ struct About {
     QString path;
     bool isFile = false;
 };
-// Whether `name` is an entry's: `maker` made it at `made` (0 where an earlier version named no time; no
-// `maker` where the earliest named none).
+// Whether `name` is an entry's: `maker` made it at `made` (0 or no `maker` where an earlier version named none).
 bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr);
 // Reads the open entry; nothing when it is damaged (`about` then says what it was about).
 std::optional<EntryContent> readEntry(int entry, About* about);
@@ -119,12 +113,10 @@ std::vector<std::pair<QString, quint64>> placesOfThisMachine();
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.
 bool lockIfUnused(int fd);
-// Names to the user, once, the entry `name` of the journal (`listed` its status as listed) whose maker names
-// another machine that may be this one under an earlier host name (mayBeThisMachineRenamed), where no save
-// holds it: where it lies and what its save left, which stay recorded for the machine it names.
+// Names to the user, once, the entry `name` (`listed` its status as listed) no save holds whose maker may be
+// this machine under an earlier host name (mayBeThisMachineRenamed): where it lies and what its save left.
 void nameEntryOfAnotherName(int journal, const QString& journalPath, const QByteArray& name, const struct stat& listed);
-// Marks an entry the user was told about, so that it is said once: its old content kept (letting go of
-// what it recorded making), or what it made left in a folder that could not be opened (kept recorded).
+// Marks an entry the user was told about, so that it is said once (letting go of what it recorded making).
 void markReported(int entry, bool letGoOfMade = true);
 // Removes an entry (opened as `entry`): its record first, then its other files and the entry itself.
 void removeEntry(int journal, const QByteArray& name, int entry);

@@ -5,12 +5,10 @@
 
 #include <functional>
 
-// Notices of what the sweep asks the user to know, in Chinese: given to the handler (the program shows
-// each in a message box), else kept until taken.
+// Notices the sweep gives the user, in Chinese: to the handler (a message box each), else kept until taken.
 namespace qm {
 
-// The handler says whether the notice reaches the user: where not (the program ending), it is said again
-// at the next start.
+// The handler says whether the notice reaches the user: where not (the program ending), the next start says it.
 void setSaveNoticeHandler(std::function<bool(const QString&)> handler);
 QStringList takeSaveNotices();
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <sys/stat.h>
 
 // What a save says, in Chinese, when it stops for a reason of its own (the system's errors: disk_gone.h).
@@ -13,6 +14,11 @@ inline bool fail(QString* error, const QString& why) {
     if (error)
         *error = why;
     return false;
+}
+// The same for a step that gives something: nothing, as the step failed.
+inline std::nullopt_t failed(QString* error, const QString& why) {
+    fail(error, why);
+    return std::nullopt;
 }
 
 // The name no longer leads to the file the save found.

@@ -23,16 +23,13 @@ namespace {
 // The most symbolic links one path may lead through, as the system counts them.
 constexpr int kMaxLinks = 40;
 
-// The names of a path, in order ("" and "." left out).
-void splitNames(const QByteArray& path, std::deque<QByteArray>* into, bool atFront) {
+// The names of a path, in order ("" and "." left out), put before `into`'s.
+void splitNames(const QByteArray& path, std::deque<QByteArray>* into) {
     std::vector<QByteArray> names;
     for (const QByteArray& name : path.split('/'))
         if (!name.isEmpty() && name != ".")
             names.push_back(name);
-    if (atFront)
-        into->insert(into->begin(), names.begin(), names.end());
-    else
-        into->insert(into->end(), names.begin(), names.end());
+    into->insert(into->begin(), names.begin(), names.end());
 }
 
 QString joined(const std::vector<QByteArray>& names) {
@@ -61,8 +58,7 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
     std::vector<QByteArray> at; // the names of the folder reached, from the root
     QByteArray name;            // the name looked at, and whether it is the last
     bool last = false;
-    // The folder of the file where the path leads nowhere: the folder reached, the name looked at where it is
-    // one on the way, and the names after it but the last.
+    // The folder of the file where the path leads nowhere: the folder reached, then the names on the way.
     auto folderReached = [&]() -> QString {
         std::vector<QByteArray> folder = at;
         if (!name.isEmpty() && !last && name != "..")
@@ -89,10 +85,10 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
         return refuseFor(errno);
     if (!encoded.startsWith('/')) {
         std::deque<QByteArray> current;
-        splitNames(QFile::encodeName(QDir::currentPath()), &current, false);
+        splitNames(QFile::encodeName(QDir::currentPath()), &current);
         at.assign(current.begin(), current.end());
     }
-    splitNames(encoded, &rest, false);
+    splitNames(encoded, &rest);
     int links = 0;
     while (!rest.empty()) {
         name = rest.front();
@@ -166,7 +162,7 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
                 return refuseFor(errno);
             at.clear();
         }
-        splitNames(target, &rest, true);
+        splitNames(target, &rest);
         if (rest.empty() || (last && target.endsWith('/')))
             return refuseFor(EISDIR);
     }
@@ -189,16 +185,16 @@ bool isSaveTarget(const QString& path, QString* error) {
     return S_ISREG(status.st_mode) || fail(error, notRegularFileText(status));
 }
 
+bool isReadOnly(const struct stat& status, int folder, const char* name) {
+    // The owner's write bit as well, since an administrator may write any file (a disk read-only is no mark
+    // of the file's: the save names it).
+    return (status.st_mode & S_IWUSR) == 0 || (::faccessat(folder, name, W_OK, AT_EACCESS) != 0 && errno == EACCES);
+}
+
 bool isReadOnlyFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
     struct stat status {};
-    if (::stat(name.constData(), &status) != 0 || S_ISDIR(status.st_mode))
-        return false;
-    // The owner's write bit as well, since an administrator may write any file (a disk read-only is no mark
-    // of the file's: the save names it).
-    if ((status.st_mode & S_IWUSR) == 0)
-        return true;
-    return ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    return ::stat(name.constData(), &status) == 0 && !S_ISDIR(status.st_mode) && isReadOnly(status, AT_FDCWD, name.constData());
 }
 
 } // namespace qm

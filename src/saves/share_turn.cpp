@@ -41,15 +41,13 @@ constexpr int kTurnRefusals = 3;
 constexpr int kWorkNameReplaced = -1;
 // The longest host name a message shows, in characters.
 constexpr qsizetype kMaxShownHostLength = 64;
-// How long a turn file stays untouched by the share's clock before no save is taken to hold it: a save
-// touches its turn at each step (refresh), and its longest, reading a 64 MB workbook at 1 MB/s, takes a minute.
-// A turn file dated that much ahead of the share's clock is no save's either: the share dates a save's writes
-// by its clock as they come, so that a later date was put there by hand or by a clock gone wrong.
+// How long a turn file stays untouched by the share's clock before no save holds it: a save touches it at each
+// step, the longest (a 64 MB workbook at 1 MB/s) a minute. One dated that much ahead was dated by hand or by a
+// clock gone wrong, as the share dates a save's writes as they come.
 constexpr qint64 kStaleTurnSeconds = 120;
 // How many names a save tries for the new file it moves out of a stale turn's way.
 constexpr int kAsideAttempts = 3;
 
-// Who holds a turn, as its turn file says.
 struct TurnHolder {
     bool turnFile = false; // the file starts as the program's turn files do
     bool known = false;    // ... and names a machine, a boot and a process
@@ -66,7 +64,6 @@ QByteArray turnFileText() {
            "\nsave=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
 }
 
-// The holder named by the bytes of a turn file.
 TurnHolder readTurnHolder(const QByteArray& bytes) {
     TurnHolder holder;
     const QList<QByteArray> lines = bytes.split('\n');
@@ -87,7 +84,6 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
     return holder;
 }
 
-// Whether the holder is a process of this machine (the same machine, boot and process namespace).
 bool ofThisMachine(const TurnHolder& holder) {
     return holder.known && isOfThisMachine(holder.process);
 }
@@ -100,7 +96,6 @@ enum class TurnFound {
     Failed,  // the folder cannot be looked into (its disk or share gone): `errnum` says why
 };
 
-// A look at a turn file's name.
 struct TurnSeen {
     TurnFound found = TurnFound::Held;
     int errnum = 0;
@@ -109,8 +104,8 @@ struct TurnSeen {
     FileDescriptor file;   // the turn file, opened (not where this user may not read it)
 };
 
-// Looks at what stands in the turn's name, asked afresh (a mount may still show a turn file another machine
-// removed), and who holds it, read within bounds from one opening that follows no link.
+// Looks afresh at what stands in the turn's name (a mount may still show a turn file another machine removed),
+// and who holds it, read from one opening that follows no link.
 TurnSeen lookAtTurn(int folder, const QByteArray& name) {
     TurnSeen seen;
     auto found = [&](TurnFound what, int errnum = 0) {
@@ -134,7 +129,6 @@ TurnSeen lookAtTurn(int folder, const QByteArray& name) {
         return found(TurnFound::Failed, errno);
     if (!S_ISREG(seen.status.st_mode))
         return found(TurnFound::Planted);
-    // A turn file is a few lines, as a lock file is.
     const QDateTime changed = QDateTime::fromSecsSinceEpoch(seen.status.st_mtim.tv_sec);
     seen.holder = readTurnHolder(readFileStart(seen.file.get(), kMaxLockFileBytes).value_or(QByteArray()));
     if (!seen.holder.since.isValid())
@@ -142,8 +136,8 @@ TurnSeen lookAtTurn(int folder, const QByteArray& name) {
     return found(TurnFound::Held);
 }
 
-// What the share shows of a file this save has just made there: the owner it gives this user's files, and
-// its time then by its own clock (never this machine's, which may differ from another machine's).
+// What the share shows of a file this save has just made there: the owner it gives this user's files, and its
+// time then by its own clock (never this machine's, which may differ from another machine's).
 struct ShareProbe {
     bool made = false;
     uid_t owner = 0;
@@ -154,10 +148,9 @@ struct ShareProbe {
 // Whether a turn seen is no save's any longer, and why.
 enum class Stale {
     No,
-    HolderGone, // of this machine, and its process gone, this one (none of whose saves holds it, see takeOver)
-                // or not the one that made it
-    Untouched,  // dated more than kStaleTurnSeconds from the share's clock now, back or ahead: its holder, if
-                // it still runs, may have its new file's move into the target's place held up on the way
+    HolderGone, // of this machine, its process gone, this one (no save of which holds it) or not its maker
+    Untouched,  // dated more than kStaleTurnSeconds from the share's clock now: its holder, if it still runs,
+                // may have its new file's move into the target's place held up on the way
 };
 Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     const ProcessIdentity& holder = seen.holder.process;
@@ -166,16 +159,13 @@ Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
         return Stale::HolderGone;
     if (!probe.made)
         return Stale::No;
-    // Both times by the share's clock: its date of the turn file, and of the file this save made, moved on by
-    // the time since by this machine's steady clock.
+    // Both by the share's clock: the turn file's date, and that of the file this save made moved on since.
     const qint64 age = qint64(probe.now.tv_sec) - qint64(seen.status.st_mtim.tv_sec) + probe.since.elapsed() / 1000;
     return age > kStaleTurnSeconds || age < -kStaleTurnSeconds ? Stale::Untouched : Stale::No;
 }
 
-// Moves the new file a stale turn names out of its holder's way (`work`, of the target `target`), so that a
-// holder that still runs fails to put it in the target's place over what this save will write; then removes
-// it. It is this save's once moved: its name is recorded in the user's journal before the move, and what
-// came out once moved. True where nothing of it is left in the holder's way; false where it stays there.
+// Moves the new file `work` a stale turn names out of its holder's way (so that a holder still running fails to
+// put it in place), recorded in the journal, then removes it. True where nothing of it is left in the way.
 bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& work) {
     const qsizetype slash = work.indexOf('/');
     const QByteArray outer = slash < 0 ? work : work.left(slash), inner = slash < 0 ? QByteArray() : work.mid(slash + 1);
@@ -190,11 +180,6 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
     }
     const int from = slash < 0 ? folder : within.get();
     const QByteArray name = slash < 0 ? outer : inner;
-    // Whether the new file is no longer in its name: moved meanwhile (into the target's place, by its holder).
-    auto gone = [&] {
-        struct stat there {};
-        return !freshStatusAt(from, name.constData(), &there) && errno == ENOENT;
-    };
     struct stat there {};
     if (!freshStatusAt(from, name.constData(), &there))
         return errno == ENOENT;
@@ -224,13 +209,13 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
                         ::renameat(from, name.constData(), folder, aside.constData()) == 0;
             }
         }
+        // Where it is no longer in its name, its holder moved it meanwhile (into the target's place).
         if (!moved) {
-            if (gone())
+            if (!freshStatusAt(from, name.constData(), &there) && errno == ENOENT)
                 return true;
             continue;
         }
-        // Removed while its name still leads to it (another user's file too, which this one may not open to
-        // read), and once closed (FUSE keeps one removed while open hidden).
+        // Removed while its name leads to it (another user's file too), once closed (FUSE hides one open).
         FileDescriptor file(::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (file.isOpen() && (!journal || entry.recordMade(aside, file.get())) && namesFile(folder, aside.constData(), file.get())) {
             file.reset();
@@ -241,9 +226,8 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
     return false;
 }
 
-// Takes a stale turn over while its turn file's lock is free (so that two saves here never both take it):
-// the new file it names moved out of the way of a holder that may still run, then the turn file removed
-// while its name still leads to it, once closed (as release() removes one). False where either stays.
+// Takes a stale turn over while its turn file's lock is free (so that two saves here never both take it): the
+// new file it names moved out of its holder's way, then the turn file removed as release() removes one.
 bool takeOver(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& name, TurnSeen& seen, Stale why) {
     if (!seen.file.isOpen() || ::flock(seen.file.get(), LOCK_EX | LOCK_NB) != 0 ||
         (why == Stale::Untouched && !moveWorkAside(folder, folderPath, target, seen.holder.work)) ||
@@ -253,8 +237,8 @@ bool takeOver(int folder, const QString& folderPath, const QByteArray& target, c
     return ::unlinkat(folder, name.constData(), 0) == 0;
 }
 
-// Why the save does not go on where something else stands in the turn's name: without its turn, saves at
-// once could lose records. `own` is the owner the folder shows for this user's files.
+// Why the save does not go on where something else stands in the turn's name (saves at once could lose
+// records); `own` is the owner the folder shows for this user's files.
 QString plantedTurnText(const QString& path, const struct stat& status, uid_t own) {
     QString what = QStringLiteral("一个不是本程序建立的文件");
     if (S_ISLNK(status.st_mode))
@@ -274,8 +258,7 @@ QString plantedTurnText(const QString& path, const struct stat& status, uid_t ow
         .arg(QDir::toNativeSeparators(path), what);
 }
 
-// A name from elsewhere (a host's, a program's) as a message shows it: letters, digits, ".", "-" and "_", so
-// that none reads as the program's words.
+// A host's or program's name as a message shows it, letters, digits and ".-_" only: none reads as ours.
 QString shownName(const QString& name) {
     QString plain;
     for (const QChar c : name)
@@ -313,10 +296,9 @@ QString turnHeldText(const TurnHolder& holder, const QString& path, int waitMill
 }
 
 // Makes the turn file `name` holding `text` where nothing stands in that name: written whole under a name of
-// its own, then linked into the turn's name (a link is made only where the name is free), so that the name
-// never holds a file part written and the journal knows it first. Where the file system makes no links
-// (FAT, exFAT), made in the name at once. The turn file, locked (so that no save here takes it for stale);
-// else nothing, and `cause` says why (EEXIST: someone holds the turn). The file first made shows `probe`.
+// its own, then linked into the turn's name (only where it is free), so that the name never holds a file part
+// written; without links (FAT, exFAT), made in the name at once. The turn file, locked (so that no save here
+// takes it for stale); else nothing, and `cause` says why (EEXIST: another's turn). `probe` shows the first.
 FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray& text, SaveJournalEntry* entry, int* cause,
                             ShareProbe* probe) {
     QByteArray work = uniqueName(name + '-');
@@ -341,8 +323,8 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
             }
             const int linked = ready ? ::linkat(folder, work.constData(), folder, name.constData(), 0) : -1;
             const int linkError = errno;
-            // The turn is held through its own name, where that leads to the work file (sameContent on a share
-            // that numbers by name); the work name goes once closed (FUSE keeps one removed while open hidden).
+            // The turn is held through its own name where that leads to the work file (sameContent on a share
+            // that numbers by name); the work name goes once closed.
             FileDescriptor turn;
             if (linked == 0) {
                 turn.reset(::openat(folder, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -421,7 +403,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
         if (seen.found == TurnFound::Failed)
             return fail(error, systemErrorText(seen.errnum));
         // A file that is no turn file is no turn (an empty one only where it shows another owner than this
-        // save's own there, as a file system without links makes a turn file empty first).
+        // save's: a file system without links makes a turn file empty first).
         if (seen.found == TurnFound::Held && tried && !seen.holder.turnFile && seen.file.isOpen() &&
             (seen.status.st_size > 0 || (probe.made && seen.status.st_uid != probe.owner)))
             seen.found = TurnFound::Planted;
@@ -458,8 +440,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             if (cause != EEXIST && ::fstatat(folder, turnName.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
                 if (errno != ENOENT)
                     return fail(error, systemErrorText(errno));
-                // Nothing in the name, and the folder takes no turn file by it: a Windows share refuses a name
-                // for a moment while another machine's turn file goes.
+                // Nothing in the name, yet refused: a Windows share refuses it while another's turn file goes.
                 if (++refusals < kTurnRefusals) {
                     ::usleep(kTurnLookMinMilliseconds * 1000);
                     continue;
@@ -473,8 +454,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 }
                 return true;
             }
-            // Taken meanwhile: looked at again at once, a few times (a mount may show the name and its file
-            // differently for a moment).
+            // Taken meanwhile: looked at again at once, a few times (a mount may show name and file apart a moment).
             if (++quickLooks <= 3 && !deadline.hasExpired())
                 continue;
         }
@@ -508,10 +488,9 @@ void ShareTurn::refresh() {
 }
 
 ShareTurn::Owned ShareTurn::owned() const {
-    // Asked afresh, and told by what the name holds: the text the turn file was made with, the save's own
-    // random number in it (a share that numbers nodes by name may show another machine's new turn file under
-    // the number of this save's). What follows is not compared: fusefat shows what was written after it to
-    // another opening only once the file is closed.
+    // Asked afresh, and told by the text the turn file was made with, its random number (a share that numbers
+    // nodes by name may show another's turn file under this one's node); fusefat shows what follows only once
+    // the file is closed.
     struct stat status {};
     if (!freshStatusAt(folder_.get(), name_.constData(), &status))
         return errno == ENOENT ? Owned::No : Owned::Unknown;
@@ -537,9 +516,8 @@ bool ShareTurn::takenOver(QString* error) {
 }
 
 void ShareTurn::release() {
-    // The turn file goes while it is still the one made, and once closed: a Windows share keeps the name
-    // of a file removed while open until it is closed, refusing it to other machines meanwhile. Then its
-    // record in the journal.
+    // The turn file goes while it is still the one made, once closed (a Windows share keeps the name of a file
+    // removed while open, refusing it to other machines); then its record in the journal.
     const bool made = file_.isOpen() && folder_.isOpen() && !lost_ && namesFile(folder_.get(), name_.constData(), file_.get()) &&
                       owned() == Owned::Yes;
     file_.reset();

@@ -8,16 +8,12 @@
 
 #include <memory>
 
-// A save's turn at a file that other machines may save too: a turn file beside the target,
-// ".NAME.quillmere-turn" (or ".quillmere-turn"), made only where nothing stands in that name and saying who
-// made it (machine_identity.h) and, once made, the new file its save is to put in the target's place. Locks
-// are not seen from one machine to another on a share, but making a file where nothing stands is one step on
-// every file system. The turn file is in the journal before it is made. One no save holds any longer is
-// stale and is taken over: one of this machine whose process is gone or did not make it goes; one the share
-// dates more than two minutes from its clock now (back or ahead) goes once the new file it names is moved
-// out of its holder's way, so that a holder still at work (its share held up) fails to put it in place; it
-// stays where that file cannot be moved. A save whose turn was taken over does not commit. Anything else in
-// the name is no turn, and the save does not go on without one.
+// A save's turn at a file other machines may save too (locks are not seen from one machine to another, but
+// making a file where nothing stands is one step on every file system): a turn file beside the target,
+// ".NAME.quillmere-turn" (or ".quillmere-turn"), recorded in the journal, then made only where nothing stands
+// in that name, saying who made it and the new file its save puts in the target's place. A stale one is taken
+// over, that new file moved out of its holder's way first, and a save whose turn was taken over does not
+// commit. Anything else in the name is no turn, and the save does not go on without one.
 namespace qm {
 
 class ShareTurn {
@@ -27,20 +23,16 @@ public:
     ShareTurn(const ShareTurn&) = delete;
     ShareTurn& operator=(const ShareTurn&) = delete;
 
-    // Takes the turn at the file `name` of the open folder, waiting `waitMilliseconds` at most; true also
-    // where the folder takes no turn file. False when the turn stayed another's (`error` names the turn
-    // file, its machine and since when; kSaveInProgress for another window's save here, or the process where
-    // it runs another program), or where something else stands in its name (`error` names it).
+    // Takes the turn at the file `name` of the open folder, waiting `waitMilliseconds` at most (true also where
+    // the folder takes no turn file); false, `error` saying why, when it stayed another's or something else is there.
     bool take(int folder, const QString& folderPath, const QByteArray& name, int waitMilliseconds, QString* error);
-    // Names in the turn file the save's new file, `work` ("NAME" or "FOLDER/NAME" in the target's folder),
-    // so that a save taking over a turn that seems left moves it out of the way. False (`error` says why)
-    // where the turn file could not be written.
+    // Names the save's new file `work` in the turn file, so that a save taking over a turn that seems left
+    // moves it out of the way.
     bool nameWork(const QByteArray& work, QString* error);
     // Touches the turn file while the turn is held, so that a save that takes long keeps its turn.
     void refresh();
-    // Whether another save took the turn over: the turn file in its name is no longer this save's
-    // (`error` then says so, kTurnTakenOver). False where it is, where there is none, and where it cannot
-    // be looked at.
+    // Whether another save took the turn over (`error` then says so, kTurnTakenOver); false where the turn
+    // file is this save's, where there is none, and where it cannot be looked at.
     bool takenOver(QString* error);
     bool lost() const { return lost_; }
     // Removes the turn file, where it is still the one made.
@@ -48,8 +40,7 @@ public:
 
 private:
     enum class Owned { Yes, No, Unknown };
-    // Whether the turn's name holds this save's turn file.
-    Owned owned() const;
+    Owned owned() const; // whether the turn's name holds this save's turn file
 
     FileDescriptor folder_;
     QByteArray name_;
@@ -65,9 +56,7 @@ inline const QString kTurnTakenOver =
     QStringLiteral("保存此文件的轮次已被另一台计算机或另一个程序接过（本次保存停顿过久，如网络共享一时没有响应），"
                    "它可能已保存了自己的内容。为免覆盖它保存的内容，本次未保存，请重新保存。");
 
-// Whether a save's reason is that another machine's (or another program's) turn at the file stayed all
-// the while the save waited, that another took the save's turn over, or that something else stands in the
-// turn's name: no fault of the disk.
+// Whether a save's reason is another's turn, its turn taken over, or something else in the turn's name.
 bool isTurnHeldElsewhere(const QString& reason);
 
 } // namespace qm

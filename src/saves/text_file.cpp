@@ -2,6 +2,7 @@
 
 #include "saves/file_reads.h"
 #include "saves/file_replacement.h"
+#include "saves/save_reasons.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -12,19 +13,13 @@ namespace {
 
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
+bool isUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+}
+
 // The bytes after the byte-order mark of an encoding that has one.
 QByteArray withoutMark(const QByteArray& bytes, TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf16LE:
-    case TextEncoding::Utf16BE:
-        return bytes.sliced(2);
-    case TextEncoding::Utf8WithBom:
-        return bytes.sliced(kUtf8Bom.size());
-    case TextEncoding::Utf8:
-    case TextEncoding::Gb18030:
-        break;
-    }
-    return bytes;
+    return bytes.sliced(isUtf16(encoding) ? 2 : encoding == TextEncoding::Utf8WithBom ? kUtf8Bom.size() : 0);
 }
 
 // The text of bytes in `encoding`, its byte-order mark left out.
@@ -61,8 +56,6 @@ bool isUtf8(const QByteArray& bytes) {
     return !utf8.hasError();
 }
 
-} // namespace
-
 TextEncoding detectEncoding(const QByteArray& bytes) {
     if (bytes.startsWith("\xFF\xFE"))
         return TextEncoding::Utf16LE;
@@ -76,13 +69,10 @@ TextEncoding detectEncoding(const QByteArray& bytes) {
     return TextEncoding::Gb18030;
 }
 
+} // namespace
+
 QString decodeText(const QByteArray& bytes) {
     return decodeAs(bytes, detectEncoding(bytes));
-}
-
-QByteArray encodeGb18030(const QString& text) {
-    QStringEncoder gb18030("GB18030");
-    return gb18030.encode(text);
 }
 
 QByteArray encodeText(const QString& text, TextEncoding encoding) {
@@ -97,41 +87,28 @@ QByteArray encodeText(const QString& text, TextEncoding encoding) {
     case TextEncoding::Gb18030:
         break;
     }
-    return encodeGb18030(text);
+    return QStringEncoder("GB18030").encode(text);
 }
 
 std::optional<TextContent> decodeTextFile(QByteArray bytes, QString* error) {
-    auto refuse = [error](const QString& why) -> std::optional<TextContent> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
     const TextEncoding encoding = detectEncoding(bytes);
-    const bool utf16 = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+    const bool utf16 = isUtf16(encoding);
     // Text without a UTF-16 mark holds no NUL: such a file is a binary, or UTF-16 that cannot be told apart.
     if (!utf16 && bytes.contains('\0'))
-        return refuse(QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
-    // A UTF-8 mark followed by other bytes is a file damaged, or one of another encoding behind a
-    // mark added by mistake: its text cannot be trusted.
+        return failed(error, QStringLiteral("文件含有空字符，不是可以读取的文本文件。"));
+    // A UTF-8 mark followed by other bytes is a file damaged, or another encoding behind a mistaken mark.
     if (encoding == TextEncoding::Utf8WithBom && !isUtf8(withoutMark(bytes, encoding)))
-        return refuse(QStringLiteral("文件已损坏（开头标明为 UTF-8 文字，其后却有不是 UTF-8 的字节）。"));
+        return failed(error, QStringLiteral("文件已损坏（开头标明为 UTF-8 文字，其后却有不是 UTF-8 的字节）。"));
     QString text = decodeAs(bytes, encoding);
-    // UTF-16 comes in pairs of bytes, and a character beyond U+FFFF in a pair of surrogates: a byte
-    // left over, or half a pair, is a file cut short or damaged.
+    // A byte left over, or half a pair of surrogates, is UTF-16 cut short or damaged.
     if (utf16 && (bytes.size() % 2 != 0 || !surrogatesPaired(text)))
-        return refuse(QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。"));
+        return failed(error, QStringLiteral("文件已损坏（UTF-16 文字中有不完整的字符）。"));
     return TextContent{std::move(bytes), encoding, std::move(text)};
 }
 
-std::optional<TextContent> readTextContent(const QString& path, QString* error) {
-    std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes, error);
-    if (!bytes)
-        return std::nullopt;
-    return decodeTextFile(std::move(*bytes), error);
-}
-
 std::optional<QString> readTextFile(const QString& path, QString* error) {
-    std::optional<TextContent> content = readTextContent(path, error);
+    std::optional<QByteArray> bytes = readRegularFile(path, kMaxTextFileBytes, error);
+    std::optional<TextContent> content = bytes ? decodeTextFile(std::move(*bytes), error) : std::nullopt;
     if (!content)
         return std::nullopt;
     return std::move(content->text);

@@ -77,7 +77,7 @@ QString overrideFilePath() {
 }
 
 QByteArray encodeOverrideRecord(const OverrideRecord& record) {
-    return encodeGb18030(recordText(record));
+    return encodeText(recordText(record), TextEncoding::Gb18030);
 }
 
 std::optional<OverrideRecord> findOverride(QStringView fileText, QStringView name) {

@@ -47,9 +47,9 @@ TEST(DecodeText, ReadsUtf16WithItsByteOrderMark)
 
 TEST(EncodeGb18030, WritesTheBytesOlderProgramsRead)
 {
-    EXPECT_EQ(qm::encodeGb18030(QStringLiteral("给水排水")), kGbWaterSupplyAndDrainage);
-    EXPECT_EQ(qm::encodeGb18030(QStringLiteral("\u3400")), kGbFourByte);
-    EXPECT_EQ(qm::encodeGb18030(QStringLiteral("Q=1.5")), QByteArray("Q=1.5"));
+    EXPECT_EQ(qm::encodeText(QStringLiteral("给水排水"), qm::TextEncoding::Gb18030), kGbWaterSupplyAndDrainage);
+    EXPECT_EQ(qm::encodeText(QStringLiteral("\u3400"), qm::TextEncoding::Gb18030), kGbFourByte);
+    EXPECT_EQ(qm::encodeText(QStringLiteral("Q=1.5"), qm::TextEncoding::Gb18030), QByteArray("Q=1.5"));
 }
 
 TEST(ReadTextFile, ReadsAndDecodesTheWholeFile)
