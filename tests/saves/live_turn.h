@@ -2,46 +2,33 @@
 
 // A turn file kept live as a save at work keeps its own: touched again and again (utimensat "now", so that
 // the file system dates it by its own clock) until the test lets it go, so that a save looking at it meets
-// a turn touched just now however long the test takes on a loaded machine.
+// a turn touched just now however long the test takes on a loaded machine. The toucher is a process of its
+// own: a thread would be running as the test forks its machines, whose children could then meet a lock
+// it held (the sanitizer's allocator, for one) held for ever.
+
+#include "support/child_at_work.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 
-class LiveTurn {
+class LiveTurn : public ChildAtWork {
 public:
-    explicit LiveTurn(const QString& path) : path_(QFile::encodeName(path)) {
-        toucher_ = std::thread([this] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            // Touched every tenth of a second: a save at work touches its turn at each of its steps.
-            do
-                ::utimensat(AT_FDCWD, path_.constData(), nullptr, 0);
-            while (!ended_.wait_for(lock, std::chrono::milliseconds(100), [this] { return end_; }));
-        });
-    }
-    ~LiveTurn() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            end_ = true;
-        }
-        ended_.notify_all();
-        toucher_.join();
-    }
-    LiveTurn(const LiveTurn&) = delete;
-    LiveTurn& operator=(const LiveTurn&) = delete;
+    explicit LiveTurn(const QString& path) : LiveTurn(QFile::encodeName(path)) {}
 
 private:
-    QByteArray path_;
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool end_ = false;
-    std::thread toucher_;
+    // Touched once before the test goes on, then every tenth of a second: a save at work touches its turn
+    // at each of its steps.
+    explicit LiveTurn(const QByteArray& file)
+        : ChildAtWork([&file] { return ::utimensat(AT_FDCWD, file.constData(), nullptr, 0) == 0; },
+                      [&file](int stop) {
+                          pollfd fd{stop, POLLIN, 0};
+                          while (::poll(&fd, 1, 100) == 0)
+                              ::utimensat(AT_FDCWD, file.constData(), nullptr, 0);
+                          return 0;
+                      }) {}
 };

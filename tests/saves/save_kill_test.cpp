@@ -5,6 +5,7 @@
 // a notice says so. A workbook's save killed while the library's own temporary file has its name leaves
 // that file only in the save's folder for libraries, and the next start removes both.
 #include "save_ways.h"
+#include "saves/file_descriptor.h"
 #include "saves/file_replacement.h"
 #include "saves/leftover_sweep.h"
 #include "saves/save_journal.h"
@@ -22,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -212,9 +214,18 @@ TEST_F(KilledSave, AFileWrittenInPlaceAndKilledHalfWayGetsItsOldContentBackWithA
         writeBytes(target(), old);
         ASSERT_EQ(::link(QFile::encodeName(target()).constData(), QFile::encodeName(second()).constData()), 0);
         {
+            const qm::FileDescriptor watched(::open(QFile::encodeName(target()).constData(), O_RDONLY | O_CLOEXEC));
+            ASSERT_TRUE(watched.isOpen());
             SaveLoop loop("big", target());
             ASSERT_TRUE(loop.waitFor("in place"));
-            ::usleep(useconds_t(QRandomGenerator::global()->bounded(3000)));
+            // Killed once the write has begun over the first bytes (however slow the build), at a moment
+            // a little later, at random.
+            char first = 'o';
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateWaitMs);
+            while (first == 'o' && ::pread(watched.get(), &first, 1, 0) == 1 && std::chrono::steady_clock::now() < bound) {
+            }
+            ASSERT_NE(first, 'o') << "round " << round << ": the save never began writing in place";
+            ::usleep(useconds_t(QRandomGenerator::global()->bounded(500)));
             loop.kill();
         }
         const QByteArray killedAt = bytesOf(target());
