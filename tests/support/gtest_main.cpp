@@ -1,4 +1,5 @@
 #include "support/gtest_exit.h"
+#include "support/leak_suppressions.h"
 #include "support/own_home.h"
 #include "support/own_temporary_folder.h"
 #include "support/own_turn_folder.h"

@@ -1,6 +1,7 @@
 #include "common/application.h"
 #include "shell/register_windows.h"
 #include "support/gtest_exit.h"
+#include "support/leak_suppressions.h"
 #include "support/own_home.h"
 #include "support/own_temporary_folder.h"
 #include "support/own_turn_folder.h"
