@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -31,7 +31,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using gone_reasons::Happened;
@@ -187,46 +186,44 @@ TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
 
 namespace {
 
-dev_t deviceOf(const QString& path) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
+using fuse_mount::deviceOf;
+
+// Has the journal's entries name the device `now` wherever they name `was` (the folder written into, what the
+// save made, a file written in place).
+void journalNamesDevice(dev_t was, dev_t now) {
+    const QString journal = qm::saveJournalFolder();
+    const QByteArray from = QByteArray::number(quint64(was)), to = QByteArray::number(quint64(now));
+    for (const QString& entry : save_ways::entries(journal)) {
+        for (const char* name : {"place", "record", "made"}) {
+            const QString file = journal + u'/' + entry + u'/' + QLatin1String(name);
+            if (!QFileInfo::exists(file))
+                continue;
+            QList<QByteArray> lines = bytesOf(file).split('\n');
+            for (QByteArray& line : lines) {
+                QList<QByteArray> fields = line.split(' ');
+                if (line == "dev=" + from)
+                    line = "dev=" + to;
+                else if (fields.size() >= 6 && fields[1] == from)
+                    line = (fields[1] = to, fields.join(' '));
+            }
+            writeBytes(file, lines.join('\n'));
+        }
+    }
 }
 
-// Mounts the dropped share again on its folder, as a stick put back or a share connected again: under its
-// old device number `device`, or (`newDevice`) under another. A mount takes the lowest number no other
-// mount holds, which the old one gives back once it is gone: to come back under another number the old
-// mount is kept, a descriptor of its root held open in `held` (its number stays taken while it is held,
-// unmounted). Other programs mount and unmount meanwhile: a lower number one of them let go is taken and
-// held the same way, and another that holds the old number is waited for. The test fails saying so where
-// the share does not come back under the device the case is about.
-void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice,
-                std::vector<qm::FileDescriptor>* held) {
-    const QByteArray folder = QFile::encodeName(share.folder);
-    auto hold = [&] {
-        held->emplace_back(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        ASSERT_TRUE(held->back().isOpen()) << "the mount cannot be held: " << std::strerror(errno);
-    };
+// Mounts the dropped share again on its folder, as a stick put back or a share connected again: under the
+// device it had (`device`), or (`newDevice`) under another. The system gives a new mount the lowest number no
+// other mount of the machine holds, and other programs take and give back numbers meanwhile: the test counts
+// on no number coming back. Where the case is the old number, the journal is made to name the number the share
+// came back under, which is all the program compares.
+void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice, fuse_mount::HeldRoots* held) {
+    ASSERT_TRUE(fuse_mount::mountAgain(mount, share.folder, newDevice, held)) << mount.why().toStdString();
+    const dev_t now = deviceOf(share.folder);
     if (newDevice) {
-        ASSERT_NO_FATAL_FAILURE(hold());
+        ASSERT_NE(now, device) << "the share came back under its old device, held all the while";
+    } else {
+        journalNamesDevice(device, now);
     }
-    mount.unmount();
-    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
-    QElapsedTimer waited;
-    waited.start();
-    while (!newDevice && deviceOf(share.folder) != device) {
-        const dev_t now = deviceOf(share.folder);
-        ASSERT_LT(waited.elapsed(), kStateWaitMs) << "the share came back under the device " << major(now) << ':' << minor(now)
-                                                  << ", never under its old " << major(device) << ':' << minor(device)
-                                                  << ", which another mount holds";
-        if (major(now) == major(device) && minor(now) < minor(device)) {
-            mount.kill();
-            ASSERT_NO_FATAL_FAILURE(hold());
-        }
-        mount.unmount();
-        ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
-    }
-    ASSERT_EQ(deviceOf(share.folder) != device, newDevice)
-        << "the share came back under " << (newDevice ? "its old device" : "a new device");
 }
 
 } // namespace
@@ -261,7 +258,7 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                 ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
                 ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1) << "the journal let go of what the save left";
 
-                std::vector<qm::FileDescriptor> held;
+                fuse_mount::HeldRoots held;
                 ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
                 if (bySave) {
                     EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
@@ -342,7 +339,7 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
                 EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
                 EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
 
-                std::vector<qm::FileDescriptor> held;
+                fuse_mount::HeldRoots held;
                 ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
                 EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
                 EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
@@ -435,10 +432,15 @@ TEST(DroppedShare, AStickPulledAtEachStepOfASaveSaysItIsGoneAndLaterSavesThatItI
                 }
                 EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
                 ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not pulled";
+                // Pulled before the commit, nothing went onto the stick; at it, the save went on through what it
+                // held open there, and its file took the target's place.
                 if (kind != &fat) {
                     const QString onStick = share.source + QStringLiteral("/table.xlsx");
-                    EXPECT_TRUE(bytesOf(onStick) == old || bytesOf(onStick) == "新" || way.wrote(onStick))
-                        << "the file on the stick is neither as it was nor as saved";
+                    if (m.moment < AtTheCommit) {
+                        EXPECT_TRUE(bytesOf(onStick) == old) << "the file on the stick changed before the commit";
+                    } else {
+                        EXPECT_TRUE(way.wrote(onStick)) << "the file on the stick is not as saved";
+                    }
                 }
 
                 EXPECT_FALSE(way.save(target, &reason, {}));
@@ -506,7 +508,7 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
 
-            std::vector<qm::FileDescriptor> held;
+            fuse_mount::HeldRoots held;
             ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
             EXPECT_TRUE(report.save(folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
@@ -558,7 +560,7 @@ TEST(DroppedShare, WhatTheSweepCannotRemoveAsTheShareDropsStaysRecorded) {
         EXPECT_TRUE(save_ways::entries(qm::saveJournalFolder()).contains(killed.front())) << "the journal let go of what the save left";
         EXPECT_TRUE(save_ways::entries(share.source).contains(left.front()));
 
-        std::vector<qm::FileDescriptor> held;
+        fuse_mount::HeldRoots held;
         ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
         QString reason;
         EXPECT_TRUE(report.save(share.folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
@@ -612,7 +614,7 @@ TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
     ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), journal.join(u' ').toStdString())
         << "the journal let go of the turn file it cannot read";
 
-    std::vector<qm::FileDescriptor> held;
+    fuse_mount::HeldRoots held;
     ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
     EXPECT_TRUE(way.save(target, &reason, {})) << reason.toStdString();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
