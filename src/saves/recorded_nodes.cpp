@@ -205,8 +205,10 @@ FileDescriptor openMadeBase(const QString& base, int place) {
     }
     if (base.isEmpty())
         return FileDescriptor(::fcntl(place, F_DUPFD_CLOEXEC, 0));
+    // A folder of the user's own that is gone (the runtime folder after a restart) took what was made in it along.
     if (!keptFromOthers(base)) {
-        errno = EACCES;
+        struct stat status {};
+        errno = ::lstat(QFile::encodeName(base).constData(), &status) != 0 && errno == ENOENT ? ENOENT : EACCES;
         return {};
     }
     return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

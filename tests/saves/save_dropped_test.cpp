@@ -30,6 +30,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -665,5 +666,45 @@ TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
     stick.unmount();
+    emptyJournal();
+}
+
+// The journal keeps an entry for a folder on a stick pulled since (its path now leading to the empty folder the
+// stick was mounted on). A save into another folder never looks into that one: each entry's path is walked only
+// as far as it runs along the save's own, so that a share that hangs elsewhere never holds a save up. A save
+// into the entry's own folder looks there, and says the stick is not mounted. The folder is watched for being
+// opened as the saves go on.
+TEST(DroppedShare, ASaveLooksIntoNoFolderOffItsOwnPath) {
+    emptyJournal();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stick = dir.filePath(QStringLiteral("U盘")), mine = dir.filePath(QStringLiteral("项目"));
+    ASSERT_TRUE(QDir().mkdir(stick) && QDir().mkdir(mine));
+    const QString gone = stick + QStringLiteral("/资料");
+    {
+        // As a save into the stick's folder left it: named by its path, on the stick's device (another than the
+        // folder beneath shows; /proc's stands for it).
+        const qm::FileDescriptor onTheStick(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        qm::SaveJournalEntry entry;
+        ASSERT_TRUE(entry.open(onTheStick.get(), gone));
+        entry.keep();
+    }
+    const qm::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.isOpen());
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(stick).constData(), IN_OPEN), 0);
+    const auto opened = [&] {
+        char events[4096];
+        bool any = false;
+        while (::read(watch.get(), events, sizeof events) > 0)
+            any = true;
+        return any;
+    };
+
+    QString reason;
+    EXPECT_TRUE(qm::writeFileWhole(mine + QStringLiteral("/报告.txt"), "新", &reason)) << reason.toStdString();
+    EXPECT_FALSE(opened()) << "the save into another folder looked into the folder the stick was mounted on";
+    EXPECT_FALSE(qm::writeFileWhole(gone + QStringLiteral("/报告.txt"), "新", &reason));
+    EXPECT_TRUE(saysGone(reason, gone, Happened::NotMounted));
+    EXPECT_TRUE(opened()) << "the watch saw nothing of the save that had to look there";
     emptyJournal();
 }
