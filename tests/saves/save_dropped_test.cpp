@@ -3,7 +3,9 @@
 // in words and once, that the disk or share is no longer there, and the old file stays as it was. What
 // such a save could not remove on the share stays recorded in the journal until, with the share mounted
 // again, the next save into the folder or the next start removes it (where the mount has its old device
-// again) or names where it lies, once (under a new device, where nothing there is proved to be it).
+// again, also on a share that numbers its nodes afresh) or names where it lies, once (under a new device,
+// where nothing there is proved to be it). A folder the journal knows on a disk not mounted now is looked
+// into only by saves into it.
 #include "fuse_mount.h"
 #include "gone_reasons.h"
 #include "save_ways.h"
@@ -16,6 +18,7 @@
 #include "saves/save_reasons.h"
 #include "saves/text_file.h"
 #include "support/file_bytes.h"
+#include "support/share_fs.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,7 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using gone_reasons::Happened;
@@ -707,4 +711,130 @@ TEST(DroppedShare, ASaveLooksIntoNoFolderOffItsOwnPath) {
     EXPECT_TRUE(saysGone(reason, gone, Happened::NotMounted));
     EXPECT_TRUE(opened()) << "the watch saw nothing of the save that had to look there";
     emptyJournal();
+}
+
+namespace {
+
+// A share that numbers its nodes itself, afresh each time it is mounted: sshfs with its default options, the
+// tests' own share, and a FAT stick through fusefat (which takes only plain names).
+const struct Renumbering {
+    const char* what;
+    enum Kind { Sshfs, ShareFs, Fat } kind;
+} kRenumbering[] = {{"sshfs", Renumbering::Sshfs}, {"the tests' own share", Renumbering::ShareFs}, {"a FAT stick", Renumbering::Fat}};
+
+QStringList renumberingCommand(const Renumbering& kind, const ShareFolders& share) {
+    switch (kind.kind) {
+    case Renumbering::Sshfs:
+        return fuse_mount::sshfsCommand(share.source, share.folder, share.dir.path()) + fuse_mount::inOrder();
+    case Renumbering::ShareFs:
+        return shareFsCommand(share.source, share.folder) + fuse_mount::inOrder();
+    case Renumbering::Fat:
+        break;
+    }
+    const QString image = share.dir.filePath(QStringLiteral("stick.img"));
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(32 * 1024 * 1024) || (file.close(), fuse_mount::run({QStringLiteral("mkfs.fat"), image})) != 0)
+        return {};
+    return QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder} + fuse_mount::inOrder();
+}
+
+ino_t nodeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+// A save killed on a share as it was about to put its file in place, the share then mounted again under its
+// device. Such a share numbers its nodes afresh once mounted anew, so what the save made shows other nodes than
+// the journal recorded; but it still holds what the journal last recorded of it (its size, time of last write
+// and bytes, or a folder's names). The next save into the folder, or the next start, removes it and says
+// nothing, where the folder written into is the share's top (whose node number stays) and where it is a folder
+// in it (numbered afresh too); the journal keeps nothing.
+TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOnceItIsBack) {
+    for (const Renumbering& kind : kRenumbering) {
+        for (const bool inAFolder : {false, true}) {
+            const bool bySave = inAFolder != (kind.kind == Renumbering::ShareFs);
+            SCOPED_TRACE(std::string(kind.what) + (inAFolder ? ", into a folder of the share" : ", into the share's top") +
+                         (bySave ? ", then a save into the folder" : ", then a start"));
+            ShareFolders share;
+            ASSERT_NO_FATAL_FAILURE(begin(share));
+            const QStringList command = renumberingCommand(kind, share);
+            ASSERT_FALSE(command.isEmpty()) << "no FAT image could be made";
+            fuse_mount::HeldMount mount(command, share.folder);
+            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+            const QString place = inAFolder ? share.folder + QStringLiteral("/work") : share.folder;
+            ASSERT_TRUE(QDir().mkpath(place));
+            writeBytes(place + QStringLiteral("/report.txt"), "old");
+            ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), place + QStringLiteral("/report.txt")));
+            QStringList left = save_ways::entries(place);
+            left.removeAll(QStringLiteral("report.txt"));
+            left.removeAll(QStringLiteral("work"));
+            ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
+            const QString leftover = place + u'/' + left.front();
+            const ino_t before = nodeOf(leftover);
+            ASSERT_LT(before, 1000u);
+
+            fuse_mount::HeldRoots held;
+            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, &held));
+            // Files made first, so that the share's numbering runs past the number it gave what was left.
+            for (ino_t i = 0; i <= before; ++i)
+                writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
+            ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+            if (bySave) {
+                QString reason;
+                EXPECT_TRUE(qm::writeFileWhole(place + QStringLiteral("/other.txt"), "x", &reason)) << reason.toStdString();
+            } else {
+                qm::finishUnfinishedSaves();
+            }
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+            EXPECT_FALSE(save_ways::entries(place).contains(left.front())) << "what the killed save left stays";
+            EXPECT_EQ(bytesOf(place + QStringLiteral("/report.txt")), "old");
+            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+        }
+    }
+}
+
+// A save on sshfs whose process ended as it wrote (before its work was complete), the share then mounted again
+// under its device: what it left shows another node than the journal recorded and holds other than the journal
+// last knew, so nothing proves it the save's. The next start leaves it, and says where it lies and that the share
+// may have been connected again since (never that it was replaced), once.
+TEST(DroppedShare, WhatASaveLeftBeforeItsWorkWasCompleteOnAShareNumberingItsNodesAfreshIsNamed) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(renumberingCommand(kRenumbering[0], share), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const QString target = share.folder + QStringLiteral("/report.txt");
+    writeBytes(target, "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qm::FileReplacement file(target);
+        QString reason;
+        ::_exit(file.open(&reason) && file.write("新", &reason) ? 0 : 1); // ends there, as a killed save
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not get as far as writing";
+    QStringList left = save_ways::entries(share.folder);
+    left.removeAll(QStringLiteral("report.txt"));
+    ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
+    const QString leftover = share.folder + u'/' + left.front();
+    const ino_t before = nodeOf(leftover);
+    ASSERT_LT(before, 1000u);
+
+    fuse_mount::HeldRoots held;
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, &held));
+    for (ino_t i = 0; i <= before; ++i)
+        writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
+    ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(),
+              QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时文件夹“%2”未作删除：现在找不到它所在的文件夹，或那里的磁盘、"
+                             "网络共享此后重新连接过，无法确认那里同名的文件夹就是那次保存留下的。如果它还在，请自行删除。")
+                  .arg(share.folder, leftover)
+                  .toStdString());
+    EXPECT_TRUE(save_ways::entries(share.folder).contains(left.front())) << "removed what was not proved the save's";
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
 }
