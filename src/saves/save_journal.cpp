@@ -221,8 +221,10 @@ QString saveJournalFolder() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         return {};
+    // Never made beneath the mount point of a disk or share gone: the journal there is gone with it.
     const QString program = data + QStringLiteral("/quillmere");
-    QDir().mkpath(program);
+    if (!makeOwnFolder(program))
+        return {};
     const QString journal = program + QStringLiteral("/unfinished-saves");
     ::mkdir(QFile::encodeName(journal).constData(), 0700);
     struct stat status {};

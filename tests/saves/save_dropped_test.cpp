@@ -4,8 +4,8 @@
 // such a save could not remove on the share stays recorded in the journal until, with the share mounted
 // again, the next save into the folder or the next start removes it (where the mount has its old device
 // again, also on a share that numbers its nodes afresh) or names where it lies, once (under a new device,
-// where nothing there is proved to be it). A folder the journal knows on a disk not mounted now is looked
-// into only by saves into it.
+// where nothing there is proved to be it). A folder the journal knows on a disk not mounted now is refused
+// and looked into only by saves into it; the data folder is never made beneath its share's mount point.
 #include "fuse_mount.h"
 #include "gone_reasons.h"
 #include "save_ways.h"
@@ -17,7 +17,11 @@
 #include "saves/save_notices.h"
 #include "saves/save_reasons.h"
 #include "saves/text_file.h"
+#include "common/app_paths.h"
+#include "solar/energy_table.h"
+#include "storm/storm_override.h"
 #include "support/file_bytes.h"
+#include "support/scoped_environment.h"
 #include "support/share_fs.h"
 
 #include <gtest/gtest.h>
@@ -837,4 +841,43 @@ TEST(DroppedShare, WhatASaveLeftBeforeItsWorkWasCompleteOnAShareNumberingItsNode
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
     qm::finishUnfinishedSaves();
     EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+}
+
+// The user's data folder, and so the journal, on a share the user mounted, which then drops and is unmounted
+// as a desktop does it: the data folder's path now leads to the empty folder the share was mounted on. The storm
+// formulas' 保  存 and the energy table's 输  出 say that the share is not mounted, naming the data folder; neither
+// they nor a start make the data folder or the journal beneath the mount point. With the share back, 保  存 goes
+// through, into the file the first one wrote.
+TEST(DroppedShare, TheDataFolderIsNeverMadeBeneathTheMountPointOfItsShareGone) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    // The home on the share: the journal lies in its data folder, and so does the program's own.
+    const ScopedEnvironment home("HOME", QFile::encodeName(share.folder));
+    const QString data = share.folder + QStringLiteral("/.qttest/share/quillmere");
+    qm::setUserDataDirForTests(data);
+    const auto unset = qScopeGuard([] { qm::setUserDataDirForTests({}); });
+    const Way& formulas = save_ways::way("RFInt.ini 保  存");
+    const Way& energy = save_ways::way("energy table 输  出");
+    QString reason;
+    ASSERT_TRUE(formulas.save(qm::storm::overrideFilePath(), &reason, {})) << reason.toStdString();
+    ASSERT_EQ(qm::saveJournalFolder(), data + QStringLiteral("/unfinished-saves"));
+
+    mount.pull();
+    ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the share was not taken away";
+    EXPECT_FALSE(formulas.save(qm::storm::overrideFilePath(), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, data, Happened::NotMounted));
+    EXPECT_FALSE(energy.save(qm::userDataFile(qm::solar::kEnergyTableFileName), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, data, Happened::NotMounted));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::saveJournalFolder(), QString());
+    EXPECT_EQ(save_ways::entries(share.folder).join(u' ').toStdString(), "") << "made beneath the share's mount point";
+
+    fuse_mount::HeldRoots held;
+    ASSERT_TRUE(fuse_mount::mountAgain(mount, share.folder, false, &held)) << mount.why().toStdString();
+    EXPECT_TRUE(formulas.save(qm::storm::overrideFilePath(), &reason, {})) << reason.toStdString();
+    EXPECT_EQ(bytesOf(share.source + QStringLiteral("/.qttest/share/quillmere/RFInt.ini")).count(qm::storm::encodeOverrideRecord(save_ways::kNewFormula)), 2);
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    emptyJournal();
 }
