@@ -69,14 +69,17 @@ QByteArray nodePart(const QByteArray& identity) {
 }
 
 // What the open node holds now, asked afresh: "SIZE:SECONDS.NANOSECONDS:DIGEST", the digest of a file's bytes
-// (read to the size it shows) or of a folder's names; empty where it cannot be read (`unreadable` says why).
-QByteArray heldBy(int fd, int* unreadable) {
+// (read to the size it shows, `most` at most) or of a folder's names; empty where it cannot be read (`unreadable`
+// says why) or is larger.
+QByteArray heldBy(int fd, int* unreadable, quint64 most) {
     struct statx status {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME,
                 &status) != 0) {
         *unreadable = errno;
         return {};
     }
+    if (status.stx_size > most)
+        return {};
     QCryptographicHash digest(QCryptographicHash::Sha256);
     if (S_ISDIR(status.stx_mode)) {
         std::optional<std::vector<QByteArray>> names = namesIn(fd);
@@ -123,7 +126,8 @@ bool holdsAlike(int folder, const QByteArray& name, int node, const QByteArray& 
         if (!file.isOpen() || !sameFile(file.get(), node))
             return false;
     }
-    return heldBy(file.isOpen() ? file.get() : node, unreadable) == then[4];
+    // Read only as far as the size the save recorded: whatever else stands there is not read through.
+    return heldBy(file.isOpen() ? file.get() : node, unreadable, then[4].split(':').value(0).toULongLong()) == then[4];
 }
 
 // How much earlier than a save's clock a file system may date what the save made (its coarse steps).
@@ -196,7 +200,7 @@ QByteArray intentOf(bool folder) {
 QByteArray heldIdentityOf(int fd, const QByteArray& recorded) {
     int unreadable = 0;
     const QByteArray node = identityOf(fd, &unreadable);
-    const QByteArray held = !node.isEmpty() && node == nodePart(recorded) ? heldBy(fd, &unreadable) : QByteArray();
+    const QByteArray held = !node.isEmpty() && node == nodePart(recorded) ? heldBy(fd, &unreadable, ~quint64(0)) : QByteArray();
     return held.isEmpty() ? QByteArray() : node + ' ' + held;
 }
 
