@@ -1,5 +1,7 @@
 #include "common/app_paths.h"
 
+#include "saves/disk_gone.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -19,7 +21,8 @@ void setUserDataDirForTests(const QString& dir) {
 QString userDataDir() {
     const QString dir = overrideDir().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
                                                 : overrideDir();
-    QDir().mkpath(dir);
+    // Not made beneath the mount point of a disk or share gone: a save into it then says the disk is not mounted.
+    makeOwnFolder(dir);
     return dir;
 }
 

@@ -1,6 +1,7 @@
 #include "common/file_dialog.h"
 
 #include "common/message_box.h"
+#include "saves/disk_gone.h"
 #include "saves/text_file.h"
 #include "workbooks/spreadsheet.h"
 
@@ -163,10 +164,29 @@ LockFileQuestion askAboutLockFile(QWidget* parent, const QString& path, const QS
     };
 }
 
+bool saveIntoUnmountedFolderAllTheSame(QWidget* parent, const QString& path, bool* declined) {
+    const QString folder = folderShownNotMounted(path);
+    if (folder.isEmpty())
+        return false;
+    const QString text =
+        QStringLiteral("文件夹“%1”所在的 U 盘或网络共享没有挂载（U 盘可能已拔出，或网络共享已断开），这里只是原来挂载它的空文件夹。\r\n"
+                       "若还要使用那个 U 盘或网络共享，请选“否”，插回 U 盘或重新连接网络共享后再保存；若已不再使用它，可以仍保存到此文件夹。\r\n"
+                       "是否仍要保存到此文件夹？")
+            .arg(QDir::toNativeSeparators(folder));
+    const bool save = TitledMessageBox(parent, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, kProductTitle,
+                                       QMessageBox::No) == QMessageBox::Yes;
+    *declined = !save;
+    if (save)
+        saveIntoFolderAllTheSame(folder);
+    return save;
+}
+
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     QString reason;
     bool declined = false;
-    const bool written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    bool written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    if (!written && !declined && saveIntoUnmountedFolderAllTheSame(parent, path, &declined))
+        written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
     if (!written && !declined)
         reportUnsaved(parent, path, reason);
     return written;
@@ -176,8 +196,12 @@ bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Work
                          const sheet::SheetLayout& layout) {
     QString reason;
     bool declined = false;
-    const sheet::SheetError error =
-        sheet::writeWorkbook(path, worksheet, layout, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    const auto write = [&] {
+        return sheet::writeWorkbook(path, worksheet, layout, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    };
+    sheet::SheetError error = write();
+    if (error != sheet::SheetError::None && !declined && saveIntoUnmountedFolderAllTheSame(parent, path, &declined))
+        error = write();
     if (error == sheet::SheetError::None)
         return true;
     if (!declined)

@@ -296,8 +296,12 @@ void Form13c::ExportSegments() {
     case SegmentFileFormat::Sheet: {
         QString detail;
         bool declined = false;
-        const sheet::SheetError error = rain::writeSegmentSheet(
-            path, rows, &detail, askAboutLockFile(this, path, QStringLiteral("本次导出的数据"), &declined));
+        const auto write = [&] {
+            return rain::writeSegmentSheet(path, rows, &detail, askAboutLockFile(this, path, QStringLiteral("本次导出的数据"), &declined));
+        };
+        sheet::SheetError error = write();
+        if (error != sheet::SheetError::None && !declined && saveIntoUnmountedFolderAllTheSame(this, path, &declined))
+            error = write();
         written = error == sheet::SheetError::None;
         if (!written && !declined)
             TitledMessageBox(this,

@@ -4,9 +4,13 @@
 #include "saves/file_reads.h"
 #include "saves/same_file.h"
 #include "saves/save_journal.h"
+#include "saves/save_target.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QMutex>
+#include <QSet>
 
 #include <cerrno>
 #include <climits>
@@ -79,6 +83,24 @@ const Reason kReasons[] = {
     {{ENOKEY, EKEYEXPIRED, EKEYREVOKED, EKEYREJECTED}, u"访问网络共享的凭据已失效，请重新登录网络共享。"},
     {{EBADF}, u"文件已关闭或不能以这种方式使用。"},
 };
+
+// What this process knows of where folders lie: the program's own folders by path, each with the device it was
+// last found on, and the folders the user chose to save into all the same.
+struct KnownFolders {
+    QMutex mutex;
+    QMap<QString, quint64> own;
+    QSet<QString> chosen;
+};
+KnownFolders& knownFolders() {
+    static KnownFolders* const known = new KnownFolders;
+    return *known;
+}
+
+QMap<QString, quint64> ownFolders() {
+    KnownFolders& known = knownFolders();
+    const QMutexLocker lock(&known.mutex);
+    return known.own;
+}
 
 const Reason* reasonOf(int errnum) {
     for (const Reason& reason : kReasons)
@@ -176,13 +198,47 @@ bool notMountedNow(const QString& path, quint64 device, QString* beneath, const 
 }
 
 bool journalShowsNotMounted(const QString& folderPath) {
-    // Each entry's path is walked only along the save's own (a share that hangs elsewhere is never met).
-    for (const auto& [path, device] : placesOfThisMachine()) {
+    {
+        KnownFolders& known = knownFolders();
+        const QMutexLocker lock(&known.mutex);
+        if (known.chosen.contains(folderPath))
+            return false;
+    }
+    std::vector<std::pair<QString, quint64>> places = placesOfThisMachine();
+    const QMap<QString, quint64> own = ownFolders();
+    for (auto at = own.cbegin(); at != own.cend(); ++at)
+        places.emplace_back(at.key(), at.value());
+    // Each path is walked only along the save's own (a share that hangs elsewhere is never met).
+    for (const auto& [path, device] : places) {
         QString beneath;
         if (notMountedNow(path, device, &beneath, folderPath) && (folderPath == beneath || folderPath.startsWith(beneath + u'/')))
             return true;
     }
     return false;
+}
+
+QString folderShownNotMounted(const QString& path) {
+    const std::optional<SaveLocation> location = locateForSave(path);
+    return location && journalShowsNotMounted(location->folderPath) ? location->folderPath : QString();
+}
+
+void saveIntoFolderAllTheSame(const QString& folderPath) {
+    KnownFolders& known = knownFolders();
+    const QMutexLocker lock(&known.mutex);
+    known.chosen.insert(folderPath);
+}
+
+bool makeOwnFolder(const QString& path) {
+    const QMap<QString, quint64> own = ownFolders();
+    if (const auto found = own.constFind(path); found != own.cend() && notMountedNow(path, *found))
+        return false;
+    struct stat status {};
+    if (!QDir().mkpath(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    KnownFolders& known = knownFolders();
+    const QMutexLocker lock(&known.mutex);
+    known.own.insert(path, quint64(status.st_dev));
+    return true;
 }
 
 QString notMountedText(const QString& folder) {

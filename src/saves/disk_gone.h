@@ -29,10 +29,23 @@ QString goneText(const QString& folder, int errnum);
 // empty folder (itself, or one on its way whose next name is missing) on another device, no mount's root, as a
 // mount point is left. `beneath` takes that folder's path; with `along`, the path is walked only along it.
 bool notMountedNow(const QString& path, quint64 device, QString* beneath = nullptr, const QString& along = {});
-// Whether an entry of this machine in the user's journal names the folder, or one above it, on a device its
-// path no longer reaches (notMountedNow): an empty folder tells nothing by itself, the journal does.
+// Whether an entry of this machine in the user's journal, or where this process found the program's own folders
+// (makeOwnFolder), names the folder, or one above it, on a device its path no longer reaches (notMountedNow): an
+// empty folder tells nothing by itself, the journal does. Never a folder the user chose to save into all the same.
 bool journalShowsNotMounted(const QString& folderPath);
 // The folder's disk or share not mounted now, naming the folder.
 QString notMountedText(const QString& folder);
+// The folder a save into `path` would write into, where the journal shows it on a disk or share not mounted now
+// (the empty folder the disk or share was mounted on); empty otherwise.
+QString folderShownNotMounted(const QString& path);
+// The user chose to save into that folder all the same (the disk or share mounted there is no longer used):
+// saves into it go through from now on, and the first leaves a file there, which tells the folder in use.
+void saveIntoFolderAllTheSame(const QString& folderPath);
+
+// Makes one of the program's own folders (its data folder, the journal's) with the folders on its way, where
+// missing, but never beneath a disk or share not mounted now: where this process found it before on a device its
+// path no longer reaches, nothing is made, and false comes back. (A process that has not found it knows nothing
+// of where it was, its journal being gone with it.)
+bool makeOwnFolder(const QString& path);
 
 } // namespace qm

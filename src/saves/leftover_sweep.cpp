@@ -91,6 +91,9 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
             if (!made.identities.front().startsWith('t'))
                 leave(Leftover::Replaced);
             continue;
+        case Standing::Unproved:
+            leave(Leftover::Unrecognised);
+            continue;
         case Standing::Unknown:
             leave(Leftover::Unreachable, errno);
             continue;
@@ -108,14 +111,17 @@ std::vector<Leftover> removeMade(const std::vector<MadeItem>& items, int place, 
         // A folder for libraries may hold what a library made there (libxlsxwriter's "tmp.XXXXXX"): proved the
         // folder made, the user's own and 0700, nobody else put anything in it.
         if (isFolder && !made.base.isEmpty() && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700 &&
-            std::find(made.identities.begin(), made.identities.end(), identityOf(node.get())) != made.identities.end())
+            std::any_of(made.identities.begin(), made.identities.end(), [&](const QByteArray& id) { return isNodeOf(id, node.get()); }))
             removeFilesIn(node.get());
         if (beforeRemovingLeftover)
             beforeRemovingLeftover();
-        // A name that cannot be looked at, or not removed, as the disk or share goes is left for when it is back.
+        // A name that cannot be looked at, or not removed, as the disk or share goes is left for when it is back;
+        // so is the node just proved, where it can no longer be looked at itself (a driver whose disk went).
         const bool named = namesFile(base.get(), made.name.constData(), node.get());
-        const int lost = named ? 0 : unreachable(base.get(), made.name.constData());
-        if (isDiskOrShareGone(lost))
+        struct stat still {};
+        const bool nodeLost = !named && ::fstat(node.get(), &still) != 0;
+        const int lost = named ? 0 : nodeLost ? errno : unreachable(base.get(), made.name.constData());
+        if (nodeLost || isDiskOrShareGone(lost))
             leave(Leftover::Unreachable, lost);
         else if (!named)
             leave(Leftover::Replaced);
@@ -241,6 +247,14 @@ bool placeIs(const EntryContent& content, const struct stat& folder) {
     return content.hasPlace && content.placeDev == quint64(folder.st_dev) && content.placeIno == quint64(folder.st_ino);
 }
 
+// Whether what the save made may be looked for in the folder found at `folderPath`: the folder recorded, or
+// (no write in place to finish there) the one its path leads to on its device, as a share mounted again that
+// numbers its nodes afresh shows it; each name is then proved by what it holds.
+bool mayHoldWhatWasMade(const EntryContent& content, const struct stat& folder, const QString& folderPath) {
+    return placeIs(content, folder) ||
+           (content.hasPlace && !content.hasRecord && content.placePath == folderPath && content.placeDev == quint64(folder.st_dev));
+}
+
 // Finishes an entry whose target's folder is open as `folder` (not where not found or not the one recorded):
 // what it made goes or is named, and a write in place is finished.
 Outcome finishEntry(int entry, const QString& entryPath, const EntryContent& content, int folder, const QString& folderPath,
@@ -291,7 +305,7 @@ void sweepSaveFolder(int folder, const QString& folderPath) {
             return Outcome::Done; // killed before it named its folder: nothing of it is anywhere
         if (content.reported)
             return Outcome::Stays; // left for the user
-        if (placeIs(content, place))
+        if (mayHoldWhatWasMade(content, place, folderPath))
             return finishEntry(entry, entryPath, content, folder, folderPath, nullptr);
         // Its path, not its node (a stick or share mounted again, another folder there): nothing proved, it is named.
         if (!content.hasRecord && content.placePath == folderPath)
@@ -310,7 +324,8 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
         if (!location && isDiskOrShareGone(unreachable(AT_FDCWD, QFile::encodeName(place).constData())))
             return Outcome::Stays;
         struct stat status {};
-        const bool found = location && ::fstat(location->folder.get(), &status) == 0 && placeIs(content, status);
+        const bool found =
+            location && ::fstat(location->folder.get(), &status) == 0 && mayHoldWhatWasMade(content, status, location->folderPath);
         if (!found && !content.hasRecord && notMountedNow(content.placePath, content.placeDev))
             return Outcome::Stays;
         return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,

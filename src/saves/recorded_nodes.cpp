@@ -59,6 +59,77 @@ bool isTime(const QByteArray& text) {
     return parts.size() == 2 && parseNumber(parts[0]) && parseNumber(parts[1]) && parts[1].size() <= 9;
 }
 
+bool isDigest(const QByteArray& text) {
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
+// The node a recorded identity names, without what it held.
+QByteArray nodePart(const QByteArray& identity) {
+    return identity.split(' ').mid(0, 4).join(' ');
+}
+
+// What the open node holds now, asked afresh: "SIZE:SECONDS.NANOSECONDS:DIGEST", the digest of a file's bytes
+// (read to the size it shows, `most` at most) or of a folder's names; empty where it cannot be read (`unreadable`
+// says why) or is larger.
+QByteArray heldBy(int fd, int* unreadable, quint64 most) {
+    struct statx status {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME,
+                &status) != 0) {
+        *unreadable = errno;
+        return {};
+    }
+    if (status.stx_size > most)
+        return {};
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    if (S_ISDIR(status.stx_mode)) {
+        std::optional<std::vector<QByteArray>> names = namesIn(fd);
+        if (!names) {
+            *unreadable = errno;
+            return {};
+        }
+        std::sort(names->begin(), names->end());
+        for (const QByteArray& name : *names)
+            digest.addData(QByteArrayView(name.constData(), name.size() + 1)); // each name with its ending zero
+    } else if (S_ISREG(status.stx_mode)) {
+        std::vector<char> chunk(64 * 1024);
+        for (quint64 at = 0; at < status.stx_size;) {
+            const ssize_t got = readFully(fd, chunk.data(), size_t(std::min<quint64>(chunk.size(), status.stx_size - at)), off_t(at));
+            if (got < 0)
+                *unreadable = errno;
+            if (got <= 0)
+                return {};
+            digest.addData(QByteArrayView(chunk.data(), got));
+            at += quint64(got);
+        }
+    } else {
+        return {};
+    }
+    return QByteArray::number(quint64(status.stx_size)) + ':' + QByteArray::number(qint64(status.stx_mtime.tv_sec)) + '.' +
+           QByteArray::number(status.stx_mtime.tv_nsec) + ':' + digest.result().left(16).toHex();
+}
+
+bool isHeld(const QByteArray& text) {
+    const QList<QByteArray> parts = text.split(':');
+    return parts.size() == 3 && parseNumber(parts[0]) && isTime(parts[1]) && isDigest(parts[2]);
+}
+
+// Whether the node `node` of `name`, of identity `identity` and not the node `recorded` names, is what the save
+// made all the same: of its kind, on its device and of its birth (where one was recorded), holding what the save
+// last knew it to hold. A file is read through an opening of its own, the node checked.
+bool holdsAlike(int folder, const QByteArray& name, int node, const QByteArray& identity, const QByteArray& recorded, int* unreadable) {
+    const QList<QByteArray> now = identity.split(' '), then = recorded.split(' ');
+    if (then.size() != 5 || now.value(0) != then[0] || now.value(1) != then[1] || (then[3] != "-" && now.value(3) != then[3]))
+        return false;
+    FileDescriptor file;
+    if (then[0] == "f") {
+        file.reset(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!file.isOpen() || !sameFile(file.get(), node))
+            return false;
+    }
+    // Read only as far as the size the save recorded: whatever else stands there is not read through.
+    return heldBy(file.isOpen() ? file.get() : node, unreadable, then[4].split(':').value(0).toULongLong()) == then[4];
+}
+
 // How much earlier than a save's clock a file system may date what the save made (its coarse steps).
 constexpr qint64 kClockSlackSeconds = 2;
 
@@ -126,6 +197,18 @@ QByteArray intentOf(bool folder) {
     return QByteArray(folder ? "d" : "f") + " ? ? " + QByteArray::number(qint64(now.tv_sec)) + '.' + QByteArray::number(quint64(now.tv_nsec));
 }
 
+QByteArray heldIdentityOf(int fd, const QByteArray& recorded) {
+    int unreadable = 0;
+    const QByteArray node = identityOf(fd, &unreadable);
+    const QByteArray held = !node.isEmpty() && node == nodePart(recorded) ? heldBy(fd, &unreadable, ~quint64(0)) : QByteArray();
+    return held.isEmpty() ? QByteArray() : node + ' ' + held;
+}
+
+bool isNodeOf(const QByteArray& recorded, int fd) {
+    const QByteArray node = identityOf(fd);
+    return !node.isEmpty() && node == nodePart(recorded);
+}
+
 QByteArray turnIdentityOf(int fd, const QByteArray& content) {
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
@@ -135,14 +218,14 @@ QByteArray turnIdentityOf(int fd, const QByteArray& content) {
 
 bool isIdentity(const QByteArray& text) {
     const QList<QByteArray> fields = text.split(' ');
-    if (fields.size() != 4 || (fields[0] != "d" && fields[0] != "f" && fields[0] != "t"))
+    if (fields.size() < 4 || (fields[0] != "d" && fields[0] != "f" && fields[0] != "t"))
         return false;
     if (fields[1] == "?" && fields[2] == "?")
-        return isTime(fields[3]);
+        return fields.size() == 4 && isTime(fields[3]);
     if (fields[0] == "t")
-        return parseNumber(fields[1]) && parseNumber(fields[2]) && fields[3].size() == 32 &&
-               std::all_of(fields[3].begin(), fields[3].end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-    return parseNumber(fields[1]) && parseNumber(fields[2]) && (fields[3] == "-" || isTime(fields[3]));
+        return fields.size() == 4 && parseNumber(fields[1]) && parseNumber(fields[2]) && isDigest(fields[3]);
+    return fields.size() <= 5 && parseNumber(fields[1]) && parseNumber(fields[2]) && (fields[3] == "-" || isTime(fields[3])) &&
+           (fields.size() == 4 || isHeld(fields[4]));
 }
 
 Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened) {
@@ -155,22 +238,28 @@ Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteA
     // A look that fails (the disk gone meanwhile) leaves the name unknown, never taken for something else.
     int unreadable = 0;
     const QByteArray identity = identityOf(node.get(), &unreadable);
+    bool unproved = false;
     for (const QByteArray& recorded : identities) {
         const bool turn = recorded.startsWith('t');
-        const bool same = turn ? !isIntent(recorded) && isRecordedTurn(folder, name, node.get(), recorded, &unreadable)
-                          : isIntent(recorded) ? isIntended(node.get(), recorded, &unreadable)
-                                               : !identity.isEmpty() && identity == recorded;
+        const bool intent = isIntent(recorded);
+        const bool same = turn     ? !intent && isRecordedTurn(folder, name, node.get(), recorded, &unreadable)
+                          : intent ? isIntended(node.get(), recorded, &unreadable)
+                                   : !identity.isEmpty() && (identity == nodePart(recorded) ||
+                                                             holdsAlike(folder, name, node.get(), identity, recorded, &unreadable));
         if (same) {
             if (opened)
                 *opened = std::move(node);
             return Standing::Recorded;
         }
+        // Without a birth time, a node of its kind on its device may be it, numbered afresh.
+        const QList<QByteArray> fields = recorded.split(' ');
+        unproved = unproved || (!turn && !intent && fields.value(3) == "-" && identity.startsWith(fields[0] + ' ' + fields[1] + ' '));
     }
     if (unreadable != 0) {
         errno = unreadable;
         return Standing::Unknown;
     }
-    return Standing::Other;
+    return unproved ? Standing::Unproved : Standing::Other;
 }
 
 std::vector<MadeName> madeNames(const std::vector<MadeItem>& made) {
@@ -205,8 +294,10 @@ FileDescriptor openMadeBase(const QString& base, int place) {
     }
     if (base.isEmpty())
         return FileDescriptor(::fcntl(place, F_DUPFD_CLOEXEC, 0));
+    // A folder of the user's own that is gone (the runtime folder after a restart) took what was made in it along.
     if (!keptFromOthers(base)) {
-        errno = EACCES;
+        struct stat status {};
+        errno = ::lstat(QFile::encodeName(base).constData(), &status) != 0 && errno == ENOENT ? ENOENT : EACCES;
         return {};
     }
     return FileDescriptor(::open(QFile::encodeName(base).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));

@@ -10,9 +10,12 @@
 
 // How the journal knows what a save made, and whether a name still holds it: a folder or file by its identity
 // "KIND DEVICE NODE BIRTH" (BIRTH its birth time or "-", so that a node number used again is not taken for it),
-// before it is made by the intent "KIND ? ? TIME". A turn file, whose name every save shares and which a share
-// numbering nodes by name shows as another node, by its content: "t DEVICE NODE DIGEST"; its intent never
-// stands for what is in the name, as an empty turn file may be another machine's, just made.
+// before it is made by the intent "KIND ? ? TIME". Once the save's work is complete, what each holds follows as
+// "SIZE:SECONDS.NANOSECONDS:DIGEST" (its size, time of last write, and a digest of a file's bytes or of a
+// folder's names): a share mounted again under its device may number its nodes afresh, and what still holds that
+// is known all the same. A turn file, whose name every save shares and which a share numbering nodes by name
+// shows as another node, by its content: "t DEVICE NODE DIGEST"; its intent never stands for what is in the
+// name, as an empty turn file may be another machine's, just made.
 namespace qm {
 
 // A decimal number written by this program, and nothing else.
@@ -22,6 +25,11 @@ std::optional<quint64> parseNumber(const QByteArray& text);
 QByteArray identityOf(int fd, int* unreadable = nullptr);
 QByteArray intentOf(bool folder);
 QByteArray turnIdentityOf(int fd, const QByteArray& content);
+// The identity `recorded` with what the open node holds now; empty where it is no longer the node recorded or
+// cannot be read.
+QByteArray heldIdentityOf(int fd, const QByteArray& recorded);
+// Whether the open node is the one the identity recorded.
+bool isNodeOf(const QByteArray& recorded, int fd);
 // Whether the text is an identity or an intent as recorded.
 bool isIdentity(const QByteArray& text);
 
@@ -30,10 +38,13 @@ enum class Standing {
     Gone,     // nothing
     Recorded, // the node recorded, or what a save killed after recording only its intent may have left
     Other,    // something else
+    Unproved, // another node of its kind on its device, where the file system tells no birth time (a share mounted
+              // again may have numbered it afresh), holding other than the save last knew: not proved either way
     Unknown,  // it cannot be looked at (errno says why): its disk or share gone, say
 };
 // Looks at `name` of the open folder, no link followed, against what a save recorded of it (one node, two where
-// an exchange brought the old target out there, or the intent); `opened` is the node where it is the one.
+// an exchange brought the old target out there, or the intent): the node recorded, or one of its kind, device
+// and birth holding what the save last knew; `opened` is the node where it is the one.
 Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened = nullptr);
 
 // What a save recorded making: `name` in the target's folder (`base` empty) or in the user's own folder

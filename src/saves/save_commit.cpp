@@ -131,6 +131,8 @@ bool FileReplacement::putInPlace(QString* error) {
         return fail(error, QStringLiteral("文件未能创建。"));
     if (!takeLibraryFile(error) || !stillLeadsToTarget(error))
         return false;
+    // What the save made is complete: the journal knows it by what it holds from here on.
+    journal_.settle();
     if (targetFd_.isOpen() && heldByAnotherProgram(targetFd_.get()))
         return fail(error, kLockedByAnother);
     // The status of the file opened and locked at the start, never of whatever the name leads to now.

@@ -195,12 +195,14 @@ std::optional<EntryContent> readEntry(int entry, About* about) {
         if (!content.hasPlace || !bytes->endsWith('\n'))
             return std::nullopt;
         for (const QByteArray& line : bytes->left(bytes->size() - 1).split('\n')) {
+            // The identity (four fields, or five with what it held), the name and the folder of the user's own.
             const QList<QByteArray> fields = line.split(' ');
-            if (fields.size() != 6)
+            if (fields.size() != 6 && fields.size() != 7)
                 return std::nullopt;
-            const QByteArray identity = fields.mid(0, 4).join(' ');
-            const std::optional<QByteArray> name = parseHex(fields[4]);
-            const std::optional<QByteArray> base = fields[5] == "-" ? std::optional<QByteArray>(QByteArray()) : parseHex(fields[5]);
+            const QByteArray identity = fields.mid(0, fields.size() - 2).join(' ');
+            const std::optional<QByteArray> name = parseHex(fields[fields.size() - 2]);
+            const QByteArray& baseField = fields.back();
+            const std::optional<QByteArray> base = baseField == "-" ? std::optional<QByteArray>(QByteArray()) : parseHex(baseField);
             if (!isIdentity(identity) || !name || !isRecordedName(*name) || !base ||
                 (!base->isEmpty() && !base->startsWith('/')))
                 return std::nullopt;
@@ -219,8 +221,10 @@ QString saveJournalFolder() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         return {};
+    // Never made beneath the mount point of a disk or share gone: the journal there is gone with it.
     const QString program = data + QStringLiteral("/quillmere");
-    QDir().mkpath(program);
+    if (!makeOwnFolder(program))
+        return {};
     const QString journal = program + QStringLiteral("/unfinished-saves");
     ::mkdir(QFile::encodeName(journal).constData(), 0700);
     struct stat status {};
@@ -409,10 +413,42 @@ bool SaveJournalEntry::record(const QByteArray& name, const QByteArray& identity
         same->identity = identity;
     else
         made_.push_back({base, name, identity});
+    if (writeMade())
+        return true;
+    made_ = before;
+    return false;
+}
+
+bool SaveJournalEntry::writeMade() {
     QByteArray bytes;
     for (const MadeItem& m : made_)
         bytes += m.identity + ' ' + m.name.toHex() + ' ' + (m.base.isEmpty() ? QByteArray("-") : QFile::encodeName(m.base).toHex()) + '\n';
-    if (writeWhole(entry_.get(), kMadeFile, bytes, false))
+    return writeWhole(entry_.get(), kMadeFile, bytes, false);
+}
+
+bool SaveJournalEntry::settle() {
+    if (!entry_.isOpen())
+        return false;
+    const std::vector<MadeItem> before = made_;
+    for (MadeItem& item : made_) {
+        const bool folder = item.identity.startsWith('d');
+        if ((!folder && !item.identity.startsWith('f')) || item.identity.mid(1, 5) == " ? ? ")
+            continue;
+        // Opened name by name, no link followed ("FOLDER/NAME" a file in a folder the save made).
+        FileDescriptor at = openMadeBase(item.base, place_.get());
+        const QList<QByteArray> names = item.name.split('/');
+        for (qsizetype i = 0; at.isOpen() && i < names.size(); ++i) {
+            const bool last = i + 1 == names.size();
+            const int flags = !last ? O_PATH | O_DIRECTORY : folder ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK | O_NOCTTY;
+            at.reset(::openat(at.get(), names[i].constData(), flags | O_NOFOLLOW | O_CLOEXEC));
+        }
+        // A file's bytes on the disk first, so that a share that writes them later dates them no later.
+        if (!at.isOpen() || (!folder && ::fsync(at.get()) != 0))
+            continue;
+        if (const QByteArray held = heldIdentityOf(at.get(), item.identity); !held.isEmpty())
+            item.identity = held;
+    }
+    if (writeMade())
         return true;
     made_ = before;
     return false;

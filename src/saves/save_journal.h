@@ -53,6 +53,9 @@ public:
     bool recordExchanged(const QByteArray& name, int file) { return record(name, identityOf(file), {}, true); }
     // Puts what was recorded on the disk (a killed process's records last without it, a lost power's not).
     bool sync();
+    // The save's work is complete: records what each folder and file it made holds now, so that a share mounted
+    // again that numbers its nodes afresh still shows them as the save's.
+    bool settle();
     // Before the file `name` (opened as `target`) is written in place: copies of its old content and of
     // `newFile`, then the record of the file they belong to, all on the disk.
     bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error);
@@ -67,6 +70,7 @@ public:
 private:
     bool leftBehind() const; // whether a name the save recorded making may still lead to what it made
     bool record(const QByteArray& name, const QByteArray& identity, const QString& base, bool another);
+    bool writeMade();
 
     FileDescriptor entry_;
     FileDescriptor place_; // the folder the save writes into

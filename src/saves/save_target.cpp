@@ -170,9 +170,11 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
 }
 
 bool isSaveTarget(const QString& path, QString* error) {
-    const std::optional<SaveLocation> location = locateForSave(path, error);
+    QString folderOfFile;
+    const std::optional<SaveLocation> location = locateForSave(path, error, &folderOfFile);
+    // A folder beneath a disk or share not mounted now is said so, as the save itself says it.
     if (!location)
-        return false;
+        return folderOfFile.isEmpty() || !journalShowsNotMounted(folderOfFile) ? false : fail(error, notMountedText(folderOfFile));
     struct stat status {};
     if (::fstatat(location->folder.get(), location->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         // Nothing there: the save makes the file.

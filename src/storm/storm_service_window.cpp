@@ -330,6 +330,13 @@ void Form13::Command4_Click() {
         TitledMessageBox(this, QStringLiteral("未能保存“%1”：%2").arg(file, reason));
         return;
     }
+    // A file that cannot be read (too large, damaged, no regular file) is left as it is: that, not the disk, is why.
+    QString unreadable;
+    if (!saved && (readOverride(overrideFilePath(), {}, &unreadable), !unreadable.isEmpty())) {
+        TitledMessageBox(this, QStringLiteral("未能保存：无法读取“%1”：%2\r\n其中保存的暴雨强度公式参数未能使用，为免丢失它们，本次未写入此文件。")
+                                   .arg(file, unreadable));
+        return;
+    }
     TitledMessageBox(this, saved ? QStringLiteral("保存成功！")
                                  : QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“%1”：%2").arg(file, reason));
 }

@@ -277,4 +277,42 @@ private:
     QString why_;
 };
 
+// The device the folder shows (0 where it cannot be looked at).
+inline dev_t deviceOf(const QString& folder) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(folder).constData(), &status) == 0 ? status.st_dev : 0;
+}
+
+// Mounts taken away whose root a test holds open, so that their device numbers stay taken while it runs.
+class HeldRoots {
+public:
+    HeldRoots() = default;
+    ~HeldRoots() {
+        for (const int fd : fds_)
+            ::close(fd);
+    }
+    HeldRoots(const HeldRoots&) = delete;
+    HeldRoots& operator=(const HeldRoots&) = delete;
+    bool hold(const QString& folder) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+            fds_.push_back(fd);
+        return fd >= 0;
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+// Mounts the held mount on `folder` again, as a stick put back or a share connected again; false where it did
+// not mount (mount.why() says why). The system numbers the new mount as it chooses (the lowest number no other
+// mount of the machine holds, which other programs take and give back meanwhile), and nothing here counts on
+// which; with `newDevice` it is surely another than the old, whose root `held` keeps.
+inline bool mountAgain(HeldMount& mount, const QString& folder, bool newDevice, HeldRoots* held) {
+    if (newDevice && !held->hold(folder))
+        return false;
+    mount.unmount();
+    return mount.mount();
+}
+
 } // namespace fuse_mount

@@ -3,7 +3,9 @@
 // in words and once, that the disk or share is no longer there, and the old file stays as it was. What
 // such a save could not remove on the share stays recorded in the journal until, with the share mounted
 // again, the next save into the folder or the next start removes it (where the mount has its old device
-// again) or names where it lies, once (under a new device, where nothing there is proved to be it).
+// again, also on a share that numbers its nodes afresh) or names where it lies, once (under a new device,
+// where nothing there is proved to be it). A folder the journal knows on a disk not mounted now is refused
+// and looked into only by saves into it; the data folder is never made beneath its share's mount point.
 #include "fuse_mount.h"
 #include "gone_reasons.h"
 #include "save_ways.h"
@@ -15,12 +17,17 @@
 #include "saves/save_notices.h"
 #include "saves/save_reasons.h"
 #include "saves/text_file.h"
+#include "common/app_paths.h"
+#include "solar/energy_table.h"
+#include "storm/storm_override.h"
 #include "support/file_bytes.h"
+#include "support/scoped_environment.h"
+#include "support/share_fs.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -30,8 +37,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using gone_reasons::Happened;
@@ -187,46 +195,44 @@ TEST(DroppedShare, EveryWayOfSavingSaysTheDiskOrShareIsGone) {
 
 namespace {
 
-dev_t deviceOf(const QString& path) {
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_dev : 0;
+using fuse_mount::deviceOf;
+
+// Has the journal's entries name the device `now` wherever they name `was` (the folder written into, what the
+// save made, a file written in place).
+void journalNamesDevice(dev_t was, dev_t now) {
+    const QString journal = qm::saveJournalFolder();
+    const QByteArray from = QByteArray::number(quint64(was)), to = QByteArray::number(quint64(now));
+    for (const QString& entry : save_ways::entries(journal)) {
+        for (const char* name : {"place", "record", "made"}) {
+            const QString file = journal + u'/' + entry + u'/' + QLatin1String(name);
+            if (!QFileInfo::exists(file))
+                continue;
+            QList<QByteArray> lines = bytesOf(file).split('\n');
+            for (QByteArray& line : lines) {
+                QList<QByteArray> fields = line.split(' ');
+                if (line == "dev=" + from)
+                    line = "dev=" + to;
+                else if (fields.size() >= 6 && fields[1] == from)
+                    line = (fields[1] = to, fields.join(' '));
+            }
+            writeBytes(file, lines.join('\n'));
+        }
+    }
 }
 
-// Mounts the dropped share again on its folder, as a stick put back or a share connected again: under its
-// old device number `device`, or (`newDevice`) under another. A mount takes the lowest number no other
-// mount holds, which the old one gives back once it is gone: to come back under another number the old
-// mount is kept, a descriptor of its root held open in `held` (its number stays taken while it is held,
-// unmounted). Other programs mount and unmount meanwhile: a lower number one of them let go is taken and
-// held the same way, and another that holds the old number is waited for. The test fails saying so where
-// the share does not come back under the device the case is about.
-void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice,
-                std::vector<qm::FileDescriptor>* held) {
-    const QByteArray folder = QFile::encodeName(share.folder);
-    auto hold = [&] {
-        held->emplace_back(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        ASSERT_TRUE(held->back().isOpen()) << "the mount cannot be held: " << std::strerror(errno);
-    };
+// Mounts the dropped share again on its folder, as a stick put back or a share connected again: under the
+// device it had (`device`), or (`newDevice`) under another. The system gives a new mount the lowest number no
+// other mount of the machine holds, and other programs take and give back numbers meanwhile: the test counts
+// on no number coming back. Where the case is the old number, the journal is made to name the number the share
+// came back under, which is all the program compares.
+void mountAgain(fuse_mount::HeldMount& mount, const ShareFolders& share, dev_t device, bool newDevice, fuse_mount::HeldRoots* held) {
+    ASSERT_TRUE(fuse_mount::mountAgain(mount, share.folder, newDevice, held)) << mount.why().toStdString();
+    const dev_t now = deviceOf(share.folder);
     if (newDevice) {
-        ASSERT_NO_FATAL_FAILURE(hold());
+        ASSERT_NE(now, device) << "the share came back under its old device, held all the while";
+    } else {
+        journalNamesDevice(device, now);
     }
-    mount.unmount();
-    ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
-    QElapsedTimer waited;
-    waited.start();
-    while (!newDevice && deviceOf(share.folder) != device) {
-        const dev_t now = deviceOf(share.folder);
-        ASSERT_LT(waited.elapsed(), kStateWaitMs) << "the share came back under the device " << major(now) << ':' << minor(now)
-                                                  << ", never under its old " << major(device) << ':' << minor(device)
-                                                  << ", which another mount holds";
-        if (major(now) == major(device) && minor(now) < minor(device)) {
-            mount.kill();
-            ASSERT_NO_FATAL_FAILURE(hold());
-        }
-        mount.unmount();
-        ASSERT_TRUE(mount.mount()) << mount.why().toStdString();
-    }
-    ASSERT_EQ(deviceOf(share.folder) != device, newDevice)
-        << "the share came back under " << (newDevice ? "its old device" : "a new device");
 }
 
 } // namespace
@@ -261,7 +267,7 @@ TEST(DroppedShare, WhatASaveLeftOnADroppedShareIsRemovedOrNamedWhenTheShareIsBac
                 ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
                 ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).size(), 1) << "the journal let go of what the save left";
 
-                std::vector<qm::FileDescriptor> held;
+                fuse_mount::HeldRoots held;
                 ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
                 if (bySave) {
                     EXPECT_TRUE(qm::writeFileWhole(folder + QStringLiteral("/其他.txt"), "x", &reason)) << reason.toStdString();
@@ -342,7 +348,7 @@ TEST(DroppedShare, ASaveThatTakesTurnsKeepsWhatItLeftForTheNextSaveOnceTheShareI
                 EXPECT_TRUE(left.contains(turn)) << left.join(u' ').toStdString();
                 EXPECT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the journal let go of what the save left";
 
-                std::vector<qm::FileDescriptor> held;
+                fuse_mount::HeldRoots held;
                 ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, newDevice, &held));
                 EXPECT_TRUE(way.save(folder + QStringLiteral("/table.xlsx"), &reason, {})) << reason.toStdString();
                 EXPECT_TRUE(way.wrote(source + QStringLiteral("/table.xlsx")));
@@ -435,10 +441,15 @@ TEST(DroppedShare, AStickPulledAtEachStepOfASaveSaysItIsGoneAndLaterSavesThatItI
                 }
                 EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
                 ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not pulled";
+                // Pulled before the commit, nothing went onto the stick; at it, the save went on through what it
+                // held open there, and its file took the target's place.
                 if (kind != &fat) {
                     const QString onStick = share.source + QStringLiteral("/table.xlsx");
-                    EXPECT_TRUE(bytesOf(onStick) == old || bytesOf(onStick) == "新" || way.wrote(onStick))
-                        << "the file on the stick is neither as it was nor as saved";
+                    if (m.moment < AtTheCommit) {
+                        EXPECT_TRUE(bytesOf(onStick) == old) << "the file on the stick changed before the commit";
+                    } else {
+                        EXPECT_TRUE(way.wrote(onStick)) << "the file on the stick is not as saved";
+                    }
                 }
 
                 EXPECT_FALSE(way.save(target, &reason, {}));
@@ -506,7 +517,7 @@ TEST(DroppedShare, ASaveIntoAFolderWhoseShareIsStillGoneKeepsWhatAnEarlierSaveLe
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
 
-            std::vector<qm::FileDescriptor> held;
+            fuse_mount::HeldRoots held;
             ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
             EXPECT_TRUE(report.save(folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
@@ -558,7 +569,7 @@ TEST(DroppedShare, WhatTheSweepCannotRemoveAsTheShareDropsStaysRecorded) {
         EXPECT_TRUE(save_ways::entries(qm::saveJournalFolder()).contains(killed.front())) << "the journal let go of what the save left";
         EXPECT_TRUE(save_ways::entries(share.source).contains(left.front()));
 
-        std::vector<qm::FileDescriptor> held;
+        fuse_mount::HeldRoots held;
         ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
         QString reason;
         EXPECT_TRUE(report.save(share.folder + QStringLiteral("/其他.txt"), &reason, {})) << reason.toStdString();
@@ -612,7 +623,7 @@ TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
     ASSERT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), journal.join(u' ').toStdString())
         << "the journal let go of the turn file it cannot read";
 
-    std::vector<qm::FileDescriptor> held;
+    fuse_mount::HeldRoots held;
     ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, false, &held));
     EXPECT_TRUE(way.save(target, &reason, {})) << reason.toStdString();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
@@ -663,5 +674,210 @@ TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";
     stick.unmount();
+    emptyJournal();
+}
+
+// The journal keeps an entry for a folder on a stick pulled since (its path now leading to the empty folder the
+// stick was mounted on). A save into another folder never looks into that one: each entry's path is walked only
+// as far as it runs along the save's own, so that a share that hangs elsewhere never holds a save up. A save
+// into the entry's own folder looks there, and says the stick is not mounted. The folder is watched for being
+// opened as the saves go on.
+TEST(DroppedShare, ASaveLooksIntoNoFolderOffItsOwnPath) {
+    emptyJournal();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stick = dir.filePath(QStringLiteral("U盘")), mine = dir.filePath(QStringLiteral("项目"));
+    ASSERT_TRUE(QDir().mkdir(stick) && QDir().mkdir(mine));
+    const QString gone = stick + QStringLiteral("/资料");
+    {
+        // As a save into the stick's folder left it: named by its path, on the stick's device (another than the
+        // folder beneath shows; /proc's stands for it).
+        const qm::FileDescriptor onTheStick(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        qm::SaveJournalEntry entry;
+        ASSERT_TRUE(entry.open(onTheStick.get(), gone));
+        entry.keep();
+    }
+    const qm::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch.isOpen());
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(stick).constData(), IN_OPEN), 0);
+    const auto opened = [&] {
+        char events[4096];
+        bool any = false;
+        while (::read(watch.get(), events, sizeof events) > 0)
+            any = true;
+        return any;
+    };
+
+    QString reason;
+    EXPECT_TRUE(qm::writeFileWhole(mine + QStringLiteral("/报告.txt"), "新", &reason)) << reason.toStdString();
+    EXPECT_FALSE(opened()) << "the save into another folder looked into the folder the stick was mounted on";
+    EXPECT_FALSE(qm::writeFileWhole(gone + QStringLiteral("/报告.txt"), "新", &reason));
+    EXPECT_TRUE(saysGone(reason, gone, Happened::NotMounted));
+    EXPECT_TRUE(opened()) << "the watch saw nothing of the save that had to look there";
+    emptyJournal();
+}
+
+namespace {
+
+// A share that numbers its nodes itself, afresh each time it is mounted: sshfs with its default options, the
+// tests' own share, and a FAT stick through fusefat (which takes only plain names).
+const struct Renumbering {
+    const char* what;
+    enum Kind { Sshfs, ShareFs, Fat } kind;
+} kRenumbering[] = {{"sshfs", Renumbering::Sshfs}, {"the tests' own share", Renumbering::ShareFs}, {"a FAT stick", Renumbering::Fat}};
+
+QStringList renumberingCommand(const Renumbering& kind, const ShareFolders& share) {
+    switch (kind.kind) {
+    case Renumbering::Sshfs:
+        return fuse_mount::sshfsCommand(share.source, share.folder, share.dir.path()) + fuse_mount::inOrder();
+    case Renumbering::ShareFs:
+        return shareFsCommand(share.source, share.folder) + fuse_mount::inOrder();
+    case Renumbering::Fat:
+        break;
+    }
+    const QString image = share.dir.filePath(QStringLiteral("stick.img"));
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(32 * 1024 * 1024) || (file.close(), fuse_mount::run({QStringLiteral("mkfs.fat"), image})) != 0)
+        return {};
+    return QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, share.folder} + fuse_mount::inOrder();
+}
+
+ino_t nodeOf(const QString& path) {
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+// A save killed on a share as it was about to put its file in place, the share then mounted again under its
+// device. Such a share numbers its nodes afresh once mounted anew, so what the save made shows other nodes than
+// the journal recorded; but it still holds what the journal last recorded of it (its size, time of last write
+// and bytes, or a folder's names). The next save into the folder, or the next start, removes it and says
+// nothing, where the folder written into is the share's top (whose node number stays) and where it is a folder
+// in it (numbered afresh too); the journal keeps nothing.
+TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOnceItIsBack) {
+    for (const Renumbering& kind : kRenumbering) {
+        for (const bool inAFolder : {false, true}) {
+            const bool bySave = inAFolder != (kind.kind == Renumbering::ShareFs);
+            SCOPED_TRACE(std::string(kind.what) + (inAFolder ? ", into a folder of the share" : ", into the share's top") +
+                         (bySave ? ", then a save into the folder" : ", then a start"));
+            ShareFolders share;
+            ASSERT_NO_FATAL_FAILURE(begin(share));
+            const QStringList command = renumberingCommand(kind, share);
+            ASSERT_FALSE(command.isEmpty()) << "no FAT image could be made";
+            fuse_mount::HeldMount mount(command, share.folder);
+            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+            const QString place = inAFolder ? share.folder + QStringLiteral("/work") : share.folder;
+            ASSERT_TRUE(QDir().mkpath(place));
+            writeBytes(place + QStringLiteral("/report.txt"), "old");
+            ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), place + QStringLiteral("/report.txt")));
+            QStringList left = save_ways::entries(place);
+            left.removeAll(QStringLiteral("report.txt"));
+            left.removeAll(QStringLiteral("work"));
+            ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
+            const QString leftover = place + u'/' + left.front();
+            const ino_t before = nodeOf(leftover);
+            ASSERT_LT(before, 1000u);
+
+            fuse_mount::HeldRoots held;
+            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, &held));
+            // Files made first, so that the share's numbering runs past the number it gave what was left.
+            for (ino_t i = 0; i <= before; ++i)
+                writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
+            ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+            if (bySave) {
+                QString reason;
+                EXPECT_TRUE(qm::writeFileWhole(place + QStringLiteral("/other.txt"), "x", &reason)) << reason.toStdString();
+            } else {
+                qm::finishUnfinishedSaves();
+            }
+            EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+            EXPECT_FALSE(save_ways::entries(place).contains(left.front())) << "what the killed save left stays";
+            EXPECT_EQ(bytesOf(place + QStringLiteral("/report.txt")), "old");
+            EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+        }
+    }
+}
+
+// A save on sshfs whose process ended as it wrote (before its work was complete), the share then mounted again
+// under its device: what it left shows another node than the journal recorded and holds other than the journal
+// last knew, so nothing proves it the save's. The next start leaves it, and says where it lies and that the share
+// may have been connected again since (never that it was replaced), once.
+TEST(DroppedShare, WhatASaveLeftBeforeItsWorkWasCompleteOnAShareNumberingItsNodesAfreshIsNamed) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(renumberingCommand(kRenumbering[0], share), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const QString target = share.folder + QStringLiteral("/report.txt");
+    writeBytes(target, "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        qm::FileReplacement file(target);
+        QString reason;
+        ::_exit(file.open(&reason) && file.write("新", &reason) ? 0 : 1); // ends there, as a killed save
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not get as far as writing";
+    QStringList left = save_ways::entries(share.folder);
+    left.removeAll(QStringLiteral("report.txt"));
+    ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
+    const QString leftover = share.folder + u'/' + left.front();
+    const ino_t before = nodeOf(leftover);
+    ASSERT_LT(before, 1000u);
+
+    fuse_mount::HeldRoots held;
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, &held));
+    for (ino_t i = 0; i <= before; ++i)
+        writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
+    ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(),
+              QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时文件夹“%2”未作删除：现在找不到它所在的文件夹，或那里的磁盘、"
+                             "网络共享此后重新连接过，无法确认那里同名的文件夹就是那次保存留下的。如果它还在，请自行删除。")
+                  .arg(share.folder, leftover)
+                  .toStdString());
+    EXPECT_TRUE(save_ways::entries(share.folder).contains(left.front())) << "removed what was not proved the save's";
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
+}
+
+// The user's data folder, and so the journal, on a share the user mounted, which then drops and is unmounted
+// as a desktop does it: the data folder's path now leads to the empty folder the share was mounted on. The storm
+// formulas' 保  存 and the energy table's 输  出 say that the share is not mounted, naming the data folder; neither
+// they nor a start make the data folder or the journal beneath the mount point. With the share back, 保  存 goes
+// through, into the file the first one wrote.
+TEST(DroppedShare, TheDataFolderIsNeverMadeBeneathTheMountPointOfItsShareGone) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    // The home on the share: the journal lies in its data folder, and so does the program's own.
+    const ScopedEnvironment home("HOME", QFile::encodeName(share.folder));
+    const QString data = share.folder + QStringLiteral("/.qttest/share/quillmere");
+    qm::setUserDataDirForTests(data);
+    const auto unset = qScopeGuard([] { qm::setUserDataDirForTests({}); });
+    const Way& formulas = save_ways::way("RFInt.ini 保  存");
+    const Way& energy = save_ways::way("energy table 输  出");
+    QString reason;
+    ASSERT_TRUE(formulas.save(qm::storm::overrideFilePath(), &reason, {})) << reason.toStdString();
+    ASSERT_EQ(qm::saveJournalFolder(), data + QStringLiteral("/unfinished-saves"));
+
+    mount.pull();
+    ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the share was not taken away";
+    EXPECT_FALSE(formulas.save(qm::storm::overrideFilePath(), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, data, Happened::NotMounted));
+    EXPECT_FALSE(energy.save(qm::userDataFile(qm::solar::kEnergyTableFileName), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, data, Happened::NotMounted));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::saveJournalFolder(), QString());
+    EXPECT_EQ(save_ways::entries(share.folder).join(u' ').toStdString(), "") << "made beneath the share's mount point";
+
+    fuse_mount::HeldRoots held;
+    ASSERT_TRUE(fuse_mount::mountAgain(mount, share.folder, false, &held)) << mount.why().toStdString();
+    EXPECT_TRUE(formulas.save(qm::storm::overrideFilePath(), &reason, {})) << reason.toStdString();
+    EXPECT_EQ(bytesOf(share.source + QStringLiteral("/.qttest/share/quillmere/RFInt.ini")).count(qm::storm::encodeOverrideRecord(save_ways::kNewFormula)), 2);
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     emptyJournal();
 }

@@ -471,3 +471,65 @@ TEST(JournalSize, AFileOfTwoNamesBeyondTheBoundIsNotWrittenInPlace) {
     EXPECT_EQ(save_ways::entries(dir.path()), (QStringList{QStringLiteral("big.txt"), QStringLiteral("second.txt")}));
     EXPECT_EQ(save_ways::entries(journal()), QStringList{});
 }
+
+// A save that ends (not killed) lets its journal entry go only where nothing it recorded making may still be
+// there: its folder beside the target, or in a folder of the user's own (the runtime folder), still there keeps
+// the entry, which the next start then finishes, removing it and saying nothing; so does a folder of the user's
+// own that can no longer be opened safely (open to others now). Gone from its name, its name holding something
+// else, or the folder of the user's own gone with it, the entry goes.
+TEST(JournalEntry, GoesOnlyOnceNothingItsSaveMadeMayBeLeft) {
+    const struct {
+        const char* what;
+        bool inOwnFolder; // made in a folder of the user's own, not beside the target
+        std::function<void(const QString& made, const QString& base)> then;
+        bool kept;
+    } cases[] = {
+        {"still there beside the target", false, [](const QString&, const QString&) {}, true},
+        {"removed", false, [](const QString& made, const QString&) { ASSERT_TRUE(QDir().rmdir(made)); }, false},
+        {"something else in its name", false,
+         [](const QString& made, const QString&) {
+             ASSERT_TRUE(QDir().rmdir(made));
+             writeBytes(made, "mine");
+         },
+         false},
+        {"still there, in a folder of the user's own", true, [](const QString&, const QString&) {}, true},
+        {"its folder of the user's own gone", true,
+         [](const QString& made, const QString& base) { ASSERT_TRUE(QDir().rmdir(made) && QDir().rmdir(base)); }, false},
+        {"in a folder of the user's own open to others now", true,
+         [](const QString&, const QString& base) { ASSERT_EQ(::chmod(encoded(base).constData(), 0777), 0); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        save_ways::emptyJournal();
+        QTemporaryDir dir, own;
+        ASSERT_TRUE(dir.isValid() && own.isValid());
+        const QString base = c.inOwnFolder ? own.filePath(QStringLiteral("runtime")) : QString();
+        if (c.inOwnFolder) {
+            ASSERT_TRUE(QDir().mkdir(base));
+            ASSERT_EQ(::chmod(encoded(base).constData(), 0700), 0);
+        }
+        const QByteArray name = ".报告.txt.quillmere-Abc123";
+        const QString made = (c.inOwnFolder ? base : dir.path()) + u'/' + QFile::decodeName(name);
+        {
+            const qm::FileDescriptor folder(::open(encoded(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            qm::SaveJournalEntry entry;
+            ASSERT_TRUE(entry.open(folder.get(), dir.path()));
+            ASSERT_TRUE(entry.recordIntent(name, true, base));
+            ASSERT_TRUE(QDir().mkdir(made));
+            const qm::FileDescriptor opened(::open(encoded(made).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ASSERT_TRUE(entry.recordMade(name, opened.get(), base));
+            ASSERT_NO_FATAL_FAILURE(c.then(made, base));
+        } // the save ends
+        EXPECT_EQ(save_ways::entries(journal()).size(), c.kept ? 1 : 0);
+        // The folder of the user's own its own again, as the next start finds it.
+        if (c.inOwnFolder)
+            ::chmod(encoded(base).constData(), 0700);
+        if (c.kept) {
+            qm::finishUnfinishedSaves();
+            EXPECT_FALSE(QFileInfo::exists(made)) << "the start left what the ended save made";
+            EXPECT_EQ(qm::takeSaveNotices(), QStringList{});
+            EXPECT_EQ(save_ways::entries(journal()), QStringList{});
+        }
+    }
+    save_ways::emptyJournal();
+}

@@ -6,13 +6,18 @@
 // names in place), through a new file of its own beside the target (no folder, which protects nothing
 // there), and leaves nothing beside the target. A name the file system does not take (fusefat takes no
 // Chinese, exFAT no ":" "?" "*") is said to be the reason, once. With the user's data folder itself on
-// FAT, the start removes what a killed save left.
+// FAT, the start removes what a killed save left. On a share that numbers its nodes by name, the save tells
+// its file by its bytes.
 #include "fuse_mount.h"
 #include "save_ways.h"
 #include "saves/file_replacement.h"
 #include "saves/leftover_sweep.h"
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
+#include "saves/save_reasons.h"
+#include "saves/text_file.h"
+#include "shell/report_file.h"
+#include "support/file_bytes.h"
 #include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
@@ -373,4 +378,37 @@ TEST(SaveOnSharesNumberedByName, EveryWayOfSavingWorks) {
                 << name.toStdString() << " stays, unnamed: " << notices.toStdString();
         save_ways::emptyJournal();
     }
+}
+
+// sshfs knows no rename that replaces nothing, so a new file's place is made by a second name, and no exchange,
+// so an old file's by a plain rename; a name looked up anew then shows another node than the file written,
+// and the save tells its file by its bytes. Another machine's save puts a file of the same size, other bytes,
+// in the target's name just after the save put its own there: the save says the file was replaced, never that
+// it saved, and leaves the other file as it is.
+TEST(SaveOnSharesNumberedByName, AFileOfTheSameSizeInTheTargetsNameIsNotTakenForTheSaves) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("mounted")), source = dir.filePath(QStringLiteral("source"));
+    ASSERT_TRUE(QDir().mkdir(folder) && QDir().mkdir(source));
+    fuse_mount::Mount mount(fuse_mount::sshfsCommand(source, folder, dir.path()) + fuse_mount::inOrder(), folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const QByteArray saved = qm::reportFileBytes(QStringLiteral("新报告"));
+    const QByteArray theirs(saved.size(), 'x');
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an old file replaced" : "a new file");
+        const QString target = folder + (existing ? QStringLiteral("/old.txt") : QStringLiteral("/new.txt"));
+        if (existing)
+            writeBytes(target, "旧\r\n");
+        qm::FileReplacement::afterMove = [&] {
+            writeBytes(folder + QStringLiteral("/theirs.tmp"), theirs);
+            ::rename(QFile::encodeName(folder + QStringLiteral("/theirs.tmp")).constData(), QFile::encodeName(target).constData());
+        };
+        QString reason;
+        const bool written = qm::writeFileWhole(target, saved, &reason);
+        qm::FileReplacement::afterMove = {};
+        EXPECT_FALSE(written);
+        EXPECT_EQ(reason.toStdString(), qm::kReplaced.toStdString());
+        EXPECT_TRUE(bytesOf(target) == theirs);
+    }
+    EXPECT_EQ(save_ways::entries(folder), (QStringList{QStringLiteral("new.txt"), QStringLiteral("old.txt")}));
 }

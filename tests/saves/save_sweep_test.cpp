@@ -1,11 +1,12 @@
 // The sweep after killed saves removes only what this user's saves recorded making, each name only while
-// it is still the node recorded (by its device, node and birth time, opened without following a link, a
-// folder only once empty, a name of which only the intent was recorded only while empty and made after
-// it): never the user's own folders and files whatever their names (a folder a colleague renamed into a
-// save's form of name, a file the user named so, a folder of 5,000 files), never what other users made
-// (also on a mount that shows one owner for all), never what a save at work still holds, nor what another
-// program of this machine still running keeps; what a killed save made is removed, on ext4 and on such a
-// mount. Where no journal can be had, nothing is swept.
+// it is still the node recorded (by its device, node and birth time, or by its device and birth holding what
+// the save last recorded, opened without following a link, a folder only once empty, a name of which only
+// the intent was recorded only while empty and made after it): never the user's own folders and files
+// whatever their names (a folder a colleague renamed into a save's form of name, a file the user named so,
+// a folder of 5,000 files), never what other users made (also on a mount that shows one owner for all),
+// never what a save at work still holds, nor what another program of this machine still running keeps;
+// what a killed save made is removed, on ext4 and on such a mount. Where no journal can be had, nothing is
+// swept.
 #include "fuse_mount.h"
 #include "other_users.h"
 #include "save_ways.h"
@@ -210,14 +211,14 @@ struct KilledSave {
     }
 };
 
-// Rewrites the journal's record of what a save made (each line "KIND DEVICE NODE BIRTH NAME BASE"),
+// Rewrites the journal's record of what a save made (each line "KIND DEVICE NODE BIRTH [HELD] NAME BASE"),
 // `field` of each line telling another value: 1 the device, 2 the node, 3 the birth time.
 bool alterMadeRecord(const QString& entry, int field) {
     const QString made = entry + QStringLiteral("/made");
     QList<QByteArray> lines = bytesOf(made).trimmed().split('\n');
     for (QByteArray& line : lines) {
         QList<QByteArray> fields = line.split(' ');
-        if (fields.size() != 6)
+        if (fields.size() != 6 && fields.size() != 7)
             return false;
         if (field == 3) {
             const QList<QByteArray> born = fields[3].split('.');
@@ -236,45 +237,55 @@ bool alterMadeRecord(const QString& entry, int field) {
 } // namespace
 
 // What a killed save made is removed only while each name, opened without following a link, leads to
-// the node recorded, by its device, its node and its birth time, and a folder only once empty. The
-// record tells another device, another node or another birth time than the folder and file there (each
-// alone: a stick whose nodes are numbered anew, a folder put in the name within the same tick); the
-// recorded folder moved away and another folder of the user's own put in its name (holding files of the
-// names the save made in its own), or a link to it; the new file moved away and a link to it put in its
-// name; a file of the user's own put into the folder. Each time nothing of the user's is touched, what
-// is not the node recorded stays (the save's own file in its folder goes, where it is still that), and
-// the user is told of the folder, once.
+// the node recorded, by its device, its node and its birth time, or to a node of its device and birth that
+// holds what the save last recorded (a share mounted again numbers its nodes afresh), and a folder only once
+// empty. The record tells another device or another birth time than the folder and file there (each alone:
+// a stick mounted under another device, a folder put in the name within the same tick), or another node
+// where a file of the user's was put into the folder since (which then holds other names); the recorded
+// folder moved away and another folder of the user's own put in its name (holding files of the names the
+// save made in its own), or a link to it; the new file moved away and a link to it put in its name; a file
+// of the user's own put into the folder. Each time nothing of the user's is touched, what is not proved
+// stays (the save's own file in its folder goes, where it is still that), and the user is told of the
+// folder, once. Where the record tells another node alone, the folder and file still hold what the save
+// recorded, and go, with nothing said.
 TEST(SaveSweep, OnlyTheNodeRecordedIsSwept) {
+    enum Goes { Nothing, TheFile, Both };
     const struct {
         const char* what;
         std::function<void(KilledSave&)> change;
-        bool fileGoes; // the new file in the folder is still the one recorded, and goes
+        Goes goes; // the new file in the folder is still the one recorded, and goes; or the folder too
     } cases[] = {
-        {"the record tells another device", [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 1)); }, false},
-        {"the record tells another node", [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 2)); }, false},
+        {"the record tells another device", [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 1)); }, Nothing},
+        {"the record tells another node", [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 2)); }, Both},
+        {"the record tells another node, and a file of the user's is put into the folder",
+         [](KilledSave& k) {
+             ASSERT_TRUE(alterMadeRecord(k.entry, 2));
+             writeBytes(k.folder + QStringLiteral("/notes.txt"), "mine");
+         },
+         Nothing},
         {"the record tells another birth time",
-         [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 3)) << "the file system keeps no birth time"; }, false},
+         [](KilledSave& k) { ASSERT_TRUE(alterMadeRecord(k.entry, 3)) << "the file system keeps no birth time"; }, Nothing},
         {"another folder of the user's in its name",
          [](KilledSave& k) {
              ASSERT_EQ(::rename(encoded(k.folder).constData(), encoded(k.dir.filePath(QStringLiteral("moved"))).constData()), 0);
              makeFiles(k.folder, 2, ::geteuid());
              writeBytes(k.file, "the user's");
          },
-         false},
+         Nothing},
         {"a link in its name to the folder moved away",
          [](KilledSave& k) {
              ASSERT_EQ(::rename(encoded(k.folder).constData(), encoded(k.dir.filePath(QStringLiteral("moved"))).constData()), 0);
              ASSERT_EQ(::symlink("moved", encoded(k.folder).constData()), 0);
          },
-         false},
+         Nothing},
         {"a link in the name of its file to the file moved away",
          [](KilledSave& k) {
              ASSERT_EQ(::rename(encoded(k.file).constData(), encoded(k.dir.filePath(QStringLiteral("moved"))).constData()), 0);
              ASSERT_EQ(::symlink(encoded(k.dir.filePath(QStringLiteral("moved"))).constData(), encoded(k.file).constData()), 0);
          },
-         false},
+         Nothing},
         {"a file of the user's put into the folder", [](KilledSave& k) { writeBytes(k.folder + QStringLiteral("/notes.txt"), "mine"); },
-         true},
+         TheFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,15 +293,18 @@ TEST(SaveSweep, OnlyTheNodeRecordedIsSwept) {
         ASSERT_TRUE(k.made) << "the killed save left no folder with its file beside the target";
         c.change(k);
         QStringList expected = tree(k.dir.path()).split(u'\n');
-        if (c.fileGoes) {
-            const QString fileLine = QFileInfo(k.folder).fileName() + u'/' + QFileInfo(k.file).fileName() + u' ';
-            expected.removeIf([&](const QString& line) { return line.startsWith(fileLine); });
-        }
+        const QString folderLine = QFileInfo(k.folder).fileName() + u'/';
+        const QString fileLine = folderLine + QFileInfo(k.file).fileName() + u' ';
+        expected.removeIf([&](const QString& line) {
+            return (c.goes != Nothing && line.startsWith(fileLine)) || (c.goes == Both && line == folderLine);
+        });
         qm::finishUnfinishedSaves();
         EXPECT_EQ(tree(k.dir.path()).toStdString(), expected.join(u'\n').toStdString());
         const QStringList notices = qm::takeSaveNotices();
-        EXPECT_EQ(notices.size(), 1);
-        EXPECT_TRUE(notices.value(0).contains(u'“' + k.folder + u'”')) << notices.join(u'\n').toStdString();
+        EXPECT_EQ(notices.size(), c.goes == Both ? 0 : 1) << notices.join(u'\n').toStdString();
+        if (c.goes != Both) {
+            EXPECT_TRUE(notices.value(0).contains(u'“' + k.folder + u'”')) << notices.join(u'\n').toStdString();
+        }
         qm::finishUnfinishedSaves();
         EXPECT_EQ(qm::takeSaveNotices(), QStringList{}) << "said again";
     }

@@ -1,11 +1,13 @@
 // Saves and reads aimed at what is no regular file: refused at once, with the node left as it was;
 // links to regular files written through; a replaced file keeping its owner, group, permissions and
-// other names; reasons in Chinese.
+// other names; the last looks before a commit; reasons in Chinese.
 #include "save_ways.h"
 #include "saves/disk_gone.h"
 #include "saves/file_replacement.h"
 #include "saves/save_notices.h"
+#include "saves/share_turn.h"
 #include "saves/text_file.h"
+#include "storm/storm_override.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"
 #include "support/file_size_limit.h"
@@ -22,6 +24,7 @@
 
 #include <functional>
 #include <iostream>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -616,5 +619,67 @@ TEST_F(SaveTarget, ALinkEarlierOnThePathTurnedElsewhereBeforeTheCommitIsNoticed)
         EXPECT_EQ(reason, QStringLiteral("文件在保存时被替换。"));
         EXPECT_EQ(bytesOf(first + QStringLiteral("/list.txt")), existed ? QByteArray("first") : QByteArray("<unreadable>"));
         EXPECT_EQ(bytesOf(second + QStringLiteral("/list.txt")), existed ? QByteArray("second") : QByteArray("<unreadable>"));
+    }
+}
+
+// A save that adds to what it read (the storm formulas' 保  存, the energy table's 输  出) into a file of two
+// names, which it writes in place. Just before it writes, another program that takes no turn (an editor that
+// writes in place) changes the file through its other name, adding a record of its own; or another machine
+// takes the save's turn over (the turn file in the turn's name is another's now). The save writes nothing over
+// either: it reads the file again and adds its record to what the file holds now, or it says its turn was
+// taken over and leaves the file as it was.
+TEST_F(SaveTarget, AWriteInPlaceLooksAtTheFileAndItsTurnLastOfAll) {
+    const auto isFormulas = [](const Way& way) { return std::string(way.what) == "RFInt.ini 保  存"; };
+    for (const Way& way : kSaves) {
+        if (!way.takesTurns)
+            continue;
+        for (const bool turnTaken : {false, true}) {
+            SCOPED_TRACE(std::string(way.what) + (turnTaken ? ", its turn taken over" : ", the file changed through its other name"));
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString path = dir.filePath(QStringLiteral("table.xlsx")), other = dir.filePath(QStringLiteral("副本.xlsx"));
+            way.seed(path);
+            const QByteArray seeded = bytesOf(path);
+            ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+            // What the other program writes: the file with a record of its own added.
+            const QString theirsPath = dir.filePath(QStringLiteral("theirs"));
+            way.seed(theirsPath);
+            ASSERT_TRUE(isFormulas(way) ? qm::storm::appendOverride(theirsPath, {QStringLiteral("他城"), 0, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")})
+                                        : save_ways::saveEnergyRow(theirsPath, QStringLiteral("77"), nullptr, {}));
+            const QByteArray theirs = bytesOf(theirsPath);
+            QFile::remove(theirsPath);
+            const auto keptTheirs = [&] {
+                return isFormulas(way) ? qm::storm::readOverride(path, u"他城").has_value() : save_ways::holdsEnergyRow(path, 77);
+            };
+            bool done = false;
+            qm::FileReplacement::beforeWriteInPlace = [&] {
+                if (std::exchange(done, true))
+                    return;
+                if (turnTaken) {
+                    writeBytes(dir.filePath(QStringLiteral("turn")), "quillmere turn\nhost=另一台\n");
+                    ::rename(QFile::encodeName(dir.filePath(QStringLiteral("turn"))).constData(),
+                             QFile::encodeName(dir.filePath(QStringLiteral(".table.xlsx.quillmere-turn"))).constData());
+                } else {
+                    QFile file(other);
+                    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                        file.write(theirs);
+                }
+            };
+            QString reason;
+            const bool saved = way.save(path, &reason, {});
+            qm::FileReplacement::beforeWriteInPlace = {};
+            ASSERT_TRUE(done) << "the save did not write in place";
+            if (turnTaken) {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(reason.toStdString(), qm::kTurnTakenOver.toStdString());
+                EXPECT_TRUE(bytesOf(path) == seeded) << "the file was written over";
+            } else {
+                EXPECT_TRUE(saved) << reason.toStdString();
+                EXPECT_TRUE(way.wrote(path) && keptTheirs()) << "a record was lost";
+                EXPECT_TRUE(bytesOf(other) == bytesOf(path));
+            }
+            QFile::remove(dir.filePath(QStringLiteral(".table.xlsx.quillmere-turn")));
+            EXPECT_EQ(save_ways::entries(dir.path()), (QStringList{QStringLiteral("table.xlsx"), QStringLiteral("副本.xlsx")}));
+        }
     }
 }

@@ -185,7 +185,8 @@ TEST_F(WindowMessages, QuoteThePathsAndTheLockFileAsTheyStand) {
              form<Form13>()->Command4->click();
              return last();
          },
-         QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“") + dataFolder() + QStringLiteral("/RFInt.ini”：不是普通文件。")},
+         QStringLiteral("未能保存：无法读取“") + dataFolder() +
+             QStringLiteral("/RFInt.ini”：不是普通文件。\r\n其中保存的暴雨强度公式参数未能使用，为免丢失它们，本次未写入此文件。")},
         {"RFInt.ini whose turn's name holds something else",
          [&] {
              hostile::makeLink(dataFolder() + QStringLiteral("/.RFInt.ini.quillmere-turn"), dataFolder() + QStringLiteral("/别处"));

@@ -1,12 +1,16 @@
 // The program's start after a save was killed while it wrote a file of two names in place: the old
 // content is back, and a message box says that the save of that file did not complete. The start's work
 // through the journal runs beside the windows: the main window shows while it is still at work, and
-// the program ends as the user quits even while that work waits at a share that hangs.
+// the program ends as the user quits even while that work waits at a share that hangs. The folder a stick
+// that never came back was mounted on takes a save once the user confirms it.
+#include "common/file_dialog.h"
+#include "common/report_viewer.h"
 #include "saves/file_replacement.h"
 #include "saves/fuse_mount.h"
 #include "saves/leftover_sweep.h"
 #include "saves/save_notices.h"
 #include "saves/text_file.h"
+#include "shell/report_file.h"
 #include "shell/unfinished_saves.h"
 #include "support/file_bytes.h"
 #include "support/scoped_environment.h"
@@ -14,8 +18,10 @@
 #include "support/stopped_save.h"
 #include "support/window_test.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -225,4 +231,62 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
     })) << "the next start said something";
     EXPECT_EQ(entriesOf(share), QStringList{});
     EXPECT_EQ(entriesOf(journal), QStringList{});
+}
+
+// A stick pulled out while a report was saved onto it, never to come back: the journal keeps that save's entry
+// naming the folder on the stick, whose path now leads to the empty folder the stick was mounted on. The report
+// window's 保存 there asks whether to save into that folder all the same, saying what to do while the stick is
+// still used and that it may be saved there once it is not, 否 the default: 否 writes nothing and says nothing
+// more; 是 saves the report there. A later save into that folder asks nothing.
+TEST_F(UnfinishedSaves, TheFolderAStickWasMountedOnTakesASaveTheUserConfirms) {
+    QTemporaryDir home, dir;
+    ASSERT_TRUE(home.isValid() && dir.isValid());
+    const ScopedEnvironment ownHome("HOME", QFile::encodeName(home.path()));
+    const QString source = dir.filePath(QStringLiteral("source")), stick = dir.filePath(QStringLiteral("U盘"));
+    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(stick));
+    fuse_mount::HeldMount mount({QStringLiteral("bindfs"), source, stick}, stick);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    {
+        qm::FileReplacement::beforeRename = [&] { mount.pull(); };
+        const auto unset = qScopeGuard([] { qm::FileReplacement::beforeRename = {}; });
+        ASSERT_FALSE(qm::writeFileWhole(stick + QStringLiteral("/报告.txt"), "旧"));
+    }
+    ASSERT_FALSE(fuse_mount::isMountPoint(stick)) << "the stick was not taken away";
+    ASSERT_EQ(entriesOf(stick), QStringList{});
+
+    startProgram();
+    qm::showReport(QStringLiteral("新的计算书"));
+    QWidget* report = qm::forms().find(QStringLiteral("Form9"));
+    ASSERT_NE(report, nullptr);
+    QString chosen = stick + QStringLiteral("/报告.txt");
+    qm::setFileDialogHook([&](const qm::FileDialogRequest&) { return std::optional<qm::ChosenFile>(chosen); });
+    const auto unhook = qScopeGuard([] { qm::setFileDialogHook({}); });
+    const auto save = [&] { report->findChild<QAction*>(QStringLiteral("保存"))->trigger(); };
+    const QString question =
+        QStringLiteral("文件夹“%1”所在的 U 盘或网络共享没有挂载（U 盘可能已拔出，或网络共享已断开），这里只是原来挂载它的空文件夹。\r\n"
+                       "若还要使用那个 U 盘或网络共享，请选“否”，插回 U 盘或重新连接网络共享后再保存；若已不再使用它，可以仍保存到此文件夹。\r\n"
+                       "是否仍要保存到此文件夹？")
+            .arg(stick);
+
+    clearMessages();
+    answerNext(QMessageBox::No);
+    save();
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+    EXPECT_EQ(messages()[0].text, question);
+    EXPECT_EQ(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(messages()[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(entriesOf(stick), QStringList{});
+
+    clearMessages();
+    answerNext(QMessageBox::Yes);
+    save();
+    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+    EXPECT_EQ(messages()[0].text, question);
+    EXPECT_EQ(bytesOf(chosen), qm::reportFileBytes(QStringLiteral("新的计算书")));
+
+    clearMessages();
+    chosen = stick + QStringLiteral("/另一份.txt");
+    save();
+    EXPECT_EQ(messages().size(), 0u) << lastMessage().toStdString();
+    EXPECT_EQ(entriesOf(stick), (QStringList{QStringLiteral("另一份.txt"), QStringLiteral("报告.txt")}));
 }

@@ -1,6 +1,7 @@
 // RFInt.ini when it is no regular file of sane size: a pipe that never ends, /dev/zero behind a link,
 // a file beyond 16 MB. The window says so once, when it first reads the file, and goes on with the
-// built-in values at once; 保  存 says it could not save, at once, and leaves the file or node as it was.
+// built-in values at once; 保  存 says it could not save as it cannot read the file (not that the disk or folder
+// may not be written), at once, and leaves the file or node as it was.
 #include "saves/text_file.h"
 #include "storm/storm_override.h"
 #include "storm/storm_service_window.h"
@@ -73,8 +74,8 @@ TEST_F(StormSettingsFile, IsReadAndWrittenOnlyAsARegularFileOfSaneSize) {
         s->Command4->click();
         ASSERT_EQ(messages().size(), 1u) << c.what;
         EXPECT_EQ(messages()[0].title, "Quillmere");
-        EXPECT_EQ(messages()[0].text, QStringLiteral("保存错误！请检查软件所在磁盘或目录是否可读写！\r\n“") + path +
-                                          QStringLiteral("”：") + QString::fromUtf8(c.reason))
+        EXPECT_EQ(messages()[0].text, QStringLiteral("未能保存：无法读取“") + path + QStringLiteral("”：") + QString::fromUtf8(c.reason) +
+                                          QStringLiteral("\r\n其中保存的暴雨强度公式参数未能使用，为免丢失它们，本次未写入此文件。"))
             << c.what;
         EXPECT_TRUE(c.unchanged()) << c.what;
     }
