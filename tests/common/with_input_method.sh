@@ -3,12 +3,27 @@
 # libpinyin), pinyin active, on an X server of its own: Xvfb on a free display, a session bus and a HOME
 # made here, all ended when the program ends. scripts/deps.sh installs all of it: a tool that is
 # missing, or an input method that does not start, fails the run with the reason.
-#   with_input_method.sh fcitx5|ibus PROGRAM [ARGS...]
+#   with_input_method.sh fcitx5|ibus DESKTOP PROGRAM [ARGS...]
+# DESKTOP is the desktop the program runs on, as XDG_CURRENT_DESKTOP names it (GNOME: Qt then takes
+# GNOME's theme and its keys), or "none" for an X server alone; whatever desktop the caller runs in,
+# this one is what the program sees.
 set -uo pipefail
 
 engine="$1"
-program="$2"
-shift 2
+desktop="$2"
+program="$3"
+shift 3
+
+# Nothing of the caller's desktop session is reached: its input method (ibus-daemon would end the one
+# these name), its session manager and accessibility bus, its Wayland display.
+unset IBUS_ADDRESS IBUS_ADDRESS_FILE SESSION_MANAGER AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
+# Qt picks its theme from these, the desktop's name first.
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GDMSESSION GNOME_DESKTOP_SESSION_ID \
+  KDE_FULL_SESSION XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME
+if [ "$desktop" != none ]; then
+  export XDG_CURRENT_DESKTOP="$desktop" XDG_SESSION_DESKTOP="${desktop,,}" DESKTOP_SESSION="${desktop,,}" \
+    XDG_SESSION_TYPE=x11
+fi
 
 source "$(dirname "$0")/x_session.sh"
 
@@ -82,14 +97,14 @@ EOF
 dbus-send --session --print-reply --dest=org.fcitx.Fcitx5 /controller org.fcitx.Fcitx.Controller1.DebugInfo |
   sed -n 's/^ *IC \[\([0-9a-f]*\)\].* focus:1.*/\1/p'
 EOF
-  export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
+  export QT_IM_MODULE=fcitx GTK_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 else
   # libpinyin's key that switches full-width forms on and off: Shift+space.
   schema=com.github.libpinyin.ibus-libpinyin.libpinyin
   gsettings set "$schema" letter-switch '<Shift>space'
   switch_set() { [ "$(gsettings get "$schema" letter-switch)" = "'<Shift>space'" ]; }
   await switch_set || fail "the full-width key of libpinyin cannot be set: $(gsettings get "$schema" letter-switch 2>&1)"
-  ibus-daemon --replace --xim --panel=disable >"$work/im.log" 2>&1 &
+  ibus-daemon --xim --panel=disable >"$work/im.log" 2>&1 &
   pids+=($!)
   # `ibus engine NAME` may fail though it sets the engine; what `ibus engine` then says counts.
   libpinyin_on() {
@@ -99,7 +114,7 @@ else
   await libpinyin_on || fail "ibus with libpinyin did not start: $(tail -n 3 "$work/im.log")"
   # Qt's ibus plugin finds the daemon through this file, which a test's own settings paths would hide.
   IBUS_ADDRESS_FILE="$(ls "$XDG_CONFIG_HOME"/ibus/bus/* 2>/dev/null | head -n 1)"
-  export IBUS_ADDRESS_FILE QT_IM_MODULE=ibus XMODIFIERS=@im=ibus
+  export IBUS_ADDRESS_FILE QT_IM_MODULE=ibus GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus
   # ibus names the input context with the focus; "/" or an error while none has it.
   cat >"$INPUT_METHOD_FOCUS" <<'EOF'
 #!/bin/sh
