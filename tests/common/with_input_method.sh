@@ -14,12 +14,13 @@ desktop="$2"
 program="$3"
 shift 3
 
-# Nothing of the caller's desktop session is reached: its input method (ibus-daemon would end the one
-# these name), its session manager and accessibility bus, its Wayland display.
+# Nothing of the caller's desktop session is reached: its ibus (ibus's commands and ibus-daemon go to
+# the one these name), its session manager and accessibility bus, its Wayland display.
 unset IBUS_ADDRESS IBUS_ADDRESS_FILE SESSION_MANAGER AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
-# Qt picks its theme from these, the desktop's name first.
-unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GDMSESSION GNOME_DESKTOP_SESSION_ID \
-  KDE_FULL_SESSION XDG_SESSION_TYPE QT_QPA_PLATFORMTHEME
+# The desktop the run shows: Qt takes its theme from the first of these that is set, the input methods
+# read the session's type.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID DESKTOP_SESSION \
+  XDG_SESSION_DESKTOP XDG_SESSION_TYPE
 if [ "$desktop" != none ]; then
   export XDG_CURRENT_DESKTOP="$desktop" XDG_SESSION_DESKTOP="${desktop,,}" DESKTOP_SESSION="${desktop,,}" \
     XDG_SESSION_TYPE=x11
@@ -97,7 +98,7 @@ EOF
 dbus-send --session --print-reply --dest=org.fcitx.Fcitx5 /controller org.fcitx.Fcitx.Controller1.DebugInfo |
   sed -n 's/^ *IC \[\([0-9a-f]*\)\].* focus:1.*/\1/p'
 EOF
-  export QT_IM_MODULE=fcitx GTK_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
+  export QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx
 else
   # libpinyin's key that switches full-width forms on and off: Shift+space.
   schema=com.github.libpinyin.ibus-libpinyin.libpinyin
@@ -114,7 +115,7 @@ else
   await libpinyin_on || fail "ibus with libpinyin did not start: $(tail -n 3 "$work/im.log")"
   # Qt's ibus plugin finds the daemon through this file, which a test's own settings paths would hide.
   IBUS_ADDRESS_FILE="$(ls "$XDG_CONFIG_HOME"/ibus/bus/* 2>/dev/null | head -n 1)"
-  export IBUS_ADDRESS_FILE QT_IM_MODULE=ibus GTK_IM_MODULE=ibus XMODIFIERS=@im=ibus
+  export IBUS_ADDRESS_FILE QT_IM_MODULE=ibus XMODIFIERS=@im=ibus
   # ibus names the input context with the focus; "/" or an error while none has it.
   cat >"$INPUT_METHOD_FOCUS" <<'EOF'
 #!/bin/sh
