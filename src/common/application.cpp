@@ -8,9 +8,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -49,9 +52,20 @@ void fitDropDownNow(QComboBox* list) {
     view->setMinimumWidth(longest == 0 ? 0 : longest + list->width() - textRoom + 2 * view->frameWidth() + scrollBar);
 }
 
+// Whether a control would keep Return and Enter from the window's default button: the desktop's theme
+// (GNOME's and Xfce's) makes them keys that press the focused button, check box, option or select-only
+// list, and any frame takes them on the way out of a box inside it. Without such a theme they pass on.
+bool holdsBackEnter(QObject* control) {
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        return !button->autoDefault() && !button->isDefault();
+    if (auto* list = qobject_cast<QComboBox*>(control))
+        return !list->isEditable();
+    return qobject_cast<QAbstractButton*>(control) || qobject_cast<QGroupBox*>(control);
+}
+
 // Gives every box the first-character behaviour, every list a drop-down wide enough for its items, and
 // every window (the program's own, message boxes, dialogs) a frame kept in sight, as it is readied for
-// its first showing.
+// its first showing; and lets Return and Enter reach the window's default button on every desktop.
 class BoxWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -69,6 +83,12 @@ protected:
             // The room around a list's text follows its size and face.
             if (auto* list = qobject_cast<QComboBox*>(watched); list && list->property(kFitsDropDown).toBool())
                 fitDropDownNow(list);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && holdsBackEnter(watched)) {
+                event->ignore(); // handed on to the control's parent, up to the window
+                return true;
+            }
         }
         return false;
     }

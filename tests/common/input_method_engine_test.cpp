@@ -6,6 +6,7 @@
 #include "support/window_test.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -184,21 +185,32 @@ private:
 // Pinyin composes in the report window, as a text box should; full-width forms switched on there stay
 // on. Number boxes, with a key filter (管段长度) or without (流量), and the segment grid's cells still
 // take every key as typed without an input method: "1a289" in a filtered box is "1289", letters are
-// not composed, full-width switched on gives ASCII digits and ".", and Tab, Return and Esc do what
-// they do.
+// not composed, the keys that give "。" and full-width digits in the report window give "." and ASCII
+// digits, and Tab, Return and Esc do what they do: Return runs 计算 from a box inside a frame, a list,
+// a check box and the other button alike, on a desktop's theme too.
 TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
-    // The report window composes: "shi" and space commit 是, typed once.
+    // The report window composes: "shi" and space commit 是, typed once; "." gives "。".
     auto* report = form<Form9>();
     ASSERT_TRUE(focusOn(report->Text1));
     ASSERT_TRUE(typeKeys(QStringLiteral("shi ")));
     ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是")), QStringLiteral("是"))
         << "pinyin does not compose; the input method committed " << log_.commits.join(u'|').toStdString();
+    ASSERT_TRUE(typeKeys(QStringLiteral(".")));
+    ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是。")), QStringLiteral("是。"));
 
     FormBase* pipe = open(QStringLiteral("Form0"));
     ASSERT_NE(pipe, nullptr);
     auto* flow = control<QLineEdit>(pipe, QStringLiteral("Text8"));
     auto* length = control<QLineEdit>(pipe, QStringLiteral("Text3"));
-    auto* flowTph = control<QLineEdit>(pipe, QStringLiteral("Text2"));
+    // Read through a guard: a Return that closed the window fails the test, and reads nothing freed.
+    const QPointer<QLineEdit> flowTph = control<QLineEdit>(pipe, QStringLiteral("Text2"));
+    const auto tph = [&] { return flowTph ? flowTph->text() : QStringLiteral("(Form0 closed)"); };
+    const auto whereFocusIs = [&] {
+        const QWidget* focus = QApplication::focusWidget();
+        const QWidget* active = QApplication::activeWindow();
+        return (focus ? focus->objectName() : QStringLiteral("nothing")) + QStringLiteral(" of ") +
+               (active ? active->objectName() : QStringLiteral("no window"));
+    };
 
     // The filtered box: the "a" starts no hidden composition, so the "2" is a digit and not a
     // candidate, and 8 and 9 are not swallowed by one.
@@ -217,9 +229,9 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     report->Text1->moveCursor(QTextCursor::End);
     ASSERT_TRUE(pressKey(fullWidthKey_));
     ASSERT_TRUE(typeKeys(QStringLiteral("3")));
-    ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３")), QStringLiteral("是３"));
+    ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是。３")), QStringLiteral("是。３"));
 
-    // The unfiltered number box: with full-width forms on, "2.5" still comes as ASCII keys.
+    // The unfiltered number box: the keys that give "２。５" in the report window come as ASCII keys.
     ASSERT_TRUE(focusOn(flow));
     flow->selectAll();
     ASSERT_TRUE(typeKeys(QStringLiteral("2.5")));
@@ -232,12 +244,31 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     ASSERT_EQ(once([&] { return flow->text(); }, QStringLiteral("2.5")), QStringLiteral("2.5"));
     ASSERT_TRUE(pressKey(QStringLiteral("Return")));
     // 2.5 L/s is 9 T/h.
-    ASSERT_EQ(once([&] { return flowTph->text(); }, QStringLiteral("9.0")), QStringLiteral("9.0"))
-        << "Return did not run 计算: the focus is in "
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"))
-        << " of " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : std::string("no window"))
-        << ", 流量 is \"" << flow->text().toStdString() << "\", the last message \"" << lastMessage().toStdString() << '"';
+    ASSERT_EQ(once(tph, QStringLiteral("9.0")), QStringLiteral("9.0"))
+        << "Return did not run 计算: the focus is in " << whereFocusIs().toStdString() << ", 流量 is \""
+        << flow->text().toStdString() << "\", the last message \"" << lastMessage().toStdString() << '"';
     EXPECT_TRUE(messages().empty()) << lastMessage().toStdString();
+
+    // Return with the focus on a list, a check box or 返  回 runs 计算 as well: the list does not open,
+    // the box is not ticked, the window stays. T/h is 3.6 times L/s.
+    auto* temperature = control<QComboBox>(pipe, QStringLiteral("Combo4"));
+    auto* innerDiameter = control<QCheckBox>(pipe, QStringLiteral("Check1"));
+    const bool ticked = innerDiameter->isChecked();
+    const struct {
+        QWidget* control;
+        QString flow;
+        QString tph;
+    } enters[] = {{temperature, QStringLiteral("1"), QStringLiteral("3.6")},
+                  {innerDiameter, QStringLiteral("4"), QStringLiteral("14.4")},
+                  {control<QPushButton>(pipe, QStringLiteral("Command2")), QStringLiteral("0.5"), QStringLiteral("1.8")}};
+    for (const auto& enter : enters) {
+        flow->setText(enter.flow);
+        ASSERT_TRUE(focusOn(enter.control));
+        ASSERT_TRUE(pressKey(QStringLiteral("Return")));
+        ASSERT_EQ(once(tph, enter.tph), enter.tph) << "Return did not run 计算: the focus is in " << whereFocusIs().toStdString();
+        EXPECT_FALSE(temperature->view()->isVisible()) << "Return opened 水温's list";
+        EXPECT_EQ(innerDiameter->isChecked(), ticked) << "Return ticked 计算内径";
+    }
 
     // A cell of the segment grid, entered with a click: digits as ASCII, letters as keys; the cell left
     // for the next keeps its text.
@@ -272,7 +303,7 @@ TEST_F(PinyinTyping, ComposesInTextBoxesAndNotInNumberBoxesOrCells) {
     ASSERT_TRUE(focusOn(report->Text1));
     report->Text1->moveCursor(QTextCursor::End);
     ASSERT_TRUE(typeKeys(QStringLiteral("4")));
-    ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是３４")), QStringLiteral("是３４"));
+    ASSERT_EQ(once([&] { return report->Text1->toPlainText(); }, QStringLiteral("是。３４")), QStringLiteral("是。３４"));
 
     // Esc after a letter in a number box closes the window, as its 返  回 button does.
     ASSERT_TRUE(focusOn(flow));

@@ -3,12 +3,28 @@
 # libpinyin), pinyin active, on an X server of its own: Xvfb on a free display, a session bus and a HOME
 # made here, all ended when the program ends. scripts/deps.sh installs all of it: a tool that is
 # missing, or an input method that does not start, fails the run with the reason.
-#   with_input_method.sh fcitx5|ibus PROGRAM [ARGS...]
+#   with_input_method.sh fcitx5|ibus DESKTOP PROGRAM [ARGS...]
+# DESKTOP is the desktop the program runs on, as XDG_CURRENT_DESKTOP names it (GNOME: Qt then takes
+# GNOME's theme and its keys), or "none" for an X server alone; whatever desktop the caller runs in,
+# this one is what the program sees.
 set -uo pipefail
 
 engine="$1"
-program="$2"
-shift 2
+desktop="$2"
+program="$3"
+shift 3
+
+# Nothing of the caller's desktop session is reached: its ibus (ibus's commands and ibus-daemon go to
+# the one these name), its session manager and accessibility bus, its Wayland display.
+unset IBUS_ADDRESS IBUS_ADDRESS_FILE SESSION_MANAGER AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
+# The desktop the run shows: Qt takes its theme from the first of these that is set, the input methods
+# read the session's type.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID DESKTOP_SESSION \
+  XDG_SESSION_DESKTOP XDG_SESSION_TYPE
+if [ "$desktop" != none ]; then
+  export XDG_CURRENT_DESKTOP="$desktop" XDG_SESSION_DESKTOP="${desktop,,}" DESKTOP_SESSION="${desktop,,}" \
+    XDG_SESSION_TYPE=x11
+fi
 
 source "$(dirname "$0")/x_session.sh"
 
@@ -89,7 +105,7 @@ else
   gsettings set "$schema" letter-switch '<Shift>space'
   switch_set() { [ "$(gsettings get "$schema" letter-switch)" = "'<Shift>space'" ]; }
   await switch_set || fail "the full-width key of libpinyin cannot be set: $(gsettings get "$schema" letter-switch 2>&1)"
-  ibus-daemon --replace --xim --panel=disable >"$work/im.log" 2>&1 &
+  ibus-daemon --xim --panel=disable >"$work/im.log" 2>&1 &
   pids+=($!)
   # `ibus engine NAME` may fail though it sets the engine; what `ibus engine` then says counts.
   libpinyin_on() {
