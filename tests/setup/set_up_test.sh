@@ -631,7 +631,8 @@ SHIM
     chmod 666 "$own/calls"
     chmod 711 "$own"
     chown -R "$user_id:$group_id" "$clone" "$own/user-runtime"
-    runuser -u nobody -- test -x "$clone/run.sh" ||
+    # runuser is in /usr/sbin, which root's PATH lacks in a shell su opened without -.
+    "$(PATH=$PATH:/usr/sbin:/sbin command -v runuser)" -u nobody -- test -x "$clone/run.sh" ||
       fail "nobody cannot reach the temporary folder ${TMPDIR:-/tmp}, where the test's clone is: give the suite one open to others"
     # Started through sudo by nobody from their desktop: run.sh with nobody's runtime folder, test.sh
     # with one of root's (a root shell's), which is not passed on.

@@ -2,6 +2,7 @@
 
 #include "saves/file_descriptor.h"
 #include "saves/machine_identity.h"
+#include "support/system_tools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -110,7 +111,8 @@ void unmountUnder(int folderFd, const QByteArray& folder) {
             // A user may not unmount even their own FUSE mount themselves: fusermount does it for them.
             if (at.isOpen() && ::umount2(QByteArray("/proc/self/fd/" + QByteArray::number(at.get())).constData(), MNT_DETACH) != 0 &&
                 errno == EPERM && ::geteuid() != 0)
-                QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), QFile::decodeName(point)});
+                QProcess::execute(system_tools::found(QStringLiteral("fusermount3")),
+                                  {QStringLiteral("-u"), QStringLiteral("-z"), QFile::decodeName(point)});
         }
     }
 }
