@@ -205,9 +205,23 @@ used_files() {
   [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
   source_dir=$(cd "$here/../.." && pwd)
   build_dir=$(cd "$build" && pwd)
+  # A header is recorded by its path from the build folder where the compiler was given one (as ccache
+  # gives it under a base_dir): made whole again, its ".." taken out.
   used=$(ninja -C "$build" -t deps | awk -v src="$source_dir/" -v bld="$build_dir/" '
+    function whole(path,    parts, n, i, out, kept) {
+      if (path !~ /^\//) path = bld path
+      n = split(path, parts, "/"); kept = 0
+      for (i = 2; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (kept) kept--; continue }
+        out[++kept] = parts[i]
+      }
+      path = ""
+      for (i = 1; i <= kept; i++) path = path "/" out[i]
+      return path
+    }
     /^[^ ]/ { sub(/: #deps.*/, ""); list = ($0 ~ /^src\//) ? "program" : "tests"; next }
-    /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1 && !seen[list, $0]++) print list, $0 }')
+    /^ +[^ ]/ { sub(/^ +/, ""); $0 = whole($0); if (index($0, src) != 1 && index($0, bld) != 1 && !seen[list, $0]++) print list, $0 }')
   [ -n "$used" ] || fail "the build in $build records no headers (is it built?)"
   # Link commands: libraries given by path or by -l, resolved as the compiler finds them.
   while read -r list lib; do
