@@ -15,7 +15,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 user_home=$(getent passwd "$(id -u)" | cut -d : -f 6)
 [ -d "$user_home" ] || fail "the user running the test has no home folder ($user_home) to stand in for"
 fixture="$own/home"
-mkdir "$fixture" "$own/tmp" "$own/shm" && chmod 1777 "$own/tmp" "$own/shm" && echo kept >"$fixture/kept" && echo changed >"$fixture/changed" && echo removed >"$fixture/removed" ||
+# The scripts under test are run from the /tmp of the test's namespace: the clone they come from may lie
+# in the home the fixture hides.
+mkdir "$fixture" "$own/tmp" "$own/shm" "$own/tmp/scripts" && chmod 1777 "$own/tmp" "$own/shm" &&
+  cp "$here/leaves_nothing.sh" "$here/own_folder.sh" "$own/tmp/scripts/" &&
+  echo kept >"$fixture/kept" && echo changed >"$fixture/changed" && echo removed >"$fixture/removed" ||
   fail "the home that stands for the user's could not be made in $own"
 
 # Runs leaves_nothing.sh COMMAND with the fixture as the user's home, and $own/tmp and $own/shm as /tmp
@@ -28,7 +32,7 @@ watched() {
   fi
   # shellcheck disable=SC2016,SC2086
   TMPDIR=/tmp $enter sh -c 'mount --bind "$1" "$2" && mount --bind "$4" /dev/shm && mount --bind "$3" /tmp && shift 4 && exec "$@"' \
-    sh "$fixture" "$user_home" "$own/tmp" "$own/shm" $as_user "$here/leaves_nothing.sh" sh -c "$1" 2>&1
+    sh "$fixture" "$user_home" "$own/tmp" "$own/shm" $as_user /tmp/scripts/leaves_nothing.sh sh -c "$1" 2>&1
 }
 
 out=$(watched true) || fail "a command that leaves nothing was taken for one that leaves something: $out"
@@ -51,5 +55,5 @@ changed
 removed" ] && [ "$(ls -A "$fixture")" = "changed
 kept
 removed" ] || fail "the home changed: $(ls -lA "$fixture")"
-[ -z "$(ls -A "$own/tmp")$(ls -A "$own/shm")" ] || fail "leaves_nothing.sh left in /tmp or /dev/shm: $(ls -lA "$own/tmp" "$own/shm")"
+[ "$(ls -A "$own/tmp")$(ls -A "$own/shm")" = scripts ] || fail "leaves_nothing.sh left in /tmp or /dev/shm: $(ls -lA "$own/tmp" "$own/shm")"
 echo "PASS"
