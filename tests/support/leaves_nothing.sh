@@ -87,7 +87,8 @@ while IFS= read -r name; do
   note "/tmp/$name (in /tmp, outside its temporary folder)"
   new=$name
 done <<EOF
-$(find "$slash_tmp" -mindepth 1 -path "$slash_tmp/$in_tmp" -prune -o -printf '%P\n')
+$(if [ -n "$in_tmp" ]; then find "$slash_tmp" -mindepth 1 -path "$slash_tmp/$in_tmp" -prune -o -printf '%P\n'; else
+  find "$slash_tmp" -mindepth 1 -printf '%P\n'; fi)
 EOF
 # What the command wrote in the home of the user running it, from the overlay's upper layer (each folder
 # before what it holds): the outermost of each new name, each file changed, each name removed (which
