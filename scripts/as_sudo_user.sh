@@ -24,4 +24,6 @@ session=(-u SUDO_USER -u SUDO_UID -u SUDO_GID -u SUDO_COMMAND -u XDG_RUNTIME_DIR
 if [ -n "$runtime" ]; then session+=(XDG_RUNTIME_DIR="$runtime"); fi
 if [ -n "$wayland" ]; then session+=(WAYLAND_DISPLAY="$wayland"); fi
 # runuser sets HOME, SHELL, USER and LOGNAME from the user's entry and keeps the rest of what sudo passed.
-exec runuser -u "$SUDO_USER" -- env "${session[@]}" "$@"
+# It is in /usr/sbin, which the PATH sudo passes may lack.
+runuser=$(PATH=$PATH:/usr/sbin:/sbin command -v runuser) || { echo "runuser is not installed (util-linux has it)" >&2; exit 1; }
+exec "$runuser" -u "$SUDO_USER" -- env "${session[@]}" "$@"

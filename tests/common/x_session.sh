@@ -59,8 +59,6 @@ start_x_server() {
     pids+=($!)
     if await x_server_ours "$display" "${pids[-1]}"; then
       export DISPLAY=":$display"
-      # For a check that the run leaves nothing behind (support/leaves_nothing.sh): the display taken.
-      [ -z "${QUILLMERE_DISPLAYS_TAKEN:-}" ] || echo "$display" >>"$QUILLMERE_DISPLAYS_TAKEN"
       return 0
     fi
     # Taken by another server: this one has ended, or is ended.

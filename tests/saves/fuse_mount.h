@@ -6,6 +6,7 @@
 // such a mount serves that user alone.
 
 #include "support/busy_machine.h"
+#include "support/system_tools.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,24 @@
 namespace fuse_mount {
 
 // Runs a program to its end, its output (both streams) in `output`; its exit status, -1 when it could
-// not be run or did not end normally.
+// not be run or did not end normally. A program that is not installed ends with 127, and its name is
+// said in `output`, or where none is asked for, on the standard error.
 inline int run(const QStringList& command, QString* output = nullptr) {
     int out[2];
-    if (command.isEmpty() || ::pipe(out) != 0)
+    if (command.isEmpty())
         return -1;
+    const QString program = system_tools::found(command.front());
+    if (program.isEmpty()) {
+        const QString why = system_tools::missing(command.front());
+        if (output)
+            *output = why;
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 127;
+    }
+    if (::pipe(out) != 0)
+        return -1;
+    const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> arguments;
     for (const QString& a : command)
         arguments.push_back(QFile::encodeName(a));
@@ -45,7 +60,7 @@ inline int run(const QStringList& command, QString* output = nullptr) {
         ::close(out[1]);
         const int null = ::open("/dev/null", O_RDONLY);
         ::dup2(null, 0);
-        ::execvp(argv[0], argv.data());
+        ::execv(path.constData(), argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -231,6 +246,12 @@ public:
     // new mount, whose device is the lowest number no other mount holds (the one it had before, where
     // that is free again).
     bool mount() {
+        const QString program = system_tools::found(command_.value(0));
+        if (program.isEmpty()) {
+            why_ = system_tools::missing(command_.value(0));
+            return false;
+        }
+        const QByteArray path = QFile::encodeName(program);
         std::vector<QByteArray> arguments{QFile::encodeName(command_.value(0)), QByteArray("-f")};
         for (qsizetype i = 1; i < command_.size(); ++i)
             arguments.push_back(QFile::encodeName(command_[i]));
@@ -244,7 +265,7 @@ public:
             ::dup2(null, 0);
             ::dup2(null, 1);
             ::dup2(null, 2);
-            ::execvp(argv[0], argv.data());
+            ::execv(path.constData(), argv.data());
             ::_exit(127);
         }
         // Mounted once the folder is another device than its parent's; failed once the process ends.

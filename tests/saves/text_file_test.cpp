@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 
 namespace {
@@ -137,14 +139,26 @@ TEST(ReadRegularFile, RefusesAFileLargerAtTheEndOfTheReadingThanTheLimit)
 {
     constexpr qint64 kLimit = 1024 * 1024;
     const QString growing = QStringLiteral("/proc/kallsyms"); // no size, a few megabytes of text
-    const std::optional<QByteArray> whole = qm::readRegularFile(growing, 64 * kLimit);
-    if (!whole || whole->size() <= kLimit)
+    // How much it holds, read here to its end, apart from the function under test.
+    qint64 held = 0;
+    if (const int fd = ::open("/proc/kallsyms", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        struct stat st {};
+        char buffer[65536];
+        ssize_t got = 0;
+        if (::fstat(fd, &st) == 0 && st.st_size == 0)
+            while ((got = ::read(fd, buffer, sizeof buffer)) > 0 && held <= 64 * kLimit)
+                held += got;
+        ::close(fd);
+    }
+    if (held <= kLimit)
         GTEST_SKIP() << "no readable system file of more than 1 MB that shows no size";
     QString error;
     EXPECT_FALSE(qm::readRegularFile(growing, kLimit, &error).has_value());
     EXPECT_EQ(error, QStringLiteral("文件过大（超过 1 MB）。"));
     // Within the limit such a file is read whole.
-    EXPECT_EQ(qm::readRegularFile(growing, whole->size(), &error)->size(), whole->size());
+    const std::optional<QByteArray> whole = qm::readRegularFile(growing, held, &error);
+    ASSERT_TRUE(whole.has_value()) << error.toStdString();
+    EXPECT_EQ(whole->size(), held);
 }
 
 // A pipe without a writer, a device that never ends and a file beyond the limit are refused at once.

@@ -36,6 +36,9 @@
 #                            apt's part (scripts/deps.sh) runs as root, the build, the program and the
 #                            tests as that user, with their home and no runtime folder of root's (the
 #                            clone's own scripts stood in for; nobody plays the user, which needs root).
+# skips-counted              test.sh's last line counts the tests ctest skipped, and those alone (not what
+#                            a failed test printed), and says how to run those that need root where it
+#                            ran as a user (its install and build stood in for, over a ctest run of its own).
 # packages-hold-what-the-build-uses BUILD
 #                            Every header and library the build in BUILD used comes with the lists, and
 #                            each face the program asks for with the program's list.
@@ -202,9 +205,23 @@ used_files() {
   [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
   source_dir=$(cd "$here/../.." && pwd)
   build_dir=$(cd "$build" && pwd)
+  # A header is recorded by its path from the build folder where the compiler was given one (as ccache
+  # gives it under a base_dir): made whole again, its ".." taken out.
   used=$(ninja -C "$build" -t deps | awk -v src="$source_dir/" -v bld="$build_dir/" '
+    function whole(path,    parts, n, i, out, kept) {
+      if (path !~ /^\//) path = bld path
+      n = split(path, parts, "/"); kept = 0
+      for (i = 2; i <= n; i++) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (kept) kept--; continue }
+        out[++kept] = parts[i]
+      }
+      path = ""
+      for (i = 1; i <= kept; i++) path = path "/" out[i]
+      return path
+    }
     /^[^ ]/ { sub(/: #deps.*/, ""); list = ($0 ~ /^src\//) ? "program" : "tests"; next }
-    /^ +\// { sub(/^ +/, ""); if (index($0, src) != 1 && index($0, bld) != 1 && !seen[list, $0]++) print list, $0 }')
+    /^ +[^ ]/ { sub(/^ +/, ""); $0 = whole($0); if (index($0, src) != 1 && index($0, bld) != 1 && !seen[list, $0]++) print list, $0 }')
   [ -n "$used" ] || fail "the build in $build records no headers (is it built?)"
   # Link commands: libraries given by path or by -l, resolved as the compiler finds them.
   while read -r list lib; do
@@ -631,7 +648,8 @@ SHIM
     chmod 666 "$own/calls"
     chmod 711 "$own"
     chown -R "$user_id:$group_id" "$clone" "$own/user-runtime"
-    runuser -u nobody -- test -x "$clone/run.sh" ||
+    # runuser is in /usr/sbin, which root's PATH lacks in a shell su opened without -.
+    "$(PATH=$PATH:/usr/sbin:/sbin command -v runuser)" -u nobody -- test -x "$clone/run.sh" ||
       fail "nobody cannot reach the temporary folder ${TMPDIR:-/tmp}, where the test's clone is: give the suite one open to others"
     # Started through sudo by nobody from their desktop: run.sh with nobody's runtime folder, test.sh
     # with one of root's (a root shell's), which is not passed on.
@@ -655,6 +673,50 @@ ctest|$user_id|$user_home|$user_runtime|none"
 $calls
 not
 $expected"
+    ;;
+  skips-counted)
+    # A clone's test.sh, its install and build stood in for, over a build folder of ctest's tests alone:
+    # each run has the tests of one line below, by name ("skipped" ends with the skip's code, "failed"
+    # prints a ctest report of its own with a skipped test listed, as TestSuite.ASkipCountsOnlyByItsExitCode
+    # prints where it fails), and the count test.sh's last line should give.
+    clone=$work/clone
+    mkdir -p "$clone/scripts"
+    cp -- "$here/../../test.sh" "$clone/"
+    cp -- "$scripts/as_sudo_user.sh" "$clone/scripts/"
+    printf '#!/bin/sh\nexit 0\n' >"$clone/scripts/deps.sh"
+    cp -- "$clone/scripts/deps.sh" "$clone/scripts/build.sh"
+    chmod 755 "$clone/"*.sh "$clone/scripts/"*.sh
+    printf '%s\n' '50% tests passed, 1 tests failed out of 2' '' 'The following tests did not run:' \
+      "$(printf '\t  1 - Inner.Skipped (Skipped)')" '' >"$work/inner-report"
+    root_note=""
+    if ((EUID != 0)); then root_note="; those that need root run when ./test.sh runs as root"; fi
+    while IFS='|' read -r tests expected; do
+      rm -rf -- "$clone/build"
+      mkdir -p "$clone/build"
+      for test in $tests; do
+        case "$test" in
+          passed*) echo "add_test($test /bin/sh -c \"exit 0\")" ;;
+          skipped*) echo "add_test($test /bin/sh -c \"exit 77\")"
+            echo "set_tests_properties($test PROPERTIES SKIP_RETURN_CODE 77)" ;;
+          failed*) echo "add_test($test /bin/sh -c \"cat '$work/inner-report'; exit 1\")" ;;
+        esac
+      done >"$clone/build/CTestTestfile.cmake"
+      out=$("$clone/test.sh" 2>&1) && status=0 || status=$?
+      last=$(tail -n 1 <<<"$out")
+      case_name="a run of $tests"
+      if [[ "$tests" == *failed* ]]; then ((status)) || fail "$case_name ended with 0: $out"; else ((!status)) || fail "$case_name failed: $out"; fi
+      grep -qF 'Inner.Skipped (Skipped)' <<<"$out" || [[ "$tests" != *failed* ]] || fail "$case_name: the failed test's report was not shown: $out"
+      case "$expected" in
+        0) ! grep -q 'skipped' <<<"$last" || fail "$case_name, none skipped, ended with: $last" ;;
+        1) [[ "$last" == "1 test skipped, listed above"*"$root_note"* ]] || fail "$case_name did not end with 1 test skipped$root_note: $out" ;;
+        *) [[ "$last" == "$expected tests skipped, listed above"*"$root_note"* ]] || fail "$case_name did not end with $expected tests skipped$root_note: $out" ;;
+      esac
+      if ((EUID == 0)); then ! grep -q 'need root' <<<"$last" || fail "$case_name as root says some need root: $last"; fi
+    done <<'RUNS'
+passed1 passed2|0
+passed1 skipped1|1
+skipped1 passed1 failed1 skipped2|2
+RUNS
     ;;
   *) fail "unknown case '${1:-}'" ;;
 esac

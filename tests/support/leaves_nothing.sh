@@ -1,35 +1,44 @@
 #!/bin/sh
 # Runs a test command as a shell or a CI runner may start the suite, with no runtime folder
 # (XDG_RUNTIME_DIR unset), and a temporary folder (TMPDIR) and a home (HOME) of its own, and fails when
-# the command fails or leaves anything behind, naming what: in that temporary folder or that home,
-# anywhere in the home of the user running it (a new name, a changed file, a removed name), or of an X
-# server it started (its lock /tmp/.XN-lock and socket /tmp/.X11-unix/XN; tests/common/x_session.sh
-# names each display it takes, so that only those are looked at, while other runs start and end X
-# servers of their own).
+# the command fails or leaves anything behind, naming what: in that temporary folder or that home, in
+# /tmp outside it (an X server's lock /tmp/.XN-lock and socket /tmp/.X11-unix/XN among them), in
+# /dev/shm, or anywhere in the home of the user running it (a new name, a changed file, a removed name).
 #
-# The command sees the home of the user running it through an overlay, in a mount namespace of its own
-# (for a user other than root, in a user namespace of its own too, taking the user back for the
-# command): all it writes there lands in a folder of this script's, and only that is looked at, so that
-# what the user's other programs write in their home meanwhile (a browser's cache, a desktop's settings)
-# is never taken for the command's, and the home's own size does not matter.
+# The command runs in a mount namespace of its own (for a user other than root, in a user namespace of
+# its own too, taking the user back for the command), where /tmp and /dev/shm are empty folders of this
+# script's (the suite's temporary folder bound into its /tmp where it lies there) and the home of the
+# user running it is seen through an overlay whose upper layer is a folder of this script's: all the
+# command writes in those places lands in folders of this script's, and only those are looked at, so
+# that what other runs and the user's other programs write meanwhile (a browser's cache, a desktop's
+# settings) is never taken for the command's, and the home's own size does not matter.
 #   leaves_nothing.sh COMMAND [ARGS...]
 set -u
 . "$(dirname "$0")/own_folder.sh"
 own=$(own_folder $$) || exit 1
-trap 'rm -rf "$own"' EXIT
+# The overlay makes its work folder with mode 000: given back to the user before the removal.
+trap 'chmod -R u+rwx "$own" 2>/dev/null; rm -rf "$own"' EXIT
+own=$(cd "$own" && pwd -P) || exit 1
 tmp="$own/tmp"
 home="$own/home"
-displays="$own/displays"
-mkdir "$tmp" "$home" && : >"$displays" || exit 1
+slash_tmp="$own/slash-tmp"
+shm="$own/shm"
+writes="$own/home-writes"
+mkdir "$tmp" "$home" "$slash_tmp" "$shm" "$writes" "$own/home-work" && chmod 1777 "$slash_tmp" "$shm" || exit 1
 user=$(id -un)
 user_home=$(getent passwd "$(id -u)" | cut -d : -f 6)
 home_was_there=0
 if [ -d "$user_home" ]; then home_was_there=1; fi
-writes="$own/home-writes"
-mkdir "$writes" "$own/home-work" || exit 1
+# Where this folder lies in the system's /tmp, the command's /tmp holds it at the same place.
+system_tmp=$(cd /tmp && pwd -P) || exit 1
+in_tmp=""
+case "$own" in "$system_tmp"/*) in_tmp=${own#"$system_tmp"/} ;; esac
+if [ -n "$in_tmp" ]; then mkdir -p "$slash_tmp/$in_tmp" || exit 1; fi
+# The folder of the X servers' sockets, which the system keeps in /tmp.
+mkdir -m 1777 "$slash_tmp/.X11-unix" || exit 1
 
-# The overlay is mounted where the home is, its upper layer $writes; a user other than root mounts it
-# as root of a user namespace of its own, and runs the command as itself in one within that.
+# A user other than root mounts as root of a user namespace of its own, and runs the command as itself
+# in one within that.
 if [ "$(id -u)" -eq 0 ]; then
   enter="unshare --mount --propagation private" overlay_options="" as_user=""
 else
@@ -37,13 +46,17 @@ else
   as_user="unshare --map-user=$(id -u) --map-group=$(id -g)"
 fi
 # shellcheck disable=SC2016,SC2086
-output=$(env -u XDG_RUNTIME_DIR TMPDIR="$tmp" HOME="$home" QUILLMERE_DISPLAYS_TAKEN="$displays" $enter sh -c '
+output=$(env -u XDG_RUNTIME_DIR TMPDIR="$tmp" HOME="$home" $enter sh -c '
+    refused() { echo "leaves_nothing.sh: what the command writes in $1 cannot be watched: $2 was refused: $why"; exit 1; }
     if [ -d "$1" ] && ! why=$(mount -t overlay overlay -o "lowerdir=$1,upperdir=$2,workdir=$3$4" "$1" 2>&1); then
-      echo "leaves_nothing.sh: what the command writes in $1 cannot be watched: an overlay of it was refused: $why"
-      exit 1
+      refused "$1" "an overlay of it"
     fi
-    shift 4
-    exec "$@"' sh "$user_home" "$writes" "$own/home-work" "$overlay_options" $as_user "$@" 2>&1)
+    if [ -n "$7" ] && ! why=$(mount --bind "$5" "$6/$7" 2>&1); then refused /tmp "the suite'\''s temporary folder bound into its own"; fi
+    why=$(mount --rbind "$6" /tmp 2>&1) || refused /tmp "a folder of its own"
+    why=$(mount --bind "$8" /dev/shm 2>&1) || refused /dev/shm "a folder of its own"
+    shift 8
+    exec "$@"' sh "$user_home" "$writes" "$own/home-work" "$overlay_options" "$own" "$slash_tmp" "$in_tmp" "$shm" \
+  $as_user "$@" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
   printf '%s\n' "$output"
@@ -60,6 +73,22 @@ $(ls -A "$tmp")
 EOF
 while IFS= read -r name; do [ -z "$name" ] || note "$home/$name (in its home)"; done <<EOF
 $(ls -A "$home")
+EOF
+while IFS= read -r name; do [ -z "$name" ] || note "/dev/shm/$name (in /dev/shm)"; done <<EOF
+$(ls -A "$shm")
+EOF
+# What the command made in /tmp, the outermost of each new name; the folders on the way to this
+# script's folder, and that of the X servers' sockets, are this script's.
+new=""
+while IFS= read -r name; do
+  [ -n "$name" ] || continue
+  case "$name" in "$new"/* | .X11-unix) continue ;; esac
+  case "$in_tmp" in "$name" | "$name"/*) continue ;; esac
+  note "/tmp/$name (in /tmp, outside its temporary folder)"
+  new=$name
+done <<EOF
+$(if [ -n "$in_tmp" ]; then find "$slash_tmp" -mindepth 1 -path "$slash_tmp/$in_tmp" -prune -o -printf '%P\n'; else
+  find "$slash_tmp" -mindepth 1 -printf '%P\n'; fi)
 EOF
 # What the command wrote in the home of the user running it, from the overlay's upper layer (each folder
 # before what it holds): the outermost of each new name, each file changed, each name removed (which
@@ -84,18 +113,6 @@ EOF
 if [ "$home_was_there" -eq 0 ] && { [ -e "$user_home" ] || [ -L "$user_home" ]; }; then
   note "$user_home (made as the home of $user, where there was none)"
 fi
-# A lock or socket of a display the command took, unless a server of another run has taken that
-# display since (its lock names a live process that was not started by this command).
-while read -r display; do
-  lock="/tmp/.X$display-lock"
-  server=$(tr -d ' \n' <"$lock" 2>/dev/null)
-  if [ -n "$server" ] && [ -r "/proc/$server/environ" ] &&
-    ! tr '\0' '\n' <"/proc/$server/environ" | grep -qxF "QUILLMERE_DISPLAYS_TAKEN=$displays"; then
-    continue
-  fi
-  [ ! -e "$lock" ] || note "$lock (the lock of its X server :$display)"
-  [ ! -e "/tmp/.X11-unix/X$display" ] || note "/tmp/.X11-unix/X$display (the socket of its X server :$display)"
-done <"$displays"
 
 if [ -n "$left" ]; then
   printf '%s\n' "$output"

@@ -15,7 +15,12 @@ own_folder() {
   folder=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-test.XXXXXX") || return 1
   id=$(head -n 1 /etc/machine-id 2>/dev/null | tr -d '[:space:]')
   [ -n "$id" ] || id=$(head -n 1 /var/lib/dbus/machine-id 2>/dev/null | tr -d '[:space:]')
-  machine=$(_own_folder_digest machine "$id")
+  # Without a machine id (a container), the machine is named by its host name, as qm::thisMachine does.
+  if [ -n "$id" ]; then
+    machine=$(_own_folder_digest machine "$id")
+  else
+    machine=$(_own_folder_digest host "$(uname -n)")
+  fi
   boot=$(_own_folder_digest boot "$(head -n 1 /proc/sys/kernel/random/boot_id 2>/dev/null | tr -d '[:space:]')")
   space=$(readlink "/proc/$1/ns/pid")
   space=${space#pid:[}

@@ -2,6 +2,7 @@
 
 #include "saves/file_descriptor.h"
 #include "saves/machine_identity.h"
+#include "support/system_tools.h"
 
 #include <QFile>
 #include <QProcess>
@@ -110,13 +111,25 @@ void unmountUnder(int folderFd, const QByteArray& folder) {
             // A user may not unmount even their own FUSE mount themselves: fusermount does it for them.
             if (at.isOpen() && ::umount2(QByteArray("/proc/self/fd/" + QByteArray::number(at.get())).constData(), MNT_DETACH) != 0 &&
                 errno == EPERM && ::geteuid() != 0)
-                QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), QFile::decodeName(point)});
+                QProcess::execute(system_tools::found(QStringLiteral("fusermount3")),
+                                  {QStringLiteral("-u"), QStringLiteral("-z"), QFile::decodeName(point)});
         }
     }
 }
 
-// Removes what the folder open as `dirFd` holds, on the device `device` only; false where something stayed.
-bool removeContents(int dirFd, dev_t device, const QString& path, QStringList* stayed) {
+// Gives the user back a folder of theirs, `name` in the folder open as `dirFd` (as `st` shows it), that
+// they may not read, enter or empty: an overlay's work folder is made with mode 000, and tests make
+// read-only folders. Reached through a descriptor of its own, so that no link put in its place is followed.
+bool openedToItsUser(int dirFd, const QByteArray& name, const struct stat& st) {
+    const FileDescriptor folder(::openat(dirFd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat opened {};
+    return folder.isOpen() && ::fstat(folder.get(), &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
+           ::chmod(QByteArray("/proc/self/fd/" + QByteArray::number(folder.get())).constData(), (st.st_mode & 07777) | S_IRWXU) == 0;
+}
+
+// Removes what the folder open as `dirFd` holds, on the device `device` only, but the entry `keep` (none
+// where null); false where something stayed.
+bool removeContents(int dirFd, dev_t device, const QString& path, QStringList* stayed, const char* keep = nullptr) {
     DIR* listing = ::fdopendir(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
     if (!listing) {
         *stayed << path + QStringLiteral(" (") + errorText(errno) + u')';
@@ -125,7 +138,7 @@ bool removeContents(int dirFd, dev_t device, const QString& path, QStringList* s
     bool all = true;
     while (const dirent* entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        if (name == "." || name == "..")
+        if (name == "." || name == ".." || (keep && name == keep))
             continue;
         const QString entryPath = path + u'/' + QFile::decodeName(name);
         struct stat st {};
@@ -142,10 +155,21 @@ bool removeContents(int dirFd, dev_t device, const QString& path, QStringList* s
                 all = false;
                 continue;
             }
+            const bool closedToItsUser = ::geteuid() != 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU;
+            if (closedToItsUser && !openedToItsUser(dirFd, name, st)) {
+                if (errno != ENOENT) {
+                    *stayed << entryPath + QStringLiteral(" (its mode cannot be made the user's: ") + errorText(errno) + u')';
+                    all = false;
+                }
+                continue;
+            }
             const FileDescriptor child(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat opened {};
             if (!child.isOpen() || ::fstat(child.get(), &opened) != 0 || opened.st_dev != device || opened.st_ino != st.st_ino) {
-                if (child.isOpen() || errno != ENOENT) {
+                if (!child.isOpen() && errno != ENOENT) {
+                    *stayed << entryPath + QStringLiteral(" (") + errorText(errno) + u')';
+                    all = false;
+                } else if (child.isOpen()) {
                     *stayed << entryPath + QStringLiteral(" (changed while it was removed)");
                     all = false;
                 }
@@ -218,8 +242,11 @@ Swept sweepGone(const QString& base) {
         QStringList stayed;
         for (const QByteArray& point : mountsUnder(canonical))
             stayed << QFile::decodeName(point) + QStringLiteral(" (cannot be unmounted)");
-        if (stayed.isEmpty() && removeContents(folder.get(), st.st_dev, QFile::decodeName(canonical), &stayed)) {
-            if (::unlinkat(baseFd.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT) {
+        // The maker file goes last: a folder that could not be emptied still names its maker, so that the
+        // next sweep takes it again, and says again what stays.
+        if (stayed.isEmpty() && removeContents(folder.get(), st.st_dev, QFile::decodeName(canonical), &stayed, kMakerFile)) {
+            if ((::unlinkat(folder.get(), kMakerFile, 0) == 0 || errno == ENOENT) &&
+                (::unlinkat(baseFd.get(), name.constData(), AT_REMOVEDIR) == 0 || errno == ENOENT)) {
                 swept.cleared << path;
                 continue;
             }

@@ -2,6 +2,7 @@
 // (its folder, and FUSE mounts in it) is cleared by the next test program to start, and nothing else is.
 #include "saves/machine_identity.h"
 #include "support/busy_machine.h"
+#include "support/own_mount_namespace.h"
 #include "support/started_program.h"
 
 #include <QDir>
@@ -11,12 +12,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,4 +172,73 @@ TEST(TestFolders, TheNextProgramClearsWhatKilledOnesLeftAndNothingElse) {
     EXPECT_EQ(joined(entriesOf(base)), joined(expected));
     for (const auto& other : others)
         EXPECT_TRUE(QFileInfo(base + u'/' + other.name + QStringLiteral("/kept")).isDir()) << other.name.toStdString();
+}
+
+namespace {
+
+// "MACHINE.BOOT" of a maker's name tag.
+QByteArray machineAndBoot(const QByteArray& tag) {
+    const QList<QByteArray> fields = tag.trimmed().split('.');
+    return fields.size() == 5 ? fields[0] + '.' + fields[1] : "no maker named: '" + tag + "'";
+}
+
+// The name tag a script's folder (own_folder.sh), made in this process's temporary folder, names its maker by.
+QByteArray scriptsMakerTag() {
+    FILE* script = ::popen(". '" OWN_FOLDER_SCRIPT "' && folder=$(own_folder $$) && cat \"$folder/.maker\"", "r");
+    if (!script)
+        return {};
+    QByteArray tag;
+    char buffer[256];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, script)) > 0;)
+        tag.append(buffer, qsizetype(got));
+    ::pclose(script);
+    return tag;
+}
+
+} // namespace
+
+// A script's folder names its machine and boot as the test programs' sweep tells them, on this machine
+// and on one without a machine id (a container, with a host name of its own), which is named by its host
+// name: else the sweep would take no folder of a killed script there.
+TEST(TestFolders, AScriptNamesItsMachineAsTheProgramsDoWithOrWithoutAMachineId) {
+    const QByteArray programs = machineAndBoot(qm::processNameTag(qm::thisProcess()));
+    EXPECT_EQ(machineAndBoot(scriptsMakerTag()).toStdString(), programs.toStdString());
+
+    const QString empty = QDir(QDir::tempPath()).filePath(QStringLiteral("empty-machine-id"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        QByteArray found;
+        const QByteArray host = "designer-workstation";
+        if (const QByteArray refused = own_mount_namespace::enter(CLONE_NEWUTS); !refused.isEmpty()) {
+            found = "refused " + refused;
+        } else if (::sethostname(host.constData(), size_t(host.size())) != 0) {
+            found = "no host name of its own";
+        } else {
+            for (const char* id : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+                if (::access(id, F_OK) == 0 && ::mount(QFile::encodeName(empty).constData(), id, nullptr, MS_BIND, nullptr) != 0)
+                    found += QByteArray("no empty ") + id + ' ';
+            if (!qm::thisMachine().byHostName)
+                found += "the machine still has a machine id ";
+            found += '\n' + machineAndBoot(scriptsMakerTag()) + '\n' + machineAndBoot(qm::processNameTag(qm::thisProcess()));
+        }
+        ::_exit(::write(report[1], found.constData(), size_t(found.size())) == found.size() ? 0 : 1);
+    }
+    ::close(report[1]);
+    QByteArray found;
+    char buffer[1024];
+    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        found.append(buffer, got);
+    ::close(report[0]);
+    ::waitpid(child, nullptr, 0);
+    if (found.startsWith("refused "))
+        GTEST_SKIP() << "this system gives no mount namespace for a machine without a machine id: " << found.mid(8).constData();
+    const QList<QByteArray> lines = found.split('\n');
+    ASSERT_EQ(lines.size(), 3) << found.constData();
+    EXPECT_EQ(lines[0].toStdString(), "") << "the machine was not laid out";
+    EXPECT_EQ(lines[1].toStdString(), lines[2].toStdString())
+        << "without a machine id, the script's folder names another machine than the sweep tells";
 }

@@ -2,7 +2,8 @@
 # The end of a ctest run: clears, with SWEEP (sweep_test_folders), what test programs killed part-way
 # left in the temporary folder the suite runs in. First SWEEP clears a leftover of the script's own: a
 # folder of the suite's form whose maker has ended, made in a folder of the script's (where no sweep of
-# another run reaches it); a sweep that clears nothing there fails.
+# another run reaches it), holding what killed runs leave that their user may not read or empty (an
+# overlay's work folder of mode 000, a read-only folder); a sweep that does not clear it all fails.
 #   sweep_at_the_end.sh SWEEP
 set -u
 sweep=$1
@@ -13,9 +14,12 @@ fi
 own_folder_script="${0%/*}/../own_folder.sh"
 . "$own_folder_script"
 own=$(own_folder $$) || exit 1
-trap 'rm -rf "$own"' EXIT
+trap 'chmod -R u+rwx "$own" 2>/dev/null; rm -rf "$own"' EXIT
 left=$(TMPDIR="$own" sh -c '. "$1" && own_folder $$' sh "$own_folder_script") && [ -f "$left/.maker" ] ||
-  { echo "no folder of an ended maker could be made in $own" >&2; exit 1; }
+  { echo "no folder of an ended maker could be made in $own: own_folder.sh named no maker in it (this machine or boot not told)" >&2; exit 1; }
+mkdir -p "$left/home-work/work" "$left/read-only" && : >"$left/home-work/work/#1" && : >"$left/read-only/file" &&
+  chmod 000 "$left/home-work/work" && chmod 555 "$left/read-only" ||
+  { echo "the folders a killed run leaves could not be made in $left" >&2; exit 1; }
 out=$(TMPDIR="$own" "$sweep" 2>&1)
 status=$?
 if [ "$status" -ne 0 ] || [ -e "$left" ] || ! printf '%s\n' "$out" | grep -qx "cleared .*/${left##*/}"; then
