@@ -416,7 +416,7 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
                     QString* detail) {
     const zip::PackageReader package(bytes);
     if (!package.isOpen())
-        return failWith(SheetError::NotAWorkbook, detail, zip::damagedPackage(package));
+        return refusePackage(package, detail);
     QString fault;
     const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)

@@ -289,8 +289,8 @@ TEST(QuotedText, EveryRefusalQuotesTheWorkbooksTextAsItStands) {
         {"a shared-strings part cut short", "a.xlsx", brokenStrings.bytes(), SheetError::NotAWorkbook,
          QStringLiteral("工作簿的共享文字已损坏（部件“xl/%2%1.xml”的 XML 在第 1 行第 # 列意外结束）。")},
         // A zip entry's name.
-        {"an entry of an unknown compression", "a.xlsx", entries({{.name = "%1", .data = "x", .method = 99}}), SheetError::NotAWorkbook,
-         QStringLiteral("文件的压缩包结构已损坏（条目“%1”的压缩方式（99）无法读取，只能读取不压缩或 Deflate 压缩的条目）。")},
+        {"an entry of a compression not read", "a.xlsx", entries({{.name = "%1", .data = "x", .method = 99}}), SheetError::NotAWorkbook,
+         QStringLiteral("工作簿中条目“%1”的压缩方式（99）无法读取（只能读取不压缩或 Deflate 压缩的条目），请在电子表格程序中另存为 .xlsx。")},
         {"an entry twice", "a.xlsx", entries({{.name = "%2%1", .data = "x"}, {.name = "%2%1", .data = "y"}}), SheetError::NotAWorkbook,
          QStringLiteral("文件的压缩包结构已损坏（条目“%2%1”出现了两次）。")},
         {"entries whose names differ in case alone", "a.xlsx", entries({{.name = "a%1", .data = "x"}, {.name = "A%1", .data = "y"}}), SheetError::NotAWorkbook,
