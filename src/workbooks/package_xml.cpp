@@ -4,10 +4,13 @@
 #include "workbooks/refusals.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::sheet::detail {
 
@@ -164,6 +167,49 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
     if (why)
         return refuse(fault, *why);
     return xml;
+}
+
+bool ChildElements::next() {
+    for (;;) {
+        switch (reader_.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (reader_.namespaceUri() != u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+                return true;
+            if (reader_.name() == u"AlternateContent") {
+                open_.push_back({true, true});
+                continue;
+            }
+            const auto alternative = std::find_if(open_.rbegin(), open_.rend(), [](const Open& o) { return o.alternative; });
+            bool taken = false;
+            if (alternative != open_.rend() && alternative->choiceOpen) {
+                static const QStringList kKnown{QStringLiteral("p14"), QStringLiteral("p15"), QStringLiteral("x12ac"),
+                                                QStringLiteral("v")};
+                if (reader_.name() == u"Fallback") {
+                    taken = true;
+                } else if (reader_.name() == u"Choice" &&
+                           kKnown.contains(reader_.attributes().value(QStringLiteral("Requires")).toString())) {
+                    taken = true;
+                    alternative->choiceOpen = false;
+                }
+            }
+            if (taken)
+                open_.push_back({false});
+            else
+                reader_.skipCurrentElement();
+            continue;
+        }
+        case QXmlStreamReader::EndElement:
+            if (open_.empty())
+                return false;
+            open_.pop_back();
+            continue;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            continue;
+        }
+    }
 }
 
 QString xmlFault(const QXmlStreamReader& reader, const QString& part) {

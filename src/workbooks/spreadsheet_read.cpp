@@ -64,52 +64,22 @@ QString stringItem(QXmlStreamReader& reader, QStringView beta) {
     return decodeEscapes(text);
 }
 
-// Whether an element is of the markup-compatibility namespace (mc:AlternateContent and its branches).
-bool isCompatibilityElement(const QXmlStreamReader& reader) {
-    return reader.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006";
-}
-
-// The items (<si>) among the elements the reader stands in, read to the end of that element; within a
-// markup-compatibility alternative, those LibreOffice takes: of the first choice requiring exactly one of
-// p14, p15, x12ac or v, of every fallback before it, and those in the alternative itself. False when the
-// items pass the limit (`fault` says so) or the read was stopped.
-bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault,
-                 bool* choiceOpen = nullptr) {
-    while (reader.readNextStartElement()) {
-        if (isSpreadsheetElement(reader, beta) && reader.name() == u"si") {
-            if (!readGoesOn())
-                return false;
-            if (qsizetype(strings->size()) == kMaxSharedStrings) {
-                *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
-                return false;
-            }
-            strings->push_back(stringItem(reader, beta));
-            continue;
-        }
-        if (isCompatibilityElement(reader) && reader.name() == u"AlternateContent") {
-            bool open = true; // no choice of this alternative taken yet
-            if (!stringItems(reader, beta, strings, fault, &open))
-                return false;
-            continue;
-        }
-        bool branchTaken = false;
-        if (isCompatibilityElement(reader) && choiceOpen && *choiceOpen) {
-            if (reader.name() == u"Fallback") {
-                branchTaken = true;
-            } else if (reader.name() == u"Choice") {
-                static const QStringList kKnown{QStringLiteral("p14"), QStringLiteral("p15"), QStringLiteral("x12ac"),
-                                                QStringLiteral("v")};
-                branchTaken = kKnown.contains(reader.attributes().value(QStringLiteral("Requires")).toString());
-                if (branchTaken)
-                    *choiceOpen = false;
-            }
-        }
-        if (!branchTaken) {
+// The items (<si>) among the children of the element the reader stands in (markup-compatibility
+// alternatives read as ChildElements reads them, as LibreOffice does), read to the end of that element.
+// False when the items pass the limit (`fault` says so) or the read was stopped.
+bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault) {
+    for (ChildElements children(reader); children.next();) {
+        if (!isSpreadsheetElement(reader, beta) || reader.name() != u"si") {
             reader.skipCurrentElement();
             continue;
         }
-        if (!stringItems(reader, beta, strings, fault, choiceOpen))
+        if (!readGoesOn())
             return false;
+        if (qsizetype(strings->size()) == kMaxSharedStrings) {
+            *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
+            return false;
+        }
+        strings->push_back(stringItem(reader, beta));
     }
     return true;
 }

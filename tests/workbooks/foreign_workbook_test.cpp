@@ -320,20 +320,35 @@ TEST_F(ForeignWorkbooks, TheDirectoryIsTheLastEndRecordsAndItsLocatorStandsJustB
     }
 }
 
-// A workbook's sheets are the <sheet> elements of its own <sheets> list: one named Sheet1 in an extension
-// or in a markup-compatibility choice that no program takes, ahead of the list and pointing at another
-// worksheet, is no sheet of it, and Sheet1 is the real one, the only one, as LibreOffice and Gnumeric read it.
+// A workbook's sheets are the <sheet> elements of its own <sheets> lists, markup-compatibility
+// alternatives read as LibreOffice reads them: one named Sheet1 in an extension or in a choice that no
+// program takes, ahead of the list and pointing at another worksheet, is no sheet of it, and Sheet1 is the
+// real one, the only one, as LibreOffice and Gnumeric read it. A sheet in a fallback, within the list or in
+// a second list of a fallback after it, is one, as LibreOffice reads it (Gnumeric takes no branch).
 TEST_F(ForeignWorkbooks, SheetsAreThoseOfTheWorkbooksOwnList) {
-    const QString path = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_decoy_sheets.xlsx");
+    const QString decoys = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_decoy_sheets.xlsx");
     for (const char* name : {"Sheet1", "管段"}) {
         SCOPED_TRACE(name);
         Worksheet sheet;
         QString detail;
-        ASSERT_EQ(readWorksheet(path, QString::fromUtf8(name), SheetLookup::NamedOrOnly, &sheet, &detail), SheetError::None)
+        ASSERT_EQ(readWorksheet(decoys, QString::fromUtf8(name), SheetLookup::NamedOrOnly, &sheet, &detail), SheetError::None)
             << detail.toStdString();
         EXPECT_EQ(sheet.name, QStringLiteral("Sheet1"));
         expectCells(sheet.cells, {{1, 1, text("real")}, {1, 2, num(1)}, {1, 3, num(2)}});
     }
+    const QString fallbacks = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_sheets_in_fallbacks.xlsx");
+    for (const char* name : {"Fallback", "Second"}) {
+        SCOPED_TRACE(name);
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(readWorksheet(fallbacks, QString::fromUtf8(name), SheetLookup::NamedOnly, &sheet, &detail), SheetError::None)
+            << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, text("decoy")}, {1, 2, num(9)}, {1, 3, num(9)}});
+    }
+    Worksheet sheet;
+    QString detail;
+    EXPECT_EQ(readWorksheet(fallbacks, QStringLiteral("Choice"), SheetLookup::NamedOnly, &sheet, &detail), SheetError::NoSuchWorksheet);
+    EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：Sheet1、Fallback、Second。"));
 }
 
 // Entries of packages crafted as other programs may write them (scripts/make_crafted_packages.py, each
