@@ -11,7 +11,6 @@
 #include "workbooks/read_progress.h"
 #include "workbooks/refusals.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -66,15 +65,13 @@ QString stringItem(QXmlStreamReader& reader, QStringView beta) {
 
 // The items (<si>) among the children of the element the reader stands in (markup-compatibility
 // alternatives read as ChildElements reads them, as LibreOffice does), read to the end of that element.
-// False when the items pass the limit (`fault` says so) or the read was stopped.
+// False when the items pass the limit (`fault` says so).
 bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault) {
     for (ChildElements children(reader); children.next();) {
         if (!isSpreadsheetElement(reader, beta) || reader.name() != u"si") {
             reader.skipCurrentElement();
             continue;
         }
-        if (!readGoesOn())
-            return false;
         if (qsizetype(strings->size()) == kMaxSharedStrings) {
             *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
             return false;
@@ -89,10 +86,8 @@ bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString
 std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
+    FollowedXml followed(xml, false);
+    QXmlStreamReader reader(&followed);
     if (reader.readNextStartElement() && !stringItems(reader, beta, &strings, fault))
         return std::nullopt;
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
@@ -312,13 +307,11 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
 
 // Reads the cells inside `wanted` of a worksheet part (the <c> of the <row> of its <sheetData>), every
 // cell's place checked, those outside `wanted` not read further; nothing when it succeeds, else why not,
-// a sentence naming the worksheet (empty where the read was stopped).
+// a sentence naming the worksheet. A read stopped by its follower ends its XML there (FollowedXml).
 std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
                                     const QString& part, const CellRange& wanted, Worksheet* sheet) {
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
+    FollowedXml followed(xml, true);
+    QXmlStreamReader reader(&followed);
     int depth = 0;     // of the element the reader is in: the worksheet is 1
     bool inSheetData = false;
     bool inRow = false;
@@ -340,8 +333,6 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
         if (depth == 2 && reader.name() == u"sheetData") {
             inSheetData = true;
         } else if (inSheetData && depth == 3 && reader.name() == u"row") {
-            if (!readGoesOn(buffer.pos(), xml.size()))
-                return QString();
             QString fault;
             const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &fault);
             if (!next)
