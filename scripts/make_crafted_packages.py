@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the .xlsx packages crafted byte by byte that test where the import finds a package's zip
-directory and a workbook's sheets (tests/data/crafted_*.xlsx), each checked against what Info-ZIP's
-unzip, LibreOffice and Gnumeric read of it.
+directory, its entries and a workbook's sheets (tests/data/crafted_*.xlsx), each checked against what
+Info-ZIP's unzip, LibreOffice and Gnumeric read of it.
 Needs Debian's unzip, gnumeric, python3-xlsxwriter and libreoffice-calc-nogui. Run it with the system
 Python:
     /usr/bin/python3 scripts/make_crafted_packages.py
@@ -173,3 +173,112 @@ with zipfile.ZipFile(two) as source, zipfile.ZipFile(out("decoy_sheets.xlsx"), "
 for program, shown in [("LibreOffice", views.libreoffice_sheets(out("decoy_sheets.xlsx"))),
                        ("Gnumeric", views.gnumeric_sheets(out("decoy_sheets.xlsx")))]:
     assert shown == {"Sheet1": [[str(v) for v in REAL]]}, (program, shown)
+
+# Sheets in markup-compatibility branches: within the list, a choice requiring an extension no program
+# knows ("Choice") and its fallback ("Fallback"); after the list, an alternative whose fallback holds a
+# second list ("Second"). LibreOffice takes the fallbacks, their sheets among the workbook's; Gnumeric
+# takes no branch.
+BRANCHES = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+            b'<mc:Choice xmlns:q="urn:quillmere:unknown" Requires="q"><sheet name="Choice" sheetId="3" r:id="rId2"/></mc:Choice>'
+            b'<mc:Fallback><sheet name="Fallback" sheetId="4" r:id="rId2"/></mc:Fallback></mc:AlternateContent>')
+SECOND_LIST = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
+               b'<mc:Fallback><sheets><sheet name="Second" sheetId="5" r:id="rId2"/></sheets></mc:Fallback></mc:AlternateContent>')
+with zipfile.ZipFile(two) as source, zipfile.ZipFile(out("sheets_in_fallbacks.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
+    for info in source.infolist():
+        data = source.read(info)
+        if info.filename == "xl/workbook.xml":
+            assert DECOY_SHEET in data and b"</sheets>" in data
+            data = data.replace(DECOY_SHEET, BRANCHES).replace(b"</sheets>", b"</sheets>" + SECOND_LIST)
+        target.writestr(info, data)
+SHOWN_DECOY = [[str(v) for v in DECOY]]
+assert views.libreoffice_sheets(out("sheets_in_fallbacks.xlsx")) == {
+    "Sheet1": [[str(v) for v in REAL]], "Fallback": SHOWN_DECOY, "Second": SHOWN_DECOY}
+assert views.gnumeric_sheets(out("sheets_in_fallbacks.xlsx")) == {"Sheet1": [[str(v) for v in REAL]]}
+
+
+with zipfile.ZipFile(os.path.join(work, "real.xlsx")) as source:
+    real_parts = [(info.filename, source.read(info)) for info in source.infolist()]
+
+
+def repacked(name, parts, compression=lambda part: zipfile.ZIP_DEFLATED):
+    """The real workbook's parts in their order, those named in `parts` in place of its own (None: left
+    out) and the others of `parts` after them, each compressed as `compression` says, dated 1 January 2024."""
+    given = dict(parts)
+    known = {part for part, _ in real_parts}
+    with zipfile.ZipFile(out(name), "w") as target:
+        for part, data in real_parts + [(part, data) for part, data in parts if part not in known]:
+            data = given.get(part, data)
+            if data is not None:
+                target.writestr(zipfile.ZipInfo(part, (2024, 1, 1, 0, 0, 0)), data, compression(part))
+
+
+def encrypted(data, password):
+    """`data` under the traditional zip encryption (PKWARE's), as Info-ZIP's zip -P writes it: a header of
+    twelve bytes, its last the high byte of the data's CRC (the others fixed here, where zip takes random
+    ones, so that a new run writes the same bytes), then the data, each byte through the keys."""
+    keys = [0x12345678, 0x23456789, 0x34567890]
+
+    def crc_step(crc, byte):
+        return zlib.crc32(bytes([byte]), crc ^ 0xFFFFFFFF) ^ 0xFFFFFFFF
+
+    def update(byte):
+        keys[0] = crc_step(keys[0], byte)
+        keys[1] = ((keys[1] + (keys[0] & 0xFF)) * 134775813 + 1) & 0xFFFFFFFF
+        keys[2] = crc_step(keys[2], keys[1] >> 24)
+
+    for byte in password:
+        update(byte)
+    sealed = bytearray()
+    for byte in bytes(range(11)) + bytes([zlib.crc32(data) >> 24]) + data:
+        t = (keys[2] | 2) & 0xFFFF
+        sealed.append(byte ^ (((t * (t ^ 1)) >> 8) & 0xFF))
+        update(byte)
+    return bytes(sealed)
+
+
+# An entry encrypted with a password, the document's properties alone (stored, the encryption flag set
+# and its sizes and CRC those of the data in clear in both its headers): unzip decrypts it, LibreOffice
+# opens none of the workbook, Gnumeric the rest.
+core = dict(real_parts)["docProps/core.xml"]
+secret = encrypted(core, b"secret")
+repacked("encrypted_entry.xlsx", [("docProps/core.xml", secret)],
+         lambda part: zipfile.ZIP_STORED if part == "docProps/core.xml" else zipfile.ZIP_DEFLATED)
+with open(out("encrypted_entry.xlsx"), "rb") as f:
+    data = bytearray(f.read())
+name = b"docProps/core.xml"
+for header, name_at, flags, crc in ((b"PK\x03\x04", 30, 6, 14), (b"PK\x01\x02", 46, 8, 16)):
+    at = data.index(header)
+    while data[at + name_at:at + name_at + len(name)] != name:
+        at = data.index(header, at + 4)
+    struct.pack_into("<H", data, at + flags, struct.unpack_from("<H", data, at + flags)[0] | 1)
+    struct.pack_into("<L", data, at + crc, zlib.crc32(core))
+    struct.pack_into("<L", data, at + crc + 8, len(core))
+with open(out("encrypted_entry.xlsx"), "wb") as f:
+    f.write(data)
+assert subprocess.run(["unzip", "-p", "-P", "secret", out("encrypted_entry.xlsx"), "docProps/core.xml"],
+                      capture_output=True, check=True).stdout == core
+assert views.libreoffice_sheets(out("encrypted_entry.xlsx")) == {}
+assert rows(out("encrypted_entry.xlsx"), "Gnumeric") == [[str(v) for v in REAL]]
+
+# The worksheet compressed with bzip2, which zip files may hold: LibreOffice opens none of the workbook,
+# Gnumeric shows its sheet empty.
+repacked("bzip2_worksheet.xlsx", [],
+         lambda part: zipfile.ZIP_BZIP2 if part == "xl/worksheets/sheet1.xml" else zipfile.ZIP_DEFLATED)
+assert views.libreoffice_sheets(out("bzip2_worksheet.xlsx")) == {}
+assert views.gnumeric_sheets(out("bzip2_worksheet.xlsx")) == {"Sheet1": []}
+
+# The shared strings under a name with a doubled slash, "xl//sharedStrings.xml": alone, LibreOffice finds
+# them as "xl/sharedStrings.xml" and Gnumeric does not; after an "xl/sharedStrings.xml" holding the first
+# text alone, LibreOffice takes the later, Gnumeric and unzip the one named exactly.
+strings = dict(real_parts)["xl/sharedStrings.xml"]
+assert strings.count(b"<si>") == 1 and b"<t>real</t>" in strings
+worksheet = dict(real_parts)["xl/worksheets/sheet1.xml"]
+assert b'<c r="C1"><v>2</v></c>' in worksheet
+repacked("doubled_slash_strings.xlsx", [("xl/sharedStrings.xml", None), ("xl//sharedStrings.xml", strings)])
+assert rows(out("doubled_slash_strings.xlsx"), "LibreOffice") == [[str(v) for v in REAL]]
+assert rows(out("doubled_slash_strings.xlsx"), "Gnumeric") == [["1", "2"]]  # its used range: B1 and C1
+repacked("doubled_slash_second_strings.xlsx",
+         [("xl/worksheets/sheet1.xml", worksheet.replace(b'<c r="C1"><v>2</v></c>', b'<c r="C1" t="s"><v>1</v></c>')),
+          ("xl//sharedStrings.xml", strings.replace(b"<t>real</t></si>", b"<t>real</t></si><si><t>second</t></si>"))])
+assert rows(out("doubled_slash_second_strings.xlsx"), "LibreOffice") == [["real", "1", "second"]]
+assert rows(out("doubled_slash_second_strings.xlsx"), "Gnumeric") == [["real", "1"]]

@@ -32,6 +32,10 @@ inline constexpr qsizetype kMaxPackageEntries = 32 * 1024;
 // The attributes of one element in a part (a workbook's need a few dozen at most), counted before the part is
 // parsed, as the parser takes minutes over an element of hundreds of thousands.
 inline constexpr int kMaxXmlAttributes = 256;
+// The namespace declarations in scope at an element of a part (a workbook's parts declare a dozen or so),
+// counted before the part is parsed: the parser looks every name up among them all, and takes minutes
+// over millions of elements under thousands of declarations.
+inline constexpr int kMaxXmlNamespaces = 64;
 
 // Legacy .xls workbooks keep to the same limits; what a file declares beyond (its dimensions, the count of its
 // shared strings) is never allocated.

@@ -151,35 +151,19 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     }
 
     QXmlStreamReader reader(*xml);
-    int sheets = 0;
-    int depth = 0; // of the element the reader is in: the workbook is 1
-    bool inSheets = false; // in the workbook's own list of sheets, whose <sheet> elements alone are its sheets
-    // The workbook's own properties are children of the workbook; elements of the same name inside its
-    // extensions (the spreadsheet program writes an <x14:workbookPr/> there) are others' and set nothing,
-    // and a property not written keeps its value.
+    // The workbook's own properties are its children; elements of the same name inside its extensions
+    // (the spreadsheet program writes an <x14:workbookPr/> there) are others' and set nothing, and a
+    // property not written keeps its value.
     const auto property = [&](QStringView element, QLatin1String attribute, bool* value) {
-        if (depth != 2 || reader.name() != element)
+        if (reader.name() != element)
             return;
         const QXmlStreamAttributes attributes = reader.attributes();
         if (attributes.hasAttribute(attribute))
             *value = isTrue(attributes.value(attribute));
     };
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && --depth < 2)
-            inSheets = false;
-        if (!reader.isStartElement())
-            continue;
-        ++depth;
-        inSheets = inSheets || (depth == 2 && reader.name() == u"sheets");
-        if (depth == 1 && reader.namespaceUri() == u"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main")
-            layout.betaNamespace = reader.namespaceUri().toString();
-        property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
-        property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
-        if (!inSheets || depth != 3 || reader.name() != u"sheet")
-            continue;
-        if (++sheets > kMaxWorksheets)
-            return refuse(fault, tooManyWorksheets());
+    // A <sheet> of the workbook's own list: every sheet listed counts, whatever state its part is in; one
+    // that cannot be read says why.
+    const auto listSheet = [&] {
         SheetPart sheet;
         QString id;
         for (const QXmlStreamAttribute& a : reader.attributes()) {
@@ -188,11 +172,10 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
             else if (a.name() == u"id" && !a.namespaceUri().isEmpty())
                 id = a.value().toString();
         }
-        // Every sheet listed counts, whatever state its part is in: one that cannot be read says why.
         const Relationship* r = byId.value(id);
         if (const std::optional<QString> kind = r ? otherSheetKind(*r) : std::nullopt) {
             layout.otherSheets.emplace_back(sheet.name, *kind);
-            continue;
+            return;
         }
         const QString target = r ? resolveTarget(*stored, r->target) : QString();
         const std::optional<QString> part = r ? package.find(target) : std::nullopt;
@@ -207,7 +190,31 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         else
             sheet.part = *part;
         layout.worksheets.push_back(std::move(sheet));
+    };
+    // The workbook's sheets are the <sheet> children of its <sheets> children, markup-compatibility
+    // alternatives read as LibreOffice reads them (ChildElements).
+    int sheets = 0;
+    if (reader.readNextStartElement()) {
+        if (reader.namespaceUri() == u"http://schemas.openxmlformats.org/spreadsheetml/2006/5/main")
+            layout.betaNamespace = reader.namespaceUri().toString();
+        for (ChildElements children(reader); children.next();) {
+            property(u"calcPr", QLatin1String("fullCalcOnLoad"), &layout.fullCalcOnLoad);
+            property(u"workbookPr", QLatin1String("date1904"), &layout.date1904);
+            if (reader.name() != u"sheets") {
+                reader.skipCurrentElement();
+                continue;
+            }
+            for (ChildElements listed(reader); listed.next(); reader.skipCurrentElement()) {
+                if (reader.name() != u"sheet")
+                    continue;
+                if (++sheets > kMaxWorksheets)
+                    return refuse(fault, tooManyWorksheets());
+                listSheet();
+            }
+        }
     }
+    while (!reader.atEnd()) // what follows must be well-formed too
+        reader.readNext();
     if (reader.hasError())
         return refuse(fault, damagedWorkbook(xmlFault(reader, *stored)));
     return layout;

@@ -4,10 +4,13 @@
 #include "workbooks/refusals.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm::sheet::detail {
 
@@ -25,13 +28,14 @@ std::optional<QStringConverter::Encoding> xmlEncoding(const QByteArray& xml) {
     return QStringConverter::encodingForName(m.captured(1).toLatin1().constData());
 }
 
-enum class Structure { Sound, Dtd, TooDeep, TooManyAttributes };
+enum class Structure { Sound, Dtd, TooDeep, TooManyAttributes, TooManyNamespaces };
 
-// The markup of XML scanned for its nesting and the attributes of each element, at memory speed:
-// comments, character data and processing instructions are passed over, a start tag ends at its first
-// ">" outside quoted attribute values, is empty when a "/" stands before that, and has an attribute for
-// each "=" outside them. In well-formed XML only a document type declaration starts with "<!"
-// otherwise; text and attribute values hold no "<". `Char` is a byte of UTF-8 or a unit of UTF-16.
+// The markup of XML scanned for its nesting, the attributes of each element and the namespace declarations
+// in scope, at memory speed: comments, character data and processing instructions are passed over, a start
+// tag ends at its first ">" outside quoted attribute values, is empty when a "/" stands before that, and
+// has an attribute for each "=" outside them, a declaration where that attribute's name is "xmlns" or
+// starts with "xmlns:". In well-formed XML only a document type declaration starts with "<!" otherwise;
+// text and attribute values hold no "<". `Char` is a byte of UTF-8 or a unit of UTF-16.
 template <typename Char>
 Structure scanMarkup(const Char* p, const Char* const end) {
     using Traits = std::char_traits<Char>;
@@ -53,7 +57,21 @@ Structure scanMarkup(const Char* p, const Char* const end) {
         }
         return nullptr;
     };
+    const auto blank = [](Char c) { return c == Char(' ') || c == Char('\t') || c == Char('\r') || c == Char('\n'); };
+    // Whether the attribute whose "=" stands at `equals` declares a namespace: its name is what stands
+    // before it back to a blank, a quote or another "=" (none of which a name holds).
+    const auto declares = [&](const Char* from, const Char* equals) {
+        const Char* nameEnd = equals;
+        while (nameEnd > from && blank(nameEnd[-1]))
+            --nameEnd;
+        const Char* name = nameEnd;
+        while (name > from && !blank(name[-1]) && name[-1] != Char('"') && name[-1] != Char('\'') && name[-1] != Char('='))
+            --name;
+        return startsWith(name, "xmlns") && (nameEnd - name == 5 || name[5] == Char(':'));
+    };
     int depth = 0;
+    int inScope = 0;              // namespace declarations in scope
+    std::vector<int> declaredBy; // the open elements' own
     while (p && p < end) {
         p = Traits::find(p, size_t(end - p), Char('<'));
         if (!p)
@@ -68,10 +86,15 @@ Structure scanMarkup(const Char* p, const Char* const end) {
             return Structure::Dtd;
         } else if (startsWith(p, "</")) {
             --depth;
+            if (!declaredBy.empty()) {
+                inScope -= declaredBy.back();
+                declaredBy.pop_back();
+            }
             p = after(p + 2, ">");
         } else {
             Char quote = 0;
             int attributes = 0;
+            int declared = 0;
             const Char* q = p + 1;
             for (; q < end; ++q) {
                 if (quote) {
@@ -82,14 +105,22 @@ Structure scanMarkup(const Char* p, const Char* const end) {
                 } else if (*q == Char('=')) {
                     if (++attributes > kMaxXmlAttributes)
                         return Structure::TooManyAttributes;
+                    declared += declares(p + 1, q) ? 1 : 0;
                 } else if (*q == Char('>')) {
                     break;
                 }
             }
             if (q == end)
                 break;
-            if (q[-1] != Char('/') && ++depth > kMaxXmlDepth)
+            const bool empty = q[-1] == Char('/');
+            if (!empty && ++depth > kMaxXmlDepth)
                 return Structure::TooDeep;
+            if (inScope + declared > kMaxXmlNamespaces)
+                return Structure::TooManyNamespaces;
+            if (!empty) {
+                inScope += declared;
+                declaredBy.push_back(declared);
+            }
             p = q + 1;
         }
     }
@@ -99,19 +130,24 @@ Structure scanMarkup(const Char* p, const Char* const end) {
 // The same, through the parser, for XML in an encoding only it may know.
 Structure scanParsed(const QByteArray& xml) {
     QXmlStreamReader reader(xml);
-    int depth = 0;
+    int inScope = 0;
+    std::vector<int> declaredBy;
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
             return Structure::Dtd;
         case QXmlStreamReader::StartElement:
-            if (++depth > kMaxXmlDepth)
+            if (int(declaredBy.size()) == kMaxXmlDepth)
                 return Structure::TooDeep;
             if (reader.attributes().size() > kMaxXmlAttributes)
                 return Structure::TooManyAttributes;
+            declaredBy.push_back(int(reader.namespaceDeclarations().size()));
+            if ((inScope += declaredBy.back()) > kMaxXmlNamespaces)
+                return Structure::TooManyNamespaces;
             break;
         case QXmlStreamReader::EndElement:
-            --depth;
+            inScope -= declaredBy.back();
+            declaredBy.pop_back();
             break;
         default:
             break;
@@ -131,8 +167,9 @@ Structure scan(const QByteArray& xml) {
     return scanParsed(xml);
 }
 
-// Whether XML holds a document type declaration, nests elements deeper than kMaxXmlDepth or gives an
-// element more than kMaxXmlAttributes attributes: the sentence that says so, naming the part `name`;
+// Whether XML holds a document type declaration, nests elements deeper than kMaxXmlDepth, gives an element
+// more than kMaxXmlAttributes attributes or more than kMaxXmlNamespaces namespace declarations in scope:
+// the sentence that says so, naming the part `name`;
 // nothing otherwise (other faults are left to the parser).
 std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& name) {
     switch (scan(xml)) {
@@ -142,6 +179,8 @@ std::optional<QString> xmlStructureFault(const QByteArray& xml, const QString& n
         return QStringLiteral("工作簿的部件“%1”中元素嵌套过深（超过 %2 层）。").arg(name, QString::number(kMaxXmlDepth));
     case Structure::TooManyAttributes:
         return QStringLiteral("工作簿的部件“%1”中元素的属性过多（超过 %2 个）。").arg(name, QString::number(kMaxXmlAttributes));
+    case Structure::TooManyNamespaces:
+        return QStringLiteral("工作簿的部件“%1”中同时有效的命名空间声明过多（超过 %2 个）。").arg(name, QString::number(kMaxXmlNamespaces));
     case Structure::Sound:
         break;
     }
@@ -164,6 +203,49 @@ std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const Q
     if (why)
         return refuse(fault, *why);
     return xml;
+}
+
+bool ChildElements::next() {
+    for (;;) {
+        switch (reader_.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (reader_.namespaceUri() != u"http://schemas.openxmlformats.org/markup-compatibility/2006")
+                return true;
+            if (reader_.name() == u"AlternateContent") {
+                open_.push_back({true, true});
+                continue;
+            }
+            const auto alternative = std::find_if(open_.rbegin(), open_.rend(), [](const Open& o) { return o.alternative; });
+            bool taken = false;
+            if (alternative != open_.rend() && alternative->choiceOpen) {
+                static const QStringList kKnown{QStringLiteral("p14"), QStringLiteral("p15"), QStringLiteral("x12ac"),
+                                                QStringLiteral("v")};
+                if (reader_.name() == u"Fallback") {
+                    taken = true;
+                } else if (reader_.name() == u"Choice" &&
+                           kKnown.contains(reader_.attributes().value(QStringLiteral("Requires")).toString())) {
+                    taken = true;
+                    alternative->choiceOpen = false;
+                }
+            }
+            if (taken)
+                open_.push_back({false});
+            else
+                reader_.skipCurrentElement();
+            continue;
+        }
+        case QXmlStreamReader::EndElement:
+            if (open_.empty())
+                return false;
+            open_.pop_back();
+            continue;
+        case QXmlStreamReader::Invalid:
+        case QXmlStreamReader::EndDocument:
+            return false;
+        default:
+            continue;
+        }
+    }
 }
 
 QString xmlFault(const QXmlStreamReader& reader, const QString& part) {

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include <optional>
+#include <vector>
 
 // The XML parts of a package: read within bounds, in the encoding the parser reads them in, and the
 // escapes their strings carry.
@@ -22,6 +23,26 @@ bool isUtf8Xml(const QByteArray& xml);
 // XML decoded as the parser decodes it, without a byte-order mark; nothing when its encoding is unknown
 // or its bytes are not of that encoding.
 std::optional<QString> decodeXml(const QByteArray& xml);
+
+// The children of the element a reader stands in, as LibreOffice reads them: a markup-compatibility
+// alternative (mc:AlternateContent) stands for the elements it holds outside its branches and in the
+// branches LibreOffice takes, its first choice requiring exactly one of p14, p15, x12ac or v and every
+// fallback before that; other branches, and branches outside an alternative, are passed over.
+class ChildElements {
+public:
+    explicit ChildElements(QXmlStreamReader& reader) : reader_(reader) {}
+    // Reads on to the start of the next child: false at the end of the element (or of what can be read).
+    // Each child is read to its end before the next is asked for.
+    bool next();
+
+private:
+    struct Open {
+        bool alternative;         // else a branch taken
+        bool choiceOpen = false;  // an alternative none of whose choices was taken yet
+    };
+    QXmlStreamReader& reader_;
+    std::vector<Open> open_; // the markup-compatibility elements the reader stands in
+};
 
 // Why the XML a reader read stops: where and how it is not well formed, a clause naming the part.
 QString xmlFault(const QXmlStreamReader& reader, const QString& part);

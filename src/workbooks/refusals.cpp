@@ -1,5 +1,7 @@
 #include "workbooks/refusals.h"
 
+#include "workbooks/zip_package.h"
+
 namespace qm::sheet::detail {
 
 SheetError failWith(SheetError error, QString* detail, const QString& why) {
@@ -11,6 +13,12 @@ std::nullopt_t refuse(QString* fault, const QString& why) {
     if (fault)
         *fault = why;
     return std::nullopt;
+}
+
+SheetError refusePackage(const zip::PackageReader& package, QString* detail) {
+    if (package.refusal() == zip::Refusal::Encrypted)
+        return failWith(SheetError::PasswordProtected, detail, {});
+    return failWith(SheetError::NotAWorkbook, detail, zip::packageRefusal(package));
 }
 
 QString damagedWorkbook(const QString& what) {

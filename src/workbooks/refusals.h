@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace qm::zip {
+class PackageReader;
+}
+
 // The sentences a workbook is refused with, the same for .xlsx and .xls.
 namespace qm::sheet::detail {
 
@@ -13,6 +17,10 @@ namespace qm::sheet::detail {
 SheetError failWith(SheetError error, QString* detail, const QString& why);
 // Gives nothing, with `why` in `fault` where one is asked for: how a reader refuses in one line.
 std::nullopt_t refuse(QString* fault, const QString& why);
+
+// A package that cannot be read: password-protected where an entry is encrypted, else no workbook,
+// `detail` saying why (zip::packageRefusal).
+SheetError refusePackage(const zip::PackageReader& package, QString* detail);
 
 // "工作簿已损坏（…）。" and "工作表“Sheet1”已损坏（…）。": the sentences of a damaged workbook and of a damaged
 // worksheet, around a clause naming what is wrong.

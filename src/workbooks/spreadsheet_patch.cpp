@@ -499,9 +499,11 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         // The bytes read and checked are the package read and copied: the file is not opened again.
         const zip::PackageReader package(*bytes);
         QString fault;
-        const std::optional<PackageLayout> layout = package.isOpen() ? packageLayout(package, &fault) : std::nullopt;
+        if (!package.isOpen())
+            return refusePackage(package, detail);
+        const std::optional<PackageLayout> layout = packageLayout(package, &fault);
         if (!layout)
-            return failWith(SheetError::NotAWorkbook, detail, !package.isOpen() ? zip::damagedPackage(package) : fault);
+            return failWith(SheetError::NotAWorkbook, detail, fault);
         SheetError missing = SheetError::None;
         const SheetPart* sheet = chooseWorksheet(*layout, name, SheetLookup::NamedOnly, &missing, detail, {});
         if (!sheet)

@@ -11,7 +11,6 @@
 #include "workbooks/read_progress.h"
 #include "workbooks/refusals.h"
 
-#include <QBuffer>
 #include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -64,52 +63,20 @@ QString stringItem(QXmlStreamReader& reader, QStringView beta) {
     return decodeEscapes(text);
 }
 
-// Whether an element is of the markup-compatibility namespace (mc:AlternateContent and its branches).
-bool isCompatibilityElement(const QXmlStreamReader& reader) {
-    return reader.namespaceUri() == u"http://schemas.openxmlformats.org/markup-compatibility/2006";
-}
-
-// The items (<si>) among the elements the reader stands in, read to the end of that element; within a
-// markup-compatibility alternative, those LibreOffice takes: of the first choice requiring exactly one of
-// p14, p15, x12ac or v, of every fallback before it, and those in the alternative itself. False when the
-// items pass the limit (`fault` says so) or the read was stopped.
-bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault,
-                 bool* choiceOpen = nullptr) {
-    while (reader.readNextStartElement()) {
-        if (isSpreadsheetElement(reader, beta) && reader.name() == u"si") {
-            if (!readGoesOn())
-                return false;
-            if (qsizetype(strings->size()) == kMaxSharedStrings) {
-                *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
-                return false;
-            }
-            strings->push_back(stringItem(reader, beta));
-            continue;
-        }
-        if (isCompatibilityElement(reader) && reader.name() == u"AlternateContent") {
-            bool open = true; // no choice of this alternative taken yet
-            if (!stringItems(reader, beta, strings, fault, &open))
-                return false;
-            continue;
-        }
-        bool branchTaken = false;
-        if (isCompatibilityElement(reader) && choiceOpen && *choiceOpen) {
-            if (reader.name() == u"Fallback") {
-                branchTaken = true;
-            } else if (reader.name() == u"Choice") {
-                static const QStringList kKnown{QStringLiteral("p14"), QStringLiteral("p15"), QStringLiteral("x12ac"),
-                                                QStringLiteral("v")};
-                branchTaken = kKnown.contains(reader.attributes().value(QStringLiteral("Requires")).toString());
-                if (branchTaken)
-                    *choiceOpen = false;
-            }
-        }
-        if (!branchTaken) {
+// The items (<si>) among the children of the element the reader stands in (markup-compatibility
+// alternatives read as ChildElements reads them, as LibreOffice does), read to the end of that element.
+// False when the items pass the limit (`fault` says so).
+bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString>* strings, QString* fault) {
+    for (ChildElements children(reader); children.next();) {
+        if (!isSpreadsheetElement(reader, beta) || reader.name() != u"si") {
             reader.skipCurrentElement();
             continue;
         }
-        if (!stringItems(reader, beta, strings, fault, choiceOpen))
+        if (qsizetype(strings->size()) == kMaxSharedStrings) {
+            *fault = QStringLiteral("工作簿的共享文字过多（超过 %1 条）。").arg(kMaxSharedStrings);
             return false;
+        }
+        strings->push_back(stringItem(reader, beta));
     }
     return true;
 }
@@ -119,10 +86,8 @@ bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString
 std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
+    FollowedXml followed(xml, false);
+    QXmlStreamReader reader(&followed);
     if (reader.readNextStartElement() && !stringItems(reader, beta, &strings, fault))
         return std::nullopt;
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
@@ -342,13 +307,11 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
 
 // Reads the cells inside `wanted` of a worksheet part (the <c> of the <row> of its <sheetData>), every
 // cell's place checked, those outside `wanted` not read further; nothing when it succeeds, else why not,
-// a sentence naming the worksheet (empty where the read was stopped).
+// a sentence naming the worksheet. A read stopped by its follower ends its XML there (FollowedXml).
 std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
                                     const QString& part, const CellRange& wanted, Worksheet* sheet) {
-    QBuffer buffer;
-    buffer.setData(xml);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlStreamReader reader(&buffer);
+    FollowedXml followed(xml, true);
+    QXmlStreamReader reader(&followed);
     int depth = 0;     // of the element the reader is in: the worksheet is 1
     bool inSheetData = false;
     bool inRow = false;
@@ -370,8 +333,6 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
         if (depth == 2 && reader.name() == u"sheetData") {
             inSheetData = true;
         } else if (inSheetData && depth == 3 && reader.name() == u"row") {
-            if (!readGoesOn(buffer.pos(), xml.size()))
-                return QString();
             QString fault;
             const std::optional<int> next = nextRow(reader.attributes().value(QLatin1String("r")), row, &fault);
             if (!next)
@@ -416,7 +377,7 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
                     QString* detail) {
     const zip::PackageReader package(bytes);
     if (!package.isOpen())
-        return failWith(SheetError::NotAWorkbook, detail, zip::damagedPackage(package));
+        return refusePackage(package, detail);
     QString fault;
     const std::optional<PackageLayout> layout = packageLayout(package, &fault);
     if (!layout)

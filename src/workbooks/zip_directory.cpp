@@ -5,6 +5,7 @@
 #include "workbooks/refusals.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <tuple>
@@ -143,7 +144,7 @@ std::optional<QString> apartFromEndRecords(const QByteArray& bytes, const EndRec
 // The sizes and the local header's place that the record marks, from its zip64 block (size, compressed
 // size, place: those marked alone). Why not, naming the entry, when the block is missing or too short, or
 // gives a size past 4 GB, which no part of a workbook comes near.
-std::optional<QString> takeZip64Values(const QByteArray& bytes, qsizetype at, DirectoryEntry* e, quint64* localHeader) {
+std::optional<QString> takeZip64Values(const QByteArray& bytes, DirectoryEntry* e, quint64* localHeader) {
     std::vector<quint64*> fields;
     for (quint64* field : {&e->size, &e->compressedSize, localHeader}) // in the zip64 block's order
         if (*field == kMarked)
@@ -151,8 +152,8 @@ std::optional<QString> takeZip64Values(const QByteArray& bytes, qsizetype at, Di
     if (fields.empty())
         return std::nullopt;
     const qsizetype needed = 8 * qsizetype(fields.size());
-    const qsizetype extraEnd = std::min<qsizetype>(at + kRecordHeader + e->storedName.size() + e->extra.size(), bytes.size());
-    qsizetype block = at + kRecordHeader + e->storedName.size();
+    const qsizetype extraEnd = std::min<qsizetype>(e->extra.at + e->extra.size, bytes.size());
+    qsizetype block = e->extra.at;
     while (block + 4 <= extraEnd && little16(bytes, block) != kZip64Block)
         block += 4 + little16(bytes, block + 2);
     if (block + 4 > extraEnd)
@@ -162,17 +163,18 @@ std::optional<QString> takeZip64Values(const QByteArray& bytes, qsizetype at, Di
         return entryName(e->name) + QStringLiteral("的 zip64 扩展字段过短（应有 %1 字节，只有 %2 字节）").arg(needed).arg(length);
     for (std::size_t i = 0; i < fields.size(); ++i)
         *fields[i] = little64(bytes, block + 4 + 8 * qsizetype(i));
-    if (e->size >= kMarked)
+    constexpr quint64 kFourGb = quint64(kMarked) + 1;
+    if (e->size > kFourGb)
         return entryName(e->name) + QStringLiteral("解压后为 %1 字节，超过 4 GB").arg(e->size);
     if (e->compressedSize >= kMarked)
         return entryName(e->name) + QStringLiteral("的压缩数据为 %1 字节，超出文件范围").arg(e->compressedSize);
     return std::nullopt;
 }
 
-// The entry whose record stands at `at`, its local header checked against it (method, name length, and
-// CRC and sizes where the header gives them; its own zip64 block is not read). Nothing, `fault` set, when
-// its compression is not inflated here, its header does not agree, or its data run past the file.
-std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QString* fault) {
+// The entry named `name` whose record stands at `at`, its local header checked against it (method, name
+// length, and CRC and sizes where the header gives them; its own zip64 block is not read). Nothing,
+// `fault` set, when its header does not agree, or its data run past the file.
+std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QString name, QString* fault) {
     DirectoryEntry e;
     e.madeBy = little16(bytes, at + 4);
     e.flags = little16(bytes, at + 8);
@@ -186,15 +188,12 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
     e.internalAttributes = little16(bytes, at + 36);
     e.externalAttributes = little32(bytes, at + 38);
     quint64 local = little32(bytes, at + 42);
-    e.storedName = bytes.mid(at + kRecordHeader, nameLength);
-    e.name = QString::fromUtf8(e.storedName);
-    e.extra = bytes.mid(at + kRecordHeader + nameLength, extraLength);
-    e.comment = bytes.mid(at + kRecordHeader + nameLength + extraLength, little16(bytes, at + 32));
-    if (const std::optional<QString> why = takeZip64Values(bytes, at, &e, &local))
+    e.storedName = {at + qsizetype(kRecordHeader), nameLength};
+    e.name = std::move(name);
+    e.extra = {e.storedName.at + nameLength, extraLength};
+    e.comment = {e.extra.at + extraLength, little16(bytes, at + 32)};
+    if (const std::optional<QString> why = takeZip64Values(bytes, &e, &local))
         return refuse(fault, *why);
-    if (e.method != 0 && e.method != 8)
-        return refuse(fault, entryName(e.name) +
-                                 QStringLiteral("的压缩方式（%1）无法读取，只能读取不压缩或 Deflate 压缩的条目").arg(e.method));
     const quint64 size = quint64(bytes.size());
     const auto disagrees = [&] {
         if (local >= size || size - local < kLocalHeader)
@@ -210,18 +209,45 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
     if (disagrees())
         return refuse(fault, entryName(e.name) + QStringLiteral("的本地文件头已损坏，或与中央目录中的记录不符"));
     e.localHeader = local;
-    const qsizetype localExtraLength = little16(bytes, qsizetype(local) + 28);
-    e.localExtra = bytes.mid(qsizetype(local) + kLocalHeader + nameLength, localExtraLength);
-    e.data = local + kLocalHeader + nameLength + localExtraLength;
+    e.localExtra = {qsizetype(local + kLocalHeader) + nameLength, little16(bytes, qsizetype(local) + 28)};
+    e.data = quint64(e.localExtra.at + e.localExtra.size);
     if (e.data > size || e.compressedSize > size - e.data)
         return refuse(fault, entryName(e.name) +
                                  QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(e.data).arg(e.compressedSize));
     return e;
 }
 
+// Why the package's entries, sound as a zip file, are not read: one encrypted, or compressed otherwise
+// than stored or Deflate (LibreOffice then opens none of it).
+std::optional<std::pair<Refusal, QString>> unreadEntry(const Directory& directory) {
+    for (const DirectoryEntry& e : directory.entries)
+        if (e.flags & 0x0001)
+            return std::pair(Refusal::Encrypted, entryName(e.name) + QStringLiteral("经过加密"));
+    for (const DirectoryEntry& e : directory.entries)
+        if (e.method != 0 && e.method != 8)
+            return std::pair(Refusal::Compression,
+                             entryName(e.name) + QStringLiteral("的压缩方式（%1）无法读取（只能读取不压缩或 Deflate 压缩的条目）")
+                                                     .arg(e.method));
+    return std::nullopt;
+}
+
+// A name as Directory::find compares names.
+QString foldedName(const QString& name) {
+    static const QRegularExpression slashes(QStringLiteral("/{2,}"));
+    return (name.contains(QStringLiteral("//")) ? QString(name).replace(slashes, QStringLiteral("/")) : name).toCaseFolded();
+}
+
 } // namespace
 
-std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) {
+const DirectoryEntry* Directory::find(const QString& name) const {
+    const QString folded = foldedName(name);
+    const auto [from, to] = byFoldedName.equal_range(qHash(folded));
+    const auto same = std::find_if(from, to, [&](std::size_t i) { return foldedName(entries[i].name) == folded; });
+    return same == to ? nullptr : &entries[*same];
+}
+
+std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault, Refusal* refusal) {
+    *refusal = Refusal::Damaged;
     const std::optional<EndRecords> end = endRecords(bytes, fault);
     if (!end)
         return std::nullopt;
@@ -233,17 +259,20 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) 
     for (quint64 i = 0; i < end->count; ++i) {
         if (qsizetype(i) == kMaxPackageEntries)
             return refuse(fault, QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries));
-        const QString name = QString::fromUtf8(bytes.mid(at + kRecordHeader, little16(bytes, at + 28)));
-        if (const auto same = directory.byFoldedName.constFind(name.toCaseFolded()); same != directory.byFoldedName.constEnd()) {
-            const QString& other = directory.entries[*same].name;
+        QString name = QString::fromUtf8(bytes.mid(at + kRecordHeader, little16(bytes, at + 28)));
+        if (const DirectoryEntry* same = directory.find(name)) {
+            const QString& other = same->name;
             return refuse(fault, other == name ? entryName(name) + QStringLiteral("出现了两次")
-                                               : entryName(name) + QStringLiteral("与") + entryName(other) +
-                                                     QStringLiteral("的名称只有字母大小写不同"));
+                                 : entryName(name) + QStringLiteral("与") + entryName(other) +
+                                       (other.compare(name, Qt::CaseInsensitive) == 0
+                                            ? QStringLiteral("的名称只有字母大小写不同")
+                                            : QStringLiteral("的名称只有连续斜杠的个数或字母大小写不同")));
         }
-        std::optional<DirectoryEntry> e = entryAt(bytes, at, fault);
+        const std::size_t hash = qHash(foldedName(name));
+        std::optional<DirectoryEntry> e = entryAt(bytes, at, std::move(name), fault);
         if (!e)
             return std::nullopt;
-        directory.byFoldedName.insert(name.toCaseFolded(), directory.entries.size());
+        directory.byFoldedName.insert(hash, directory.entries.size());
         directory.entries.push_back(std::move(*e));
         at += kRecordHeader + little16(bytes, at + 28) + little16(bytes, at + 30) + little16(bytes, at + 32);
     }
@@ -258,6 +287,10 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault) 
         if (extent(inFile[i]).first < extent(inFile[i - 1]).second)
             return refuse(fault, entryName(inFile[i - 1]->name) + QStringLiteral("与") + entryName(inFile[i]->name) +
                                      QStringLiteral("的数据重叠"));
+    if (const auto unread = unreadEntry(directory)) {
+        *refusal = unread->first;
+        return refuse(fault, unread->second);
+    }
     return directory;
 }
 

@@ -77,12 +77,14 @@ zip_fileinfo fileInfoOf(const DirectoryEntry& e) {
 bool copyRaw(const QByteArray& source, zipFile zf, const DirectoryEntry& e) {
     // The deflate level its flags give, which minizip writes back into them.
     const int level = (e.flags & 6) == 6 ? 1 : (e.flags & 6) == 4 ? 2 : (e.flags & 6) == 2 ? 9 : 6;
-    const QByteArray local = withoutZip64Block(e.localExtra);
-    const QByteArray central = withoutZip64Block(e.extra);
+    const QByteArray local = withoutZip64Block(e.localExtra.of(source));
+    const QByteArray central = withoutZip64Block(e.extra.of(source));
+    const QByteArray name = e.storedName.of(source);
+    const QByteArray comment = e.comment.of(source);
     const zip_fileinfo zi = fileInfoOf(e);
     const int zip64 = e.size >= kMarked || e.compressedSize >= kMarked;
-    if (zipOpenNewFileInZip4_64(zf, e.storedName.constData(), &zi, local.constData(), uInt(local.size()), central.constData(),
-                                uInt(central.size()), e.comment.isEmpty() ? nullptr : e.comment.constData(), e.method,
+    if (zipOpenNewFileInZip4_64(zf, name.constData(), &zi, local.constData(), uInt(local.size()), central.constData(),
+                                uInt(central.size()), comment.isEmpty() ? nullptr : comment.constData(), e.method,
                                 level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, e.madeBy,
                                 e.flags & kUtf8NameFlag, zip64) != ZIP_OK)
         return false;
@@ -103,7 +105,7 @@ bool writeEntry(zipFile zf, const QByteArray& name, const QByteArray& contents, 
 
 } // namespace
 
-PackageReader::PackageReader(const QByteArray& bytes) : bytes_(bytes), directory_(readDirectory(bytes, &fault_)) {}
+PackageReader::PackageReader(const QByteArray& bytes) : bytes_(bytes), directory_(readDirectory(bytes, &fault_, &refusal_)) {}
 
 QStringList PackageReader::entries() const {
     QStringList names;
@@ -114,10 +116,7 @@ QStringList PackageReader::entries() const {
 }
 
 const DirectoryEntry* PackageReader::entry(const QString& name) const {
-    if (!directory_)
-        return nullptr;
-    const auto found = directory_->byFoldedName.constFind(name.toCaseFolded());
-    return found == directory_->byFoldedName.constEnd() ? nullptr : &directory_->entries[*found];
+    return directory_ ? directory_->find(name) : nullptr;
 }
 
 std::optional<QString> PackageReader::find(const QString& name) const {
@@ -130,8 +129,6 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
     if (!found)
         return std::nullopt;
     const DirectoryEntry& e = *found;
-    if (e.flags & 0x0001)
-        return refuse(damage, QStringLiteral("条目经过加密"));
     // Read as far as its recorded size, and a byte past the limit, to tell a part too large.
     const qsizetype cap = qsizetype(std::min<quint64>(e.size, quint64(kMaxPackagePartBytes) + 1));
     const QByteArrayView stored = QByteArrayView(bytes_).sliced(qsizetype(e.data), qsizetype(e.compressedSize));
@@ -154,7 +151,15 @@ std::optional<QByteArray> PackageReader::read(const QString& name, QString* dama
     return data;
 }
 
-QString damagedPackage(const PackageReader& package) {
+QString packageRefusal(const PackageReader& package) {
+    switch (package.refusal()) {
+    case Refusal::Encrypted:
+        return QStringLiteral("工作簿受密码保护，无法读取。");
+    case Refusal::Compression:
+        return QStringLiteral("工作簿中%1，请在电子表格程序中另存为 .xlsx。").arg(package.fault());
+    case Refusal::Damaged:
+        break;
+    }
     return QStringLiteral("文件的压缩包结构已损坏（%1）。").arg(package.fault());
 }
 
@@ -166,7 +171,7 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
     };
     const PackageReader package(source);
     if (!package.isOpen())
-        return fail(damagedPackage(package));
+        return fail(packageRefusal(package));
     zipFile zf = zipOpen64(QFile::encodeName(target).constData(), APPEND_STATUS_CREATE);
     if (!zf)
         return fail(QStringLiteral("无法写入临时文件。"));
@@ -182,7 +187,7 @@ bool copyPackage(const QByteArray& source, const QString& target, const EntryCha
         } else {
             met.insert(change->first);
             if (change->second)
-                ok = writeEntry(zf, e.storedName, *change->second, lastInfo, e.flags & kUtf8NameFlag);
+                ok = writeEntry(zf, e.storedName.of(source), *change->second, lastInfo, e.flags & kUtf8NameFlag);
         }
         if (!ok)
             break;

@@ -23,12 +23,14 @@ class PackageReader {
 public:
     explicit PackageReader(const QByteArray& bytes);
 
-    // False for no zip file or a damaged one; `fault` then says what is wrong and where, in a clause.
+    // False for no zip file, a damaged one, or one whose entries are not read; `fault` then says what is
+    // wrong and where, in a clause, and `refusal` of what kind.
     bool isOpen() const { return directory_.has_value(); }
     const QString& fault() const { return fault_; }
+    Refusal refusal() const { return refusal_; }
     // The entry names in the order the package stores them.
     QStringList entries() const;
-    // The stored name of an entry, found regardless of the case of letters (package part names ignore it).
+    // The stored name of an entry, found as Directory::find finds it (package part names ignore letter case).
     std::optional<QString> find(const QString& name) const;
     // The uncompressed contents of an entry; nothing when it is missing, damaged (`damage` says how) or
     // larger than kMaxPackagePartBytes (`tooLarge` set).
@@ -39,12 +41,14 @@ private:
     const DirectoryEntry* entry(const QString& name) const;
 
     QByteArray bytes_;
-    QString fault_; // before the directory, which sets it
+    QString fault_; // before the directory, which sets them
+    Refusal refusal_ = Refusal::Damaged;
     std::optional<Directory> directory_;
 };
 
-// Why a package cannot be read, for the reader and the patcher alike: its zip structure, and where.
-QString damagedPackage(const PackageReader& package);
+// Why a package cannot be read, for the reader and the patcher alike, in a sentence: its zip structure,
+// and where, or the entry that is encrypted or compressed in a way not read here.
+QString packageRefusal(const PackageReader& package);
 
 // Writes to `target` a copy of the zip file `source`, read as PackageReader reads it: every entry not named
 // in `changes` copied byte for byte as it was compressed, with its date, attributes, extra fields and comments.

@@ -135,9 +135,12 @@ TEST_F(ForeignWorkbooks, PackagesWhoseEntriesShareBytesOrNamesAreRefusedBeforeAn
 
 // Zip64 blocks too short for the fields their record marks 0xFFFFFFFF (the worksheet's record marks
 // its size, compressed size and place: 24 bytes), or giving a size past 4 GB or a compressed size past
-// the file: the package is damaged, the entry named. Each is the fixture whose sizes stand only in the blocks, the worksheet's record
-// changed within its length (what its extra field gives up becomes its comment).
-TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
+// the file: the package is damaged, the entry named. Sizes a block gives otherwise are the entry's: a size
+// of 4,294,967,295, short of 4 GB, is refused when the worksheet is read, as it is not the data's; one a
+// byte short of the data's inflates that far alone, and the CRC of those bytes is not the entry's. Each is
+// the fixture whose sizes stand only in the blocks, the worksheet's record changed within its length (what
+// its extra field gives up becomes its comment).
+TEST_F(ForeignWorkbooks, Zip64BlocksGiveTheSizesOrAreRefusedNamingTheEntry) {
     const QByteArray original = bytesOf(fixture("zip64_sizes_in_extra_field.xlsx"));
     const QByteArray entry = "xl/worksheets/sheet1.xml";
     // Its name's last place is in its central-directory record, after every local header.
@@ -148,6 +151,7 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
     ASSERT_EQ(qFromLittleEndian<quint16>(original.constData() + record + 30), 28); // the block, of three fields
     const quint64 size = qFromLittleEndian<quint64>(original.constData() + block + 4);
     const quint64 compressed = qFromLittleEndian<quint64>(original.constData() + block + 12);
+    const QString crc = QString::number(qFromLittleEndian<quint32>(original.constData() + record + 16), 16).toUpper().rightJustified(8, u'0');
     const auto changed = [&](quint16 extraLength, quint16 blockLength, quint64 newSize, quint64 newCompressed = 0) {
         QByteArray bytes = original;
         qToLittleEndian<quint16>(extraLength, bytes.data() + record + 30);
@@ -161,19 +165,30 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
     // and extra field.
     const qsizetype local = qsizetype(qFromLittleEndian<quint64>(original.constData() + block + 20));
     const qsizetype data = local + 30 + entry.size() + qFromLittleEndian<quint16>(original.constData() + local + 28);
-    const QByteArray pastTheFile = QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(data).arg(original.size()).toUtf8();
+    const auto damaged = [](const QString& fault) {
+        return QRegularExpression::escape(QStringLiteral("文件的压缩包结构已损坏（条目“xl/worksheets/sheet1.xml”%1）。").arg(fault));
+    };
+    const auto partDamaged = [](const QString& fault) {
+        return QRegularExpression::escape(QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”已损坏（")) + fault +
+               QRegularExpression::escape(QStringLiteral("）。"));
+    };
     const struct {
         const char* what;
         QByteArray bytes;
-        const char* fault;
+        QString said; // a pattern
     } cases[] = {
-        {"no extra field", changed(0, 24, size), "的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段"},
-        {"a block of one field", changed(12, 8, size), "的 zip64 扩展字段过短（应有 24 字节，只有 8 字节）"},
-        {"a block past its extra field", changed(20, 24, size), "的 zip64 扩展字段过短（应有 24 字节，只有 16 字节）"},
-        {"a size past 4 GB", changed(28, 24, 0x100000000), "解压后为 4294967296 字节，超过 4 GB"},
+        {"no extra field", changed(0, 24, size), damaged(QStringLiteral("的大小或位置记在 zip64 扩展字段中，却没有这个扩展字段"))},
+        {"a block of one field", changed(12, 8, size), damaged(QStringLiteral("的 zip64 扩展字段过短（应有 24 字节，只有 8 字节）"))},
+        {"a block past its extra field", changed(20, 24, size), damaged(QStringLiteral("的 zip64 扩展字段过短（应有 24 字节，只有 16 字节）"))},
+        {"a size past 4 GB", changed(28, 24, 0x100000001), damaged(QStringLiteral("解压后为 4294967297 字节，超过 4 GB"))},
         // Past what the header's field holds: the message gives the size the block gives.
-        {"a compressed size past 4 GB", changed(28, 24, size, 0x200000000), "的压缩数据为 8589934592 字节，超出文件范围"},
-        {"a compressed size past the file", changed(28, 24, size, original.size()), pastTheFile.constData()},
+        {"a compressed size past 4 GB", changed(28, 24, size, 0x200000000), damaged(QStringLiteral("的压缩数据为 8589934592 字节，超出文件范围"))},
+        {"a compressed size past the file", changed(28, 24, size, original.size()),
+         damaged(QStringLiteral("的数据（第 %1 字节起，%2 字节）超出文件范围").arg(data).arg(original.size()))},
+        {"a size of 4,294,967,295", changed(28, 24, 0xFFFFFFFF),
+         partDamaged(QStringLiteral("解压后为 %1 字节，与记录的 4294967295 字节不符").arg(size))},
+        {"a size a byte short of the data's", changed(28, 24, size - 1),
+         partDamaged(QStringLiteral("CRC 校验值为 [0-9A-F]{8}，与记录的 %1 不符").arg(crc))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +197,7 @@ TEST_F(ForeignWorkbooks, DamagedZip64BlocksAreRefusedNamingTheEntry) {
         EXPECT_EQ(detail::readWorksheetBytes(c.bytes, QStringLiteral("zip64.xlsx"), QStringLiteral("Sheet1"), SheetLookup::NamedOnly,
                                              &sheet, &detail),
                   SheetError::NotAWorkbook);
-        EXPECT_EQ(detail, QStringLiteral("文件的压缩包结构已损坏（条目“xl/worksheets/sheet1.xml”%1）。").arg(QString::fromUtf8(c.fault)));
+        EXPECT_TRUE(QRegularExpression(u'^' + c.said + u'$').match(detail).hasMatch()) << detail.toStdString();
     }
 }
 
@@ -305,19 +320,79 @@ TEST_F(ForeignWorkbooks, TheDirectoryIsTheLastEndRecordsAndItsLocatorStandsJustB
     }
 }
 
-// A workbook's sheets are the <sheet> elements of its own <sheets> list: one named Sheet1 in an extension
-// or in a markup-compatibility choice that no program takes, ahead of the list and pointing at another
-// worksheet, is no sheet of it, and Sheet1 is the real one, the only one, as LibreOffice and Gnumeric read it.
+// A workbook's sheets are the <sheet> elements of its own <sheets> lists, markup-compatibility
+// alternatives read as LibreOffice reads them: one named Sheet1 in an extension or in a choice that no
+// program takes, ahead of the list and pointing at another worksheet, is no sheet of it, and Sheet1 is the
+// real one, the only one, as LibreOffice and Gnumeric read it. A sheet in a fallback, within the list or in
+// a second list of a fallback after it, is one, as LibreOffice reads it (Gnumeric takes no branch).
 TEST_F(ForeignWorkbooks, SheetsAreThoseOfTheWorkbooksOwnList) {
-    const QString path = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_decoy_sheets.xlsx");
+    const QString decoys = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_decoy_sheets.xlsx");
     for (const char* name : {"Sheet1", "管段"}) {
         SCOPED_TRACE(name);
         Worksheet sheet;
         QString detail;
-        ASSERT_EQ(readWorksheet(path, QString::fromUtf8(name), SheetLookup::NamedOrOnly, &sheet, &detail), SheetError::None)
+        ASSERT_EQ(readWorksheet(decoys, QString::fromUtf8(name), SheetLookup::NamedOrOnly, &sheet, &detail), SheetError::None)
             << detail.toStdString();
         EXPECT_EQ(sheet.name, QStringLiteral("Sheet1"));
         expectCells(sheet.cells, {{1, 1, text("real")}, {1, 2, num(1)}, {1, 3, num(2)}});
+    }
+    const QString fallbacks = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_sheets_in_fallbacks.xlsx");
+    for (const char* name : {"Fallback", "Second"}) {
+        SCOPED_TRACE(name);
+        Worksheet sheet;
+        QString detail;
+        ASSERT_EQ(readWorksheet(fallbacks, QString::fromUtf8(name), SheetLookup::NamedOnly, &sheet, &detail), SheetError::None)
+            << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, text("decoy")}, {1, 2, num(9)}, {1, 3, num(9)}});
+    }
+    Worksheet sheet;
+    QString detail;
+    EXPECT_EQ(readWorksheet(fallbacks, QStringLiteral("Choice"), SheetLookup::NamedOnly, &sheet, &detail), SheetError::NoSuchWorksheet);
+    EXPECT_EQ(detail, QStringLiteral("工作簿中的工作表：Sheet1、Fallback、Second。"));
+}
+
+// Entries of packages crafted as other programs may write them (scripts/make_crafted_packages.py, each
+// checked against LibreOffice and Gnumeric), read and written into alike: an entry encrypted with a
+// password (the document's properties alone: LibreOffice opens none of the workbook) is refused as
+// password-protected, one compressed with bzip2 (LibreOffice opens none) as a compression not read, not as
+// damage; shared strings named "xl//sharedStrings.xml" are found as LibreOffice finds them, and beside an
+// "xl/sharedStrings.xml" (LibreOffice takes the later, Gnumeric the one named exactly) the two are one
+// name twice: the package is damaged. Nothing is written into one refused.
+TEST_F(ForeignWorkbooks, EntriesAreReadAsLibreOfficeFindsThemOrRefusedSayingWhy) {
+    const struct {
+        const char* name;
+        SheetError error;
+        const char* detail;
+    } cases[] = {
+        {"encrypted_entry.xlsx", SheetError::PasswordProtected, ""},
+        {"bzip2_worksheet.xlsx", SheetError::NotAWorkbook,
+         "工作簿中条目“xl/worksheets/sheet1.xml”的压缩方式（12）无法读取（只能读取不压缩或 Deflate 压缩的条目），请在电子表格程序中另存为 .xlsx。"},
+        {"doubled_slash_second_strings.xlsx", SheetError::NotAWorkbook,
+         "文件的压缩包结构已损坏（条目“xl//sharedStrings.xml”与条目“xl/sharedStrings.xml”的名称只有连续斜杠的个数或字母大小写不同）。"},
+        {"doubled_slash_strings.xlsx", SheetError::None, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QStringLiteral(QUILLMERE_TEST_DATA "/crafted_") + QString::fromUtf8(c.name);
+        Worksheet sheet;
+        QString detail;
+        EXPECT_EQ(read(source, &sheet, &detail), c.error);
+        const QString path = dir_.filePath(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QFile::copy(source, path));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        Cells changes;
+        changes.set(2, 1, text("新管段"));
+        QString patchDetail;
+        EXPECT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, &patchDetail), c.error);
+        if (c.detail) {
+            EXPECT_EQ(detail.toStdString(), c.detail);
+            EXPECT_EQ(patchDetail.toStdString(), c.detail);
+            EXPECT_EQ(bytesOf(path), bytesOf(source));
+            continue;
+        }
+        expectCells(sheet.cells, {{1, 1, text("real")}, {1, 2, num(1)}, {1, 3, num(2)}});
+        ASSERT_EQ(read(path, &sheet, &detail), SheetError::None) << detail.toStdString();
+        expectCells(sheet.cells, {{1, 1, text("real")}, {1, 2, num(1)}, {1, 3, num(2)}, {2, 1, text("新管段")}});
     }
 }
 

@@ -252,14 +252,17 @@ namespace {
 
 // A workbook of 2,031,616 formula cells (rows 1 to 65536, columns A to AE, each storing its row number
 // and a quarter for each column), about 52 MB: records of 26 bytes laid out straight into the stream.
+// A workbook of 9 columns of 65,536 formula cells each, its results kept (589,824 cells): past the cells
+// a sheet read whole may hold, a cell at the 524,290th record (D58255) cut short after its place, which
+// a read of columns A to C passes over.
 QByteArray formulaWorkbook() {
     const QByteArray head = biff::bof(0x0600, 0x0005) + biff::boundSheet8(0, QStringLiteral("Sheet1")) + biff::eof();
     QByteArray stream = head + biff::bof(0x0600, 0x0010);
     const qsizetype start = stream.size();
-    constexpr int kColumns = 31;
-    stream.resize(start + qsizetype(65536) * kColumns * 26);
+    constexpr int kColumns = 9;
     // One record, its row, column and result put in for each cell.
     const QByteArray formula = biff::record(0x0006, biff::cell(0, 0) + biff::f64(0) + QByteArray(8, '\0'));
+    stream.resize(start + qsizetype(65536) * kColumns * formula.size());
     char* at = stream.data() + start;
     for (int row = 0; row < 65536; ++row) {
         for (int column = 0; column < kColumns; ++column, at += formula.size()) {
@@ -269,15 +272,19 @@ QByteArray formulaWorkbook() {
             qToLittleEndian<double>(row + 1 + (column + 1) * 0.25, at + 10);
         }
     }
+    // The cut cell, then a number in E58255 filling the rest of its record's bytes.
+    const QByteArray cut = biff::record(0x0006, biff::u16(58254) + biff::u16(3)) + biff::number(58254, 4, 1);
+    stream.replace(start + qsizetype(524289) * formula.size(), cut.size(), cut);
     stream += biff::eof();
     qToLittleEndian<quint32>(quint32(head.size()), stream.data() + biff::bof(0x0600, 5).size() + 4);
     return biff::compoundFile(stream);
 }
 
-// A workbook of about 62 MB of texts in columns A to C, each of `length` characters of one byte: a LABEL
-// record with as many characters as it holds, then CONTINUE records each starting with the byte that
-// says the characters are of one byte.
-QByteArray textWorkbook(int length) {
+// A workbook of texts in columns A to C, each of `length` characters of one byte, about `bytes` of
+// them (one at least): a LABEL record with as many characters as it holds, then CONTINUE records each
+// starting with the byte that says the characters are of one byte. After them, where `cut`, a LABEL cut
+// short after its cell's place.
+QByteArray textWorkbook(int length, qsizetype bytes, bool cut = false) {
     const QByteArray head = biff::bof(0x0600, 0x0005) + biff::boundSheet8(0, QStringLiteral("Sheet1")) + biff::eof();
     constexpr qsizetype kRecord = 8224;
     const QByteArray text(length, 'x');
@@ -285,7 +292,7 @@ QByteArray textWorkbook(int length) {
     QByteArray label = biff::record(0x0204, data.left(kRecord));
     for (qsizetype at = kRecord; at < data.size(); at += kRecord - 1)
         label += biff::continuation(biff::u8(0) + data.mid(at, kRecord - 1));
-    const qsizetype cells = (62 << 20) / label.size();
+    const qsizetype cells = std::max<qsizetype>(1, bytes / label.size());
     QByteArray stream = head + biff::bof(0x0600, 0x0010);
     const qsizetype start = stream.size();
     stream.resize(start + cells * label.size());
@@ -295,6 +302,8 @@ QByteArray textWorkbook(int length) {
         qToLittleEndian<quint16>(quint16(i / 3), at + 4);
         qToLittleEndian<quint16>(quint16(i % 3), at + 6);
     }
+    if (cut)
+        stream += biff::record(0x0204, biff::cell(quint16(cells / 3), quint16(cells % 3)));
     stream += biff::eof();
     qToLittleEndian<quint32>(quint32(head.size()), stream.data() + biff::bof(0x0600, 5).size() + 4);
     return biff::compoundFile(stream);
@@ -335,10 +344,13 @@ void expectQuickAndSmall(const ResourceUse& use, const char* what) {
 
 } // namespace
 
-// Every file ends in under 2 seconds and 300 MB whatever it declares: sixty SHEET records without a
-// substream, 2 million formula cells, of which the import's columns are read (every row) and a read of
-// the whole sheet refused for its cells, and 62 MB of texts in columns A to C: read where each holds
-// 32,767 characters, the most a cell holds, and refused at the first cell where each holds 40,000.
+// Every file ends in under 2 seconds and 300 MB whatever it declares, each test file standing just past
+// what it tests and spoiled past that, where a reader that went on would say so: sixty SHEET records
+// without a substream; 589,824 formula cells, of which the import's columns are read (every row) and a
+// read of the whole sheet refused for its cells before the record cut short after them; 16 MB of texts
+// in columns A to C, read where each holds 32,767 characters, the most a cell holds, taking the file, its
+// texts (twice their bytes) and little more; and refused at the first cell where it holds 40,000, before
+// the record cut short after it.
 TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
     expectQuickAndSmall(measureInChild([] {
                             Worksheet sheet;
@@ -353,7 +365,6 @@ TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("formulas.xls"));
     writeBytes(path, formulaWorkbook());
-    ASSERT_LT(QFileInfo(path).size(), qm::kMaxWorkbookBytes);
     expectQuickAndSmall(measureInChild([&] {
                             Worksheet sheet;
                             QString detail;
@@ -366,32 +377,36 @@ TEST(LegacyWorkbooks, WhatAFileDeclaresCostsNothingBeyondWhatIsAsked) {
                                    sheet.cells.at(65536, 3) == Cell::numberCell(65536.75) &&
                                    sheet.cells.at(1, 1) == Cell::numberCell(1.25);
                         }),
-                        "2 million formula cells, columns A to C");
+                        "589,824 formula cells, columns A to C");
     expectQuickAndSmall(measureInChild([&] {
                             Worksheet sheet;
                             QString detail;
-                            return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet,
-                                                 &detail) == SheetError::NotAWorkbook &&
+                            return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet, &detail) ==
+                                       SheetError::NotAWorkbook &&
                                    detail == QStringLiteral("工作表“Sheet1”的单元格过多（超过 524288 个）。");
                         }),
-                        "2 million formula cells, the whole sheet");
+                        "589,824 formula cells, the whole sheet");
 
-    for (const int length : {32767, 40000}) {
-        writeBytes(path, textWorkbook(length));
-        ASSERT_LT(QFileInfo(path).size(), qm::kMaxWorkbookBytes);
-        expectQuickAndSmall(measureInChild([&] {
-                                Worksheet sheet;
-                                QString detail;
-                                const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly,
-                                                                       &sheet, &detail, kColumnsAToC);
-                                if (length > qm::kMaxCellTextLength)
-                                    return error == SheetError::NotAWorkbook &&
-                                           detail == QStringLiteral("工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。");
-                                return error == SheetError::None && sheet.cells.all().size() > 1800 &&
-                                       sheet.cells.at(1, 3) == Cell::textCell(QString(length, u'x'));
-                            }),
-                            length == 32767 ? "62 MB of texts of 32,767 characters" : "62 MB of texts of 40,000 characters");
-    }
+    writeBytes(path, textWorkbook(32767, 16 << 20));
+    const qint64 fileMb = QFileInfo(path).size() >> 20;
+    const ResourceUse texts = measureInChild([&] {
+        Worksheet sheet;
+        return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet, nullptr, kColumnsAToC) ==
+                   SheetError::None &&
+               sheet.cells.all().size() > 500 && sheet.cells.at(1, 3) == Cell::textCell(QString(32767, u'x'));
+    });
+    expectQuickAndSmall(texts, "16 MB of texts of 32,767 characters");
+    EXPECT_LT(texts.peakGrowthMb, (3 * fileMb + 25) * kSanitizerMemoryGrowth);
+
+    writeBytes(path, textWorkbook(40000, 0, true));
+    expectQuickAndSmall(measureInChild([&] {
+                            Worksheet sheet;
+                            QString detail;
+                            return readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrOnly, &sheet, &detail,
+                                                 kColumnsAToC) == SheetError::NotAWorkbook &&
+                                   detail == QStringLiteral("工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。");
+                        }),
+                        "a text of 40,000 characters");
 }
 
 // An encrypted workbook is decrypted as its records are read: reading one of 60 MB takes the memory of

@@ -5,81 +5,24 @@
 #include "biff_records.h"
 #include "support/file_bytes.h"
 #include "workbooks/spreadsheet.h"
+#include "zip_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
-
-#include <zlib.h>
 
 #include <optional>
 #include <vector>
 
 using namespace qm::sheet;
+using namespace zip_bytes;
 
 namespace {
 
-QByteArray le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray le64(quint64 v) {
-    QByteArray b(8, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-quint32 crcOf(const QByteArray& data) {
-    return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
-}
 QString hex8(quint32 v) {
     return QString::number(v, 16).toUpper().rightJustified(8, u'0');
-}
-
-// An entry of a zip package, its data stored as they are, and how its records are spoiled.
-struct Entry {
-    QByteArray name;
-    QByteArray data;
-    quint16 method = 0;                     // as both headers give it
-    std::optional<quint32> size = {};       // the size both headers give, in place of the data's
-    std::optional<qsizetype> headerOf = {}; // stands in the local header of that entry before it, holding no data of its own
-    bool zip64Marked = false;               // both sizes marked 0xFFFFFFFF in its record, given in its zip64 block
-    QByteArray zip64 = {};                  // what its zip64 block holds (none: no block)
-    bool localCrcDiffers = false;           // the local header's CRC is not the record's
-    std::optional<QByteArray> crcFrom = {}; // both headers give the CRC of these bytes, not of the data
-};
-
-// A zip package of the entries in order: each a local header and its data, then the central directory
-// and its end record.
-QByteArray zipOf(const std::vector<Entry>& entries) {
-    QByteArray body, directory;
-    std::vector<quint32> headers;
-    for (const Entry& e : entries) {
-        const quint32 crc = crcOf(e.crcFrom.value_or(e.data));
-        const quint32 size = e.size.value_or(quint32(e.data.size()));
-        if (e.headerOf) {
-            headers.push_back(headers[std::size_t(*e.headerOf)]);
-        } else {
-            headers.push_back(quint32(body.size()));
-            body += le32(0x04034B50) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(e.localCrcDiffers ? ~crc : crc) +
-                    le32(size) + le32(size) + le16(quint16(e.name.size())) + le16(0) + e.name + e.data;
-        }
-        const quint32 recorded = e.zip64Marked ? 0xFFFFFFFF : size;
-        const QByteArray extra = e.zip64.isEmpty() ? QByteArray() : le16(0x0001) + le16(quint16(e.zip64.size())) + e.zip64;
-        directory += le32(0x02014B50) + le16(20) + le16(20) + le16(0) + le16(e.method) + le32(0) + le32(crc) + le32(recorded) +
-                     le32(recorded) + le16(quint16(e.name.size())) + le16(quint16(extra.size())) + le16(0) + le16(0) + le16(0) +
-                     le32(0) + le32(headers.back()) + e.name + extra;
-    }
-    return body + directory + le32(0x06054B50) + le16(0) + le16(0) + le16(quint16(entries.size())) +
-           le16(quint16(entries.size())) + le32(quint32(directory.size())) + le32(quint32(body.size())) + le16(0);
 }
 
 const QByteArray kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -289,8 +232,8 @@ TEST(QuotedText, EveryRefusalQuotesTheWorkbooksTextAsItStands) {
         {"a shared-strings part cut short", "a.xlsx", brokenStrings.bytes(), SheetError::NotAWorkbook,
          QStringLiteral("工作簿的共享文字已损坏（部件“xl/%2%1.xml”的 XML 在第 1 行第 # 列意外结束）。")},
         // A zip entry's name.
-        {"an entry of an unknown compression", "a.xlsx", entries({{.name = "%1", .data = "x", .method = 99}}), SheetError::NotAWorkbook,
-         QStringLiteral("文件的压缩包结构已损坏（条目“%1”的压缩方式（99）无法读取，只能读取不压缩或 Deflate 压缩的条目）。")},
+        {"an entry of a compression not read", "a.xlsx", entries({{.name = "%1", .data = "x", .method = 99}}), SheetError::NotAWorkbook,
+         QStringLiteral("工作簿中条目“%1”的压缩方式（99）无法读取（只能读取不压缩或 Deflate 压缩的条目），请在电子表格程序中另存为 .xlsx。")},
         {"an entry twice", "a.xlsx", entries({{.name = "%2%1", .data = "x"}, {.name = "%2%1", .data = "y"}}), SheetError::NotAWorkbook,
          QStringLiteral("文件的压缩包结构已损坏（条目“%2%1”出现了两次）。")},
         {"entries whose names differ in case alone", "a.xlsx", entries({{.name = "a%1", .data = "x"}, {.name = "A%1", .data = "y"}}), SheetError::NotAWorkbook,

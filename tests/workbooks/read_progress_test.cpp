@@ -2,6 +2,7 @@
 
 #include "biff_records.h"
 #include "support/file_bytes.h"
+#include "support/hostile_files.h"
 
 #include <QTemporaryDir>
 
@@ -11,10 +12,10 @@
 #include <vector>
 
 // A read that may take a while tells its follower how far it has come, and stops at once when the
-// follower says so; .xlsx and .xls alike.
+// follower says so; .xlsx and .xls alike, an .xlsx within a cell as between rows.
 namespace {
 
-constexpr int kRows = 3000;
+constexpr int kRows = 20000;
 
 enum class Format { Xlsx, Xls };
 
@@ -57,8 +58,9 @@ TEST_P(FollowedRead, ToldHowFarItIsReadsWhatAnUnfollowedReadReads) {
     ASSERT_EQ(read(&plain, {}), qm::sheet::SheetError::None);
     EXPECT_EQ(followed.cells.lastRow(), kRows);
     EXPECT_TRUE(followed.cells.all() == plain.cells.all());
-    // Asked every few hundred rows, the share growing from the start towards the end.
-    ASSERT_GE(shares.size(), std::size_t(kRows / 300));
+    // Asked every so often (every few hundred records, every 64 kB of XML), the share growing from the
+    // start towards the end.
+    ASSERT_GE(shares.size(), 10u);
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     EXPECT_GE(shares.front(), 0);
     EXPECT_LT(shares.front(), 0.2);
@@ -73,6 +75,23 @@ TEST_P(FollowedRead, StopsAtOnceWhenTheFollowerSaysSo) {
     EXPECT_EQ(read(&out, [&](double) { return ++asked < 2; }), qm::sheet::SheetError::Cancelled);
     EXPECT_EQ(asked, 2) << "not asked again once it said stop";
     EXPECT_EQ(out.name, "untouched");
+    EXPECT_TRUE(out.cells.empty());
+}
+
+// A cell holding a million elements of its own (4 MB of XML, a few kB packed): the read stops within it.
+TEST(FollowedXlsxRead, StopsWithinACell) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray sheet = QByteArray(R"(<worksheet xmlns=")") + hostile::kMainNamespace +
+                             R"("><sheetData><row r="1"><c r="A1"><v>1</v>)" + QByteArray("<x/>").repeated(1'000'000) +
+                             "</c></row></sheetData></worksheet>";
+    const QString path = hostile::workbookWith(dir.filePath(QStringLiteral("cell.xlsx")), {{hostile::kSheetPart, sheet}});
+    int asked = 0;
+    qm::sheet::Worksheet out;
+    EXPECT_EQ(qm::sheet::readWorksheet(path, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, &out, nullptr,
+                                       qm::sheet::kWholeWorksheet, [&](double) { return ++asked < 2; }),
+              qm::sheet::SheetError::Cancelled);
+    EXPECT_EQ(asked, 2);
     EXPECT_TRUE(out.cells.empty());
 }
 

@@ -4,6 +4,7 @@
 #include "support/hostile_files.h"
 #include "support/resource_use.h"
 #include "workbooks/spreadsheet.h"
+#include "zip_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,31 +49,33 @@ class WorkbookLimits : public ::testing::Test {
 protected:
     QString file(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
-    // Reads the workbook in a child process: the result and its reason must be the ones expected.
-    static ResourceUse read(const QString& path, SheetError expected, const QString& reason = {}) {
-        return measureInChild([&] {
-            Worksheet sheet;
-            QString detail;
-            const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet, &detail);
-            if (error != expected || (!reason.isEmpty() && detail != reason)) {
-                std::cerr << "read gave " << int(error) << ": " << detail.toStdString() << '\n';
-                return false;
-            }
+    // Whether reading the workbook, or writing a cell into its sheet `sheet`, gives the result expected
+    // and its reason (said where it is not).
+    static bool reads(const QString& path, SheetError expected, const QString& reason) {
+        Worksheet sheet;
+        QString detail;
+        const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet, &detail);
+        if (error == expected && (reason.isEmpty() || detail == reason))
             return true;
-        });
+        std::cerr << "read gave " << int(error) << ": " << detail.toStdString() << '\n';
+        return false;
+    }
+    static bool patches(const QString& path, const QString& sheet, SheetError expected, const QString& reason) {
+        Cells changes;
+        changes.set(1, 2, Cell::numberCell(1));
+        QString detail;
+        const SheetError error = replaceCells(path, sheet, changes, ReplaceMode::ChangeCells, &detail);
+        if (error == expected && (reason.isEmpty() || detail == reason))
+            return true;
+        std::cerr << "patch gave " << int(error) << ": " << detail.toStdString() << '\n';
+        return false;
+    }
+    // Each in a child process.
+    static ResourceUse read(const QString& path, SheetError expected, const QString& reason = {}) {
+        return measureInChild([&] { return reads(path, expected, reason); });
     }
     static ResourceUse patch(const QString& path, const QString& sheet, SheetError expected, const QString& reason = {}) {
-        return measureInChild([&] {
-            Cells changes;
-            changes.set(1, 2, Cell::numberCell(1));
-            QString detail;
-            const SheetError error = replaceCells(path, sheet, changes, ReplaceMode::ChangeCells, &detail);
-            if (error != expected || (!reason.isEmpty() && detail != reason)) {
-                std::cerr << "patch gave " << int(error) << ": " << detail.toStdString() << '\n';
-                return false;
-            }
-            return true;
-        });
+        return measureInChild([&] { return patches(path, sheet, expected, reason); });
     }
     // `maxMb` bounds the memory taken; the sanitizer keeps freed memory aside, so there only the general
     // bound of 200 MB (times its growth) holds. Processor time is bounded (a few hundred ms on an idle
@@ -92,87 +95,115 @@ protected:
 
 } // namespace
 
-// Each of these small files once took gigabytes (or aborted the program) and tens of seconds: a table of
-// millions of empty shared strings, millions of cells, millions of nested elements (in UTF-8 and in
-// UTF-16), a document type declaration whose entity of 4,000 characters is used 300,000 times, and 5,000
-// sheets that each match 5,000 relationships of one id; or took a minute: an element of 200,000
-// attributes. Now each ends in a message at once, and the package is smaller than 100 kB (500 kB for
-// the attributes). So does a part that inflates past what any workbook of ours holds, and a package of
-// more entries than any workbook has.
+// Each of these small files once took gigabytes (or aborted the program) and tens of seconds or minutes:
+// a table of millions of empty shared strings, millions of cells, millions of nested elements (in UTF-8
+// and in UTF-16), a document type declaration whose entity of 4,000 characters is used 300,000 times,
+// 5,000 sheets, an element of 200,000 attributes, a part that inflates past what any workbook of ours
+// holds, a package of more entries than any workbook has, thousands of records naming one local header
+// whose extra field is 65,535 bytes, and a cell of millions of elements under thousands of namespace
+// declarations. Now each ends in a message at once, the package smaller than 100 kB (or than its bound
+// of entries or of a part's size). Each stands just past its bound, and what follows the bound is spoiled
+// (XML that is not well formed, a duplicate attribute, a damaged record, Deflate data that do not
+// inflate): a reader that went past the bound before refusing would say that instead.
 TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
+    using namespace zip_bytes;
+    const QByteArray past = "</past>"; // an end tag of no element: not well formed
     auto nested = [](int elements) { return QByteArray("<a>").repeated(elements); };
+    auto attributes = [](int count, const char* value) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += " a" + QByteArray::number(i) + "=" + value;
+        return out + " a0=" + value; // the first again
+    };
+    const QByteArray plain = bytesOf(hostile::workbookWith(file("plain.xlsx"), {}));
+    // The entries of that fresh workbook, stored, and `sheet` in place of its worksheet.
+    const auto withSheet = [&](const Entry& sheet) {
+        const qm::zip::PackageReader package(plain);
+        std::vector<Entry> entries;
+        for (const QString& name : package.entries())
+            entries.push_back(name == hostile::kSheetPart ? sheet : Entry{.name = name.toUtf8(), .data = *package.read(name)});
+        return zipOf(entries);
+    };
     using Parts = qm::zip::EntryChanges;
-    // Each bomb's parts are made when its file is, so that the measure sees what reading it takes.
+    // Each bomb's parts or bytes are made when its file is, so that the measure sees what reading it takes.
     const struct {
         const char* what;
         std::function<Parts()> parts;
         const char* reason;
         long maxMb = 200;
-        qint64 maxFileKb = 100; // attribute names, each its own, compress less
+        std::function<QByteArray()> bytes = {}; // in place of the parts
+        qint64 maxFileKb = 100;
     } bombs[] = {
-        // Near what refusing at the 262,145th string takes (under 30 MB): refused only once the whole
-        // table is read, it takes 127 MB.
-        {"3 million empty shared strings",
-         [] { return Parts{{hostile::kSharedStringsPart, sharedStringsXml(QByteArray("<si/>").repeated(3'000'000))}}; },
+        // Refused at the 262,145th string, reading them takes under 30 MB.
+        {"262,145 empty shared strings",
+         [&] { return Parts{{hostile::kSharedStringsPart, sharedStringsXml(QByteArray("<si/>").repeated(262'145) + past)}}; },
          "工作簿的共享文字过多（超过 262144 条）。", 40},
-        {"3 million cells",
-         [] { return Parts{{hostile::kSheetPart, worksheetXml(("<row>" + QByteArray("<c/>").repeated(16) + "</row>").repeated(190'000))}}; },
+        {"524,289 cells",
+         [&] {
+             const QByteArray rows = ("<row>" + QByteArray("<c/>").repeated(16) + "</row>").repeated(32'768);
+             return Parts{{hostile::kSheetPart, worksheetXml(rows + "<row><c/>" + past)}};
+         },
          "工作表“Sheet1”的单元格过多（超过 524288 个）。"},
-        {"5 million nested elements in the worksheet",
-         [&] { return Parts{{hostile::kSheetPart, worksheetXml("<row><c><is><t>" + nested(5'000'000))}}; },
+        {"nested elements in the worksheet",
+         [&] { return Parts{{hostile::kSheetPart, worksheetXml("<row><c><is><t>" + nested(60) + past)}}; },
          "工作簿的部件“xl/worksheets/sheet1.xml”中元素嵌套过深（超过 64 层）。"},
-        {"2 million nested elements in UTF-16",
+        {"nested elements in UTF-16",
          [&] {
              QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
              const QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-16"?><sst xmlns="%1"><si>)")
                                      .arg(QString::fromLatin1(hostile::kMainNamespace)) +
-                                 QString::fromLatin1(nested(2'000'000));
+                                 QString::fromLatin1(nested(64) + past);
              return Parts{{hostile::kSharedStringsPart, utf16.encode(xml)}};
          },
          "工作簿的部件“xl/sharedStrings.xml”中元素嵌套过深（超过 64 层）。"},
-        {"an entity of 4,000 characters used 300,000 times",
-         [] {
+        {"an entity of 4,000 characters used 1,000 times",
+         [&] {
              const QByteArray entity = R"(<!DOCTYPE sst [<!ENTITY e ")" + QByteArray(4000, 'x') + R"(">]>)";
              return Parts{{hostile::kSharedStringsPart,
-                           sharedStringsXml("<si><t>" + QByteArray("&e;").repeated(300'000) + "</t></si>", entity)}};
+                           sharedStringsXml("<si><t>" + QByteArray("&e;").repeated(1'000) + "</t></si>" + past, entity)}};
          },
          "工作簿的部件“xl/sharedStrings.xml”含有文档类型定义（DTD），工作簿不应含有它。"},
         {"a document type declaration in the workbook",
          [] { return Parts{{hostile::kWorkbookPart, R"(<?xml version="1.0"?><!DOCTYPE workbook [<!ENTITY e "x">]><workbook/>)"}}; },
          "工作簿的部件“xl/workbook.xml”含有文档类型定义（DTD），工作簿不应含有它。"},
-        {"5,000 sheets by 5,000 relationships of one id", [] { return sheetsSharingAnId(5000, 5000); },
-         "工作簿的工作表过多（超过 1024 个）。"},
-        // The parser takes a minute over one element of 200,000 attributes (445 kB), in UTF-8 as in UTF-16.
-        {"200,000 attributes on the worksheet",
-         [] {
-             QByteArray attributes;
-             for (int i = 0; i < 200'000; ++i)
-                 attributes += " a" + QByteArray::number(i) + "=\"\"";
-             QByteArray xml = worksheetXml("<row/>");
-             return Parts{{hostile::kSheetPart, xml.replace("<worksheet ", "<worksheet" + attributes + " ")}};
-         },
-         "工作簿的部件“xl/worksheets/sheet1.xml”中元素的属性过多（超过 256 个）。", 200, 500},
-        {"200,000 attributes on a shared string in UTF-16",
-         [] {
-             QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
-             QString attributes;
-             for (int i = 0; i < 200'000; ++i)
-                 attributes += QStringLiteral(" a%1='>'").arg(i);
-             return Parts{{hostile::kSharedStringsPart,
-                           utf16.encode(QString::fromUtf8(sharedStringsXml("<si" + attributes.toUtf8() + "><t>x</t></si>")))}};
-         },
-         "工作簿的部件“xl/sharedStrings.xml”中元素的属性过多（超过 256 个）。", 200, 500},
-        {"40,000 empty entries",
-         [] {
-             Parts parts;
-             for (int i = 0; i < 40'000; ++i)
-                 parts[QStringLiteral("x/%1").arg(i)] = QByteArray();
+        {"1,025 sheets",
+         [&] {
+             Parts parts = sheetsSharingAnId(1025, 1);
+             parts[hostile::kWorkbookPart]->replace("</sheets>", past + "</sheets>");
              return parts;
          },
-         "文件的压缩包结构已损坏（条目过多，超过 32768 个）。", 200, 8 * 1024},
-        {"a worksheet of 20 MB of spaces",
-         [] { return Parts{{hostile::kSheetPart, worksheetXml(QByteArray(20 << 20, ' '))}}; },
-         "工作簿的部件“xl/worksheets/sheet1.xml”过大（解压后超过 16 MB）。"},
+         "工作簿的工作表过多（超过 1024 个）。"},
+        // The parser takes a minute over one element of 200,000 attributes, in UTF-8 as in UTF-16.
+        {"257 attributes on the worksheet",
+         [&] {
+             QByteArray xml = worksheetXml("<row/>");
+             return Parts{{hostile::kSheetPart, xml.replace("<worksheet ", "<worksheet" + attributes(257, "''") + " ")}};
+         },
+         "工作簿的部件“xl/worksheets/sheet1.xml”中元素的属性过多（超过 256 个）。"},
+        {"257 attributes on a shared string in UTF-16",
+         [&] {
+             QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+             return Parts{{hostile::kSharedStringsPart,
+                           utf16.encode(QString::fromUtf8(sharedStringsXml("<si" + attributes(257, "'>'") + "><t>x</t></si>")))}};
+         },
+         "工作簿的部件“xl/sharedStrings.xml”中元素的属性过多（超过 256 个）。"},
+        {"32,769 empty entries", {}, "文件的压缩包结构已损坏（条目过多，超过 32768 个）。", 200,
+         [] {
+             std::vector<Entry> entries;
+             for (int i = 0; i <= 32'768; ++i)
+                 entries.push_back({.name = QByteArray::number(i).rightJustified(5, '0'), .localCrcDiffers = i == 32'768});
+             return zipOf(entries);
+         },
+         4 * 1024},
+        // Deflate data that go on past 16 MB of spaces (a byte past the bound is read), then a block of no
+        // type the format has.
+        {"a worksheet inflating past 16 MB", {}, "工作簿的部件“xl/worksheets/sheet1.xml”过大（解压后超过 16 MB）。", 200,
+         [&] {
+             const QByteArray spaces(16 * 1024 * 1024 + 64, ' ');
+             const QByteArray data = deflated(spaces, Z_SYNC_FLUSH) + '\x07';
+             return withSheet({.name = hostile::kSheetPart.toUtf8(), .data = data, .method = 8, .crcFrom = spaces,
+                               .inflated = quint32(spaces.size())});
+         }},
         {"a shared string longer than a cell holds",
          [] { return Parts{{hostile::kSharedStringsPart, sharedStringsXml("<si><t>" + QByteArray(32768, 'x') + "</t></si>")}}; },
          "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
@@ -182,13 +213,42 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
                                                              QByteArray(40000, 'y') + "</t></is></c></row>")}};
          },
          "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
+        // Copied once a record, the extra field took 2 GB and 95 s for 32,760 records (and 256 MB for these).
+        {"4,000 records naming one local header whose extra field is 65,535 bytes", {},
+         "文件的压缩包结构已损坏（条目“x/0000”与条目“x/0001”的数据重叠）。", 50,
+         [] {
+             std::vector<Entry> entries{{.name = "x/0000", .data = "x", .localExtra = QByteArray(65535, '\0')}};
+             for (int i = 1; i < 4000; ++i)
+                 entries.push_back({.name = "x/" + QByteArray::number(i).rightJustified(4, '0'), .data = "x", .headerOf = 0});
+             return zipOf(entries);
+         },
+         400},
+        // Under 255 declarations each of 60 elements, 100,000 elements in a cell took 2.2 s, 4 million three minutes.
+        {"a cell's elements each declaring 255 namespaces",
+         [&] {
+             QByteArray declarations;
+             for (int i = 0; i < 255; ++i)
+                 declarations += " xmlns:p" + QByteArray::number(i) + "=\"urn:" + QByteArray::number(i) + '"';
+             const QByteArray element = "<n" + declarations + ">";
+             return Parts{{hostile::kSheetPart, worksheetXml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is>)" +
+                                                             element.repeated(60) + QByteArray("<e/>").repeated(100) + past)}};
+         },
+         "工作簿的部件“xl/worksheets/sheet1.xml”中同时有效的命名空间声明过多（超过 64 个）。"},
     };
     for (const auto& bomb : bombs) {
-        const QString path = hostile::workbookWith(file("bomb.xlsx"), bomb.parts());
+        const QString path = file("bomb.xlsx");
+        QString error;
+        if (bomb.bytes)
+            writeBytes(path, bomb.bytes());
+        else
+            ASSERT_TRUE(qm::zip::copyPackage(plain, path, bomb.parts(), &error)) << error.toStdString();
         EXPECT_LT(QFileInfo(path).size(), bomb.maxFileKb * 1024) << bomb.what;
-        expectQuickAndSmall(read(path, SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)), bomb.what, bomb.maxMb);
         // Writing cells into it reads it as the import does, and refuses it alike.
-        expectQuickAndSmall(patch(path, QStringLiteral("Sheet1"), SheetError::NotAWorkbook, QString::fromUtf8(bomb.reason)),
+        const QString reason = QString::fromUtf8(bomb.reason);
+        expectQuickAndSmall(measureInChild([&] {
+                                return reads(path, SheetError::NotAWorkbook, reason) &&
+                                       patches(path, QStringLiteral("Sheet1"), SheetError::NotAWorkbook, reason);
+                            }),
                             bomb.what, bomb.maxMb);
     }
 }
