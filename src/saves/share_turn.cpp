@@ -482,8 +482,9 @@ bool ShareTurn::nameWork(const QByteArray& work, QString* error) {
 }
 
 void ShareTurn::refresh() {
-    // Written again as it is, so that the share dates it now by its own clock.
-    if (file_.isOpen())
+    // Written again as it is, so that the share dates it now by its own clock; not before the work line went in
+    // where the first write ended (fusefat misplaces a write past the end of a file already written over).
+    if (file_.isOpen() && text_ != made_)
         writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
 }
 

@@ -29,7 +29,8 @@ public:
     // Names the save's new file `work` in the turn file, so that a save taking over a turn that seems left
     // moves it out of the way.
     bool nameWork(const QByteArray& work, QString* error);
-    // Touches the turn file while the turn is held, so that a save that takes long keeps its turn.
+    // Writes the turn file again while the turn is held, once its new file is named (which dates it till then),
+    // so that a save that takes long keeps its turn.
     void refresh();
     // Whether another save took the turn over (`error` then says so, kTurnTakenOver); false where the turn
     // file is this save's, where there is none, and where it cannot be looked at.

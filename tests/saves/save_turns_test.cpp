@@ -578,3 +578,59 @@ TEST(SaveTurns, ATurnNamingAProcessOfAnotherProgramSaysSo) {
         QFile::remove(turn);
     }
 }
+
+// A save of RFInt.ini killed as it was about to put its file in place leaves its turn file on a FAT stick
+// (fusefat) and on a share over SSH (sshfs), on a machine whose host name has 2 characters or, as most
+// desktops', 20: the file holds the turn's text once, then the line naming the new file the save made, which
+// lies there; the machine's next save takes that turn as its own machine's left and goes through.
+TEST(SaveTurns, ATurnFileHoldsWhatItsSaveWroteWhateverTheHostName) {
+    for (const bool fat : {true, false}) {
+        for (const char* host : {"vm", "designer-workstation"}) {
+            SCOPED_TRACE(std::string(fat ? "a FAT stick through fusefat, " : "sshfs, ") + host);
+            save_ways::emptyJournal();
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString folder = dir.filePath(QStringLiteral("mounted")), source = dir.filePath(fat ? QStringLiteral("stick.img") : QStringLiteral("source"));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            if (fat) {
+                QFile image(source);
+                ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.resize(32 * 1024 * 1024));
+                image.close();
+                QString output;
+                ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), source}, &output), 0) << output.toStdString();
+            } else {
+                ASSERT_TRUE(QDir().mkdir(source));
+            }
+            fuse_mount::Mount mount((fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
+                                         : fuse_mount::sshfsCommand(source, folder, dir.path())) +
+                                        fuse_mount::inOrder(),
+                                    folder);
+            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+            qm::MachineIdentity machine = qm::thisMachine();
+            machine.host = QString::fromLatin1(host);
+            const auto onThisMachine = [&] { qm::machineForTests = machine; };
+            const save_ways::Way& formulas = save_ways::way("RFInt.ini 保  存");
+            const QString target = folder + QStringLiteral("/RFInt.ini");
+            formulas.seed(target);
+            ASSERT_TRUE(save_ways::killAtTheCommit(formulas, target, onThisMachine)) << "the save was not killed";
+            const QStringList left = save_ways::entries(folder).filter(QStringLiteral("quillmere-turn"));
+            ASSERT_EQ(left.size(), 1) << save_ways::entries(folder).join(u' ').toStdString();
+            const QList<QByteArray> lines = bytesOf(folder + u'/' + left.front()).split('\n');
+            EXPECT_EQ(lines.count("quillmere turn"), 1) << "the turn's text is not there once";
+            EXPECT_EQ(lines.value(1).toStdString(), std::string("host=") + host);
+            const QByteArray work = lines.value(lines.size() - 2);
+            ASSERT_TRUE(work.startsWith("work=") && lines.last().isEmpty()) << "the last line does not name the new file: " << work.toStdString();
+            const QString made = QFile::decodeName(QByteArray::fromHex(work.mid(5)));
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + made)) << "the new file it names is not there: " << made.toStdString();
+            const Outcome next = runAs(::geteuid(), [&](QString* reason) {
+                onThisMachine();
+                return formulas.save(target, reason, {});
+            });
+            ASSERT_TRUE(next.ran);
+            EXPECT_TRUE(next.ok) << next.reason.toStdString();
+            EXPECT_TRUE(formulas.wrote(target));
+            EXPECT_FALSE(QFileInfo::exists(folder + u'/' + left.front())) << "the turn stays";
+        }
+    }
+    save_ways::emptyJournal();
+}
