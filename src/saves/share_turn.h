@@ -12,8 +12,8 @@
 // making a file where nothing stands is one step on every file system): a turn file beside the target,
 // ".NAME.quillmere-turn" (or ".quillmere-turn"), recorded in the journal, then made only where nothing stands
 // in that name, saying who made it and the new file its save puts in the target's place. A stale one is taken
-// over, that new file moved out of its holder's way first, and a save whose turn was taken over does not
-// commit. Anything else in the name is no turn, and the save does not go on without one.
+// over, that new file (or its folder) moved out of its holder's way first, and a save whose turn was taken over
+// does not commit. Anything else in the name is no turn, and the save does not go on without one.
 namespace qm {
 
 class ShareTurn {

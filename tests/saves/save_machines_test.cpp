@@ -59,6 +59,9 @@ std::function<void()> heldMove;
 QByteArray heldMoveInto;
 std::function<void()> heldMaking;
 QByteArray heldMakingOf;
+// Where a save has just moved the file or folder named `killedHavingMoved` away from that name (renameat,
+// renameat2, or unlinkat once it has a second name), its process is killed.
+QByteArray killedHavingMoved;
 
 void runHeld(std::function<void()>* hook, bool matches) {
     if (*hook && matches)
@@ -69,6 +72,12 @@ void runHeld(std::function<void()>* hook, bool matches) {
 bool lastNameIs(const char* path, const QByteArray& name) {
     const char* slash = std::strrchr(path, '/');
     return !name.isEmpty() && name == (slash ? slash + 1 : path);
+}
+
+int moved(int result, const char* from) {
+    if (result == 0 && lastNameIs(from, killedHavingMoved))
+        std::raise(SIGKILL);
+    return result;
 }
 
 template <typename Function>
@@ -82,17 +91,21 @@ Function library(const char* name) {
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
     runHeld(&heldMove, lastNameIs(to, heldMoveInto));
     static const auto call = library<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    return call(fromFolder, from, toFolder, to, flags);
+    return moved(call(fromFolder, from, toFolder, to, flags), from);
 }
 extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
     runHeld(&heldMove, lastNameIs(to, heldMoveInto));
     static const auto call = library<int (*)(int, const char*, int, const char*)>("renameat");
-    return call(fromFolder, from, toFolder, to);
+    return moved(call(fromFolder, from, toFolder, to), from);
 }
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
     runHeld(&heldMove, lastNameIs(to, heldMoveInto));
     static const auto call = library<int (*)(int, const char*, int, const char*, int)>("linkat");
     return call(fromFolder, from, toFolder, to, flags);
+}
+extern "C" int unlinkat(int folder, const char* name, int flags) noexcept {
+    static const auto call = library<int (*)(int, const char*, int)>("unlinkat");
+    return moved(call(folder, name, flags), name);
 }
 extern "C" int mkdirat(int folder, const char* name, mode_t mode) noexcept {
     runHeld(&heldMaking, !heldMakingOf.isEmpty() && QByteArray(name).startsWith(heldMakingOf));
@@ -1244,46 +1257,101 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
     }
 }
 
-// Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder
-// of its own that the saver on machine B may not enter: B cannot move that file out of A's way, so it does
-// not take the turn over; it waits its ten seconds, names the machine whose turn it is, and writes nothing.
-// A then goes on and saves: the file holds the seed's record and A's.
-TEST_F(Machines, ATurnWhoseNewFileCannotBeMovedAsideIsNotTakenOver) {
+// A save taking a third machine's stale turn over is killed just as it has moved the new file that turn names
+// out of the way (a file beside the target, or the folder it lies in): what it moved is in its journal by what
+// it is, and this machine's next start removes it.
+TEST_F(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
+    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
+    wayNamed("RFInt.ini 保  存").seed(share() + QStringLiteral("/RFInt.ini"));
+    for (const QByteArray& work : {QByteArray(".RFInt.ini.quillmere-Held03"), QByteArray(".RFInt.ini.quillmere-Held04/new")}) {
+        SCOPED_TRACE(work.toStdString());
+        const QString made = share() + u'/' + QFile::decodeName(work);
+        if (work.contains('/')) {
+            ASSERT_TRUE(QDir().mkdir(QFileInfo(made).path()));
+        }
+        writeBytes(made, "the third machine's new file");
+        writeBytes(turn, "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
+                             "\nspace=4026531836\npid=1\nstart=1\ntime=1\nsave=3\nwork=" + work.toHex() + '\n');
+        ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch(), 130));
+        on(0, [&] {
+            killedHavingMoved = work.left(work.indexOf('/') < 0 ? work.size() : work.indexOf('/'));
+            QString reason;
+            wayNamed("RFInt.ini 保  存").save(mountOf(0) + QStringLiteral("/RFInt.ini"), &reason, {});
+            return reason.toUtf8();
+        });
+        ASSERT_FALSE(QFileInfo::exists(QFileInfo(made).path() == share() ? made : QFileInfo(made).path())) << "the save was not killed having moved it";
+        EXPECT_EQ(on(0, [] {
+                      qm::finishUnfinishedSaves();
+                      return qm::takeSaveNotices().join(u'\n').toUtf8();
+                  }).toStdString(),
+                  "");
+        EXPECT_EQ(listed(save_ways::entries(share())), listed({QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+        QFile::remove(turn);
+    }
+}
+
+// Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder of
+// its own that the saver on machine B may not enter. In a folder the team shares, B moves A's whole folder out of
+// A's way, which takes only the right to write the shared folder, and saves; A then finds its turn taken over
+// and saves nothing, and A's next start removes its folder where it now lies. In a sticky folder, where only
+// its owner may move A's folder, B does not take the turn over: it waits its ten seconds, names A's machine and
+// writes nothing; A then saves. The file holds the seed's record and that of the save that said it saved.
+TEST_F(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
-    const QString base = dir_.filePath(QStringLiteral("aside"));
-    ASSERT_TRUE(QDir().mkdir(base));
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
-    const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
-    ASSERT_NO_FATAL_FAILURE(others::makeShared(share, 02775));
-    ASSERT_TRUE(QDir().mkdir(mountA) && QDir().mkdir(mountB));
-    fuse_mount::Mount a({QStringLiteral("bindfs"), share, mountA}, mountA), b({QStringLiteral("bindfs"), share, mountB}, mountB);
-    ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
-    const Adding& adding = addings()[0];
-    const QString truth = share + u'/' + adding.name;
-    ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
-    ASSERT_EQ(::chmod(QFile::encodeName(truth).constData(), 0666), 0);
-
-    StoppedSave first(
-        [&] {
+    ASSERT_EQ(::chown(QFile::encodeName(dir_.filePath(QStringLiteral("home1"))).constData(), others::kColleague, others::kGroup), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir_.filePath(QStringLiteral("home2"))).constData(), others::kSaver, others::kGroup), 0);
+    for (const bool sticky : {false, true}) {
+        SCOPED_TRACE(sticky ? "a sticky folder" : "a folder the team shares");
+        const QString base = dir_.filePath(sticky ? QStringLiteral("sticky") : QStringLiteral("team"));
+        ASSERT_TRUE(QDir().mkdir(base));
+        ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+        const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
+        ASSERT_NO_FATAL_FAILURE(others::makeShared(share, sticky ? 01777 : 02775));
+        ASSERT_TRUE(QDir().mkdir(mountA) && QDir().mkdir(mountB));
+        fuse_mount::Mount a({QStringLiteral("bindfs"), share, mountA}, mountA), b({QStringLiteral("bindfs"), share, mountB}, mountB);
+        ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
+        const Adding& adding = addings()[0];
+        const QString truth = share + u'/' + adding.name;
+        ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+        ASSERT_EQ(::chmod(QFile::encodeName(truth).constData(), 0666), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(truth).constData(), others::kColleague, others::kGroup), 0);
+        const auto asColleague = [&] {
             become(0);
             if (!others::become(others::kColleague))
                 ::_exit(3);
-        },
-        &qm::FileReplacement::beforeRename, [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
-    ASSERT_TRUE(first.at()) << "A's save did not come to its commit";
-    ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.RFInt.ini.quillmere-turn"), QDateTime::currentSecsSinceEpoch(), 130));
-    const QString reason = QString::fromUtf8(on(1, [&] {
-        QString why;
-        if (!others::become(others::kSaver))
-            return QByteArray("the saver could not be become");
-        return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), &why) ? QByteArray("+") : why.toUtf8();
-    }));
-    EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-1”自 "))) << reason.toStdString();
-    EXPECT_EQ(first.finish().toStdString(), "+");
-    const std::optional<std::map<QString, int>> records = adding.records(truth);
-    ASSERT_TRUE(records) << "the file does not read as whole records";
-    EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("100"), 1}}));
-    EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
+        };
+
+        StoppedSave first(asColleague, &qm::FileReplacement::beforeRename,
+                          [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
+        ASSERT_TRUE(first.at()) << "A's save did not come to its commit";
+        const QStringList atWork = save_ways::entries(share).filter(QRegularExpression(QStringLiteral("^\\.RFInt\\.ini\\.quillmere-\\w{6}$")));
+        ASSERT_EQ(atWork.size(), 1) << "A's save made no folder of its own: " << listed(save_ways::entries(share));
+        ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.RFInt.ini.quillmere-turn"), QDateTime::currentSecsSinceEpoch(), 130));
+        const QString reason = QString::fromUtf8(on(1, [&] {
+            QString why;
+            if (!others::become(others::kSaver))
+                return QByteArray("the saver could not be become");
+            return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), &why) ? QByteArray("+") : why.toUtf8();
+        }));
+        const QString kept = sticky ? QStringLiteral("100") : QStringLiteral("200");
+        if (sticky) {
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-1”自 "))) << reason.toStdString();
+            EXPECT_EQ(first.finish().toStdString(), "+");
+        } else {
+            EXPECT_EQ(reason.toStdString(), "+");
+            EXPECT_FALSE(QFileInfo::exists(share + u'/' + atWork.front())) << "A's folder was not moved out of its way";
+            EXPECT_EQ(first.finish().toStdString(), qm::kTurnTakenOver.toStdString());
+            EXPECT_EQ(QString::fromUtf8(inChild(asColleague, [] {
+                          qm::finishUnfinishedSaves();
+                          return qm::takeSaveNotices().join(u'\n').toUtf8();
+                      })).toStdString(),
+                      "");
+        }
+        const std::optional<std::map<QString, int>> records = adding.records(truth);
+        ASSERT_TRUE(records) << "the file does not read as whole records";
+        EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {kept, 1}}));
+        EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
+    }
 }

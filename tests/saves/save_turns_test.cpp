@@ -634,3 +634,68 @@ TEST(SaveTurns, ATurnFileHoldsWhatItsSaveWroteWhateverTheHostName) {
     }
     save_ways::emptyJournal();
 }
+
+// A colleague who may write the saver's folder forges a turn file of another machine, dated more than two
+// minutes back, so that the saver's save takes it for stale: one naming as its save's new file what the saver's
+// own save made there (a folder of its own with its new file in it, or a file beside the target), or, in a sticky
+// folder where nobody but its owner may remove it, one naming nothing. The saver's save goes through, and leaves
+// the saver's own folder and file as they were: only what the turn file's owner made is a save's of that turn.
+// The forged turn file goes, but for the sticky folder, where it stays as it was and the save goes without a turn.
+TEST(SaveTurns, AForgedTurnNeitherRemovesTheSaversFilesNorBlocksTheirSaves) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test takes on other users, which only an administrator may";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        QByteArray work; // what the forged turn names
+    } cases[] = {
+        {"naming the saver's own folder", 02775, ".RFInt.ini.quillmere-Mine01/new"},
+        {"naming the saver's own file", 02775, ".RFInt.ini.quillmere-Mine02"},
+        {"in a sticky folder, naming nothing", 01777, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("share%1").arg(++n));
+        ASSERT_NO_FATAL_FAILURE(makeShared(folder, c.folderMode));
+        const QString target = folder + QStringLiteral("/RFInt.ini"), turn = folder + QStringLiteral("/.RFInt.ini.quillmere-turn");
+        const save_ways::Way& formulas = save_ways::way("RFInt.ini 保  存");
+        formulas.seed(target);
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kSaver, kGroup), 0);
+        // The saver's own: a folder (0700) with its new file in it, or a file beside the target.
+        QString mine;
+        if (!c.work.isEmpty()) {
+            const QString named = folder + u'/' + QFile::decodeName(c.work);
+            if (c.work.contains('/')) {
+                ASSERT_NO_FATAL_FAILURE(makePrivate(QFileInfo(named).path(), named, "the saver's"));
+            } else {
+                writeBytes(named, "the saver's");
+                ASSERT_EQ(::chown(QFile::encodeName(named).constData(), kSaver, kGroup), 0);
+            }
+            mine = named;
+        }
+        const QByteArray forged = "quillmere turn\nhost=elsewhere\nmachine=" + QByteArray(32, '9') + "\nboot=" + QByteArray(32, 'b') +
+                                  "\nspace=4026531836\npid=1\nstart=1\ntime=1\nsave=9\n" +
+                                  (c.work.isEmpty() ? QByteArray() : "work=" + c.work.toHex() + '\n');
+        const Outcome forging = runAs(kColleague, [&](QString* reason) {
+            QFile file(turn);
+            const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 130, 0}};
+            if (!file.open(QIODevice::WriteOnly) || file.write(forged) != forged.size() || (file.close(), false) ||
+                ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) != 0)
+                *reason = QStringLiteral("the turn could not be forged");
+            return reason->isEmpty();
+        });
+        ASSERT_TRUE(forging.ran && forging.ok) << forging.reason.toStdString();
+        const Outcome saved = runAs(kSaver, [&](QString* reason) { return formulas.save(target, reason, {}); });
+        ASSERT_TRUE(saved.ran);
+        EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
+        EXPECT_TRUE(formulas.wrote(target));
+        if (!mine.isEmpty()) {
+            EXPECT_EQ(bytesOf(mine), "the saver's") << "the saver's own file was moved or removed";
+        }
+        EXPECT_EQ(QFileInfo::exists(turn), c.folderMode == 01777) << "the forged turn file";
+    }
+}
