@@ -219,7 +219,11 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
         bool moved = ::renameat2(folder, outer.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0;
         if (!moved && errno != EEXIST && errno != ENOENT && slash < 0) {
             moved = ::linkat(folder, outer.constData(), folder, aside.constData(), 0) == 0;
-            // A first name that stays would still be moved into the target's place.
+            // Recorded as the second name shows it (a share that numbers nodes by name) before the first goes; a
+            // first name that stays would still be moved into the target's place.
+            if (const FileDescriptor second(moved && ours ? ::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
+                second.isOpen() && entry.recordMade(aside, second.get()))
+                entry.sync();
             if (moved && ::unlinkat(folder, outer.constData(), 0) != 0 && errno != ENOENT) {
                 ::unlinkat(folder, aside.constData(), 0);
                 return false;
@@ -519,11 +523,12 @@ bool ShareTurn::nameWork(const QByteArray& work, QString* error) {
     const QByteArray text = text_ + line;
     if (journal_ && journal_->recordTurn(name_, file_.get(), text, true)) {
         const qsizetype slash = work.indexOf('/');
-        const QByteArray outer = work.left(slash < 0 ? work.size() : slash), aside = asideName(outer, readTurnHolder(text_).save);
+        const QByteArray outer = work.left(slash < 0 ? work.size() : slash);
+        aside_ = asideName(outer, readTurnHolder(text_).save);
         const FileDescriptor made(::openat(folder_.get(), outer.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         const FileDescriptor inside(slash < 0 ? -1 : ::openat(folder_.get(), work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (made.isOpen() && journal_->recordMade(aside, made.get()) && inside.isOpen())
-            journal_->recordMade(aside + work.mid(slash), inside.get());
+        if (made.isOpen() && journal_->recordMade(aside_, made.get()) && inside.isOpen())
+            journal_->recordMade(aside_ + work.mid(slash), inside.get());
         journal_->sync();
     }
     if (!writeAll(file_.get(), line.constData(), size_t(line.size()), off_t(text_.size())))
@@ -575,10 +580,16 @@ void ShareTurn::release() {
     file_.reset();
     if (made)
         ::unlinkat(folder_.get(), name_.constData(), 0);
+    // Where the save that took the turn over moved the new file (or its folder) to the name the journal expects,
+    // the record stays for the next start, also where a share that numbers nodes by name shows another node there.
+    struct stat aside {};
+    if (lost_ && journal_ && !aside_.isEmpty() && ::fstatat(folder_.get(), aside_.constData(), &aside, AT_SYMLINK_NOFOLLOW) == 0)
+        journal_->keep();
     folder_.reset();
     name_.clear();
     text_.clear();
     made_.clear();
+    aside_.clear();
     journal_.reset();
     lost_ = false;
 }

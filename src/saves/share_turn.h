@@ -47,6 +47,7 @@ private:
     QByteArray name_;
     QByteArray text_; // what the turn file holds
     QByteArray made_; // ... and what it was made with
+    QByteArray aside_; // where a save taking the turn over first moves the new file (or its folder)
     FileDescriptor file_;
     std::unique_ptr<SaveJournalEntry> journal_;
     bool lost_ = false;

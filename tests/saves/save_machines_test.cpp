@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -143,10 +144,36 @@ QByteArray inChild(const std::function<void()>& become, const std::function<QByt
     return out;
 }
 
+// How the share answers the machines: afresh (bindfs), or, as sshfs does, with what it saw of a name for
+// twenty seconds, whatever another machine did there since (the tests' own share keeping what it saw).
+struct ShareKind {
+    const char* what;
+    int keptSeconds;
+};
+const ShareKind kShareKinds[] = {{"answeringAfresh", 0}, {"keepingWhatItSaw", 20}};
+
 // One folder mounted three times, and the homes and runtime folders of the three machines.
-class Machines : public ::testing::Test {
+class Machines : public ::testing::TestWithParam<ShareKind> {
 protected:
     static constexpr int kMachines = 3;
+    // The command that mounts `source` on `folder` for one machine: bindfs (forcing mode 0777 on every file
+    // where `forcedModes` asks, so that a save makes its new file beside the target), or the tests' own share
+    // keeping what it saw. A clock of the share's own, `clockOffset` seconds from this machine's, takes the
+    // tests' own share (kept what it saw or not). Where other users save through it, the share leaves the
+    // permissions to the system.
+    static QStringList shareCommand(const QString& source, const QString& folder, bool forcedModes = true, qint64 clockOffset = 0,
+                                    bool otherUsers = false) {
+        const int kept = GetParam().keptSeconds;
+        if (kept == 0 && clockOffset == 0)
+            return QStringList{QStringLiteral("bindfs")} + (forcedModes ? QStringList{QStringLiteral("--perms=0777")} : QStringList{}) +
+                   QStringList{source, folder};
+        QStringList command = shareFsCommand(source, folder, clockOffset);
+        if (kept > 0)
+            command << QStringLiteral("-o") << QStringLiteral("cache_timeout=%1").arg(kept);
+        if (otherUsers)
+            command << QStringLiteral("-o") << QStringLiteral("allow_other,default_permissions");
+        return command;
+    }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(share()));
@@ -155,8 +182,7 @@ protected:
             for (const QString& folder : {mountOf(machine), dir_.filePath(QStringLiteral("home%1").arg(machine + 1)),
                                           dir_.filePath(QStringLiteral("run%1").arg(machine + 1))})
                 ASSERT_TRUE(QDir().mkdir(folder));
-            mounts_[machine] = std::make_unique<fuse_mount::Mount>(
-                QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), share(), mountOf(machine)}, mountOf(machine));
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(shareCommand(share(), mountOf(machine)), mountOf(machine));
             ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
         }
     }
@@ -289,7 +315,7 @@ const std::vector<Adding>& addings() {
 // a workbook (written by a library, then copied): every save succeeds or says that the target was
 // replaced meanwhile (by the other machine); the target is there at every moment and whole at the end;
 // nothing of either machine's saves is left beside it.
-TEST_F(Machines, SavingOneFileAtOnceNeverLosesIt) {
+TEST_P(Machines, SavingOneFileAtOnceNeverLosesIt) {
     constexpr int kSaves = 20;
     for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
         SCOPED_TRACE(what);
@@ -337,7 +363,7 @@ TEST_F(Machines, SavingOneFileAtOnceNeverLosesIt) {
 
 // A save of the second machine's killed as it was about to put its file in place leaves that file beside
 // the target: the first machine's saves and start never remove it; the second machine's start does.
-TEST_F(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
+TEST_P(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
     const Way& way = wayNamed("report 保存");
     const QString name = QStringLiteral("报告.txt");
     way.seed(share() + u'/' + name);
@@ -374,7 +400,7 @@ TEST_F(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
 // there): every save said to have succeeded has its record in the file, once; every other save says
 // that another machine kept its turn all the while, naming it, and has no record in the file; the
 // records are the successes (and the seed's); nothing is left beside the file.
-TEST_F(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
+TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
     constexpr int kSaves = 20;
     for (const int machines : {2, 3}) {
         for (const Adding& adding : addings()) {
@@ -469,7 +495,7 @@ void dateBack(const QString& path, qint64 now, qint64 age) {
 // gives (its machine's clock an hour ahead), the first machine's save takes the turn over, moving aside
 // and removing the new file the killed save left beside the file, and adds its record to what the file
 // holds; the second machine's start then finds nothing left to do.
-TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
+TEST_P(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     const Way& way = wayNamed("RFInt.ini 保  存");
     const QString name = QStringLiteral("RFInt.ini");
     way.seed(share() + u'/' + name);
@@ -519,7 +545,7 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
 // save stands at a question before it reads the file (as if it stood there that long), is dated anew,
 // after the question, by the time it puts its file in place, so that no other machine takes it for a
 // stale one.
-TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
+TEST_P(Machines, ASaveThatTakesLongKeepsItsTurn) {
     const QString name = QStringLiteral("RFInt.ini");
     wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
     const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
@@ -552,7 +578,7 @@ TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
 // clears what it recorded) or lies elsewhere (another user's, or lost: its process is gone), and goes
 // through at once. So does a turn file that names this machine and a process that did not make it: one
 // running that started at another time, or one that names no start (such as process 1, which runs).
-TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
+TEST_P(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
     for (const char* what : {"RFInt.ini 保  存", "energy table 输  出"}) {
         const Way& way = wayNamed(what);
         for (const bool ownJournal : {true, false}) {
@@ -576,8 +602,9 @@ TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
             if (ownJournal) {
                 EXPECT_EQ(save_ways::entries(share()), QStringList{name}) << save_ways::entries(share()).join(u' ').toStdString();
             }
+            // (A folder a killed save made its new file in stays where its journal lies elsewhere.)
             for (const QString& left : save_ways::entries(share()))
-                QFile::remove(share() + u'/' + left);
+                QFile::remove(share() + u'/' + left) || QDir(share() + u'/' + left).removeRecursively();
         }
     }
     char space[128] = {};
@@ -631,7 +658,7 @@ const OtherMachine kOtherMachines[] = {
 // folder mounted twice, each machine's home and work folder seen through its own mount, so that the
 // journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
 // the other. Each machine has a runtime folder of its own (the folders for libraries lie there).
-class TwoMachines : public ::testing::Test {
+class TwoMachines : public ::testing::TestWithParam<ShareKind> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -640,12 +667,17 @@ protected:
         for (int machine : {0, 1}) {
             ASSERT_TRUE(QDir().mkdir(mountOf(machine)) && QDir().mkdir(runOf(machine)));
             ASSERT_EQ(::chmod(QFile::encodeName(runOf(machine)).constData(), 0700), 0);
-            mounts_[machine] = std::make_unique<fuse_mount::Mount>(QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)},
-                                                                   mountOf(machine));
+            const int kept = GetParam().keptSeconds;
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(
+                kept == 0 ? QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)}
+                          : shareFsCommand(share(), mountOf(machine)) + QStringList{QStringLiteral("-o"), QStringLiteral("cache_timeout=%1").arg(kept)},
+                mountOf(machine));
             ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
         }
         journal_ = QString::fromUtf8(on(0, [] { return qm::saveJournalFolder().toUtf8(); }));
         ASSERT_TRUE(journal_.startsWith(mountOf(0) + QStringLiteral("/home/"))) << "no journal in the home on the share";
+        // Looked at in the shared folder itself: a mount may show what it saw a while ago.
+        journal_ = share() + journal_.mid(mountOf(0).size());
     }
     QString share() const { return dir_.filePath(QStringLiteral("share")); }
     QString mountOf(int machine) const { return dir_.filePath(QStringLiteral("mount%1").arg(machine + 1)); }
@@ -692,7 +724,7 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<fuse_mount::Mount> mounts_[2];
-    QString journal_; // as the first machine sees it
+    QString journal_; // the journal both machines share, in the shared folder
     // Who the machines are: each its own, unless a test makes the second otherwise.
     qm::MachineIdentity machines_[2] = {{QStringLiteral("工作站-1"), QByteArray(32, '1'), QByteArray(32, 'b')},
                                         {QStringLiteral("工作站-2"), QByteArray(32, '2'), QByteArray(32, 'b')}};
@@ -777,7 +809,7 @@ private:
 // folder for libraries too), when the first machine starts and saves into the same folder: the first
 // machine's start and save leave all of that, and the entry in the journal they share, as they are, and
 // say nothing; the second machine's save then puts its content in place.
-TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
+TEST_P(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
     for (const OtherMachine& other : kOtherMachines) {
         for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
             SCOPED_TRACE(std::string(other.what) + ", " + what);
@@ -815,7 +847,7 @@ TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
 // stands part-way through it (its first part written over the old content) when the first machine starts
 // and saves into the same folder: the first machine puts nothing back, says nothing, and leaves the entry
 // (with its copies) as it is; the second machine's save then ends with its content under both names.
-TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
+TEST_P(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
     const QByteArray old(4000, 'o');
     const QByteArray fresh(8000, 'n');
     const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
@@ -861,7 +893,7 @@ TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
 // the program's earlier versions named it is judged as they judged it where that is safe: without the
 // time it was made, by when its folder was last changed (at the kill, after every machine here started but
 // before the first machine started again); without its maker, as the first machine's own.
-TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
+TEST_P(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
     const OtherMachine& another = kOtherMachines[0];
     const OtherMachine& clone = kOtherMachines[1];
     const OtherMachine itselfBefore{"the first machine itself, started again since", true, -7200};
@@ -941,7 +973,7 @@ TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
 // has its record in the file, once; every other save says that the other machine kept its turn all the
 // while, and has no record in the file; neither machine is told of an unfinished save; the file is there at
 // every moment, and nothing is left beside it or in the journal.
-TEST_F(TwoMachines, ClonesAddingRecordsAtOnceKeepEveryRecordSaidSaved) {
+TEST_P(TwoMachines, ClonesAddingRecordsAtOnceKeepEveryRecordSaidSaved) {
     constexpr int kSaves = 20;
     secondIs(kOtherMachines[1]);
     const QString truth = work() + QStringLiteral("/RFInt.ini");
@@ -1137,7 +1169,7 @@ TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
 // turn over and says it saved; A goes on and says that its turn was taken over. The file holds every record
 // said saved (the seed's and B's) and nothing else, and nothing is left beside it or in either journal.
 // A's new file lies beside the target (a share that forces modes) or in a folder of its own there.
-TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
+TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
     enum class Stands { MakingItsFile, AtItsCommit, InItsMove };
     const struct {
         Stands stands;
@@ -1159,9 +1191,7 @@ TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
         const QString base = dir_.filePath(QStringLiteral("taken%1").arg(++n));
         const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
         ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(mountA) && QDir().mkpath(mountB));
-        const QStringList bindfs = c.forcedModes ? QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777")}
-                                                 : QStringList{QStringLiteral("bindfs")};
-        fuse_mount::Mount a(bindfs + QStringList{share, mountA}, mountA), b(bindfs + QStringList{share, mountB}, mountB);
+        fuse_mount::Mount a(shareCommand(share, mountA, c.forcedModes), mountA), b(shareCommand(share, mountB, c.forcedModes), mountB);
         ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
         const QString truth = share + u'/' + adding.name;
         ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
@@ -1210,7 +1240,7 @@ TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
 // seconds, names that machine, and writes nothing. One that the share dates more than two minutes back, or
 // an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once: the new
 // file it names is moved out of the way and removed with it, and the save goes through.
-TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
+TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
     const QByteArray thirdMachinesTurn = "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
                                          "\nspace=4026531836\npid=1\nstart=1\ntime=" +
                                          QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=3\nwork=" +
@@ -1221,7 +1251,7 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
         const QString source = base + QStringLiteral("/source"), first = base + QStringLiteral("/first"),
                       third = base + QStringLiteral("/third");
         ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(first) && QDir().mkpath(third));
-        fuse_mount::Mount firstMount(shareFsCommand(source, first, offset), first), thirdMount(shareFsCommand(source, third, offset), third);
+        fuse_mount::Mount firstMount(shareCommand(source, first, false, offset), first), thirdMount(shareCommand(source, third, false, offset), third);
         ASSERT_TRUE(firstMount.mounted() && thirdMount.mounted()) << firstMount.why().toStdString() << thirdMount.why().toStdString();
         const QString turn = source + QStringLiteral("/.RFInt.ini.quillmere-turn");
         const QString work = source + QStringLiteral("/.RFInt.ini.quillmere-Held03");
@@ -1260,7 +1290,7 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
 // A save taking a third machine's stale turn over is killed just as it has moved the new file that turn names
 // out of the way (a file beside the target, or the folder it lies in): what it moved is in its journal by what
 // it is, and this machine's next start removes it.
-TEST_F(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
+TEST_P(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
     const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
     wayNamed("RFInt.ini 保  存").seed(share() + QStringLiteral("/RFInt.ini"));
     for (const QByteArray& work : {QByteArray(".RFInt.ini.quillmere-Held03"), QByteArray(".RFInt.ini.quillmere-Held04/new")}) {
@@ -1293,10 +1323,11 @@ TEST_F(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
 // Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder of
 // its own that the saver on machine B may not enter. In a folder the team shares, B moves A's whole folder out of
 // A's way, which takes only the right to write the shared folder, and saves; A then finds its turn taken over
-// and saves nothing, and A's next start removes its folder where it now lies. In a sticky folder, where only
+// and saves nothing, and A's next start removes its folder where it now lies (or, where the share numbers nodes
+// by name and so proves nothing, names it). In a sticky folder, where only
 // its owner may move A's folder, B does not take the turn over: it waits its ten seconds, names A's machine and
 // writes nothing; A then saves. The file holds the seed's record and that of the save that said it saved.
-TEST_F(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
+TEST_P(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
@@ -1310,7 +1341,7 @@ TEST_F(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
         const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
         ASSERT_NO_FATAL_FAILURE(others::makeShared(share, sticky ? 01777 : 02775));
         ASSERT_TRUE(QDir().mkdir(mountA) && QDir().mkdir(mountB));
-        fuse_mount::Mount a({QStringLiteral("bindfs"), share, mountA}, mountA), b({QStringLiteral("bindfs"), share, mountB}, mountB);
+        fuse_mount::Mount a(shareCommand(share, mountA, false, 0, true), mountA), b(shareCommand(share, mountB, false, 0, true), mountB);
         ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
         const Adding& adding = addings()[0];
         const QString truth = share + u'/' + adding.name;
@@ -1343,11 +1374,19 @@ TEST_F(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
             EXPECT_EQ(reason.toStdString(), "+");
             EXPECT_FALSE(QFileInfo::exists(share + u'/' + atWork.front())) << "A's folder was not moved out of its way";
             EXPECT_EQ(first.finish().toStdString(), qm::kTurnTakenOver.toStdString());
-            EXPECT_EQ(QString::fromUtf8(inChild(asColleague, [] {
-                          qm::finishUnfinishedSaves();
-                          return qm::takeSaveNotices().join(u'\n').toUtf8();
-                      })).toStdString(),
-                      "");
+            const QString told = QString::fromUtf8(inChild(asColleague, [] {
+                qm::finishUnfinishedSaves();
+                return qm::takeSaveNotices().join(u'\n').toUtf8();
+            }));
+            QStringList left = save_ways::entries(share);
+            left.removeAll(adding.name);
+            for (const QString& name : left) {
+                EXPECT_TRUE(told.contains(name)) << name.toStdString() << " stays, unnamed: " << told.toStdString();
+                QDir(share + u'/' + name).removeRecursively();
+            }
+            if (left.isEmpty()) {
+                EXPECT_EQ(told.toStdString(), "");
+            }
         }
         const std::optional<std::map<QString, int>> records = adding.records(truth);
         ASSERT_TRUE(records) << "the file does not read as whole records";
@@ -1355,3 +1394,27 @@ TEST_F(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
         EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
     }
 }
+
+// Machine B's save of RFInt.ini stands at its commit when another program on machine A, which takes no turn
+// (a text editor), writes the file anew with a record of its own: B finds the file changed since it read it,
+// on a share that keeps what it saw too, reads it again and adds its record to what it holds now.
+TEST_P(Machines, AFileAnotherMachinesProgramChangedMeanwhileIsReadAgain) {
+    const Adding& adding = addings()[0];
+    const QString truth = share() + u'/' + adding.name;
+    ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+    StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename,
+                       [&](QString* reason) { return adding.save(mountOf(1) + u'/' + adding.name, QStringLiteral("200"), reason); });
+    ASSERT_TRUE(second.at()) << "B's save did not come to its commit";
+    QStringEncoder gbk("GB18030");
+    writeBytes(mountOf(0) + QStringLiteral("/编辑器.tmp"), bytesOf(truth) + QByteArray(gbk(QStringLiteral("其他\r\n0\r\n1\r\n2\r\n3\r\n4\r\n"))));
+    ASSERT_EQ(::rename(QFile::encodeName(mountOf(0) + QStringLiteral("/编辑器.tmp")).constData(),
+                       QFile::encodeName(mountOf(0) + u'/' + adding.name).constData()),
+              0);
+    EXPECT_EQ(second.finish().toStdString(), "+");
+    const std::optional<std::map<QString, int>> records = adding.records(truth);
+    ASSERT_TRUE(records) << "the file does not read as whole records";
+    EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("其他"), 1}, {QStringLiteral("200"), 1}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnShares, Machines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });
+INSTANTIATE_TEST_SUITE_P(OnShares, TwoMachines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });

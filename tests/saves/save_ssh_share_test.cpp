@@ -357,3 +357,40 @@ TEST(SshShare, AColleaguesKilledSaveInAFolderTheSaverMayNotEnterIsTakenOverOnceS
     ASSERT_TRUE(outcome.ran) << "the test's namespace could not be had";
     EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
 }
+
+// A share reached over SSH mounted twice, as two machines mount it (sshfs answers a look at a name from what it
+// last saw of it for twenty seconds, even one asked afresh): as a save of RFInt.ini through one mount is about
+// to put its file in place, a program that takes no turn writes the file anew through the other, adding a
+// record of its own. The save finds the file changed since it read it, reads it again and adds its record to
+// what the file holds now.
+TEST(SshShare, AFileChangedThroughAnotherMountMeanwhileIsReadAgain) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("served")), mine = dir.filePath(QStringLiteral("mine")),
+                  theirs = dir.filePath(QStringLiteral("theirs"));
+    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(mine) && QDir().mkdir(theirs));
+    fuse_mount::Mount mineMounted(fuse_mount::sshfsCommand(source, mine, dir.path()) + fuse_mount::inOrder(), mine),
+        theirsMounted(fuse_mount::sshfsCommand(source, theirs, dir.path()) + fuse_mount::inOrder(), theirs);
+    ASSERT_TRUE(mineMounted.mounted() && theirsMounted.mounted()) << mineMounted.why().toStdString() << theirsMounted.why().toStdString();
+    const Way& formulas = save_ways::way("RFInt.ini 保  存");
+    formulas.seed(source + QStringLiteral("/RFInt.ini"));
+    ASSERT_TRUE(bytesOf(mine + QStringLiteral("/RFInt.ini")).startsWith("旧城")); // seen through the save's mount first
+    bool written = false;
+    qm::FileReplacement::beforeRename = [&] {
+        if (std::exchange(written, true))
+            return;
+        const qm::storm::OverrideRecord other{QStringLiteral("其他"), 0, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+        writeBytes(theirs + QStringLiteral("/编辑器.tmp"), bytesOf(theirs + QStringLiteral("/RFInt.ini")));
+        ASSERT_TRUE(qm::storm::appendOverride(theirs + QStringLiteral("/编辑器.tmp"), other, nullptr));
+        ASSERT_EQ(::rename(QFile::encodeName(theirs + QStringLiteral("/编辑器.tmp")).constData(),
+                           QFile::encodeName(theirs + QStringLiteral("/RFInt.ini")).constData()),
+                  0);
+    };
+    QString reason;
+    const bool saved = formulas.save(mine + QStringLiteral("/RFInt.ini"), &reason, {});
+    qm::FileReplacement::beforeRename = {};
+    ASSERT_TRUE(written) << "the save did not come to its commit";
+    EXPECT_TRUE(saved) << reason.toStdString();
+    for (const QString& record : {QStringLiteral("旧城"), QStringLiteral("其他"), QStringLiteral("新城")})
+        EXPECT_TRUE(qm::storm::readOverride(source + QStringLiteral("/RFInt.ini"), record)) << record.toStdString() << " is not in the file";
+}
