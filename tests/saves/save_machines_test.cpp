@@ -541,36 +541,40 @@ TEST_P(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     EXPECT_EQ(save_ways::entries(share()), QStringList{name});
 }
 
-// A save that takes long keeps its turn: its turn file, dated three minutes back by the share while the
-// save stands at a question before it reads the file (as if it stood there that long), is dated anew,
-// after the question, by the time it puts its file in place, so that no other machine takes it for a
-// stale one.
+// A save that takes long keeps its turn: whichever of its steps it stands at long (writing its new file, or
+// about to put it in place), its turn file, which the share dates three minutes back meanwhile (as if it
+// stood there that long), is dated anew by its next step, so that no other machine takes it for stale.
 TEST_P(Machines, ASaveThatTakesLongKeepsItsTurn) {
     const QString name = QStringLiteral("RFInt.ini");
     wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
-    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
-    // A lock file of LibreOffice's beside the file: the save asks about it once it holds its turn.
-    writeBytes(share() + QStringLiteral("/.~lock.RFInt.ini#"), "同事,colleague,ws,13.12.2026 19:23,file:///tmp;");
-    const QByteArray dated = on(0, [&] {
-        qint64 askedAt = 0, datedAt = 0;
-        qm::FileReplacement::beforeRename = [&] {
-            struct stat status {};
-            if (::stat(QFile::encodeName(turn).constData(), &status) == 0)
-                datedAt = status.st_mtim.tv_sec;
+    const QByteArray turn = QFile::encodeName(share() + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+    const QByteArray ages = on(0, [&] {
+        const auto datedBack = [&] {
+            const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 180, 0}};
+            return ::utimensat(AT_FDCWD, turn.constData(), times, 0) == 0;
         };
+        // How far back the share dates the turn file.
+        const auto age = [&] {
+            struct stat status {};
+            return ::stat(turn.constData(), &status) == 0 ? QByteArray::number(QDateTime::currentSecsSinceEpoch() - status.st_mtim.tv_sec)
+                                                        : QByteArray("none");
+        };
+        qm::FileReplacement file(mountOf(0) + u'/' + name);
         QString reason;
-        const bool saved = qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason,
-                                                     [&](const qm::LockFileOwner&) {
-                                                         askedAt = QDateTime::currentSecsSinceEpoch();
-                                                         struct timespec times[2] = {{0, UTIME_OMIT}, {askedAt - 180, 0}};
-                                                         return ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) == 0;
-                                                     });
-        return saved ? QByteArray::number(datedAt - askedAt) : reason.toUtf8();
+        if (!file.openTarget(&reason, qm::FileReplacement::LockWait::WaitForTurn) || !file.open(&reason) || !datedBack() ||
+            !file.write(bytesOf(share() + u'/' + name), &reason))
+            return reason.toUtf8() + " (or the turn file could not be dated back)";
+        const QByteArray afterWriting = age();
+        QByteArray atCommit;
+        qm::FileReplacement::beforeRename = [&] { atCommit = age(); };
+        if (!datedBack() || !file.commit(&reason))
+            return reason.toUtf8() + " (or the turn file could not be dated back)";
+        return "written " + afterWriting + " s back, at the commit " + atCommit + " s back";
     });
-    bool isNumber = false;
-    const qint64 seconds = dated.toLongLong(&isNumber);
-    ASSERT_TRUE(isNumber) << dated.toStdString();
-    EXPECT_GE(seconds, 0) << "as the save put its file in place, the turn file was dated " << -seconds << " seconds before the question";
+    const QRegularExpressionMatch dated = QRegularExpression(QStringLiteral("^written (-?\\d+) s back, at the commit (-?\\d+) s back$")).match(QString::fromUtf8(ages));
+    ASSERT_TRUE(dated.hasMatch()) << ages.toStdString();
+    for (const int step : {1, 2})
+        EXPECT_TRUE(dated.captured(step).toInt() >= 0 && dated.captured(step).toInt() < 60) << ages.toStdString();
 }
 
 // A save of this machine's killed as it was about to put its file in place leaves its turn: this
@@ -1237,9 +1241,11 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
 // Machines save into one folder of a share whose clock is ten minutes ahead of this machine's, or behind it
 // (the tests' own share, mounted once for each machine). A turn file of a third machine that keeps touching
 // it is never taken over, however far its date lies from this machine's clock: the save waits its ten
-// seconds, names that machine, and writes nothing. One that the share dates more than two minutes back, or
-// an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once: the new
-// file it names is moved out of the way and removed with it, and the save goes through.
+// seconds, names that machine, and writes nothing. Nor is one nobody touches that the share dates a minute
+// back, still younger than two minutes as the save gives up. One that the share dates more than two minutes
+// back, or an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once, and
+// one it dates 117 s back once it is two minutes old, as the save waits: the new file it names is moved out of
+// the way and removed with it, and the save goes through.
 TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
     const QByteArray thirdMachinesTurn = "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
                                          "\nspace=4026531836\npid=1\nstart=1\ntime=" +
@@ -1274,12 +1280,20 @@ TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
             EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
             EXPECT_TRUE(QFileInfo::exists(turn)) << "the live turn was taken over";
         }
-        for (const qint64 age : {130, -3600}) {
-            SCOPED_TRACE(age > 0 ? "a turn dated 130 s back by the share's clock" : "a turn dated an hour ahead of the share's clock");
+        for (const qint64 age : {60, 117, 130, -3600}) {
+            SCOPED_TRACE("a turn nobody touches, dated " + std::to_string(age) + " s back by the share's clock");
             writeBytes(turn, thirdMachinesTurn);
             writeBytes(work, "the third machine's new file");
             ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age));
-            EXPECT_EQ(saveOnFirst().toStdString(), "+");
+            const QString reason = saveOnFirst();
+            if (age == 60) {
+                EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-3”自 "))) << reason.toStdString();
+                EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
+                EXPECT_EQ(listed(save_ways::entries(source)), listed({QStringLiteral(".RFInt.ini.quillmere-Held03"),
+                                                                      QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+                continue;
+            }
+            EXPECT_EQ(reason.toStdString(), "+");
             EXPECT_TRUE(way.wrote(source + QStringLiteral("/RFInt.ini")));
             EXPECT_EQ(listed(save_ways::entries(source)), "RFInt.ini");
             way.seed(source + QStringLiteral("/RFInt.ini"));

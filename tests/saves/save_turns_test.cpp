@@ -14,6 +14,7 @@
 #include "saves/machine_identity.h"
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
+#include "saves/share_turn.h"
 #include "support/own_mount_namespace.h"
 
 #include <gtest/gtest.h>
@@ -698,4 +699,39 @@ TEST(SaveTurns, AForgedTurnNeitherRemovesTheSaversFilesNorBlocksTheirSaves) {
         }
         EXPECT_EQ(QFileInfo::exists(turn), c.folderMode == 01777) << "the forged turn file";
     }
+}
+
+// A turn file the share dates past any clock (a damaged share, a clock gone wild): a date ahead of the share's
+// clock is no sign of a save at work, so the turn is taken over at once, whatever date the file shows. A file
+// system of the test's own (tmpfs, in a mount namespace of its own) keeps such a time.
+TEST(SaveTurns, ATurnDatedPastAnyClockIsTakenOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray turn = QFile::encodeName(folder + QStringLiteral("/.报告.txt.quillmere-turn"));
+    constexpr qint64 kPastAnyClock = qint64(1) << 62;
+    const Outcome outcome = runAs(
+        ::geteuid(),
+        [&](QString* said) {
+            QFile file(QFile::decodeName(turn));
+            const timespec times[2] = {{kPastAnyClock, 0}, {kPastAnyClock, 0}};
+            struct stat status {};
+            if (!file.open(QIODevice::WriteOnly) || ::utimensat(AT_FDCWD, turn.constData(), times, 0) != 0 ||
+                ::stat(turn.constData(), &status) != 0 || status.st_mtim.tv_sec != kPastAnyClock) {
+                *said = QStringLiteral("the turn file was not dated so");
+                return false;
+            }
+            const qm::FileDescriptor opened(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            qm::ShareTurn shareTurn;
+            if (!shareTurn.take(opened.get(), folder, "报告.txt", 1000, said))
+                return false;
+            *said = QStringLiteral("<the turn was given>");
+            return true;
+        },
+        [&] { return own_mount_namespace::enter().isEmpty() && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "mode=0700") == 0; });
+    if (!outcome.ran)
+        GTEST_SKIP() << "the system gives the test no mount namespace of its own with a tmpfs on its folder";
+    EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
+    EXPECT_EQ(outcome.reason.toStdString(), "<the turn was given>");
 }
