@@ -190,6 +190,7 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
     const QByteArray& work = turn.work;
     const qsizetype slash = work.indexOf('/');
     const QByteArray outer = slash < 0 ? work : work.left(slash), inner = slash < 0 ? QByteArray() : work.mid(slash + 1);
+    // A name no save of the program makes is no new file of a save's.
     if (!isSaveWorkName(outer, target) || (slash >= 0 && (!isRecordedName(inner) || inner.contains('/'))))
         return true;
     struct stat there {};

@@ -1,6 +1,7 @@
 // Machines saving into one folder of a share at once, stood for by mounts of one folder (bindfs, through
 // whose one mount the locks taken through another are not seen, as on a Windows share written from
-// several machines), each machine a process with a home, runtime folder, journal and machine identity of
+// several machines; and the tests' own share keeping what it saw of each name for twenty seconds, as sshfs
+// does), each machine a process with a home, runtime folder, journal and machine identity of
 // its own: every save succeeds or says the target was replaced meanwhile, the target is there at every
 // moment, and neither machine removes what the other made, at work or left by a killed save (but for the
 // new file of a turn it takes over, moved out of the way of that save's commit). Saves that
