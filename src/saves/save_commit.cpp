@@ -87,9 +87,13 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
 }
 
 bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
-    // Asked of the file system afresh: a FUSE or network mount may keep what it last saw for a while.
+    // Asked of the file system afresh: a FUSE or network mount may keep what it last saw for a while, and sshfs
+    // answers even a look asked afresh from it, but looks again as the name is opened (where it may be).
+    const FileDescriptor opened(
+        ::openat(location_.folder.get(), location_.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct statx now {};
-    if (::statx(location_.folder.get(), location_.name.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+    if (::statx(opened.isOpen() ? opened.get() : location_.folder.get(), opened.isOpen() ? "" : location_.name.constData(),
+                (opened.isOpen() ? AT_EMPTY_PATH : 0) | AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
                 STATX_TYPE | STATX_INO | STATX_SIZE | STATX_MTIME | STATX_CTIME, &now) != 0) {
         if (errno == ENOENT)
             return !exists_ || fail(error, kReplaced);

@@ -9,6 +9,7 @@
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -54,6 +55,7 @@ struct TurnHolder {
     ProcessIdentity process;
     QDateTime since; // when the turn was taken (else when the file was last written)
     QByteArray work; // the new file its save puts in the target's place ("NAME" or "FOLDER/NAME" beside it)
+    QByteArray save; // the save's own random number
 };
 
 QByteArray turnFileText() {
@@ -80,12 +82,26 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
     if (const qint64 seconds = fields.value("time").toLongLong(&timeRead); timeRead)
         holder.since = QDateTime::fromSecsSinceEpoch(seconds);
     holder.work = QByteArray::fromHex(fields.value("work"));
+    holder.save = fields.value("save");
     holder.known = !holder.process.machine.isEmpty() && !holder.process.boot.isEmpty() && pidRead && holder.process.pid > 0;
     return holder;
 }
 
 bool ofThisMachine(const TurnHolder& holder) {
     return holder.known && isOfThisMachine(holder.process);
+}
+
+// Where a save taking a stale turn over first moves the new file (or the folder) `outer` the turn names out of
+// its holder's way: a save's name of the same form, its letters drawn from that name and the holder's random
+// number, so that the holder's journal records it beforehand and the holder's next start removes what lies there.
+QByteArray asideName(const QByteArray& outer, const QByteArray& save) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr qsizetype kLettersDrawn = 6;
+    const QByteArray drawn = QCryptographicHash::hash("aside " + outer + ' ' + save, QCryptographicHash::Sha256);
+    QByteArray aside = outer.left(outer.size() - kLettersDrawn);
+    for (qsizetype i = 0; i < kLettersDrawn; ++i)
+        aside += kLetters[quint8(drawn.at(i)) % (sizeof kLetters - 1)];
+    return aside;
 }
 
 // What stands in a turn file's name.
@@ -164,77 +180,104 @@ Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     return age > kStaleTurnSeconds || age < -kStaleTurnSeconds ? Stale::Untouched : Stale::No;
 }
 
-// Moves the new file `work` a stale turn names out of its holder's way (so that a holder still running fails to
-// put it in place), recorded in the journal, then removes it. True where nothing of it is left in the way.
-bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& work) {
+// Moves the new file `work` a stale turn names out of its holder's way, so that a holder still at work fails to
+// put it in place: the holder's whole folder where the file lies in one (which takes only the right to write
+// this folder, not to enter the holder's), else the file beside the target. Only what the turn proves its
+// holder's is touched: of a save's name and kind, and of the turn file's owner `holder`. It is recorded in the
+// journal under the name it goes to, by what it is, before the move (so that the sweep finds it after a kill),
+// then removed where it can be. True where nothing of it is left in the way.
+bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const TurnHolder& turn, uid_t holder) {
+    const QByteArray& work = turn.work;
     const qsizetype slash = work.indexOf('/');
     const QByteArray outer = slash < 0 ? work : work.left(slash), inner = slash < 0 ? QByteArray() : work.mid(slash + 1);
     // A name no save of the program makes is no new file of a save's.
     if (!isSaveWorkName(outer, target) || (slash >= 0 && (!isRecordedName(inner) || inner.contains('/'))))
         return true;
-    FileDescriptor within;
-    if (slash >= 0) {
-        within.reset(::openat(folder, outer.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!within.isOpen())
-            return errno == ENOENT || errno == ELOOP || errno == ENOTDIR;
-    }
-    const int from = slash < 0 ? folder : within.get();
-    const QByteArray name = slash < 0 ? outer : inner;
     struct stat there {};
-    if (!freshStatusAt(from, name.constData(), &there))
+    if (!freshStatusAt(folder, outer.constData(), &there))
         return errno == ENOENT;
-    if (!S_ISREG(there.st_mode))
+    if ((slash < 0 ? !S_ISREG(there.st_mode) : !S_ISDIR(there.st_mode)) || there.st_uid != holder)
         return true;
+    const FileDescriptor node(::openat(folder, outer.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!node.isOpen())
+        return errno == ENOENT;
+    // The file in the folder, where this user may look into it.
+    const FileDescriptor file(slash < 0 ? -1 : ::openat(folder, work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     // Without a journal it is moved and removed all the same, as a save there makes and removes its files.
     SaveJournalEntry entry;
     const bool journal = entry.open(folder, folderPath);
     for (int attempt = 0; attempt < kAsideAttempts; ++attempt) {
-        // In the form of the holder's own name, which the file system took.
-        const QByteArray aside = saveWorkName(target, !outer.startsWith('.' + target + '.'));
-        if (journal && (!entry.recordIntent(aside, false) || !entry.sync()))
+        // First where the holder's journal expects it, else in the form of the holder's own name, which the file
+        // system took.
+        const QByteArray aside = attempt == 0 ? asideName(outer, turn.save) : saveWorkName(target, !outer.startsWith('.' + target + '.'));
+        // Recorded where this save may remove it: a holder's folder it may not look into is the holder's journal's.
+        const bool ours = journal && (slash < 0 || file.isOpen() || attempt > 0);
+        if (ours && (!entry.recordMade(aside, node.get()) || (file.isOpen() && !entry.recordMade(aside + '/' + inner, file.get())) ||
+                     !entry.sync()))
             return false;
-        // Moved where nothing stands: in one step, else by a second name and the first removed, else (a file
-        // system without links) by a rename once nothing is there.
-        bool moved = ::renameat2(from, name.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0;
-        if (!moved && errno != EEXIST && errno != ENOENT) {
-            moved = ::linkat(from, name.constData(), folder, aside.constData(), 0) == 0;
-            // A first name that stays would still be moved into the target's place.
-            if (moved && ::unlinkat(from, name.constData(), 0) != 0 && errno != ENOENT) {
+        // Moved where nothing stands: in one step, else a file by a second name and the first removed, else (a
+        // file system without links) by a rename once nothing is there.
+        bool moved = ::renameat2(folder, outer.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0;
+        if (!moved && errno != EEXIST && errno != ENOENT && slash < 0) {
+            moved = ::linkat(folder, outer.constData(), folder, aside.constData(), 0) == 0;
+            // Recorded as the second name shows it (a share that numbers nodes by name) before the first goes; a
+            // first name that stays would still be moved into the target's place.
+            if (const FileDescriptor second(moved && ours ? ::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC) : -1);
+                second.isOpen() && entry.recordMade(aside, second.get()))
+                entry.sync();
+            if (moved && ::unlinkat(folder, outer.constData(), 0) != 0 && errno != ENOENT) {
                 ::unlinkat(folder, aside.constData(), 0);
                 return false;
             }
-            if (!moved && errno != EEXIST && errno != ENOENT) {
-                struct stat taken {};
-                moved = ::fstatat(folder, aside.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
-                        ::renameat(from, name.constData(), folder, aside.constData()) == 0;
-            }
         }
-        // Where it is no longer in its name, its holder moved it meanwhile (into the target's place).
+        if (!moved && errno != EEXIST && errno != ENOENT) {
+            struct stat taken {};
+            moved = ::fstatat(folder, aside.constData(), &taken, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT &&
+                    ::renameat(folder, outer.constData(), folder, aside.constData()) == 0;
+        }
+        // Where it is no longer in its name, its holder moved it meanwhile (into the target's place), or its folder went.
         if (!moved) {
-            if (!freshStatusAt(from, name.constData(), &there) && errno == ENOENT)
+            if (!freshStatusAt(folder, outer.constData(), &there) && errno == ENOENT)
                 return true;
             continue;
         }
-        // Removed while its name leads to it (another user's file too), once closed (FUSE hides one open).
-        FileDescriptor file(::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (file.isOpen() && (!journal || entry.recordMade(aside, file.get())) && namesFile(folder, aside.constData(), file.get())) {
-            file.reset();
-            ::unlinkat(folder, aside.constData(), 0);
+        // Recorded again as it shows in its new name (a share that numbers nodes by name), then removed while
+        // that name leads to it, once closed (FUSE hides one open): the file in a folder first.
+        FileDescriptor out(::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!out.isOpen() || (ours && !entry.recordMade(aside, out.get())) || !namesFile(folder, aside.constData(), out.get()))
+            return true;
+        if (slash >= 0) {
+            const FileDescriptor opened(::openat(folder, aside.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            struct stat in {};
+            if (opened.isOpen() && sameFile(opened.get(), out.get()) &&
+                ::fstatat(opened.get(), inner.constData(), &in, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(in.st_mode))
+                ::unlinkat(opened.get(), inner.constData(), 0);
         }
+        out.reset();
+        ::unlinkat(folder, aside.constData(), slash < 0 ? 0 : AT_REMOVEDIR);
         return true;
     }
     return false;
 }
 
+// How a stale turn's take-over ended.
+enum class TakenOver {
+    Yes, // its turn file removed: the name is free
+    No,  // it is another save's still (its lock held here, its new file not out of the way), or it went meanwhile
+    Kept, // all else done, its turn file cannot be removed (another user's in a sticky folder): no turn is to be had
+};
+
 // Takes a stale turn over while its turn file's lock is free (so that two saves here never both take it): the
 // new file it names moved out of its holder's way, then the turn file removed as release() removes one.
-bool takeOver(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& name, TurnSeen& seen, Stale why) {
+TakenOver takeOver(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& name, TurnSeen& seen, Stale why) {
     if (!seen.file.isOpen() || ::flock(seen.file.get(), LOCK_EX | LOCK_NB) != 0 ||
-        (why == Stale::Untouched && !moveWorkAside(folder, folderPath, target, seen.holder.work)) ||
+        (why == Stale::Untouched && !moveWorkAside(folder, folderPath, target, seen.holder, seen.status.st_uid)) ||
         !namesFile(folder, name.constData(), seen.file.get()))
-        return false;
+        return TakenOver::No;
     seen.file.reset();
-    return ::unlinkat(folder, name.constData(), 0) == 0;
+    if (::unlinkat(folder, name.constData(), 0) == 0)
+        return TakenOver::Yes;
+    return errno == EPERM || errno == EACCES ? TakenOver::Kept : TakenOver::No;
 }
 
 // Why the save does not go on where something else stands in the turn's name (saves at once could lose
@@ -411,7 +454,11 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             return fail(error, plantedTurnText(path, seen.status, probe.made ? probe.owner : ::geteuid()));
         if (seen.found == TurnFound::Held) {
             const Stale stale = staleness(seen, probe);
-            if (stale != Stale::No && takeOver(folder, folderPath, name, turnName, seen, stale))
+            const TakenOver taken = stale == Stale::No ? TakenOver::No : takeOver(folder, folderPath, name, turnName, seen, stale);
+            // A stale turn nobody here may remove is no save's: the save goes on without one, as where none can be made.
+            if (taken == TakenOver::Kept)
+                return true;
+            if (taken == TakenOver::Yes)
                 seen.found = TurnFound::Gone;
         }
         // The name is tried for where free, and once while held: the file made shows the share's time and owner.
@@ -470,11 +517,21 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
 bool ShareTurn::nameWork(const QByteArray& work, QString* error) {
     if (!file_.isOpen())
         return true;
-    // Recorded first beside what it held, so that the sweep knows the turn file by either.
+    // Recorded first beside what it held, so that the sweep knows the turn file by either; and where a save
+    // taking this turn over moves the new file (or its folder) first, as it is, so that this machine's next
+    // start removes it there once this save is gone.
     const QByteArray line = "work=" + work.toHex() + '\n';
     const QByteArray text = text_ + line;
-    if (journal_ && journal_->recordTurn(name_, file_.get(), text, true))
+    if (journal_ && journal_->recordTurn(name_, file_.get(), text, true)) {
+        const qsizetype slash = work.indexOf('/');
+        const QByteArray outer = work.left(slash < 0 ? work.size() : slash);
+        aside_ = asideName(outer, readTurnHolder(text_).save);
+        const FileDescriptor made(::openat(folder_.get(), outer.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        const FileDescriptor inside(slash < 0 ? -1 : ::openat(folder_.get(), work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (made.isOpen() && journal_->recordMade(aside_, made.get()) && inside.isOpen())
+            journal_->recordMade(aside_ + work.mid(slash), inside.get());
         journal_->sync();
+    }
     if (!writeAll(file_.get(), line.constData(), size_t(line.size()), off_t(text_.size())))
         return fail(error, systemErrorText(errno));
     text_ = text;
@@ -482,8 +539,9 @@ bool ShareTurn::nameWork(const QByteArray& work, QString* error) {
 }
 
 void ShareTurn::refresh() {
-    // Written again as it is, so that the share dates it now by its own clock.
-    if (file_.isOpen())
+    // Written again as it is, so that the share dates it now by its own clock; not before the work line went in
+    // where the first write ended (fusefat misplaces a write past the end of a file already written over).
+    if (file_.isOpen() && text_ != made_)
         writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
 }
 
@@ -523,10 +581,16 @@ void ShareTurn::release() {
     file_.reset();
     if (made)
         ::unlinkat(folder_.get(), name_.constData(), 0);
+    // Where the save that took the turn over moved the new file (or its folder) to the name the journal expects,
+    // the record stays for the next start, also where a share that numbers nodes by name shows another node there.
+    struct stat aside {};
+    if (lost_ && journal_ && !aside_.isEmpty() && ::fstatat(folder_.get(), aside_.constData(), &aside, AT_SYMLINK_NOFOLLOW) == 0)
+        journal_->keep();
     folder_.reset();
     name_.clear();
     text_.clear();
     made_.clear();
+    aside_.clear();
     journal_.reset();
     lost_ = false;
 }

@@ -12,8 +12,8 @@
 // making a file where nothing stands is one step on every file system): a turn file beside the target,
 // ".NAME.quillmere-turn" (or ".quillmere-turn"), recorded in the journal, then made only where nothing stands
 // in that name, saying who made it and the new file its save puts in the target's place. A stale one is taken
-// over, that new file moved out of its holder's way first, and a save whose turn was taken over does not
-// commit. Anything else in the name is no turn, and the save does not go on without one.
+// over, that new file (or its folder) moved out of its holder's way first, and a save whose turn was taken over
+// does not commit. Anything else in the name is no turn, and the save does not go on without one.
 namespace qm {
 
 class ShareTurn {
@@ -29,7 +29,8 @@ public:
     // Names the save's new file `work` in the turn file, so that a save taking over a turn that seems left
     // moves it out of the way.
     bool nameWork(const QByteArray& work, QString* error);
-    // Touches the turn file while the turn is held, so that a save that takes long keeps its turn.
+    // Writes the turn file again while the turn is held, once its new file is named (which dates it till then),
+    // so that a save that takes long keeps its turn.
     void refresh();
     // Whether another save took the turn over (`error` then says so, kTurnTakenOver); false where the turn
     // file is this save's, where there is none, and where it cannot be looked at.
@@ -46,6 +47,7 @@ private:
     QByteArray name_;
     QByteArray text_; // what the turn file holds
     QByteArray made_; // ... and what it was made with
+    QByteArray aside_; // where a save taking the turn over first moves the new file (or its folder)
     FileDescriptor file_;
     std::unique_ptr<SaveJournalEntry> journal_;
     bool lost_ = false;

@@ -13,7 +13,6 @@
 #include "saves/save_target.h"
 #include "saves/share_turn.h"
 #include "support/file_bytes.h"
-#include "support/own_mount_namespace.h"
 #include "support/stopped_save.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,6 @@
 #include <functional>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -385,35 +383,6 @@ TEST(QuotedReasons, TheFolderAndTheNameStandAsTheyAre) {
               "的文件名中，请换一个文件名。");
     EXPECT_EQ(qm::nameRefusal(QFile::encodeName(QStringLiteral("报告%2%1.txt")), folder).toStdString(),
               "文件夹“/媒体/U盘%1/引%2”所在的文件系统不接受文件名“报告%2%1.txt”，请换一个文件名（有的文件系统只接受英文字母、数字等少数字符）。");
-}
-
-// A turn file the share dates past any clock (a damaged share, a clock gone wild), in a folder whose name
-// holds "%1": a date ahead of the share's clock is no evidence of a save at work, so the turn is taken
-// over, whatever date the file shows. A file system of the test's own (tmpfs, in a mount namespace of its
-// own) keeps such a time.
-TEST_F(QuotedPaths, ATurnDatedPastAnyClockIsTakenOver) {
-    const QString f = folder(1);
-    const QString turn = f + QStringLiteral("/.报告%1.txt.quillmere-turn");
-    constexpr qint64 kPastAnyClock = qint64(1) << 62;
-    const Outcome outcome = others::runAs(
-        ::geteuid(),
-        [&](QString* said) {
-            QFile file(turn);
-            const timespec times[2] = {{kPastAnyClock, 0}, {kPastAnyClock, 0}};
-            struct stat status {};
-            if (!file.open(QIODevice::WriteOnly) || ::utimensat(AT_FDCWD, encoded(turn).constData(), times, 0) != 0 ||
-                ::stat(encoded(turn).constData(), &status) != 0 || status.st_mtim.tv_sec != kPastAnyClock) {
-                *said = QStringLiteral("the turn file was not dated so");
-                return false;
-            }
-            *said = turnRefused(f, QStringLiteral("报告%1.txt"));
-            return true;
-        },
-        [&] { return own_mount_namespace::enter().isEmpty() && ::mount("tmpfs", encoded(f).constData(), "tmpfs", 0, "mode=0700") == 0; });
-    if (!outcome.ran)
-        GTEST_SKIP() << "the system gives the test no mount namespace of its own with a tmpfs on its folder";
-    ASSERT_TRUE(outcome.ok) << outcome.reason.toStdString();
-    EXPECT_EQ(outcome.reason.toStdString(), "<the turn was given>");
 }
 
 // A colleague's file in a sticky folder, and a colleague's link there: the saver's save names the

@@ -1,6 +1,7 @@
 // Machines saving into one folder of a share at once, stood for by mounts of one folder (bindfs, through
 // whose one mount the locks taken through another are not seen, as on a Windows share written from
-// several machines), each machine a process with a home, runtime folder, journal and machine identity of
+// several machines; and the tests' own share keeping what it saw of each name for twenty seconds, as sshfs
+// does), each machine a process with a home, runtime folder, journal and machine identity of
 // its own: every save succeeds or says the target was replaced meanwhile, the target is there at every
 // moment, and neither machine removes what the other made, at work or left by a killed save (but for the
 // new file of a turn it takes over, moved out of the way of that save's commit). Saves that
@@ -31,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -59,6 +61,9 @@ std::function<void()> heldMove;
 QByteArray heldMoveInto;
 std::function<void()> heldMaking;
 QByteArray heldMakingOf;
+// Where a save has just moved the file or folder named `killedHavingMoved` away from that name (renameat,
+// renameat2, or unlinkat once it has a second name), its process is killed.
+QByteArray killedHavingMoved;
 
 void runHeld(std::function<void()>* hook, bool matches) {
     if (*hook && matches)
@@ -69,6 +74,12 @@ void runHeld(std::function<void()>* hook, bool matches) {
 bool lastNameIs(const char* path, const QByteArray& name) {
     const char* slash = std::strrchr(path, '/');
     return !name.isEmpty() && name == (slash ? slash + 1 : path);
+}
+
+int moved(int result, const char* from) {
+    if (result == 0 && lastNameIs(from, killedHavingMoved))
+        std::raise(SIGKILL);
+    return result;
 }
 
 template <typename Function>
@@ -82,17 +93,21 @@ Function library(const char* name) {
 extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) noexcept {
     runHeld(&heldMove, lastNameIs(to, heldMoveInto));
     static const auto call = library<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-    return call(fromFolder, from, toFolder, to, flags);
+    return moved(call(fromFolder, from, toFolder, to, flags), from);
 }
 extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
     runHeld(&heldMove, lastNameIs(to, heldMoveInto));
     static const auto call = library<int (*)(int, const char*, int, const char*)>("renameat");
-    return call(fromFolder, from, toFolder, to);
+    return moved(call(fromFolder, from, toFolder, to), from);
 }
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
     runHeld(&heldMove, lastNameIs(to, heldMoveInto));
     static const auto call = library<int (*)(int, const char*, int, const char*, int)>("linkat");
     return call(fromFolder, from, toFolder, to, flags);
+}
+extern "C" int unlinkat(int folder, const char* name, int flags) noexcept {
+    static const auto call = library<int (*)(int, const char*, int)>("unlinkat");
+    return moved(call(folder, name, flags), name);
 }
 extern "C" int mkdirat(int folder, const char* name, mode_t mode) noexcept {
     runHeld(&heldMaking, !heldMakingOf.isEmpty() && QByteArray(name).startsWith(heldMakingOf));
@@ -130,10 +145,36 @@ QByteArray inChild(const std::function<void()>& become, const std::function<QByt
     return out;
 }
 
+// How the share answers the machines: afresh (bindfs), or, as sshfs does, with what it saw of a name for
+// twenty seconds, whatever another machine did there since (the tests' own share keeping what it saw).
+struct ShareKind {
+    const char* what;
+    int keptSeconds;
+};
+const ShareKind kShareKinds[] = {{"answeringAfresh", 0}, {"keepingWhatItSaw", 20}};
+
 // One folder mounted three times, and the homes and runtime folders of the three machines.
-class Machines : public ::testing::Test {
+class Machines : public ::testing::TestWithParam<ShareKind> {
 protected:
     static constexpr int kMachines = 3;
+    // The command that mounts `source` on `folder` for one machine: bindfs (forcing mode 0777 on every file
+    // where `forcedModes` asks, so that a save makes its new file beside the target), or the tests' own share
+    // keeping what it saw. A clock of the share's own, `clockOffset` seconds from this machine's, takes the
+    // tests' own share (kept what it saw or not). Where other users save through it, the share leaves the
+    // permissions to the system.
+    static QStringList shareCommand(const QString& source, const QString& folder, bool forcedModes = true, qint64 clockOffset = 0,
+                                    bool otherUsers = false) {
+        const int kept = GetParam().keptSeconds;
+        if (kept == 0 && clockOffset == 0)
+            return QStringList{QStringLiteral("bindfs")} + (forcedModes ? QStringList{QStringLiteral("--perms=0777")} : QStringList{}) +
+                   QStringList{source, folder};
+        QStringList command = shareFsCommand(source, folder, clockOffset);
+        if (kept > 0)
+            command << QStringLiteral("-o") << QStringLiteral("cache_timeout=%1").arg(kept);
+        if (otherUsers)
+            command << QStringLiteral("-o") << QStringLiteral("allow_other,default_permissions");
+        return command;
+    }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         ASSERT_TRUE(QDir().mkdir(share()));
@@ -142,8 +183,7 @@ protected:
             for (const QString& folder : {mountOf(machine), dir_.filePath(QStringLiteral("home%1").arg(machine + 1)),
                                           dir_.filePath(QStringLiteral("run%1").arg(machine + 1))})
                 ASSERT_TRUE(QDir().mkdir(folder));
-            mounts_[machine] = std::make_unique<fuse_mount::Mount>(
-                QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777"), share(), mountOf(machine)}, mountOf(machine));
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(shareCommand(share(), mountOf(machine)), mountOf(machine));
             ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
         }
     }
@@ -276,7 +316,7 @@ const std::vector<Adding>& addings() {
 // a workbook (written by a library, then copied): every save succeeds or says that the target was
 // replaced meanwhile (by the other machine); the target is there at every moment and whole at the end;
 // nothing of either machine's saves is left beside it.
-TEST_F(Machines, SavingOneFileAtOnceNeverLosesIt) {
+TEST_P(Machines, SavingOneFileAtOnceNeverLosesIt) {
     constexpr int kSaves = 20;
     for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
         SCOPED_TRACE(what);
@@ -324,7 +364,7 @@ TEST_F(Machines, SavingOneFileAtOnceNeverLosesIt) {
 
 // A save of the second machine's killed as it was about to put its file in place leaves that file beside
 // the target: the first machine's saves and start never remove it; the second machine's start does.
-TEST_F(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
+TEST_P(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
     const Way& way = wayNamed("report 保存");
     const QString name = QStringLiteral("报告.txt");
     way.seed(share() + u'/' + name);
@@ -361,7 +401,7 @@ TEST_F(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
 // there): every save said to have succeeded has its record in the file, once; every other save says
 // that another machine kept its turn all the while, naming it, and has no record in the file; the
 // records are the successes (and the seed's); nothing is left beside the file.
-TEST_F(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
+TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
     constexpr int kSaves = 20;
     for (const int machines : {2, 3}) {
         for (const Adding& adding : addings()) {
@@ -456,7 +496,7 @@ void dateBack(const QString& path, qint64 now, qint64 age) {
 // gives (its machine's clock an hour ahead), the first machine's save takes the turn over, moving aside
 // and removing the new file the killed save left beside the file, and adds its record to what the file
 // holds; the second machine's start then finds nothing left to do.
-TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
+TEST_P(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     const Way& way = wayNamed("RFInt.ini 保  存");
     const QString name = QStringLiteral("RFInt.ini");
     way.seed(share() + u'/' + name);
@@ -502,36 +542,40 @@ TEST_F(Machines, ATurnLeftByAKilledSaveOnAnotherMachineIsTakenOverOnceStale) {
     EXPECT_EQ(save_ways::entries(share()), QStringList{name});
 }
 
-// A save that takes long keeps its turn: its turn file, dated three minutes back by the share while the
-// save stands at a question before it reads the file (as if it stood there that long), is dated anew,
-// after the question, by the time it puts its file in place, so that no other machine takes it for a
-// stale one.
-TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
+// A save that takes long keeps its turn: whichever of its steps it stands at long (writing its new file, or
+// about to put it in place), its turn file, which the share dates three minutes back meanwhile (as if it
+// stood there that long), is dated anew by its next step, so that no other machine takes it for stale.
+TEST_P(Machines, ASaveThatTakesLongKeepsItsTurn) {
     const QString name = QStringLiteral("RFInt.ini");
     wayNamed("RFInt.ini 保  存").seed(share() + u'/' + name);
-    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
-    // A lock file of LibreOffice's beside the file: the save asks about it once it holds its turn.
-    writeBytes(share() + QStringLiteral("/.~lock.RFInt.ini#"), "同事,colleague,ws,13.12.2026 19:23,file:///tmp;");
-    const QByteArray dated = on(0, [&] {
-        qint64 askedAt = 0, datedAt = 0;
-        qm::FileReplacement::beforeRename = [&] {
-            struct stat status {};
-            if (::stat(QFile::encodeName(turn).constData(), &status) == 0)
-                datedAt = status.st_mtim.tv_sec;
+    const QByteArray turn = QFile::encodeName(share() + QStringLiteral("/.RFInt.ini.quillmere-turn"));
+    const QByteArray ages = on(0, [&] {
+        const auto datedBack = [&] {
+            const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 180, 0}};
+            return ::utimensat(AT_FDCWD, turn.constData(), times, 0) == 0;
         };
+        // How far back the share dates the turn file.
+        const auto age = [&] {
+            struct stat status {};
+            return ::stat(turn.constData(), &status) == 0 ? QByteArray::number(QDateTime::currentSecsSinceEpoch() - status.st_mtim.tv_sec)
+                                                        : QByteArray("none");
+        };
+        qm::FileReplacement file(mountOf(0) + u'/' + name);
         QString reason;
-        const bool saved = qm::storm::appendOverride(mountOf(0) + u'/' + name, formulaOf(QStringLiteral("新城")), &reason,
-                                                     [&](const qm::LockFileOwner&) {
-                                                         askedAt = QDateTime::currentSecsSinceEpoch();
-                                                         struct timespec times[2] = {{0, UTIME_OMIT}, {askedAt - 180, 0}};
-                                                         return ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) == 0;
-                                                     });
-        return saved ? QByteArray::number(datedAt - askedAt) : reason.toUtf8();
+        if (!file.openTarget(&reason, qm::FileReplacement::LockWait::WaitForTurn) || !file.open(&reason) || !datedBack() ||
+            !file.write(bytesOf(share() + u'/' + name), &reason))
+            return reason.toUtf8() + " (or the turn file could not be dated back)";
+        const QByteArray afterWriting = age();
+        QByteArray atCommit;
+        qm::FileReplacement::beforeRename = [&] { atCommit = age(); };
+        if (!datedBack() || !file.commit(&reason))
+            return reason.toUtf8() + " (or the turn file could not be dated back)";
+        return "written " + afterWriting + " s back, at the commit " + atCommit + " s back";
     });
-    bool isNumber = false;
-    const qint64 seconds = dated.toLongLong(&isNumber);
-    ASSERT_TRUE(isNumber) << dated.toStdString();
-    EXPECT_GE(seconds, 0) << "as the save put its file in place, the turn file was dated " << -seconds << " seconds before the question";
+    const QRegularExpressionMatch dated = QRegularExpression(QStringLiteral("^written (-?\\d+) s back, at the commit (-?\\d+) s back$")).match(QString::fromUtf8(ages));
+    ASSERT_TRUE(dated.hasMatch()) << ages.toStdString();
+    for (const int step : {1, 2})
+        EXPECT_TRUE(dated.captured(step).toInt() >= 0 && dated.captured(step).toInt() < 60) << ages.toStdString();
 }
 
 // A save of this machine's killed as it was about to put its file in place leaves its turn: this
@@ -539,7 +583,7 @@ TEST_F(Machines, ASaveThatTakesLongKeepsItsTurn) {
 // clears what it recorded) or lies elsewhere (another user's, or lost: its process is gone), and goes
 // through at once. So does a turn file that names this machine and a process that did not make it: one
 // running that started at another time, or one that names no start (such as process 1, which runs).
-TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
+TEST_P(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
     for (const char* what : {"RFInt.ini 保  存", "energy table 输  出"}) {
         const Way& way = wayNamed(what);
         for (const bool ownJournal : {true, false}) {
@@ -563,8 +607,9 @@ TEST_F(Machines, ATurnOfThisMachineWhoseSaveIsGoneIsRemovedByItsNextSave) {
             if (ownJournal) {
                 EXPECT_EQ(save_ways::entries(share()), QStringList{name}) << save_ways::entries(share()).join(u' ').toStdString();
             }
+            // (A folder a killed save made its new file in stays where its journal lies elsewhere.)
             for (const QString& left : save_ways::entries(share()))
-                QFile::remove(share() + u'/' + left);
+                QFile::remove(share() + u'/' + left) || QDir(share() + u'/' + left).removeRecursively();
         }
     }
     char space[128] = {};
@@ -618,7 +663,7 @@ const OtherMachine kOtherMachines[] = {
 // folder mounted twice, each machine's home and work folder seen through its own mount, so that the
 // journal of unfinished saves is one for both and a lock one machine holds on its entry is not seen by
 // the other. Each machine has a runtime folder of its own (the folders for libraries lie there).
-class TwoMachines : public ::testing::Test {
+class TwoMachines : public ::testing::TestWithParam<ShareKind> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -627,12 +672,17 @@ protected:
         for (int machine : {0, 1}) {
             ASSERT_TRUE(QDir().mkdir(mountOf(machine)) && QDir().mkdir(runOf(machine)));
             ASSERT_EQ(::chmod(QFile::encodeName(runOf(machine)).constData(), 0700), 0);
-            mounts_[machine] = std::make_unique<fuse_mount::Mount>(QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)},
-                                                                   mountOf(machine));
+            const int kept = GetParam().keptSeconds;
+            mounts_[machine] = std::make_unique<fuse_mount::Mount>(
+                kept == 0 ? QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)}
+                          : shareFsCommand(share(), mountOf(machine)) + QStringList{QStringLiteral("-o"), QStringLiteral("cache_timeout=%1").arg(kept)},
+                mountOf(machine));
             ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
         }
         journal_ = QString::fromUtf8(on(0, [] { return qm::saveJournalFolder().toUtf8(); }));
         ASSERT_TRUE(journal_.startsWith(mountOf(0) + QStringLiteral("/home/"))) << "no journal in the home on the share";
+        // Looked at in the shared folder itself: a mount may show what it saw a while ago.
+        journal_ = share() + journal_.mid(mountOf(0).size());
     }
     QString share() const { return dir_.filePath(QStringLiteral("share")); }
     QString mountOf(int machine) const { return dir_.filePath(QStringLiteral("mount%1").arg(machine + 1)); }
@@ -679,7 +729,7 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<fuse_mount::Mount> mounts_[2];
-    QString journal_; // as the first machine sees it
+    QString journal_; // the journal both machines share, in the shared folder
     // Who the machines are: each its own, unless a test makes the second otherwise.
     qm::MachineIdentity machines_[2] = {{QStringLiteral("工作站-1"), QByteArray(32, '1'), QByteArray(32, 'b')},
                                         {QStringLiteral("工作站-2"), QByteArray(32, '2'), QByteArray(32, 'b')}};
@@ -764,7 +814,7 @@ private:
 // folder for libraries too), when the first machine starts and saves into the same folder: the first
 // machine's start and save leave all of that, and the entry in the journal they share, as they are, and
 // say nothing; the second machine's save then puts its content in place.
-TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
+TEST_P(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
     for (const OtherMachine& other : kOtherMachines) {
         for (const char* what : {"report 保存", "hydraulic table 保存数据 as a workbook"}) {
             SCOPED_TRACE(std::string(other.what) + ", " + what);
@@ -802,7 +852,7 @@ TEST_F(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
 // stands part-way through it (its first part written over the old content) when the first machine starts
 // and saves into the same folder: the first machine puts nothing back, says nothing, and leaves the entry
 // (with its copies) as it is; the second machine's save then ends with its content under both names.
-TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
+TEST_P(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
     const QByteArray old(4000, 'o');
     const QByteArray fresh(8000, 'n');
     const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
@@ -848,7 +898,7 @@ TEST_F(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
 // the program's earlier versions named it is judged as they judged it where that is safe: without the
 // time it was made, by when its folder was last changed (at the kill, after every machine here started but
 // before the first machine started again); without its maker, as the first machine's own.
-TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
+TEST_P(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
     const OtherMachine& another = kOtherMachines[0];
     const OtherMachine& clone = kOtherMachines[1];
     const OtherMachine itselfBefore{"the first machine itself, started again since", true, -7200};
@@ -928,7 +978,7 @@ TEST_F(TwoMachines, WhatAKilledSaveLeftIsFinishedByItsOwnMachine) {
 // has its record in the file, once; every other save says that the other machine kept its turn all the
 // while, and has no record in the file; neither machine is told of an unfinished save; the file is there at
 // every moment, and nothing is left beside it or in the journal.
-TEST_F(TwoMachines, ClonesAddingRecordsAtOnceKeepEveryRecordSaidSaved) {
+TEST_P(TwoMachines, ClonesAddingRecordsAtOnceKeepEveryRecordSaidSaved) {
     constexpr int kSaves = 20;
     secondIs(kOtherMachines[1]);
     const QString truth = work() + QStringLiteral("/RFInt.ini");
@@ -1124,7 +1174,7 @@ TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
 // turn over and says it saved; A goes on and says that its turn was taken over. The file holds every record
 // said saved (the seed's and B's) and nothing else, and nothing is left beside it or in either journal.
 // A's new file lies beside the target (a share that forces modes) or in a folder of its own there.
-TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
+TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
     enum class Stands { MakingItsFile, AtItsCommit, InItsMove };
     const struct {
         Stands stands;
@@ -1146,9 +1196,7 @@ TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
         const QString base = dir_.filePath(QStringLiteral("taken%1").arg(++n));
         const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
         ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(mountA) && QDir().mkpath(mountB));
-        const QStringList bindfs = c.forcedModes ? QStringList{QStringLiteral("bindfs"), QStringLiteral("--perms=0777")}
-                                                 : QStringList{QStringLiteral("bindfs")};
-        fuse_mount::Mount a(bindfs + QStringList{share, mountA}, mountA), b(bindfs + QStringList{share, mountB}, mountB);
+        fuse_mount::Mount a(shareCommand(share, mountA, c.forcedModes), mountA), b(shareCommand(share, mountB, c.forcedModes), mountB);
         ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
         const QString truth = share + u'/' + adding.name;
         ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
@@ -1194,10 +1242,12 @@ TEST_F(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
 // Machines save into one folder of a share whose clock is ten minutes ahead of this machine's, or behind it
 // (the tests' own share, mounted once for each machine). A turn file of a third machine that keeps touching
 // it is never taken over, however far its date lies from this machine's clock: the save waits its ten
-// seconds, names that machine, and writes nothing. One that the share dates more than two minutes back, or
-// an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once: the new
-// file it names is moved out of the way and removed with it, and the save goes through.
-TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
+// seconds, names that machine, and writes nothing. Nor is one nobody touches that the share dates a minute
+// back, still younger than two minutes as the save gives up. One that the share dates more than two minutes
+// back, or an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once, and
+// one it dates 117 s back once it is two minutes old, as the save waits: the new file it names is moved out of
+// the way and removed with it, and the save goes through.
+TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
     const QByteArray thirdMachinesTurn = "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
                                          "\nspace=4026531836\npid=1\nstart=1\ntime=" +
                                          QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=3\nwork=" +
@@ -1208,7 +1258,7 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
         const QString source = base + QStringLiteral("/source"), first = base + QStringLiteral("/first"),
                       third = base + QStringLiteral("/third");
         ASSERT_TRUE(QDir().mkpath(source) && QDir().mkpath(first) && QDir().mkpath(third));
-        fuse_mount::Mount firstMount(shareFsCommand(source, first, offset), first), thirdMount(shareFsCommand(source, third, offset), third);
+        fuse_mount::Mount firstMount(shareCommand(source, first, false, offset), first), thirdMount(shareCommand(source, third, false, offset), third);
         ASSERT_TRUE(firstMount.mounted() && thirdMount.mounted()) << firstMount.why().toStdString() << thirdMount.why().toStdString();
         const QString turn = source + QStringLiteral("/.RFInt.ini.quillmere-turn");
         const QString work = source + QStringLiteral("/.RFInt.ini.quillmere-Held03");
@@ -1231,12 +1281,20 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
             EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
             EXPECT_TRUE(QFileInfo::exists(turn)) << "the live turn was taken over";
         }
-        for (const qint64 age : {130, -3600}) {
-            SCOPED_TRACE(age > 0 ? "a turn dated 130 s back by the share's clock" : "a turn dated an hour ahead of the share's clock");
+        for (const qint64 age : {60, 117, 130, -3600}) {
+            SCOPED_TRACE("a turn nobody touches, dated " + std::to_string(age) + " s back by the share's clock");
             writeBytes(turn, thirdMachinesTurn);
             writeBytes(work, "the third machine's new file");
             ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age));
-            EXPECT_EQ(saveOnFirst().toStdString(), "+");
+            const QString reason = saveOnFirst();
+            if (age == 60) {
+                EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-3”自 "))) << reason.toStdString();
+                EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
+                EXPECT_EQ(listed(save_ways::entries(source)), listed({QStringLiteral(".RFInt.ini.quillmere-Held03"),
+                                                                      QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+                continue;
+            }
+            EXPECT_EQ(reason.toStdString(), "+");
             EXPECT_TRUE(way.wrote(source + QStringLiteral("/RFInt.ini")));
             EXPECT_EQ(listed(save_ways::entries(source)), "RFInt.ini");
             way.seed(source + QStringLiteral("/RFInt.ini"));
@@ -1244,46 +1302,134 @@ TEST_F(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
     }
 }
 
-// Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder
-// of its own that the saver on machine B may not enter: B cannot move that file out of A's way, so it does
-// not take the turn over; it waits its ten seconds, names the machine whose turn it is, and writes nothing.
-// A then goes on and saves: the file holds the seed's record and A's.
-TEST_F(Machines, ATurnWhoseNewFileCannotBeMovedAsideIsNotTakenOver) {
+// A save taking a third machine's stale turn over is killed just as it has moved the new file that turn names
+// out of the way (a file beside the target, or the folder it lies in): what it moved is in its journal by what
+// it is, and this machine's next start removes it.
+TEST_P(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
+    const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
+    wayNamed("RFInt.ini 保  存").seed(share() + QStringLiteral("/RFInt.ini"));
+    for (const QByteArray& work : {QByteArray(".RFInt.ini.quillmere-Held03"), QByteArray(".RFInt.ini.quillmere-Held04/new")}) {
+        SCOPED_TRACE(work.toStdString());
+        const QString made = share() + u'/' + QFile::decodeName(work);
+        if (work.contains('/')) {
+            ASSERT_TRUE(QDir().mkdir(QFileInfo(made).path()));
+        }
+        writeBytes(made, "the third machine's new file");
+        writeBytes(turn, "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
+                             "\nspace=4026531836\npid=1\nstart=1\ntime=1\nsave=3\nwork=" + work.toHex() + '\n');
+        ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch(), 130));
+        on(0, [&] {
+            killedHavingMoved = work.left(work.indexOf('/') < 0 ? work.size() : work.indexOf('/'));
+            QString reason;
+            wayNamed("RFInt.ini 保  存").save(mountOf(0) + QStringLiteral("/RFInt.ini"), &reason, {});
+            return reason.toUtf8();
+        });
+        ASSERT_FALSE(QFileInfo::exists(QFileInfo(made).path() == share() ? made : QFileInfo(made).path())) << "the save was not killed having moved it";
+        EXPECT_EQ(on(0, [] {
+                      qm::finishUnfinishedSaves();
+                      return qm::takeSaveNotices().join(u'\n').toUtf8();
+                  }).toStdString(),
+                  "");
+        EXPECT_EQ(listed(save_ways::entries(share())), listed({QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+        QFile::remove(turn);
+    }
+}
+
+// Machine A's save (a colleague's) stands at its commit longer than its turn keeps, its new file in a folder of
+// its own that the saver on machine B may not enter. In a folder the team shares, B moves A's whole folder out of
+// A's way, which takes only the right to write the shared folder, and saves; A then finds its turn taken over
+// and saves nothing, and A's next start removes its folder where it now lies (or, where the share numbers nodes
+// by name and so proves nothing, names it). In a sticky folder, where only
+// its owner may move A's folder, B does not take the turn over: it waits its ten seconds, names A's machine and
+// writes nothing; A then saves. The file holds the seed's record and that of the save that said it saved.
+TEST_P(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
-    const QString base = dir_.filePath(QStringLiteral("aside"));
-    ASSERT_TRUE(QDir().mkdir(base));
     ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
-    const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
-    ASSERT_NO_FATAL_FAILURE(others::makeShared(share, 02775));
-    ASSERT_TRUE(QDir().mkdir(mountA) && QDir().mkdir(mountB));
-    fuse_mount::Mount a({QStringLiteral("bindfs"), share, mountA}, mountA), b({QStringLiteral("bindfs"), share, mountB}, mountB);
-    ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
-    const Adding& adding = addings()[0];
-    const QString truth = share + u'/' + adding.name;
-    ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
-    ASSERT_EQ(::chmod(QFile::encodeName(truth).constData(), 0666), 0);
-
-    StoppedSave first(
-        [&] {
+    ASSERT_EQ(::chown(QFile::encodeName(dir_.filePath(QStringLiteral("home1"))).constData(), others::kColleague, others::kGroup), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(dir_.filePath(QStringLiteral("home2"))).constData(), others::kSaver, others::kGroup), 0);
+    for (const bool sticky : {false, true}) {
+        SCOPED_TRACE(sticky ? "a sticky folder" : "a folder the team shares");
+        const QString base = dir_.filePath(sticky ? QStringLiteral("sticky") : QStringLiteral("team"));
+        ASSERT_TRUE(QDir().mkdir(base));
+        ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+        const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
+        ASSERT_NO_FATAL_FAILURE(others::makeShared(share, sticky ? 01777 : 02775));
+        ASSERT_TRUE(QDir().mkdir(mountA) && QDir().mkdir(mountB));
+        fuse_mount::Mount a(shareCommand(share, mountA, false, 0, true), mountA), b(shareCommand(share, mountB, false, 0, true), mountB);
+        ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
+        const Adding& adding = addings()[0];
+        const QString truth = share + u'/' + adding.name;
+        ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+        ASSERT_EQ(::chmod(QFile::encodeName(truth).constData(), 0666), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(truth).constData(), others::kColleague, others::kGroup), 0);
+        const auto asColleague = [&] {
             become(0);
             if (!others::become(others::kColleague))
                 ::_exit(3);
-        },
-        &qm::FileReplacement::beforeRename, [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
-    ASSERT_TRUE(first.at()) << "A's save did not come to its commit";
-    ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.RFInt.ini.quillmere-turn"), QDateTime::currentSecsSinceEpoch(), 130));
-    const QString reason = QString::fromUtf8(on(1, [&] {
-        QString why;
-        if (!others::become(others::kSaver))
-            return QByteArray("the saver could not be become");
-        return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), &why) ? QByteArray("+") : why.toUtf8();
-    }));
-    EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-1”自 "))) << reason.toStdString();
-    EXPECT_EQ(first.finish().toStdString(), "+");
+        };
+
+        StoppedSave first(asColleague, &qm::FileReplacement::beforeRename,
+                          [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
+        ASSERT_TRUE(first.at()) << "A's save did not come to its commit";
+        const QStringList atWork = save_ways::entries(share).filter(QRegularExpression(QStringLiteral("^\\.RFInt\\.ini\\.quillmere-\\w{6}$")));
+        ASSERT_EQ(atWork.size(), 1) << "A's save made no folder of its own: " << listed(save_ways::entries(share));
+        ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.RFInt.ini.quillmere-turn"), QDateTime::currentSecsSinceEpoch(), 130));
+        const QString reason = QString::fromUtf8(on(1, [&] {
+            QString why;
+            if (!others::become(others::kSaver))
+                return QByteArray("the saver could not be become");
+            return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), &why) ? QByteArray("+") : why.toUtf8();
+        }));
+        const QString kept = sticky ? QStringLiteral("100") : QStringLiteral("200");
+        if (sticky) {
+            EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-1”自 "))) << reason.toStdString();
+            EXPECT_EQ(first.finish().toStdString(), "+");
+        } else {
+            EXPECT_EQ(reason.toStdString(), "+");
+            EXPECT_FALSE(QFileInfo::exists(share + u'/' + atWork.front())) << "A's folder was not moved out of its way";
+            EXPECT_EQ(first.finish().toStdString(), qm::kTurnTakenOver.toStdString());
+            const QString told = QString::fromUtf8(inChild(asColleague, [] {
+                qm::finishUnfinishedSaves();
+                return qm::takeSaveNotices().join(u'\n').toUtf8();
+            }));
+            QStringList left = save_ways::entries(share);
+            left.removeAll(adding.name);
+            for (const QString& name : left) {
+                EXPECT_TRUE(told.contains(name)) << name.toStdString() << " stays, unnamed: " << told.toStdString();
+                QDir(share + u'/' + name).removeRecursively();
+            }
+            if (left.isEmpty()) {
+                EXPECT_EQ(told.toStdString(), "");
+            }
+        }
+        const std::optional<std::map<QString, int>> records = adding.records(truth);
+        ASSERT_TRUE(records) << "the file does not read as whole records";
+        EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {kept, 1}}));
+        EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
+    }
+}
+
+// Machine B's save of RFInt.ini stands at its commit when another program on machine A, which takes no turn
+// (a text editor), writes the file anew with a record of its own: B finds the file changed since it read it,
+// on a share that keeps what it saw too, reads it again and adds its record to what it holds now.
+TEST_P(Machines, AFileAnotherMachinesProgramChangedMeanwhileIsReadAgain) {
+    const Adding& adding = addings()[0];
+    const QString truth = share() + u'/' + adding.name;
+    ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+    StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename,
+                       [&](QString* reason) { return adding.save(mountOf(1) + u'/' + adding.name, QStringLiteral("200"), reason); });
+    ASSERT_TRUE(second.at()) << "B's save did not come to its commit";
+    QStringEncoder gbk("GB18030");
+    writeBytes(mountOf(0) + QStringLiteral("/编辑器.tmp"), bytesOf(truth) + QByteArray(gbk(QStringLiteral("其他\r\n0\r\n1\r\n2\r\n3\r\n4\r\n"))));
+    ASSERT_EQ(::rename(QFile::encodeName(mountOf(0) + QStringLiteral("/编辑器.tmp")).constData(),
+                       QFile::encodeName(mountOf(0) + u'/' + adding.name).constData()),
+              0);
+    EXPECT_EQ(second.finish().toStdString(), "+");
     const std::optional<std::map<QString, int>> records = adding.records(truth);
     ASSERT_TRUE(records) << "the file does not read as whole records";
-    EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("100"), 1}}));
-    EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
+    EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("其他"), 1}, {QStringLiteral("200"), 1}}));
 }
+
+INSTANTIATE_TEST_SUITE_P(OnShares, Machines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });
+INSTANTIATE_TEST_SUITE_P(OnShares, TwoMachines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });

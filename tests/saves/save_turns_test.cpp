@@ -14,6 +14,7 @@
 #include "saves/machine_identity.h"
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
+#include "saves/share_turn.h"
 #include "support/own_mount_namespace.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -577,4 +579,164 @@ TEST(SaveTurns, ATurnNamingAProcessOfAnotherProgramSaysSo) {
         EXPECT_EQ(save_ways::entries(dir.path()), (QStringList{QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
         QFile::remove(turn);
     }
+}
+
+// A save of RFInt.ini killed as it was about to put its file in place leaves its turn file on a FAT stick
+// (fusefat) and on a share over SSH (sshfs), on a machine whose host name has 2 characters or, as most
+// desktops', 20: the file holds the turn's text once, then the line naming the new file the save made, which
+// lies there; the machine's next save takes that turn as its own machine's left and goes through.
+TEST(SaveTurns, ATurnFileHoldsWhatItsSaveWroteWhateverTheHostName) {
+    for (const bool fat : {true, false}) {
+        for (const char* host : {"vm", "designer-workstation"}) {
+            SCOPED_TRACE(std::string(fat ? "a FAT stick through fusefat, " : "sshfs, ") + host);
+            save_ways::emptyJournal();
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString folder = dir.filePath(QStringLiteral("mounted")), source = dir.filePath(fat ? QStringLiteral("stick.img") : QStringLiteral("source"));
+            ASSERT_TRUE(QDir().mkdir(folder));
+            if (fat) {
+                QFile image(source);
+                ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.resize(32 * 1024 * 1024));
+                image.close();
+                // (A user's PATH may lack the system's folders, where mkfs.fat lies.)
+                QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
+                if (mkfs.isEmpty())
+                    mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+                QString output;
+                ASSERT_EQ(fuse_mount::run({mkfs, source}, &output), 0) << output.toStdString();
+            } else {
+                ASSERT_TRUE(QDir().mkdir(source));
+            }
+            fuse_mount::Mount mount((fat ? QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), source, folder}
+                                         : fuse_mount::sshfsCommand(source, folder, dir.path())) +
+                                        fuse_mount::inOrder(),
+                                    folder);
+            ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+            qm::MachineIdentity machine = qm::thisMachine();
+            machine.host = QString::fromLatin1(host);
+            const auto onThisMachine = [&] { qm::machineForTests = machine; };
+            const save_ways::Way& formulas = save_ways::way("RFInt.ini 保  存");
+            const QString target = folder + QStringLiteral("/RFInt.ini");
+            formulas.seed(target);
+            ASSERT_TRUE(save_ways::killAtTheCommit(formulas, target, onThisMachine)) << "the save was not killed";
+            const QStringList left = save_ways::entries(folder).filter(QStringLiteral("quillmere-turn"));
+            ASSERT_EQ(left.size(), 1) << save_ways::entries(folder).join(u' ').toStdString();
+            const QList<QByteArray> lines = bytesOf(folder + u'/' + left.front()).split('\n');
+            EXPECT_EQ(lines.count("quillmere turn"), 1) << "the turn's text is not there once";
+            EXPECT_EQ(lines.value(1).toStdString(), std::string("host=") + host);
+            const QByteArray work = lines.value(lines.size() - 2);
+            ASSERT_TRUE(work.startsWith("work=") && lines.last().isEmpty()) << "the last line does not name the new file: " << work.toStdString();
+            const QString made = QFile::decodeName(QByteArray::fromHex(work.mid(5)));
+            EXPECT_TRUE(QFileInfo::exists(folder + u'/' + made)) << "the new file it names is not there: " << made.toStdString();
+            const Outcome next = runAs(::geteuid(), [&](QString* reason) {
+                onThisMachine();
+                return formulas.save(target, reason, {});
+            });
+            ASSERT_TRUE(next.ran);
+            EXPECT_TRUE(next.ok) << next.reason.toStdString();
+            EXPECT_TRUE(formulas.wrote(target));
+            EXPECT_FALSE(QFileInfo::exists(folder + u'/' + left.front())) << "the turn stays";
+        }
+    }
+    save_ways::emptyJournal();
+}
+
+// A colleague who may write the saver's folder forges a turn file of another machine, dated more than two
+// minutes back, so that the saver's save takes it for stale: one naming as its save's new file what the saver's
+// own save made there (a folder of its own with its new file in it, or a file beside the target), or, in a sticky
+// folder where nobody but its owner may remove it, one naming nothing. The saver's save goes through, and leaves
+// the saver's own folder and file as they were: only what the turn file's owner made is a save's of that turn.
+// The forged turn file goes, but for the sticky folder, where it stays as it was and the save goes without a turn.
+TEST(SaveTurns, AForgedTurnNeitherRemovesTheSaversFilesNorBlocksTheirSaves) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test takes on other users, which only an administrator may";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        QByteArray work; // what the forged turn names
+    } cases[] = {
+        {"naming the saver's own folder", 02775, ".RFInt.ini.quillmere-Mine01/new"},
+        {"naming the saver's own file", 02775, ".RFInt.ini.quillmere-Mine02"},
+        {"in a sticky folder, naming nothing", 01777, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("share%1").arg(++n));
+        ASSERT_NO_FATAL_FAILURE(makeShared(folder, c.folderMode));
+        const QString target = folder + QStringLiteral("/RFInt.ini"), turn = folder + QStringLiteral("/.RFInt.ini.quillmere-turn");
+        const save_ways::Way& formulas = save_ways::way("RFInt.ini 保  存");
+        formulas.seed(target);
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kSaver, kGroup), 0);
+        // The saver's own: a folder (0700) with its new file in it, or a file beside the target.
+        QString mine;
+        if (!c.work.isEmpty()) {
+            const QString named = folder + u'/' + QFile::decodeName(c.work);
+            if (c.work.contains('/')) {
+                ASSERT_NO_FATAL_FAILURE(makePrivate(QFileInfo(named).path(), named, "the saver's"));
+            } else {
+                writeBytes(named, "the saver's");
+                ASSERT_EQ(::chown(QFile::encodeName(named).constData(), kSaver, kGroup), 0);
+            }
+            mine = named;
+        }
+        const QByteArray forged = "quillmere turn\nhost=elsewhere\nmachine=" + QByteArray(32, '9') + "\nboot=" + QByteArray(32, 'b') +
+                                  "\nspace=4026531836\npid=1\nstart=1\ntime=1\nsave=9\n" +
+                                  (c.work.isEmpty() ? QByteArray() : "work=" + c.work.toHex() + '\n');
+        const Outcome forging = runAs(kColleague, [&](QString* reason) {
+            QFile file(turn);
+            const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 130, 0}};
+            if (!file.open(QIODevice::WriteOnly) || file.write(forged) != forged.size() || (file.close(), false) ||
+                ::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0) != 0)
+                *reason = QStringLiteral("the turn could not be forged");
+            return reason->isEmpty();
+        });
+        ASSERT_TRUE(forging.ran && forging.ok) << forging.reason.toStdString();
+        const Outcome saved = runAs(kSaver, [&](QString* reason) { return formulas.save(target, reason, {}); });
+        ASSERT_TRUE(saved.ran);
+        EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
+        EXPECT_TRUE(formulas.wrote(target));
+        if (!mine.isEmpty()) {
+            EXPECT_EQ(bytesOf(mine), "the saver's") << "the saver's own file was moved or removed";
+        }
+        EXPECT_EQ(QFileInfo::exists(turn), c.folderMode == 01777) << "the forged turn file";
+    }
+}
+
+// A turn file the share dates past any clock (a damaged share, a clock gone wild): a date ahead of the share's
+// clock is no sign of a save at work, so the turn is taken over at once, whatever date the file shows. A file
+// system of the test's own (tmpfs, in a mount namespace of its own) keeps such a time.
+TEST(SaveTurns, ATurnDatedPastAnyClockIsTakenOver) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray turn = QFile::encodeName(folder + QStringLiteral("/.报告.txt.quillmere-turn"));
+    constexpr qint64 kPastAnyClock = qint64(1) << 62;
+    const Outcome outcome = runAs(
+        ::geteuid(),
+        [&](QString* said) {
+            QFile file(QFile::decodeName(turn));
+            const timespec times[2] = {{kPastAnyClock, 0}, {kPastAnyClock, 0}};
+            struct stat status {};
+            if (!file.open(QIODevice::WriteOnly) || ::utimensat(AT_FDCWD, turn.constData(), times, 0) != 0 ||
+                ::stat(turn.constData(), &status) != 0 || status.st_mtim.tv_sec != kPastAnyClock) {
+                *said = QStringLiteral("the turn file was not dated so");
+                return false;
+            }
+            const qm::FileDescriptor opened(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            qm::ShareTurn shareTurn;
+            if (!shareTurn.take(opened.get(), folder, "报告.txt", 1000, said))
+                return false;
+            *said = QStringLiteral("<the turn was given>");
+            return true;
+        },
+        [&] { return own_mount_namespace::enter().isEmpty() && ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "mode=0700") == 0; });
+    if (!outcome.ran)
+        GTEST_SKIP() << "the system gives the test no mount namespace of its own with a tmpfs on its folder";
+    EXPECT_TRUE(outcome.ok) << outcome.reason.toStdString();
+    EXPECT_EQ(outcome.reason.toStdString(), "<the turn was given>");
 }

@@ -8,9 +8,15 @@
 //  - it knows no rename flags (neither the exchange nor the rename that replaces nothing), as libfuse 2;
 //  - with `-o clock_offset=SECONDS` it dates what it writes by a clock of its own, that many seconds from
 //    this machine's: the time of last write it gives a file it writes, the time of last change it shows
-//    for it, and the times "now" that utimensat asks it to set.
+//    for it, and the times "now" that utimensat asks it to set;
+//  - with `-o cache_timeout=SECONDS` it keeps what it saw of each name as sshfs does: the attributes it last
+//    read of a name, and the names it last listed in a folder, are its answer for that long, even to a look
+//    the kernel passes on as fresh (AT_STATX_FORCE_SYNC), whatever another machine did there since (a file
+//    removed still shows, one replaced or written shows as it was); a name it does not know is looked up at
+//    once. What it does to a name itself, and an open of it, read it again. Its reads then go through the
+//    kernel's page cache, whole, as sshfs's do, so that a file is read to the size last seen.
 //
-//   share_fs SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [FUSE options]
+//   share_fs SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [-o cache_timeout=SECONDS] [FUSE options]
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
@@ -22,8 +28,11 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <map>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,6 +46,7 @@ namespace {
 struct Options {
     char* source;
     long long clockOffset;
+    int cacheTimeout;
 };
 Options options;
 int base = -1; // the folder passed through
@@ -44,6 +54,69 @@ int base = -1; // the folder passed through
 // The files this share wrote, by their node in the folder passed through.
 std::mutex writtenMutex;
 std::set<std::pair<dev_t, ino_t>> written;
+
+// What the share last saw of each name, and of each folder's names, and until when it answers with that.
+struct Seen {
+    struct stat status;
+    timespec until;
+};
+std::mutex cacheMutex;
+std::map<std::string, Seen> seenNames;
+std::map<std::string, std::pair<std::vector<std::string>, timespec>> seenListings;
+
+bool caching() {
+    return options.cacheTimeout > 0;
+}
+
+timespec cachedUntil() {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    now.tv_sec += options.cacheTimeout;
+    return now;
+}
+
+bool stillKept(const timespec& until) {
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec < until.tv_sec || (now.tv_sec == until.tv_sec && now.tv_nsec < until.tv_nsec);
+}
+
+std::string folderOf(const char* path) {
+    const std::string whole(path);
+    const size_t slash = whole.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : whole.substr(0, slash);
+}
+
+// What the share answers for the name, where it still keeps what it saw.
+bool kept(const char* path, struct stat* status) {
+    const std::lock_guard<std::mutex> lock(cacheMutex);
+    const auto found = seenNames.find(path);
+    if (!caching() || found == seenNames.end() || !stillKept(found->second.until))
+        return false;
+    *status = found->second.status;
+    return true;
+}
+
+void keep(const char* path, const struct stat& status) {
+    if (!caching())
+        return;
+    const std::lock_guard<std::mutex> lock(cacheMutex);
+    seenNames[path] = {status, cachedUntil()};
+}
+
+// What the share does to a name itself it sees afresh, and the names of its folder.
+void forget(const char* path) {
+    if (!caching() || !path)
+        return;
+    const std::lock_guard<std::mutex> lock(cacheMutex);
+    // The names within a folder moved or removed go with it.
+    const std::string within = std::string(path) + '/';
+    for (auto it = seenNames.lower_bound(within); it != seenNames.end() && it->first.compare(0, within.size(), within) == 0;)
+        it = seenNames.erase(it);
+    seenNames.erase(path);
+    seenListings.erase(path);
+    seenListings.erase(folderOf(path));
+}
 
 // The name of a path of the share in the folder passed through.
 const char* inBase(const char* path) {
@@ -86,9 +159,12 @@ void ownedByCaller(const char* path) {
 }
 
 int sfGetattr(const char* path, struct stat* status, fuse_file_info* fi) {
-    const int got = fi ? ::fstat(int(fi->fh), status) : ::fstatat(base, inBase(path), status, AT_SYMLINK_NOFOLLOW);
-    if (got != 0)
-        return -errno;
+    if (!kept(path, status)) {
+        const int got = fi ? ::fstat(int(fi->fh), status) : ::fstatat(base, inBase(path), status, AT_SYMLINK_NOFOLLOW);
+        if (got != 0)
+            return -errno;
+        keep(path, *status);
+    }
     if (ownClock()) {
         const std::lock_guard<std::mutex> lock(writtenMutex);
         if (written.count({status->st_dev, status->st_ino}))
@@ -106,6 +182,7 @@ int sfReadlink(const char* path, char* buffer, size_t size) {
 }
 
 int sfMknod(const char* path, mode_t mode, dev_t device) {
+    forget(path);
     const int made = ::mknodat(base, inBase(path), mode, device);
     if (made == 0)
         ownedByCaller(path);
@@ -113,6 +190,7 @@ int sfMknod(const char* path, mode_t mode, dev_t device) {
 }
 
 int sfMkdir(const char* path, mode_t mode) {
+    forget(path);
     const int made = ::mkdirat(base, inBase(path), mode);
     if (made == 0)
         ownedByCaller(path);
@@ -120,14 +198,17 @@ int sfMkdir(const char* path, mode_t mode) {
 }
 
 int sfUnlink(const char* path) {
+    forget(path);
     return result(::unlinkat(base, inBase(path), 0));
 }
 
 int sfRmdir(const char* path) {
+    forget(path);
     return result(::unlinkat(base, inBase(path), AT_REMOVEDIR));
 }
 
 int sfSymlink(const char* target, const char* path) {
+    forget(path);
     const int made = ::symlinkat(target, base, inBase(path));
     if (made == 0)
         ownedByCaller(path);
@@ -137,22 +218,29 @@ int sfSymlink(const char* target, const char* path) {
 int sfRename(const char* from, const char* to, unsigned int flags) {
     if (flags != 0)
         return -EINVAL;
+    forget(from);
+    forget(to);
     return result(::renameat(base, inBase(from), base, inBase(to)));
 }
 
 int sfLink(const char* from, const char* to) {
+    forget(from);
+    forget(to);
     return result(::linkat(base, inBase(from), base, inBase(to), 0));
 }
 
 int sfChmod(const char* path, mode_t mode, fuse_file_info* fi) {
+    forget(path);
     return result(fi ? ::fchmod(int(fi->fh), mode) : ::fchmodat(base, inBase(path), mode, 0));
 }
 
 int sfChown(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
+    forget(path);
     return result(fi ? ::fchown(int(fi->fh), uid, gid) : ::fchownat(base, inBase(path), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
+    forget(path);
     if (fi) {
         if (::ftruncate(int(fi->fh), size) != 0)
             return -errno;
@@ -170,6 +258,7 @@ int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
 }
 
 int sfUtimens(const char* path, const timespec times[2], fuse_file_info* fi) {
+    forget(path);
     timespec asked[2] = {times[0], times[1]};
     for (timespec& time : asked)
         if (ownClock() && time.tv_nsec == UTIME_NOW)
@@ -185,6 +274,14 @@ int sfUtimens(const char* path, const timespec times[2], fuse_file_info* fi) {
     return 0;
 }
 
+// An open looks at the name afresh, as sshfs's asks the server for its attributes along with it.
+void seenAfresh(const char* path, int fd) {
+    struct stat status {};
+    forget(path);
+    if (caching() && ::fstat(fd, &status) == 0)
+        keep(path, status);
+}
+
 int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
     const int fd = ::openat(base, inBase(path), fi->flags | O_CREAT | O_CLOEXEC, mode);
     if (fd < 0)
@@ -192,16 +289,21 @@ int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
     fi->fh = uint64_t(fd);
     ownedByCaller(path);
     wrote(fd);
+    seenAfresh(path, fd);
     return 0;
 }
 
 int sfOpen(const char* path, fuse_file_info* fi) {
     const int fd = ::openat(base, inBase(path), fi->flags | O_CLOEXEC);
-    if (fd < 0)
-        return -errno;
+    if (fd < 0) {
+        const int cause = errno;
+        forget(path);
+        return -cause;
+    }
     fi->fh = uint64_t(fd);
     if (fi->flags & O_TRUNC)
         wrote(fd);
+    seenAfresh(path, fd);
     return 0;
 }
 
@@ -212,11 +314,14 @@ int sfRead(const char*, char* buffer, size_t size, off_t at, fuse_file_info* fi)
     const ssize_t got = ::pread(int(fi->fh), buffer, size, at);
     if (got < 0)
         return -errno;
+    if (caching())
+        return int(got);
     const unsigned read = reads++;
     return int(got - std::min<ssize_t>(got * (1 + read % 3) / 4, 1024 * (1 + read % 4)));
 }
 
-int sfWrite(const char*, const char* bytes, size_t size, off_t at, fuse_file_info* fi) {
+int sfWrite(const char* path, const char* bytes, size_t size, off_t at, fuse_file_info* fi) {
+    forget(path);
     const ssize_t put = ::pwrite(int(fi->fh), bytes, size, at);
     if (put < 0)
         return -errno;
@@ -238,6 +343,22 @@ int sfFsync(const char*, int dataOnly, fuse_file_info* fi) {
 }
 
 int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*, fuse_readdir_flags) {
+    if (caching()) {
+        std::vector<std::string> names;
+        {
+            const std::lock_guard<std::mutex> lock(cacheMutex);
+            const auto found = seenListings.find(path);
+            if (found != seenListings.end() && stillKept(found->second.second))
+                names = found->second.first;
+        }
+        if (!names.empty()) {
+            for (const std::string& name : names)
+                if (fill(buffer, name.c_str(), nullptr, 0, fuse_fill_dir_flags(0)) != 0)
+                    break;
+            return 0;
+        }
+    }
+    std::vector<std::string> listed;
     const int fd = ::openat(base, inBase(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!folder) {
@@ -246,23 +367,38 @@ int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_
             ::close(fd);
         return -cause;
     }
-    while (const dirent* entry = ::readdir(folder))
+    // A listing also tells the share what each name is now, as an SFTP listing does.
+    while (const dirent* entry = ::readdir(folder)) {
+        listed.emplace_back(entry->d_name);
+        struct stat status {};
+        const std::string name = std::string(path[1] ? path : "") + '/' + entry->d_name;
+        if (caching() && ::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+            keep(name.c_str(), status);
         if (fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags(0)) != 0)
             break;
+    }
     ::closedir(folder);
+    if (caching()) {
+        const std::lock_guard<std::mutex> lock(cacheMutex);
+        seenListings[path] = {listed, cachedUntil()};
+    }
     return 0;
 }
 
 void* sfInit(fuse_conn_info*, fuse_config* config) {
-    config->use_ino = 0;   // nodes numbered by name
-    config->direct_io = 1; // each read answered as this share answers it, not through the page cache
+    config->use_ino = 0; // nodes numbered by name
+    // Each read answered as this share answers it, not through the page cache; through it where it keeps
+    // what it saw, as sshfs.
+    config->direct_io = caching() ? 0 : 1;
     config->entry_timeout = 0;
     config->attr_timeout = 0;
     config->negative_timeout = 0;
     return nullptr;
 }
 
-const fuse_opt kOptions[] = {{"clock_offset=%lld", offsetof(Options, clockOffset), 0}, FUSE_OPT_END};
+const fuse_opt kOptions[] = {{"clock_offset=%lld", offsetof(Options, clockOffset), 0},
+                             {"cache_timeout=%d", offsetof(Options, cacheTimeout), 0},
+                             FUSE_OPT_END};
 
 int takeSource(void*, const char* argument, int key, fuse_args*) {
     if (key == FUSE_OPT_KEY_NONOPT && !options.source) {
@@ -277,7 +413,7 @@ int takeSource(void*, const char* argument, int key, fuse_args*) {
 int main(int argc, char* argv[]) {
     fuse_args arguments = FUSE_ARGS_INIT(argc, argv);
     if (fuse_opt_parse(&arguments, &options, kOptions, takeSource) != 0 || !options.source) {
-        std::fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [FUSE options]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [-o cache_timeout=SECONDS] [FUSE options]\n", argv[0]);
         return 2;
     }
     base = ::open(options.source, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
