@@ -22,7 +22,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
-#include <QStandardPaths>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -598,12 +597,8 @@ TEST(SaveTurns, ATurnFileHoldsWhatItsSaveWroteWhateverTheHostName) {
                 QFile image(source);
                 ASSERT_TRUE(image.open(QIODevice::WriteOnly) && image.resize(32 * 1024 * 1024));
                 image.close();
-                // (A user's PATH may lack the system's folders, where mkfs.fat lies.)
-                QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"));
-                if (mkfs.isEmpty())
-                    mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.fat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
                 QString output;
-                ASSERT_EQ(fuse_mount::run({mkfs, source}, &output), 0) << output.toStdString();
+                ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), source}, &output), 0) << output.toStdString();
             } else {
                 ASSERT_TRUE(QDir().mkdir(source));
             }
