@@ -747,6 +747,18 @@ ino_t nodeOf(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// Mounts the renumbering share again as it was (device and all, as the journal sees it), then makes files until
+// its numbering runs past the node it gave `leftover`, so that the node recorded no longer leads to it.
+void mountAgainNumberedAfresh(fuse_mount::HeldMount& mount, const ShareFolders& share, const QString& leftover,
+                              fuse_mount::HeldRoots* held) {
+    const ino_t before = nodeOf(leftover);
+    ASSERT_LT(before, 1000u);
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, held));
+    for (ino_t i = 0; i <= before; ++i)
+        writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
+    ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+}
+
 } // namespace
 
 // A save killed on a share as it was about to put its file in place, the share then mounted again under its
@@ -776,15 +788,8 @@ TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOn
             left.removeAll(QStringLiteral("work"));
             ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
             const QString leftover = place + u'/' + left.front();
-            const ino_t before = nodeOf(leftover);
-            ASSERT_LT(before, 1000u);
-
             fuse_mount::HeldRoots held;
-            ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, &held));
-            // Files made first, so that the share's numbering runs past the number it gave what was left.
-            for (ino_t i = 0; i <= before; ++i)
-                writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
-            ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+            ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, leftover, &held));
             if (bySave) {
                 QString reason;
                 EXPECT_TRUE(qm::writeFileWhole(place + QStringLiteral("/other.txt"), "x", &reason)) << reason.toStdString();
@@ -823,14 +828,8 @@ TEST(DroppedShare, WhatASaveLeftBeforeItsWorkWasCompleteOnAShareNumberingItsNode
     left.removeAll(QStringLiteral("report.txt"));
     ASSERT_EQ(left.size(), 1) << "the save left nothing on the share";
     const QString leftover = share.folder + u'/' + left.front();
-    const ino_t before = nodeOf(leftover);
-    ASSERT_LT(before, 1000u);
-
     fuse_mount::HeldRoots held;
-    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, &held));
-    for (ino_t i = 0; i <= before; ++i)
-        writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
-    ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
+    ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, leftover, &held));
     qm::finishUnfinishedSaves();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(),
               QStringLiteral("上次保存到文件夹“%1”时未能完成，留下的临时文件夹“%2”未作删除：现在找不到它所在的文件夹，或那里的磁盘、"

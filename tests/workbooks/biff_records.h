@@ -3,6 +3,8 @@
 // Legacy workbooks laid out byte by byte for the tests: the records of a workbook stream (BIFF5 and
 // BIFF8), whole workbook streams of named sheets, and a compound file that holds one.
 
+#include "little_endian.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QString>
@@ -15,21 +17,9 @@
 namespace biff {
 
 inline QByteArray u8(quint8 v) { return QByteArray(1, char(v)); }
-inline QByteArray u16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-inline QByteArray u32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-inline QByteArray f64(double v) {
-    QByteArray b(8, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+inline QByteArray u16(quint16 v) { return littleEndian(v); }
+inline QByteArray u32(quint32 v) { return littleEndian(v); }
+inline QByteArray f64(double v) { return littleEndian(v); }
 
 inline QByteArray record(quint16 type, const QByteArray& data) { return u16(type) + u16(quint16(data.size())) + data; }
 inline QByteArray continuation(const QByteArray& data) { return record(0x003C, data); }

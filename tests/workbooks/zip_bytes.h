@@ -3,8 +3,9 @@
 // Zip packages laid out byte by byte, each entry as a case spoils it, for the tests of what the reader
 // makes of a package's records.
 
+#include "little_endian.h"
+
 #include <QByteArray>
-#include <QtEndian>
 
 #include <zlib.h>
 
@@ -13,21 +14,9 @@
 
 namespace zip_bytes {
 
-inline QByteArray le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-inline QByteArray le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-inline QByteArray le64(quint64 v) {
-    QByteArray b(8, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+inline QByteArray le16(quint16 v) { return littleEndian(v); }
+inline QByteArray le32(quint32 v) { return littleEndian(v); }
+inline QByteArray le64(quint64 v) { return littleEndian(v); }
 inline quint32 crcOf(const QByteArray& data) {
     return quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
 }
