@@ -25,6 +25,11 @@ int main(int argc, char** argv) {
     standardHandler = qInstallMessageHandler(quietHandler);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The desktop's input method is no test's (its plugin would talk to the user's session, or abort where the
+    // machine has no machine id): only a run on an input method of the tests' own (with_input_method.sh, which
+    // names its focus script) types through one.
+    if (qEnvironmentVariableIsEmpty("INPUT_METHOD_FOCUS"))
+        qunsetenv("QT_IM_MODULE");
     // Tests never touch the user's own settings files, and leave nothing outside their own folders.
     const OwnTemporaryFolder temporary;
     const OwnHome home;
