@@ -170,8 +170,9 @@ update_lists() {
   local attempt errors
   echo "Updating apt's package lists"
   for attempt in $(seq 120); do
-    # Its errors are read (in apt's untranslated words) to tell a held lock from any other failure.
-    { errors=$(LC_ALL=C.UTF-8 "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -q 2>&1 >&3 3>&-); } 3>&1 && {
+    # Its errors are read (in apt's untranslated words, which LANGUAGE would still translate) to tell a held
+    # lock from any other failure.
+    { errors=$(LANGUAGE= LC_ALL=C.UTF-8 "${sudo_cmd[@]}" apt-get "${wait_for_lock[@]}" update -q 2>&1 >&3 3>&-); } 3>&1 && {
       lists_updated=1
       return 0
     }

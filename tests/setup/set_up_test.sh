@@ -515,7 +515,8 @@ EOF
     done <<<"$program"
     shopt -u nullglob
     # shellcheck disable=SC2086
-    depends=$(apt-cache depends --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances $program)
+    # Read in apt's own words ("Depends:"), which a Chinese desktop's language would translate.
+    depends=$(LANGUAGE= LC_ALL=C.UTF-8 apt-cache depends --no-recommends --no-suggests --no-conflicts --no-breaks --no-replaces --no-enhances $program)
     awk '
       FILENAME == ARGV[1] { for (j = 3; j <= NF; j++) if ($1 == "program") holds_used[$j] = 1; next }
       FILENAME == ARGV[2] { if ($0 !~ /^ /) pkg = $0; else if ($0 ~ /^ +\|?Depends: /) { d = $0; sub(/^ +\|?Depends: /, "", d); dep[pkg] = dep[pkg] " " d }; next }
