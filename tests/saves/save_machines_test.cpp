@@ -153,6 +153,15 @@ struct ShareKind {
 };
 const ShareKind kShareKinds[] = {{"answeringAfresh", 0}, {"keepingWhatItSaw", 20}};
 
+// A share's mount command, bindfs made to keep none of the share's names and statuses in the system's memory,
+// where FUSE keeps them a second by default: a test whose save stands a fraction of a second for one that stands
+// minutes then sees afresh what another machine did meanwhile, as that save would.
+QStringList keepingNothingInMemory(QStringList command) {
+    if (command.value(0) != QStringLiteral("bindfs"))
+        return command;
+    return QStringList{command.front(), QStringLiteral("-o"), QStringLiteral("entry_timeout=0,attr_timeout=0,negative_timeout=0")} + command.mid(1);
+}
+
 // One folder mounted three times, and the homes and runtime folders of the three machines.
 class Machines : public ::testing::TestWithParam<ShareKind> {
 protected:
@@ -1173,7 +1182,11 @@ TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
 // last looks, or after them with its move into place held up on the way (a share that hung). B takes the
 // turn over and says it saved; A goes on and says that its turn was taken over. The file holds every record
 // said saved (the seed's and B's) and nothing else, and nothing is left beside it or in either journal.
-// A's new file lies beside the target (a share that forces modes) or in a folder of its own there.
+// A's new file lies beside the target (a share that forces modes) or in a folder of its own there. A's stand,
+// which lets its turn go stale in two minutes, lasts a fraction of a second here: A's mount keeps nothing in
+// memory, as it would have let go of what it saw of A's folder by then. (Within that memory, its folder's
+// name, moved away by B, still leads to the folder, and A's journal keeps its entry till a start that sees
+// the name gone, as it does on a stick whose driver lost its disk and answers every look with nothing there.)
 TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
     enum class Stands { MakingItsFile, AtItsCommit, InItsMove };
     const struct {
@@ -1196,7 +1209,8 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
         const QString base = dir_.filePath(QStringLiteral("taken%1").arg(++n));
         const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
         ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(mountA) && QDir().mkpath(mountB));
-        fuse_mount::Mount a(shareCommand(share, mountA, c.forcedModes), mountA), b(shareCommand(share, mountB, c.forcedModes), mountB);
+        fuse_mount::Mount a(keepingNothingInMemory(shareCommand(share, mountA, c.forcedModes)), mountA),
+            b(keepingNothingInMemory(shareCommand(share, mountB, c.forcedModes)), mountB);
         ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
         const QString truth = share + u'/' + adding.name;
         ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
