@@ -163,13 +163,23 @@ OUTSIDE = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/ma
            b'</sheets></mc:Choice></mc:AlternateContent>'
            b'<extLst><ext uri="{00000000-0000-0000-0000-000000000000}"><sheet name="Sheet1" sheetId="4" r:id="rId2"/>'
            b'</ext></extLst>')
-with zipfile.ZipFile(two) as source, zipfile.ZipFile(out("decoy_sheets.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
-    for info in source.infolist():
-        data = source.read(info)
-        if info.filename == "xl/workbook.xml":
-            assert DECOY_SHEET in data and b"<sheets>" in data
-            data = data.replace(DECOY_SHEET, b"").replace(b"<sheets>", OUTSIDE + b"<sheets>")
-        target.writestr(info, data)
+
+
+def with_workbook_part(source_path, target_path, edit):
+    """The package at source_path written to target_path with its xl/workbook.xml edited."""
+    with zipfile.ZipFile(source_path) as source, zipfile.ZipFile(target_path, "w", zipfile.ZIP_DEFLATED) as target:
+        for info in source.infolist():
+            data = source.read(info)
+            target.writestr(info, edit(data) if info.filename == "xl/workbook.xml" else data)
+
+
+def decoy_replaced(data, decoy_becomes, before, after):
+    """The workbook part with the decoy's sheet replaced by `decoy_becomes` and its text `before` by `after`."""
+    assert DECOY_SHEET in data and before in data
+    return data.replace(DECOY_SHEET, decoy_becomes).replace(before, after)
+
+
+with_workbook_part(two, out("decoy_sheets.xlsx"), lambda data: decoy_replaced(data, b"", b"<sheets>", OUTSIDE + b"<sheets>"))
 for program, shown in [("LibreOffice", views.libreoffice_sheets(out("decoy_sheets.xlsx"))),
                        ("Gnumeric", views.gnumeric_sheets(out("decoy_sheets.xlsx")))]:
     assert shown == {"Sheet1": [[str(v) for v in REAL]]}, (program, shown)
@@ -183,13 +193,8 @@ BRANCHES = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/m
             b'<mc:Fallback><sheet name="Fallback" sheetId="4" r:id="rId2"/></mc:Fallback></mc:AlternateContent>')
 SECOND_LIST = (b'<mc:AlternateContent xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006">'
                b'<mc:Fallback><sheets><sheet name="Second" sheetId="5" r:id="rId2"/></sheets></mc:Fallback></mc:AlternateContent>')
-with zipfile.ZipFile(two) as source, zipfile.ZipFile(out("sheets_in_fallbacks.xlsx"), "w", zipfile.ZIP_DEFLATED) as target:
-    for info in source.infolist():
-        data = source.read(info)
-        if info.filename == "xl/workbook.xml":
-            assert DECOY_SHEET in data and b"</sheets>" in data
-            data = data.replace(DECOY_SHEET, BRANCHES).replace(b"</sheets>", b"</sheets>" + SECOND_LIST)
-        target.writestr(info, data)
+with_workbook_part(two, out("sheets_in_fallbacks.xlsx"),
+                   lambda data: decoy_replaced(data, BRANCHES, b"</sheets>", b"</sheets>" + SECOND_LIST))
 SHOWN_DECOY = [[str(v) for v in DECOY]]
 assert views.libreoffice_sheets(out("sheets_in_fallbacks.xlsx")) == {
     "Sheet1": [[str(v) for v in REAL]], "Fallback": SHOWN_DECOY, "Second": SHOWN_DECOY}
