@@ -228,7 +228,9 @@ bool isIdentity(const QByteArray& text) {
            (fields.size() == 4 || isHeld(fields[4]));
 }
 
-Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened) {
+namespace {
+
+Standing standingOnce(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened) {
     FileDescriptor node(::openat(folder, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!node.isOpen())
         return errno == ENOENT ? Standing::Gone : errno == ENOTDIR ? Standing::Other : Standing::Unknown;
@@ -260,6 +262,21 @@ Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteA
         return Standing::Unknown;
     }
     return unproved ? Standing::Unproved : Standing::Other;
+}
+
+// How many times a name is looked at whose node answered "no such file" through its opening.
+constexpr int kStandingLooks = 3;
+
+} // namespace
+
+Standing standingOf(int folder, const QByteArray& name, const std::vector<QByteArray>& identities, FileDescriptor* opened) {
+    // A node another machine removed since its opening answers "no such file" where the mount asks the share by
+    // name (keeping nothing in memory): the name is looked at again, and what it holds now is what stands there.
+    for (int look = 1;; ++look) {
+        const Standing standing = standingOnce(folder, name, identities, opened);
+        if (standing != Standing::Unknown || errno != ENOENT || look == kStandingLooks)
+            return standing;
+    }
 }
 
 std::vector<MadeName> madeNames(const std::vector<MadeItem>& made) {

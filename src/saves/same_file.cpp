@@ -47,6 +47,8 @@ bool freshStatus(int fd, struct stat* status) {
 }
 
 bool freshStatusAt(int folder, const char* name, struct stat* status) {
+    // The forced look refreshes what the mount keeps; its "no such file" is not the answer, as a stick's driver
+    // that lost its disk gives it for names it still shows: the opening that follows the look tells.
     struct statx ignored {};
     ::statx(folder, name, AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_INO | STATX_SIZE, &ignored);
     return ::fstatat(folder, name, status, AT_SYMLINK_NOFOLLOW) == 0;

@@ -141,8 +141,10 @@ TurnSeen lookAtTurn(int folder, const QByteArray& name) {
             return found(TurnFound::Held);
         return found(errno == ENOENT ? TurnFound::Gone : errno == ELOOP ? TurnFound::Planted : TurnFound::Failed, errno);
     }
+    // A turn file another machine removed since it was opened answers "no such file" where the mount asks the
+    // share by name (keeping nothing in memory): it is gone, as where its opening met nothing.
     if (!freshStatus(seen.file.get(), &seen.status))
-        return found(TurnFound::Failed, errno);
+        return found(errno == ENOENT ? TurnFound::Gone : TurnFound::Failed, errno);
     if (!S_ISREG(seen.status.st_mode))
         return found(TurnFound::Planted);
     const QDateTime changed = QDateTime::fromSecsSinceEpoch(seen.status.st_mtim.tv_sec);

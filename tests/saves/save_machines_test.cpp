@@ -145,21 +145,30 @@ QByteArray inChild(const std::function<void()>& become, const std::function<QByt
     return out;
 }
 
-// How the share answers the machines: afresh (bindfs), or, as sshfs does, with what it saw of a name for
-// twenty seconds, whatever another machine did there since (the tests' own share keeping what it saw).
+// How the share answers the machines: afresh (bindfs), the system keeping what it saw of a name a second as FUSE
+// does by default, or keeping nothing of it at all (as a Windows share mounted with cache=none, or NFS with noac,
+// where a file another machine removed answers "no such file" through what was opened by its name); or, as sshfs
+// does, with what it saw of a name for twenty seconds, whatever another machine did there since (the tests' own
+// share keeping what it saw).
 struct ShareKind {
     const char* what;
-    int keptSeconds;
+    int keptSeconds;    // the share's own memory of a name
+    bool keptInMemory;  // the system's, a second
 };
-const ShareKind kShareKinds[] = {{"answeringAfresh", 0}, {"keepingWhatItSaw", 20}};
+const ShareKind kShareKinds[] = {{"answeringAfresh", 0, true}, {"keepingNothingInMemory", 0, false}, {"keepingWhatItSaw", 20, true}};
 
-// A share's mount command, bindfs made to keep none of the share's names and statuses in the system's memory,
-// where FUSE keeps them a second by default: a test whose save stands a fraction of a second for one that stands
-// minutes then sees afresh what another machine did meanwhile, as that save would.
+// A share's mount command, bindfs or the tests' own share made to keep none of the share's names and statuses in
+// the system's memory, where FUSE keeps them a second by default: a test whose save stands a fraction of a second
+// for one that stands minutes then sees afresh what another machine did meanwhile, as that save would.
 QStringList keepingNothingInMemory(QStringList command) {
-    if (command.value(0) != QStringLiteral("bindfs"))
+    if (command.value(0) != QStringLiteral("bindfs") && command.value(0) != QStringLiteral(SHARE_FS))
         return command;
     return QStringList{command.front(), QStringLiteral("-o"), QStringLiteral("entry_timeout=0,attr_timeout=0,negative_timeout=0")} + command.mid(1);
+}
+
+// The mount command as the share kind of the test keeps the share in memory.
+QStringList asKept(const ShareKind& kind, QStringList command) {
+    return kind.keptInMemory ? command : keepingNothingInMemory(std::move(command));
 }
 
 // One folder mounted three times, and the homes and runtime folders of the three machines.
@@ -175,14 +184,14 @@ protected:
                                     bool otherUsers = false) {
         const int kept = GetParam().keptSeconds;
         if (kept == 0 && clockOffset == 0)
-            return QStringList{QStringLiteral("bindfs")} + (forcedModes ? QStringList{QStringLiteral("--perms=0777")} : QStringList{}) +
-                   QStringList{source, folder};
+            return asKept(GetParam(), QStringList{QStringLiteral("bindfs")} +
+                                          (forcedModes ? QStringList{QStringLiteral("--perms=0777")} : QStringList{}) + QStringList{source, folder});
         QStringList command = shareFsCommand(source, folder, clockOffset);
         if (kept > 0)
             command << QStringLiteral("-o") << QStringLiteral("cache_timeout=%1").arg(kept);
         if (otherUsers)
             command << QStringLiteral("-o") << QStringLiteral("allow_other,default_permissions");
-        return command;
+        return asKept(GetParam(), command);
     }
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -409,7 +418,7 @@ TEST_P(Machines, OneMachinesSweepNeverRemovesTheOthersWork) {
 // through their own mounts (with two, the first saves also make the file; with three, they add to one
 // there): every save said to have succeeded has its record in the file, once; every other save says
 // that another machine kept its turn all the while, naming it, and has no record in the file; the
-// records are the successes (and the seed's); nothing is left beside the file.
+// records are the successes (and the seed's); nothing is left beside the file, nor in a machine's journal.
 TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
     constexpr int kSaves = 20;
     for (const int machines : {2, 3}) {
@@ -434,6 +443,8 @@ TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
                         const bool saved = adding.save(mountOf(machine) + u'/' + adding.name, key, &reason);
                         lines += (saved ? "+" + key : "-" + key + ' ' + reason).toUtf8() + '\n';
                     }
+                    for (const QString& left : save_ways::entries(qm::saveJournalFolder()))
+                        lines += "!" + left.toUtf8() + '\n';
                     return lines;
                 },
                 [&] {
@@ -450,8 +461,12 @@ TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
                 for (const QByteArray& line : out[size_t(machine)].split('\n')) {
                     if (line.isEmpty())
                         continue;
-                    ++lines;
                     const QString text = QString::fromUtf8(line);
+                    if (text.startsWith(u'!')) {
+                        ADD_FAILURE() << "machine " << machine + 1 << " kept " << text.mid(1).toStdString() << " in its journal";
+                        continue;
+                    }
+                    ++lines;
                     const QString key = text.mid(1).section(u' ', 0, 0);
                     const int kept = records->count(key) ? records->at(key) : 0;
                     if (text.startsWith(u'+')) {
@@ -683,7 +698,7 @@ protected:
             ASSERT_EQ(::chmod(QFile::encodeName(runOf(machine)).constData(), 0700), 0);
             const int kept = GetParam().keptSeconds;
             mounts_[machine] = std::make_unique<fuse_mount::Mount>(
-                kept == 0 ? QStringList{QStringLiteral("bindfs"), share(), mountOf(machine)}
+                kept == 0 ? asKept(GetParam(), {QStringLiteral("bindfs"), share(), mountOf(machine)})
                           : shareFsCommand(share(), mountOf(machine)) + QStringList{QStringLiteral("-o"), QStringLiteral("cache_timeout=%1").arg(kept)},
                 mountOf(machine));
             ASSERT_TRUE(mounts_[machine]->mounted()) << mounts_[machine]->why().toStdString();
