@@ -164,8 +164,10 @@ LockFileQuestion askAboutLockFile(QWidget* parent, const QString& path, const QS
     };
 }
 
-bool saveIntoUnmountedFolderAllTheSame(QWidget* parent, const QString& path, bool* declined) {
-    const QString folder = folderShownNotMounted(path);
+bool writeAskingAboutUnmountedFolder(QWidget* parent, const QString& path, bool* declined, const std::function<bool()>& write) {
+    if (write())
+        return true;
+    const QString folder = *declined ? QString() : folderShownNotMounted(path);
     if (folder.isEmpty())
         return false;
     const QString text =
@@ -176,17 +178,17 @@ bool saveIntoUnmountedFolderAllTheSame(QWidget* parent, const QString& path, boo
     const bool save = TitledMessageBox(parent, text, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, kProductTitle,
                                        QMessageBox::No) == QMessageBox::Yes;
     *declined = !save;
-    if (save)
-        saveIntoFolderAllTheSame(folder);
-    return save;
+    if (!save)
+        return false;
+    saveIntoFolderAllTheSame(folder);
+    return write();
 }
 
 bool writeChosenFile(QWidget* parent, const QString& path, const QByteArray& bytes) {
     QString reason;
     bool declined = false;
-    bool written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
-    if (!written && !declined && saveIntoUnmountedFolderAllTheSame(parent, path, &declined))
-        written = writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
+    const bool written = writeAskingAboutUnmountedFolder(
+        parent, path, &declined, [&] { return writeFileWhole(path, bytes, &reason, askAboutLockFile(parent, path, kSavedContent, &declined)); });
     if (!written && !declined)
         reportUnsaved(parent, path, reason);
     return written;
@@ -196,13 +198,10 @@ bool writeChosenWorkbook(QWidget* parent, const QString& path, const sheet::Work
                          const sheet::SheetLayout& layout) {
     QString reason;
     bool declined = false;
-    const auto write = [&] {
-        return sheet::writeWorkbook(path, worksheet, layout, &reason, askAboutLockFile(parent, path, kSavedContent, &declined));
-    };
-    sheet::SheetError error = write();
-    if (error != sheet::SheetError::None && !declined && saveIntoUnmountedFolderAllTheSame(parent, path, &declined))
-        error = write();
-    if (error == sheet::SheetError::None)
+    if (writeAskingAboutUnmountedFolder(parent, path, &declined, [&] {
+            return sheet::writeWorkbook(path, worksheet, layout, &reason, askAboutLockFile(parent, path, kSavedContent, &declined)) ==
+                   sheet::SheetError::None;
+        }))
         return true;
     if (!declined)
         reportUnsaved(parent, path, reason);

@@ -66,12 +66,11 @@ void setFileDialogHook(FileDialogHook hook);
 // same, 否 the default. An answer of 否 sets `declined`, so that the caller says nothing more.
 LockFileQuestion askAboutLockFile(QWidget* parent, const QString& path, const QString& overwritten, bool* declined);
 
-// Where a save into `path` was refused because its folder is the empty folder a USB stick or share was mounted on
-// (the journal shows it not mounted now): asks whether to save into that folder all the same, as a user who no
-// longer uses that stick would, 否 the default, saying what to do otherwise. 是 lets saves into the folder through
-// and returns true, so that the caller saves again; an answer of 否 sets `declined`. False, asking nothing, for
-// any other refusal.
-bool saveIntoUnmountedFolderAllTheSame(QWidget* parent, const QString& path, bool* declined);
+// Runs `write` (true where it wrote). Where it was refused because the folder of `path` is the empty folder a USB
+// stick or share was mounted on (the journal shows it not mounted now), asks whether to save into that folder all
+// the same, as a user who no longer uses that stick would, 否 the default, saying what to do otherwise: 是 lets saves
+// into the folder through and runs `write` once more; 否 sets `declined`, so that the caller says nothing more.
+bool writeAskingAboutUnmountedFolder(QWidget* parent, const QString& path, bool* declined, const std::function<bool()>& write);
 
 // Writes a file the user chose, whole or not at all. A read-only file, a pipe or a device is left
 // untouched; a file open in another program is written only when the user answers so. On failure a

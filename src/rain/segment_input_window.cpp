@@ -296,13 +296,11 @@ void Form13c::ExportSegments() {
     case SegmentFileFormat::Sheet: {
         QString detail;
         bool declined = false;
-        const auto write = [&] {
-            return rain::writeSegmentSheet(path, rows, &detail, askAboutLockFile(this, path, QStringLiteral("本次导出的数据"), &declined));
-        };
-        sheet::SheetError error = write();
-        if (error != sheet::SheetError::None && !declined && saveIntoUnmountedFolderAllTheSame(this, path, &declined))
-            error = write();
-        written = error == sheet::SheetError::None;
+        sheet::SheetError error = sheet::SheetError::None;
+        written = writeAskingAboutUnmountedFolder(this, path, &declined, [&] {
+            error = rain::writeSegmentSheet(path, rows, &detail, askAboutLockFile(this, path, QStringLiteral("本次导出的数据"), &declined));
+            return error == sheet::SheetError::None;
+        });
         if (!written && !declined)
             TitledMessageBox(this,
                              QStringLiteral("文件未能保存：") + QDir::toNativeSeparators(path) + QStringLiteral("\r\n") +
