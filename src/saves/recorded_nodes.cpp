@@ -68,9 +68,13 @@ QByteArray nodePart(const QByteArray& identity) {
     return identity.split(' ').mid(0, 4).join(' ');
 }
 
-// What the open node holds now, asked afresh: "SIZE:SECONDS.NANOSECONDS:DIGEST", the digest of a file's bytes
-// (read to the size it shows, `most` at most) or of a folder's names; empty where it cannot be read (`unreadable`
-// says why) or is larger.
+// The bytes of a file its digest takes in: with its size and time of last write they tell the file, and a save of a
+// large workbook onto a slow share does not read it all back.
+constexpr quint64 kHeldDigestBytes = 64 * 1024;
+
+// What the open node holds now, asked afresh: "SIZE:SECONDS.NANOSECONDS:DIGEST", the digest of a file's first bytes
+// (kHeldDigestBytes, no further than the size it shows) or of a folder's names; empty where it cannot be read
+// (`unreadable` says why) or is larger than `most`.
 QByteArray heldBy(int fd, int* unreadable, quint64 most) {
     struct statx status {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_TYPE | STATX_SIZE | STATX_MTIME,
@@ -91,16 +95,13 @@ QByteArray heldBy(int fd, int* unreadable, quint64 most) {
         for (const QByteArray& name : *names)
             digest.addData(QByteArrayView(name.constData(), name.size() + 1)); // each name with its ending zero
     } else if (S_ISREG(status.stx_mode)) {
-        std::vector<char> chunk(64 * 1024);
-        for (quint64 at = 0; at < status.stx_size;) {
-            const ssize_t got = readFully(fd, chunk.data(), size_t(std::min<quint64>(chunk.size(), status.stx_size - at)), off_t(at));
-            if (got < 0)
-                *unreadable = errno;
-            if (got <= 0)
-                return {};
-            digest.addData(QByteArrayView(chunk.data(), got));
-            at += quint64(got);
-        }
+        std::vector<char> first(size_t(std::min(status.stx_size, kHeldDigestBytes)));
+        const ssize_t got = readFully(fd, first.data(), first.size(), 0);
+        if (got < 0)
+            *unreadable = errno;
+        if (got != ssize_t(first.size()))
+            return {};
+        digest.addData(QByteArrayView(first.data(), got));
     } else {
         return {};
     }

@@ -11,7 +11,7 @@
 // How the journal knows what a save made, and whether a name still holds it: a folder or file by its identity
 // "KIND DEVICE NODE BIRTH" (BIRTH its birth time or "-", so that a node number used again is not taken for it),
 // before it is made by the intent "KIND ? ? TIME". Once the save's work is complete, what each holds follows as
-// "SIZE:SECONDS.NANOSECONDS:DIGEST" (its size, time of last write, and a digest of a file's bytes or of a
+// "SIZE:SECONDS.NANOSECONDS:DIGEST" (its size, time of last write, and a digest of a file's first bytes or of a
 // folder's names): a share mounted again under its device may number its nodes afresh, and what still holds that
 // is known all the same. A turn file, whose name every save shares and which a share numbering nodes by name
 // shows as another node, by its content: "t DEVICE NODE DIGEST"; its intent never stands for what is in the
