@@ -10,6 +10,7 @@
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
 #include "saves/text_file.h"
+#include "support/busy_machine.h"
 #include "support/file_bytes.h"
 #include "support/file_opens.h"
 #include "support/own_mount_namespace.h"
@@ -186,8 +187,10 @@ TEST_F(OtherUsers, ATargetSwappedBetweenAFileAndALinkNeverLeadsASaveToThePrivate
     const struct stat before = statusOf(victim());
     constexpr int kRuns = 30;
     for (const Way& s : kSaves) {
-        // The colleague's own file is of the kind the save writes into.
+        // The colleague's own file is of the kind the save writes into; the previous way's target goes, so that
+        // this way's saves start once the colleague has put one in its place.
         const QByteArray theirs = save_ways::seedBytes(s);
+        ::unlink(encoded(target).constData());
         Colleague colleague([&](int stop) {
             const QByteArray file = encoded(shared + QStringLiteral("/.file")), link = encoded(shared + QStringLiteral("/.link"));
             int swaps = 0;
@@ -212,6 +215,8 @@ TEST_F(OtherUsers, ATargetSwappedBetweenAFileAndALinkNeverLeadsASaveToThePrivate
             return swaps;
         });
         ASSERT_TRUE(colleague.ready());
+        struct stat swapped {};
+        ASSERT_TRUE(waitUntil([&] { return ::lstat(encoded(target).constData(), &swapped) == 0; })) << s.what << ": the colleague never swapped";
         Outcome outcome;
         EXPECT_EQ(opensDuring(victim(), [&] {
                       outcome = runAs(kSaver, [&](QString* unexpected) {
