@@ -33,7 +33,8 @@ if [ -d "$user_home" ]; then home_was_there=1; fi
 # The folders the command is run from, which its /tmp holds where they lie in the system's: this one,
 # the checkout this script lies in, and the build folder ctest runs the command in (the folder above the
 # working directory that holds CMakeCache.txt, else the working directory). What the command writes in
-# them is not watched here, wherever they lie. Each is named once, from /tmp, a line each.
+# them is not watched here, wherever they lie. They are kept as names in /tmp, a line each, none within
+# another.
 system_tmp=$(cd /tmp && pwd -P) || exit 1
 checkout=$(cd "$(dirname "$0")/../.." && pwd -P) || exit 1
 build=$(pwd -P) || exit 1
