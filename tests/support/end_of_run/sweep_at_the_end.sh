@@ -31,7 +31,7 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 
 # shellcheck disable=SC2086,SC3045
-out=$(ulimit -n 32 && TMPDIR="$own" exec $as_a_user "$sweep" 2>&1)
+out=$(ulimit -n 64 && TMPDIR="$own" exec $as_a_user "$sweep" 2>&1)
 status=$?
 if [ "$status" -eq 0 ] || [ ! -f "$left/.maker" ] || ! printf '%s\n' "$out" | grep -q "could not clear .*/${left##*/}: .*/n/n/"; then
   printf '%s\n' "$out"
