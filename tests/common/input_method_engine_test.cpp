@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -15,6 +16,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSet>
+#include <QStyle>
+
+#include <iterator>
 
 // Typing as a designer in China types: keys from the X server (xdotool) through a Chinese input method,
 // fcitx5 or ibus, with pinyin active, into the program's windows on that X server. Run by
@@ -44,6 +48,17 @@ protected:
     void SetUp() override {
         UserDataWindowTest::SetUp();
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "this test types through a real X server";
+        // The desktop with_input_method.sh shows, whose theme Qt took: GNOME's lays a dialog's buttons out
+        // as GNOME does (and gives Return and Enter to the focused control); an X server alone's, not so.
+        const QString desktop = qEnvironmentVariable("INPUT_METHOD_DESKTOP");
+        ASSERT_TRUE(desktop == QStringLiteral("none") || desktop == QStringLiteral("GNOME"))
+            << "the run names no desktop this test knows: \"" << desktop.toStdString() << '"';
+        const int layout = QApplication::style()->styleHint(QStyle::SH_DialogButtonLayout);
+        const char* const layouts[] = {"on Windows", "on macOS", "on KDE", "on GNOME", "on Android"};
+        ASSERT_EQ(layout == QDialogButtonBox::GnomeLayout, desktop == QStringLiteral("GNOME"))
+            << "on " << desktop.toStdString() << " (XDG_CURRENT_DESKTOP \"" << qgetenv("XDG_CURRENT_DESKTOP").constData()
+            << "\") Qt took a theme that lays a dialog's buttons out as "
+            << (layout >= 0 && layout < int(std::size(layouts)) ? layouts[layout] : "on no desktop known");
         const bool fcitx = qgetenv("QT_IM_MODULE") == "fcitx";
         ASSERT_TRUE(fcitx || qgetenv("QT_IM_MODULE") == "ibus");
         // scripts/deps.sh installs Qt's plugin of either input method.

@@ -25,6 +25,8 @@ if [ "$desktop" != none ]; then
   export XDG_CURRENT_DESKTOP="$desktop" XDG_SESSION_DESKTOP="${desktop,,}" DESKTOP_SESSION="${desktop,,}" \
     XDG_SESSION_TYPE=x11
 fi
+# The test program checks that Qt took this desktop's theme.
+export INPUT_METHOD_DESKTOP="$desktop"
 
 source "$(dirname "$0")/x_session.sh"
 

@@ -7,11 +7,12 @@
 #
 # The command runs in a mount namespace of its own (for a user other than root, in a user namespace of
 # its own too, taking the user back for the command), where /tmp and /dev/shm are empty folders of this
-# script's (the suite's temporary folder bound into its /tmp where it lies there) and the home of the
-# user running it is seen through an overlay whose upper layer is a folder of this script's: all the
-# command writes in those places lands in folders of this script's, and only those are looked at, so
-# that what other runs and the user's other programs write meanwhile (a browser's cache, a desktop's
-# settings) is never taken for the command's, and the home's own size does not matter.
+# script's (the suite's temporary folder, the checkout and the build folder bound into its /tmp where
+# they lie there) and the home of the user running it is seen through an overlay whose upper layer is a
+# folder of this script's: all the command writes in those places lands in folders of this script's,
+# and only those are looked at, so that what other runs and the user's other programs write meanwhile
+# (a browser's cache, a desktop's settings) is never taken for the command's, and the home's own size
+# does not matter.
 #   leaves_nothing.sh COMMAND [ARGS...]
 set -u
 . "$(dirname "$0")/own_folder.sh"
@@ -29,11 +30,39 @@ user=$(id -un)
 user_home=$(getent passwd "$(id -u)" | cut -d : -f 6)
 home_was_there=0
 if [ -d "$user_home" ]; then home_was_there=1; fi
-# Where this folder lies in the system's /tmp, the command's /tmp holds it at the same place.
+# The folders the command is run from, which its /tmp holds where they lie in the system's: this one,
+# the checkout this script lies in, and the build folder ctest runs the command in (the folder above the
+# working directory that holds CMakeCache.txt, else the working directory). What the command writes in
+# them is not watched here, wherever they lie. They are kept as names in /tmp, a line each, none within
+# another.
 system_tmp=$(cd /tmp && pwd -P) || exit 1
-in_tmp=""
-case "$own" in "$system_tmp"/*) in_tmp=${own#"$system_tmp"/} ;; esac
-if [ -n "$in_tmp" ]; then mkdir -p "$slash_tmp/$in_tmp" || exit 1; fi
+checkout=$(cd "$(dirname "$0")/../.." && pwd -P) || exit 1
+build=$(pwd -P) || exit 1
+above=$build
+while [ -n "$above" ] && [ ! -f "$above/CMakeCache.txt" ]; do above=${above%/*}; done
+[ -z "$above" ] || build=$above
+kept=""
+# Whether the name $1 in /tmp is one of those folders, within one, or on the way to one.
+kept_there() {
+  while IFS= read -r folder; do
+    case "$1" in "$folder" | "$folder"/*) return 0 ;; esac
+    case "$folder" in "$1"/*) return 0 ;; esac
+  done <<KEPT
+$kept
+KEPT
+  return 1
+}
+while IFS= read -r path; do
+  case "$path" in "$system_tmp"/*) [ -d "$path" ] || continue ;; *) continue ;; esac
+  path=${path#"$system_tmp"/}
+  # A folder within one already held is held with it (the sort puts each folder before those within it).
+  if [ -n "$kept" ] && kept_there "$path"; then continue; fi
+  mkdir -p "$slash_tmp/$path" || exit 1
+  kept="$kept${kept:+
+}$path"
+done <<PATHS
+$(printf '%s\n' "$own" "$checkout" "$build" | LC_ALL=C sort)
+PATHS
 # The folder of the X servers' sockets, which the system keeps in /tmp.
 mkdir -m 1777 "$slash_tmp/.X11-unix" || exit 1
 
@@ -51,11 +80,15 @@ output=$(env -u XDG_RUNTIME_DIR TMPDIR="$tmp" HOME="$home" $enter sh -c '
     if [ -d "$1" ] && ! why=$(mount -t overlay overlay -o "lowerdir=$1,upperdir=$2,workdir=$3$4" "$1" 2>&1); then
       refused "$1" "an overlay of it"
     fi
-    if [ -n "$7" ] && ! why=$(mount --bind "$5" "$6/$7" 2>&1); then refused /tmp "the suite'\''s temporary folder bound into its own"; fi
+    while IFS= read -r folder; do
+      [ -z "$folder" ] || why=$(mount --bind "$5/$folder" "$6/$folder" 2>&1) || refused /tmp "$5/$folder bound into its own"
+    done <<KEPT
+$7
+KEPT
     why=$(mount --rbind "$6" /tmp 2>&1) || refused /tmp "a folder of its own"
     why=$(mount --bind "$8" /dev/shm 2>&1) || refused /dev/shm "a folder of its own"
     shift 8
-    exec "$@"' sh "$user_home" "$writes" "$own/home-work" "$overlay_options" "$own" "$slash_tmp" "$in_tmp" "$shm" \
+    exec "$@"' sh "$user_home" "$writes" "$own/home-work" "$overlay_options" "$system_tmp" "$slash_tmp" "$kept" "$shm" \
   $as_user "$@" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
@@ -77,18 +110,17 @@ EOF
 while IFS= read -r name; do [ -z "$name" ] || note "/dev/shm/$name (in /dev/shm)"; done <<EOF
 $(ls -A "$shm")
 EOF
-# What the command made in /tmp, the outermost of each new name; the folders on the way to this
-# script's folder, and that of the X servers' sockets, are this script's.
+# What the command made in /tmp, the outermost of each new name; the folders it was run from and those
+# on the way to them, and that of the X servers' sockets, are this script's.
 new=""
 while IFS= read -r name; do
   [ -n "$name" ] || continue
   case "$name" in "$new"/* | .X11-unix) continue ;; esac
-  case "$in_tmp" in "$name" | "$name"/*) continue ;; esac
+  kept_there "$name" && continue
   note "/tmp/$name (in /tmp, outside its temporary folder)"
   new=$name
 done <<EOF
-$(if [ -n "$in_tmp" ]; then find "$slash_tmp" -mindepth 1 -path "$slash_tmp/$in_tmp" -prune -o -printf '%P\n'; else
-  find "$slash_tmp" -mindepth 1 -printf '%P\n'; fi)
+$(find "$slash_tmp" -mindepth 1 -printf '%P\n')
 EOF
 # What the command wrote in the home of the user running it, from the overlay's upper layer (each folder
 # before what it holds): the outermost of each new name, each file changed, each name removed (which

@@ -119,7 +119,9 @@ void unmountUnder(int folderFd, const QByteArray& folder) {
 
 // Gives the user back a folder of theirs, `name` in the folder open as `dirFd` (as `st` shows it), that
 // they may not read, enter or empty: an overlay's work folder is made with mode 000, and tests make
-// read-only folders. Reached through a descriptor of its own, so that no link put in its place is followed.
+// read-only folders. Root too, which may run without the capabilities that pass over a folder's mode (a
+// container that drops them). Reached through a descriptor of its own, so that no link put in its place
+// is followed.
 bool openedToItsUser(int dirFd, const QByteArray& name, const struct stat& st) {
     const FileDescriptor folder(::openat(dirFd, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
@@ -155,7 +157,7 @@ bool removeContents(int dirFd, dev_t device, const QString& path, QStringList* s
                 all = false;
                 continue;
             }
-            const bool closedToItsUser = ::geteuid() != 0 && st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU;
+            const bool closedToItsUser = st.st_uid == ::geteuid() && (st.st_mode & S_IRWXU) != S_IRWXU;
             if (closedToItsUser && !openedToItsUser(dirFd, name, st)) {
                 if (errno != ENOENT) {
                     *stayed << entryPath + QStringLiteral(" (its mode cannot be made the user's: ") + errorText(errno) + u')';
