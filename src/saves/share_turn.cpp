@@ -380,9 +380,11 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
         if (file.isOpen()) {
             ::flock(file.get(), LOCK_EX | LOCK_NB);
             struct stat made {};
+            // Written whole, it is known by what it holds too: a share mounted again that numbers its nodes afresh
+            // still shows it as this save's.
             const bool ready = (!entry || entry->recordMade(work, file.get())) &&
                                writeAll(file.get(), text.constData(), size_t(text.size()), 0) &&
-                               (!entry || (entry->recordTurn(name, file.get(), text) && entry->sync()));
+                               (!entry || (entry->settle() && entry->recordTurn(name, file.get(), text) && entry->sync()));
             if (ready && freshStatus(file.get(), &made)) {
                 *probe = {true, made.st_uid, made.st_mtim, {}};
                 probe->since.start();

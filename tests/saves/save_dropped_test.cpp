@@ -1065,3 +1065,49 @@ TEST(DroppedShare, ANameWhoseNodeWentAsItWasOpenedIsLookedAtAgain) {
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "") << "the entry stays";
     emptyJournal();
 }
+
+namespace {
+
+// Run once as the program links a file into a name ending in `linkedInto`, before the link reaches the file system.
+QByteArray linkedInto;
+std::function<void()> beforeLinking;
+
+} // namespace
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    if (beforeLinking && QByteArray(to).endsWith(linkedInto))
+        std::exchange(beforeLinking, nullptr)();
+    static const auto call = reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(::dlsym(RTLD_NEXT, "linkat"));
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+// A save that takes turns on sshfs, which numbers its nodes afresh once mounted anew, dropped as its turn file,
+// written whole under a name of its own, is about to take the turn's name: the save says the share is gone, and
+// once the share is mounted again under its device, the next start removes that file (known by what it holds),
+// saying nothing.
+TEST(DroppedShare, ATurnFileMadeAsTheShareDroppedIsRemovedOnceItIsBack) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(renumberingCommand(kRenumbering[0], share), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const Way& energy = save_ways::way("energy table 输  出");
+    const QString target = share.folder + QStringLiteral("/建筑能耗表.xlsx");
+    energy.seed(target);
+    QString reason;
+    {
+        linkedInto = ".建筑能耗表.xlsx.quillmere-turn";
+        beforeLinking = [&] { mount.kill(); };
+        const auto unhook = qScopeGuard([] { beforeLinking = {}; });
+        EXPECT_FALSE(energy.save(target, &reason, {}));
+    }
+    EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
+    QStringList left = save_ways::entries(share.source);
+    left.removeAll(QStringLiteral("建筑能耗表.xlsx"));
+    ASSERT_EQ(left.size(), 1) << "the dropped save left no turn file";
+    fuse_mount::HeldRoots held;
+    ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, share.folder + u'/' + left.front(), &held));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_FALSE(save_ways::entries(share.source).contains(left.front())) << "the turn file stays";
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
+}
