@@ -137,14 +137,17 @@ QByteArray mountRecordText(QStringList roots) {
     return bytes;
 }
 
-// The roots known, what the record holds now among them; `known.mutex` held.
+// The roots known: what the record holds now, in its order, then what this run learned that it does not; `known.mutex` held.
 QStringList& rootsLocked(KnownMounts& known) {
-    const QStringList recorded = parseMountRecord(readRegularFile(mountRecordPath(), kMaxMountRecordBytes).value_or(QByteArray()));
-    for (qsizetype i = recorded.size() - 1; i >= 0; --i)
-        if (!known.roots.contains(recorded[i]) && !known.forgotten.contains(recorded[i]))
-            known.roots.prepend(recorded[i]);
-    while (known.roots.size() > kMaxKnownMounts)
-        known.roots.removeFirst();
+    QStringList roots = parseMountRecord(readRegularFile(mountRecordPath(), kMaxMountRecordBytes).value_or(QByteArray()));
+    for (const QString& root : std::as_const(known.forgotten))
+        roots.removeAll(root);
+    for (const QString& root : std::as_const(known.roots))
+        if (!roots.contains(root))
+            roots << root;
+    while (roots.size() > kMaxKnownMounts)
+        roots.removeFirst();
+    known.roots = roots;
     return known.roots;
 }
 

@@ -744,13 +744,26 @@ ino_t nodeOf(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// A report saved over `name` in the folder `place` killed as it is about to put its file in place: the one name it
+// left there.
+void killedReportLeaves(const QString& place, const QString& name, QString* left) {
+    writeBytes(place + u'/' + name, "old");
+    ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), place + u'/' + name));
+    QStringList names = save_ways::entries(place);
+    names.removeAll(name);
+    names.removeAll(QStringLiteral("work"));
+    ASSERT_EQ(names.size(), 1) << "the killed save left nothing: " << names.join(u' ').toStdString();
+    *left = names.front();
+}
+
 // Mounts the renumbering share again as it was (device and all, as the journal sees it), then makes files until
-// its numbering runs past the node it gave `leftover`, so that the node recorded no longer leads to it.
+// its numbering runs past the node it gave `leftover`, so that the node recorded no longer leads to it. A share
+// dropped tells neither: `device` and `node` are what it showed before.
 void mountAgainNumberedAfresh(fuse_mount::HeldMount& mount, const ShareFolders& share, const QString& leftover,
-                              fuse_mount::HeldRoots* held) {
-    const ino_t before = nodeOf(leftover);
+                              fuse_mount::HeldRoots* held, dev_t device = 0, ino_t node = 0) {
+    const ino_t before = node != 0 ? node : nodeOf(leftover);
     ASSERT_LT(before, 1000u);
-    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, held));
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device != 0 ? device : deviceOf(share.folder), false, held));
     for (ino_t i = 0; i <= before; ++i)
         writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
     ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
@@ -778,13 +791,9 @@ TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOn
             ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
             const QString place = inAFolder ? share.folder + QStringLiteral("/work") : share.folder;
             ASSERT_TRUE(QDir().mkpath(place));
-            writeBytes(place + QStringLiteral("/report.txt"), "old");
-            ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), place + QStringLiteral("/report.txt")));
-            QStringList left = save_ways::entries(place);
-            left.removeAll(QStringLiteral("report.txt"));
-            left.removeAll(QStringLiteral("work"));
-            ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
-            const QString leftover = place + u'/' + left.front();
+            QString left;
+            ASSERT_NO_FATAL_FAILURE(killedReportLeaves(place, QStringLiteral("report.txt"), &left));
+            const QString leftover = place + u'/' + left;
             fuse_mount::HeldRoots held;
             ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, leftover, &held));
             if (bySave) {
@@ -794,7 +803,7 @@ TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOn
                 qm::finishUnfinishedSaves();
             }
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
-            EXPECT_FALSE(save_ways::entries(place).contains(left.front())) << "what the killed save left stays";
+            EXPECT_FALSE(save_ways::entries(place).contains(left)) << "what the killed save left stays";
             EXPECT_EQ(bytesOf(place + QStringLiteral("/report.txt")), "old");
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
         }
@@ -994,17 +1003,14 @@ TEST(DroppedShare, ALeftoverOfTheSameSizeAndTimeHoldingOtherBytesIsLeftAndNamed)
         ASSERT_NO_FATAL_FAILURE(begin(share));
         fuse_mount::HeldMount mount(renumberingCommand(kind, share), share.folder);
         ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
-        writeBytes(share.folder + QStringLiteral("/report.txt"), "old");
-        ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), share.folder + QStringLiteral("/report.txt")));
-        QStringList left = save_ways::entries(share.source);
-        left.removeAll(QStringLiteral("report.txt"));
-        ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
-        const QString leftover = share.folder + u'/' + left.front();
+        QString left;
+        ASSERT_NO_FATAL_FAILURE(killedReportLeaves(share.folder, QStringLiteral("report.txt"), &left));
+        const QString leftover = share.folder + u'/' + left;
         fuse_mount::HeldRoots held;
         ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, leftover, &held));
         // What the save wrote, a file of its own or in a folder of its own, changed in place and dated back.
-        const QString written = QFileInfo(share.source + u'/' + left.front()).isDir() ? share.source + u'/' + left.front() + QStringLiteral("/new")
-                                                                                       : share.source + u'/' + left.front();
+        const QString written = QFileInfo(share.source + u'/' + left).isDir() ? share.source + u'/' + left + QStringLiteral("/new")
+                                                                                       : share.source + u'/' + left;
         const QByteArray bytes = bytesOf(written);
         struct stat before {};
         ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &before), 0);
@@ -1047,14 +1053,11 @@ TEST(DroppedShare, ANameWhoseNodeWentAsItWasOpenedIsLookedAtAgain) {
     ASSERT_NO_FATAL_FAILURE(begin(share));
     fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder), share.folder);
     ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
-    writeBytes(share.folder + QStringLiteral("/报告.txt"), "旧");
-    ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), share.folder + QStringLiteral("/报告.txt")));
-    QStringList left = save_ways::entries(share.source);
-    left.removeAll(QStringLiteral("报告.txt"));
-    ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
-    lookedAtName = QFile::encodeName(left.front());
+    QString left;
+    ASSERT_NO_FATAL_FAILURE(killedReportLeaves(share.folder, QStringLiteral("报告.txt"), &left));
+    lookedAtName = QFile::encodeName(left);
     beforeLookingAt = [&] {
-        ASSERT_EQ(::rename(QFile::encodeName(share.source + u'/' + left.front()).constData(),
+        ASSERT_EQ(::rename(QFile::encodeName(share.source + u'/' + left).constData(),
                            QFile::encodeName(share.source + QStringLiteral("/elsewhere")).constData()),
                   0);
     };
@@ -1068,15 +1071,16 @@ TEST(DroppedShare, ANameWhoseNodeWentAsItWasOpenedIsLookedAtAgain) {
 
 namespace {
 
-// Run once as the program links a file into a name ending in `linkedInto`, before the link reaches the file system.
+// Run once as the program links a file (the name `from` of the open folder `fromFolder`) into a name ending in
+// `linkedInto`, before the link reaches the file system.
 QByteArray linkedInto;
-std::function<void()> beforeLinking;
+std::function<void(int fromFolder, const char* from)> beforeLinking;
 
 } // namespace
 
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
     if (beforeLinking && QByteArray(to).endsWith(linkedInto))
-        std::exchange(beforeLinking, nullptr)();
+        std::exchange(beforeLinking, nullptr)(fromFolder, from);
     static const auto call = reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(::dlsym(RTLD_NEXT, "linkat"));
     return call(fromFolder, from, toFolder, to, flags);
 }
@@ -1093,10 +1097,16 @@ TEST(DroppedShare, ATurnFileMadeAsTheShareDroppedIsRemovedOnceItIsBack) {
     const Way& energy = save_ways::way("energy table 输  出");
     const QString target = share.folder + QStringLiteral("/建筑能耗表.xlsx");
     energy.seed(target);
+    const dev_t device = deviceOf(share.folder);
+    ino_t node = 0;
     QString reason;
     {
         linkedInto = ".建筑能耗表.xlsx.quillmere-turn";
-        beforeLinking = [&] { mount.kill(); };
+        beforeLinking = [&](int folder, const char* name) {
+            struct stat status {};
+            node = ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? status.st_ino : 0;
+            mount.kill();
+        };
         const auto unhook = qScopeGuard([] { beforeLinking = {}; });
         EXPECT_FALSE(energy.save(target, &reason, {}));
     }
@@ -1105,7 +1115,8 @@ TEST(DroppedShare, ATurnFileMadeAsTheShareDroppedIsRemovedOnceItIsBack) {
     left.removeAll(QStringLiteral("建筑能耗表.xlsx"));
     ASSERT_EQ(left.size(), 1) << "the dropped save left no turn file";
     fuse_mount::HeldRoots held;
-    ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, share.folder + u'/' + left.front(), &held));
+    ASSERT_NE(node, 0u);
+    ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, share.folder + u'/' + left.front(), &held, device, node));
     qm::finishUnfinishedSaves();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     EXPECT_FALSE(save_ways::entries(share.source).contains(left.front())) << "the turn file stays";
