@@ -100,7 +100,7 @@ KnownMounts& knownMounts() {
 // The record: its first line, then each root's path in hexadecimal digits, a line each; at most so many roots.
 constexpr char kMountRecordHeading[] = "quillmere mounts";
 constexpr qsizetype kMaxKnownMounts = 64;
-constexpr qint64 kMaxMountRecordBytes = 64 * 1024;
+constexpr qint64 kMaxMountRecordBytes = sizeof kMountRecordHeading + kMaxKnownMounts * (2 * PATH_MAX + 1);
 
 // In the data folder's place in the home whatever XDG_DATA_HOME says, so that a data folder moved onto a share
 // is still known to lie beneath it once the share is gone.
@@ -125,15 +125,10 @@ QStringList parseMountRecord(const QByteArray& bytes) {
 }
 
 // What the record of `roots` holds, the oldest let go of beyond the most it keeps.
-QByteArray mountRecordText(QStringList roots) {
-    QByteArray bytes;
-    do {
-        bytes = QByteArray(kMountRecordHeading) + '\n';
-        while (roots.size() > kMaxKnownMounts)
-            roots.removeFirst();
-        for (const QString& root : roots)
-            bytes += QFile::encodeName(root).toHex() + '\n';
-    } while (bytes.size() > kMaxMountRecordBytes && (roots.removeFirst(), true));
+QByteArray mountRecordText(const QStringList& roots) {
+    QByteArray bytes = QByteArray(kMountRecordHeading) + '\n';
+    for (const QString& root : roots.mid(std::max<qsizetype>(0, roots.size() - kMaxKnownMounts)))
+        bytes += QFile::encodeName(root).toHex() + '\n';
     return bytes;
 }
 
