@@ -42,6 +42,7 @@
 #include <iostream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -157,6 +158,15 @@ struct ShareKind {
     bool keptInMemory;  // the system's, a second
 };
 const ShareKind kShareKinds[] = {{"answeringAfresh", 0, true}, {"keepingNothingInMemory", 0, false}, {"keepingWhatItSaw", 20, true}};
+
+// The share kinds that show a file's other names: all but those keeping what they saw, as SFTP tells no link counts.
+std::vector<ShareKind> sharesShowingLinks() {
+    std::vector<ShareKind> kinds;
+    for (const ShareKind& kind : kShareKinds)
+        if (kind.keptSeconds == 0)
+            kinds.push_back(kind);
+    return kinds;
+}
 
 // A share's mount command, bindfs or the tests' own share made to keep none of the share's names and statuses in
 // the system's memory, where FUSE keeps them a second by default: a test whose save stands a fraction of a second
@@ -877,9 +887,11 @@ TEST_P(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
 // stands part-way through it (its first part written over the old content) when the first machine starts
 // and saves into the same folder: the first machine puts nothing back, says nothing, and leaves the entry
 // (with its copies) as it is; the second machine's save then ends with its content under both names.
-TEST_P(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
-    if (GetParam().keptSeconds > 0)
-        GTEST_SKIP() << "a share that keeps what it saw, as sshfs, shows every file of one name: no file is written in place there";
+// Only on the shares that show a file's other names: one that keeps what it saw, as sshfs, shows every file
+// with one name, so that no file is written in place there.
+class TwoMachinesShowingLinks : public TwoMachines {};
+
+TEST_P(TwoMachinesShowingLinks, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
     const QByteArray old(4000, 'o');
     const QByteArray fresh(8000, 'n');
     const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
@@ -1530,3 +1542,5 @@ TEST_P(Machines, AFileAnotherMachinesProgramChangedMeanwhileIsReadAgain) {
 
 INSTANTIATE_TEST_SUITE_P(OnShares, Machines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });
 INSTANTIATE_TEST_SUITE_P(OnShares, TwoMachines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });
+INSTANTIATE_TEST_SUITE_P(OnShares, TwoMachinesShowingLinks, ::testing::ValuesIn(sharesShowingLinks()),
+                         [](const auto& kind) { return std::string(kind.param.what); });
