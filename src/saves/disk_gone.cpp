@@ -3,14 +3,14 @@
 #include "saves/file_descriptor.h"
 #include "saves/file_reads.h"
 #include "saves/same_file.h"
-#include "saves/save_journal.h"
+#include "saves/file_replacement.h"
 #include "saves/save_target.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <QMutex>
-#include <QSet>
+#include <QScopeGuard>
+#include <QStringList>
 
 #include <cerrno>
 #include <climits>
@@ -84,22 +84,130 @@ const Reason kReasons[] = {
     {{EBADF}, u"文件已关闭或不能以这种方式使用。"},
 };
 
-// What this process knows of where folders lie: the program's own folders by path, each with the device it was
-// last found on, and the folders the user chose to save into all the same.
-struct KnownFolders {
+// The mounts the program met on the way to the folders it saves into or keeps its files in, by the path of their
+// root, oldest first: what the record in the user's home holds each time they are asked for (so that a run knows
+// what an earlier one or another instance learned), with what this run learned and let go of.
+struct KnownMounts {
     QMutex mutex;
-    QMap<QString, quint64> own;
-    QSet<QString> chosen;
+    QStringList roots;
+    QStringList forgotten;
 };
-KnownFolders& knownFolders() {
-    static KnownFolders* const known = new KnownFolders;
+KnownMounts& knownMounts() {
+    static KnownMounts* const known = new KnownMounts;
     return *known;
 }
 
-QMap<QString, quint64> ownFolders() {
-    KnownFolders& known = knownFolders();
+// The record: its first line, then each root's path in hexadecimal digits, a line each; at most so many roots.
+constexpr char kMountRecordHeading[] = "quillmere mounts";
+constexpr qsizetype kMaxKnownMounts = 64;
+constexpr qint64 kMaxMountRecordBytes = sizeof kMountRecordHeading + kMaxKnownMounts * (2 * PATH_MAX + 1);
+
+// In the data folder's place in the home whatever XDG_DATA_HOME says, so that a data folder moved onto a share
+// is still known to lie beneath it once the share is gone.
+QString mountRecordFolder() {
+    return QDir::homePath() + QStringLiteral("/.local/share/quillmere");
+}
+QString mountRecordPath() {
+    return mountRecordFolder() + QStringLiteral("/mounts");
+}
+
+QStringList parseMountRecord(const QByteArray& bytes) {
+    QStringList roots;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.value(0) != kMountRecordHeading)
+        return roots;
+    for (const QByteArray& line : lines.mid(1)) {
+        const QByteArray path = QByteArray::fromHex(line);
+        if (path.startsWith('/') && path.toHex() == line && !roots.contains(QFile::decodeName(path)))
+            roots << QFile::decodeName(path);
+    }
+    return roots;
+}
+
+// What the record of `roots` holds, the oldest let go of beyond the most it keeps.
+QByteArray mountRecordText(const QStringList& roots) {
+    QByteArray bytes = QByteArray(kMountRecordHeading) + '\n';
+    for (const QString& root : roots.mid(std::max<qsizetype>(0, roots.size() - kMaxKnownMounts)))
+        bytes += QFile::encodeName(root).toHex() + '\n';
+    return bytes;
+}
+
+// The roots known: what the record holds now, in its order, then what this run learned that it does not; `known.mutex` held.
+QStringList& rootsLocked(KnownMounts& known) {
+    QStringList roots = parseMountRecord(readRegularFile(mountRecordPath(), kMaxMountRecordBytes).value_or(QByteArray()));
+    for (const QString& root : std::as_const(known.forgotten))
+        roots.removeAll(root);
+    for (const QString& root : std::as_const(known.roots))
+        if (!roots.contains(root))
+            roots << root;
+    while (roots.size() > kMaxKnownMounts)
+        roots.removeFirst();
+    known.roots = roots;
+    return known.roots;
+}
+
+QStringList knownRoots() {
+    KnownMounts& known = knownMounts();
     const QMutexLocker lock(&known.mutex);
-    return known.own;
+    return rootsLocked(known);
+}
+
+// Writes the record anew: what it holds now (another instance's learning among it) with what this run learned
+// and let go of, through the replacement on the record's turn.
+void writeMountRecord() {
+    // What the record's own save meets is learned, not written again.
+    if (FileReplacement::writingOwnRecord)
+        return;
+    FileReplacement::writingOwnRecord = true;
+    const auto done = qScopeGuard([] { FileReplacement::writingOwnRecord = false; });
+    if (!makeOwnFolder(mountRecordFolder()))
+        return;
+    QStringList roots, forgotten;
+    {
+        KnownMounts& known = knownMounts();
+        const QMutexLocker lock(&known.mutex);
+        roots = rootsLocked(known);
+        forgotten = known.forgotten;
+    }
+    saveAddingToWhatIsRead(mountRecordPath(), {}, [&](FileReplacement& file) {
+        if (!file.openTarget(nullptr, FileReplacement::LockWait::WaitForTurn))
+            return false;
+        QStringList merged =
+            parseMountRecord(file.target() >= 0 ? readOpenedFile(file.target(), kMaxMountRecordBytes).value_or(QByteArray()) : QByteArray());
+        for (const QString& root : roots)
+            if (!merged.contains(root))
+                merged << root;
+        for (const QString& root : forgotten)
+            merged.removeAll(root);
+        return !(file.open(nullptr) && file.write(mountRecordText(merged), nullptr) && file.commit(nullptr));
+    });
+}
+
+// Whether the mount whose root was at `root` is gone: the path leads, no link followed, to an empty folder on its
+// parent's device (no mount's root), as a mount point is left once its disk is unmounted.
+bool mountGoneAt(const QString& root) {
+    FileDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const QByteArray& name : QFile::encodeName(root).split('/')) {
+        if (name.isEmpty())
+            continue;
+        at.reset(at.isOpen() ? ::openat(at.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1);
+        if (!at.isOpen())
+            return false;
+    }
+    struct stat here {}, above {};
+    if (!at.isOpen() || ::fstat(at.get(), &here) != 0 || ::fstatat(at.get(), "..", &above, 0) != 0 || above.st_dev != here.st_dev)
+        return false;
+    const std::optional<std::vector<QByteArray>> names = namesIn(at.get());
+    return names && names->empty();
+}
+
+// The roots known on the way to the folder (the folder itself among them) whose mount is gone.
+QStringList goneRootsOn(const QString& folderPath) {
+    QStringList gone;
+    for (const QString& root : knownRoots())
+        if ((folderPath == root || folderPath.startsWith(root + u'/')) && mountGoneAt(root))
+            gone << root;
+    return gone;
 }
 
 const Reason* reasonOf(int errnum) {
@@ -156,89 +264,89 @@ bool failedStep(QString* error, int folder, const QString& folderPath, std::init
     return false;
 }
 
-bool notMountedNow(const QString& path, quint64 device, QString* beneath, const QString& along) {
-    const QByteArray encoded = QFile::encodeName(path);
+void rememberMountsOn(const QString& folderPath) {
+    const QByteArray encoded = QFile::encodeName(folderPath);
     if (!encoded.startsWith('/'))
-        return false;
-    QList<QByteArray> bound;
-    for (const QByteArray& name : QFile::encodeName(along).split('/'))
-        if (!name.isEmpty() && name != ".")
-            bound << name;
-    // The path walked as far as it leads, no link followed (a link on it tells nothing of a mount).
+        return;
     FileDescriptor at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    QByteArray reached, missing;
-    qsizetype depth = 0;
+    struct stat above {}, here {};
+    if (!at.isOpen() || ::fstat(at.get(), &above) != 0)
+        return;
+    // Each folder on the way whose device is not its parent's is the root of a mount.
+    QByteArray path;
+    QStringList found;
     for (const QByteArray& name : encoded.split('/')) {
         if (name.isEmpty() || name == ".")
             continue;
-        // Beyond where it parts from `along`, what the path leads to is no folder of `along`'s.
-        if (!along.isEmpty() && (depth >= bound.size() || bound[depth] != name))
-            return false;
-        ++depth;
-        FileDescriptor next(::openat(at.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next.isOpen()) {
-            if (errno != ENOENT)
-                return false;
-            missing = name;
+        FileDescriptor next(name == ".." ? -1 : ::openat(at.get(), name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next.isOpen() || ::fstat(next.get(), &here) != 0)
             break;
-        }
+        path += '/' + name;
+        if (here.st_dev != above.st_dev)
+            found << QFile::decodeName(path);
         at = std::move(next);
-        reached += '/' + name;
+        above = here;
     }
-    struct stat here {}, above {};
-    if (!at.isOpen() || ::fstat(at.get(), &here) != 0 || quint64(here.st_dev) == device ||
-        ::fstatat(at.get(), "..", &above, 0) != 0 || above.st_dev != here.st_dev)
-        return false;
-    const std::optional<std::vector<QByteArray>> names = namesIn(at.get());
-    if (!names || !names->empty())
-        return false;
-    if (beneath)
-        *beneath = QFile::decodeName(missing.isEmpty() ? reached : reached + '/' + missing);
-    return true;
+    bool learned = false;
+    {
+        KnownMounts& known = knownMounts();
+        const QMutexLocker lock(&known.mutex);
+        QStringList& roots = rootsLocked(known);
+        for (const QString& root : found) {
+            if (roots.contains(root))
+                continue;
+            roots << root;
+            known.forgotten.removeAll(root);
+            learned = true;
+        }
+    }
+    if (learned)
+        writeMountRecord();
 }
 
-bool journalShowsNotMounted(const QString& folderPath) {
-    {
-        KnownFolders& known = knownFolders();
-        const QMutexLocker lock(&known.mutex);
-        if (known.chosen.contains(folderPath))
-            return false;
-    }
-    std::vector<std::pair<QString, quint64>> places = placesOfThisMachine();
-    const QMap<QString, quint64> own = ownFolders();
-    for (auto at = own.cbegin(); at != own.cend(); ++at)
-        places.emplace_back(at.key(), at.value());
-    // Each path is walked only along the save's own (a share that hangs elsewhere is never met).
-    for (const auto& [path, device] : places) {
-        QString beneath;
-        if (notMountedNow(path, device, &beneath, folderPath) && (folderPath == beneath || folderPath.startsWith(beneath + u'/')))
-            return true;
-    }
-    return false;
+bool mountGoneOn(const QString& folderPath) {
+    return !goneRootsOn(folderPath).isEmpty();
 }
 
 QString folderShownNotMounted(const QString& path) {
     const std::optional<SaveLocation> location = locateForSave(path);
-    return location && journalShowsNotMounted(location->folderPath) ? location->folderPath : QString();
+    return location && mountGoneOn(location->folderPath) ? location->folderPath : QString();
 }
 
 void saveIntoFolderAllTheSame(const QString& folderPath) {
-    KnownFolders& known = knownFolders();
-    const QMutexLocker lock(&known.mutex);
-    known.chosen.insert(folderPath);
+    const QStringList gone = goneRootsOn(folderPath);
+    if (gone.isEmpty())
+        return;
+    {
+        KnownMounts& known = knownMounts();
+        const QMutexLocker lock(&known.mutex);
+        for (const QString& root : gone) {
+            rootsLocked(known).removeAll(root);
+            known.forgotten << root;
+        }
+    }
+    writeMountRecord();
 }
 
 bool makeOwnFolder(const QString& path) {
-    const QMap<QString, quint64> own = ownFolders();
-    if (const auto found = own.constFind(path); found != own.cend() && notMountedNow(path, *found))
+    // Looked for as a save looks for its folder: the path after the links, as far as it leads.
+    QString folderOfFile;
+    const std::optional<SaveLocation> location = locateForSave(path + QStringLiteral("/.quillmere-place"), nullptr, &folderOfFile);
+    const QString folder = location ? location->folderPath : folderOfFile;
+    if (folder.isEmpty() || mountGoneOn(folder))
         return false;
     struct stat status {};
     if (!QDir().mkpath(path) || ::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;
-    KnownFolders& known = knownFolders();
-    const QMutexLocker lock(&known.mutex);
-    known.own.insert(path, quint64(status.st_dev));
+    rememberMountsOn(folder);
     return true;
+}
+
+void forgetLearnedMountsForTests() {
+    KnownMounts& known = knownMounts();
+    const QMutexLocker lock(&known.mutex);
+    known.roots.clear();
+    known.forgotten.clear();
 }
 
 QString notMountedText(const QString& folder) {

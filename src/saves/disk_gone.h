@@ -25,27 +25,28 @@ bool failedStep(QString* error, int folder, const QString& folderPath, std::init
 // The folder's disk or share gone as `errnum` (one of isDiskOrShareGone) tells it, naming the folder.
 QString goneText(const QString& folder, int errnum);
 
-// Whether the folder that was at `path` on `device` lies on a disk or share not mounted now: the path ends in an
-// empty folder (itself, or one on its way whose next name is missing) on another device, no mount's root, as a
-// mount point is left. `beneath` takes that folder's path; with `along`, the path is walked only along it.
-bool notMountedNow(const QString& path, quint64 device, QString* beneath = nullptr, const QString& along = {});
-// Whether an entry of this machine in the user's journal, or where this process found the program's own folders
-// (makeOwnFolder), names the folder, or one above it, on a device its path no longer reaches (notMountedNow): an
-// empty folder tells nothing by itself, the journal does. Never a folder the user chose to save into all the same.
-bool journalShowsNotMounted(const QString& folderPath);
+// Remembers the mounts on the way to a folder the program saves into or keeps its files in (the path after the
+// links): each folder on it whose device is not its parent's, by its path, in this run and in a small record in the
+// user's home, so that a later run knows them too.
+void rememberMountsOn(const QString& folderPath);
+// Whether a mount remembered on the way to the folder (the folder itself, or one above it) is gone: its root's path
+// leads to an empty folder on its parent's device, as a mount point is left once its disk or share is unmounted (a
+// desktop's mount point that goes with its mount leads nowhere, and tells nothing).
+bool mountGoneOn(const QString& folderPath);
 // The folder's disk or share not mounted now, naming the folder.
 QString notMountedText(const QString& folder);
-// The folder a save into `path` would write into, where the journal shows it on a disk or share not mounted now
-// (the empty folder the disk or share was mounted on); empty otherwise.
+// The folder a save into `path` would write into, where it is the empty folder a disk or share remembered there
+// was mounted on (mountGoneOn); empty otherwise.
 QString folderShownNotMounted(const QString& path);
-// The user chose to save into that folder all the same (the disk or share mounted there is no longer used):
-// saves into it go through from now on, and the first leaves a file there, which tells the folder in use.
+// The user chose to save into that folder all the same (the disk or share mounted there is no longer used): the
+// mount is forgotten, here and in the record, and saves into the folder go through from now on.
 void saveIntoFolderAllTheSame(const QString& folderPath);
 
 // Makes one of the program's own folders (its data folder, the journal's) with the folders on its way, where
-// missing, but never beneath a disk or share not mounted now: where this process found it before on a device its
-// path no longer reaches, nothing is made, and false comes back. (A process that has not found it knows nothing
-// of where it was, its journal being gone with it.)
+// missing, but never beneath a disk or share gone (mountGoneOn): false then. The mounts on its way are remembered.
 bool makeOwnFolder(const QString& path);
+
+// For tests: forgets what this process learned of mounts, as a new run knows only the record.
+void forgetLearnedMountsForTests();
 
 } // namespace qm

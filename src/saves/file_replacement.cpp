@@ -19,7 +19,7 @@ namespace qm {
 
 namespace {
 
-// How many times a save makes its folder while others put links there, and looks for a target replaced.
+// How many times a save makes the library's folder while others put links there, and looks for a target replaced.
 constexpr int kFolderAttempts = 3;
 constexpr int kTargetAttempts = 3;
 // How long a save waits while another save of this program holds its turn.
@@ -33,7 +33,7 @@ FileReplacement::~FileReplacement() {
     // What the save made is removed by its name only while the name still leads to it.
     if (libraryFolderFd_.isOpen()) {
         libraryFileFd_.reset();
-        ::unlinkat(libraryFolderFd_.get(), kNewFile, 0);
+        ::unlinkat(libraryFolderFd_.get(), kNewFileName, 0);
         if (namesFile(AT_FDCWD, QFile::encodeName(libraryFolder_).constData(), libraryFolderFd_.get()))
             ::rmdir(QFile::encodeName(libraryFolder_).constData());
     }
@@ -42,7 +42,7 @@ FileReplacement::~FileReplacement() {
         ::unlinkat(location_.folder.get(), besideName_.constData(), 0);
     fileFd_.reset();
     if (folderFd_.isOpen()) {
-        ::unlinkat(folderFd_.get(), kNewFile, 0);
+        ::unlinkat(folderFd_.get(), kNewFileName, 0);
         if (namesFile(location_.folder.get(), folderName_.constData(), folderFd_.get()))
             ::unlinkat(location_.folder.get(), folderName_.constData(), AT_REMOVEDIR);
     }
@@ -61,12 +61,13 @@ bool FileReplacement::openTarget(QString* error, LockWait wait) {
     for (int attempt = 0; attempt < kTargetAttempts; ++attempt) {
         QString folderOfFile;
         std::optional<SaveLocation> location = locateForSave(target_, error, &folderOfFile);
-        // A folder the journal knows on a disk not mounted now leads to the folder beneath: nothing goes there.
+        // A folder beneath a disk or share gone takes nothing; one that takes the save has its mounts remembered.
         const QString folderPath = location ? location->folderPath : folderOfFile;
-        if (!folderPath.isEmpty() && journalShowsNotMounted(folderPath))
+        if (!folderPath.isEmpty() && mountGoneOn(folderPath))
             return fail(error, notMountedText(folderPath));
         if (!location)
             return false;
+        rememberMountsOn(location->folderPath);
         location_ = std::move(*location);
         bool again = false;
         if (lockTarget(wait, &again, error)) {
@@ -196,7 +197,7 @@ bool FileReplacement::open(QString* error, bool* readOnly) {
     if (!makeNewFile(error))
         return failedStep(error, location_.folder.get(), location_.folderPath, {targetFd_.get()});
     // The turn names the new file, so that a save taking over a turn that seems left moves it out of the way.
-    return shareTurn_.nameWork(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, error);
+    return shareTurn_.nameWork(besideName_.isEmpty() ? folderName_ + '/' + kNewFileName : besideName_, error);
 }
 
 bool FileReplacement::makeNewFile(QString* error) {
@@ -206,8 +207,8 @@ bool FileReplacement::makeNewFile(QString* error) {
     const mode_t mode = exists_ ? 0600 : 0666;
     bool shortForm = false;
     // What another user put in the folder's name before it could be opened is left to them.
-    for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
-        const QByteArray name = saveWorkName(location_.name, shortForm);
+    for (int attempt = 0; attempt < kWorkNameAttempts; ++attempt) {
+        const QByteArray name = saveWorkName(location_.name, shortForm, shareTurn_.seed(), attempt);
         // Recorded before it is made, and once made before anything goes into it.
         journal_.recordIntent(name, true);
         if (::mkdirat(folder, name.constData(), 0700) != 0) {
@@ -242,14 +243,14 @@ bool FileReplacement::makeNewFile(QString* error) {
         if (!namesFile(folder, name.constData(), made.get()))
             continue;
         journal_.recordMade(name, made.get());
-        journal_.recordIntent(name + '/' + kNewFile, false);
-        fileFd_.reset(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        journal_.recordIntent(name + '/' + kNewFileName, false);
+        fileFd_.reset(::openat(made.get(), kNewFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (!fileFd_.isOpen()) {
             const int cause = errno;
             ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
             return fail(error, systemErrorText(cause));
         }
-        journal_.recordMade(name + '/' + kNewFile, fileFd_.get());
+        journal_.recordMade(name + '/' + kNewFileName, fileFd_.get());
         journal_.sync();
         folderName_ = name;
         folderFd_ = std::move(made);
@@ -260,8 +261,10 @@ bool FileReplacement::makeNewFile(QString* error) {
 
 bool FileReplacement::makeFileBeside(mode_t mode, bool shortForm, QString* error) {
     const int folder = location_.folder.get();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = saveWorkName(location_.name, shortForm);
+    // Names drawn from a turn are a few; random ones as many as it takes.
+    const int attempts = shareTurn_.seed().isEmpty() ? 100 : kWorkNameAttempts;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const QByteArray name = saveWorkName(location_.name, shortForm, shareTurn_.seed(), attempt);
         journal_.recordIntent(name, false);
         FileDescriptor made(::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
         if (!made.isOpen()) {
@@ -269,6 +272,7 @@ bool FileReplacement::makeFileBeside(mode_t mode, bool shortForm, QString* error
                 continue;
             if (!shortForm && nameMayBeRefused(errno)) {
                 shortForm = true;
+                --attempt;
                 continue;
             }
             return fail(error, folderRefusal(errno, location_.folderPath));
@@ -292,7 +296,7 @@ QString FileReplacement::path(QString* error) {
         return {};
     }
     if (libraryFileFd_.isOpen())
-        return libraryFolder_ + u'/' + QLatin1String(kNewFile);
+        return libraryFolder_ + u'/' + QLatin1String(kNewFileName);
     for (const QString& canonical : privateFolderBases()) {
         for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
             const QByteArray folderName = uniqueName("quillmere-save.");
@@ -310,18 +314,18 @@ QString FileReplacement::path(QString* error) {
             if (!namesFile(AT_FDCWD, name.constData(), made.get()))
                 continue;
             journal_.recordMade(folderName, made.get(), canonical);
-            journal_.recordIntent(folderName + '/' + kNewFile, false, canonical);
-            FileDescriptor file(::openat(made.get(), kNewFile, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            journal_.recordIntent(folderName + '/' + kNewFileName, false, canonical);
+            FileDescriptor file(::openat(made.get(), kNewFileName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!file.isOpen()) {
                 ::rmdir(name.constData());
                 break;
             }
-            journal_.recordMade(folderName + '/' + kNewFile, file.get(), canonical);
+            journal_.recordMade(folderName + '/' + kNewFileName, file.get(), canonical);
             journal_.sync();
             libraryFolder_ = QFile::decodeName(name);
             libraryFolderFd_ = std::move(made);
             libraryFileFd_ = std::move(file);
-            return libraryFolder_ + u'/' + QLatin1String(kNewFile);
+            return libraryFolder_ + u'/' + QLatin1String(kNewFileName);
         }
     }
     fail(error, QStringLiteral("找不到只属于本用户、可以写入的临时文件夹，文件未能写入。"));
@@ -344,7 +348,7 @@ int FileReplacement::newFileFolder() const {
 }
 
 const char* FileReplacement::newFileName() const {
-    return besideName_.isEmpty() ? kNewFile : besideName_.constData();
+    return besideName_.isEmpty() ? kNewFileName : besideName_.constData();
 }
 
 void saveAddingToWhatIsRead(const QString& target, const LockFileQuestion& ask, const std::function<bool(FileReplacement&)>& save) {

@@ -61,17 +61,16 @@ public:
     // may read it again; not where it cannot be looked at (its disk or share gone), nor where its turn was taken.
     bool changedSinceRead() const;
 
-    // For tests: run just before the new file moves into place or the target is written in place, and after the move.
+    // For tests: run just before the new file moves into place or the target is written in place, and after the move;
+    // not for the save of the program's own record that a save may make on its way, while `writingOwnRecord` is set.
     static inline std::function<void()> beforeRename;
     static inline std::function<void()> beforeWriteInPlace;
     static inline std::function<void()> afterMove;
+    static inline thread_local bool writingOwnRecord = false;
     // For tests: where the user's turn folder is made, in place of the runtime or the cache folder.
     static inline QString turnFolderBase;
 
 private:
-    // The name of the new file in the save's private folder, and of the library's file in its folder.
-    static constexpr char kNewFile[] = "new";
-
     bool lockTarget(LockWait wait, bool* again, QString* error);
     // Makes the new file: in a private folder, else beside the target.
     bool makeNewFile(QString* error);

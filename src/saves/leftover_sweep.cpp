@@ -326,7 +326,7 @@ void finishUnfinishedSaves(const std::atomic<bool>* stop) {
         struct stat status {};
         const bool found =
             location && ::fstat(location->folder.get(), &status) == 0 && mayHoldWhatWasMade(content, status, location->folderPath);
-        if (!found && !content.hasRecord && notMountedNow(content.placePath, content.placeDev))
+        if (!found && !content.hasRecord && mountGoneOn(content.placePath))
             return Outcome::Stays;
         return finishEntry(entry, entryPath, content, found ? location->folder.get() : -1,
                            found ? location->folderPath : content.placePath, stop);

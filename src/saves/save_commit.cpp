@@ -69,7 +69,7 @@ bool FileReplacement::takeLibraryFile(QString* error) {
     if (!libraryFileFd_.isOpen())
         return true;
     // What a library wrote is the file made for it: it wrote by the name, and the name still leads there.
-    if (!namesFile(libraryFolderFd_.get(), kNewFile, libraryFileFd_.get()))
+    if (!namesFile(libraryFolderFd_.get(), kNewFileName, libraryFileFd_.get()))
         return fail(error, kReplaced);
     if (!copyFileContent(libraryFileFd_.get(), fileFd_.get()))
         return fail(error, systemErrorText(errno));
@@ -167,7 +167,7 @@ bool FileReplacement::putInPlace(QString* error) {
     // aside. A save that takes its lock meanwhile fails at its commit.
     targetLockFd_.reset();
     targetFd_.reset();
-    if (beforeRename)
+    if (beforeRename && !writingOwnRecord)
         beforeRename();
     // The last looks before the move: the target still the file read, the turn still this save's.
     if (readsBack_ && (!stillAsRead(error) || shareTurn_.takenOver(error)))
@@ -203,7 +203,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         return false;
     };
     auto moved = [] {
-        if (afterMove)
+        if (afterMove && !writingOwnRecord)
             afterMove();
     };
     // A link that went into the target's name (put in the new file's name just before the move) is taken out
@@ -221,7 +221,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
         if (const FileDescriptor oldFile(::openat(to, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)); oldFile.isOpen()) {
             struct stat status {};
             if (::fstat(oldFile.get(), &status) == 0 && qm::sameFile(status, old))
-                journal_.recordExchanged(besideName_.isEmpty() ? folderName_ + '/' + kNewFile : besideName_, oldFile.get());
+                journal_.recordExchanged(besideName_.isEmpty() ? folderName_ + '/' + kNewFileName : besideName_, oldFile.get());
         }
         // Exchanged back unless what came out is the file found and what went in the file written.
         if (::renameat2(from, fromName, to, name, RENAME_EXCHANGE) == 0) {
@@ -303,7 +303,7 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
                                           "为免写到一半时中断而损坏文件，未写入。"));
     if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), error))
         return false;
-    if (beforeWriteInPlace)
+    if (beforeWriteInPlace && !writingOwnRecord)
         beforeWriteInPlace();
     if (readsBack_ && (!stillAsRead(error) || shareTurn_.takenOver(error)))
         return false;

@@ -8,6 +8,7 @@
 #include "saves/save_reasons.h"
 #include "saves/same_file.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr char kMarker[] = "quillmere-";
 constexpr int kUniqueLetters = 6;
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // The other files of an entry: the folder written into, the record of the file a write in place's copies
 // belong to (written last), and the marks of an entry told about, as its own and as another machine name's.
 constexpr char kPlaceFile[] = "place";
@@ -234,27 +236,6 @@ QString saveJournalFolder() {
     return journal;
 }
 
-std::vector<std::pair<QString, quint64>> placesOfThisMachine() {
-    std::vector<std::pair<QString, quint64>> places;
-    QString path;
-    const FileDescriptor journal = openJournal(&path);
-    const std::optional<std::vector<QByteArray>> names = journal.isOpen() ? namesIn(journal.get()) : std::nullopt;
-    if (!names)
-        return places;
-    const QByteArray machine = thisMachine().machine;
-    for (const QByteArray& name : *names) {
-        std::optional<ProcessIdentity> maker;
-        if (!isEntryName(name, &maker) || (maker && maker->machine != machine))
-            continue;
-        const FileDescriptor entry(::openat(journal.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        About about;
-        const std::optional<EntryContent> content = entry.isOpen() ? readEntry(entry.get(), &about) : std::nullopt;
-        if (content && content->hasPlace)
-            places.emplace_back(content->placePath, content->placeDev);
-    }
-    return places;
-}
-
 FileDescriptor openJournal(QString* path) {
     *path = saveJournalFolder();
     if (path->isEmpty())
@@ -319,28 +300,25 @@ void removeEntry(int journal, const QByteArray& name, int entry) {
 }
 
 QByteArray uniqueName(const QByteArray& prefix) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QByteArray name = prefix;
     for (int i = 0; i < kUniqueLetters; ++i)
         name += kLetters[QRandomGenerator::system()->bounded(int(sizeof kLetters - 1))];
     return name;
 }
 
-QByteArray saveWorkName(const QByteArray& name, bool shortForm) {
+QByteArray drawnName(const QByteArray& prefix, const QByteArray& from) {
+    const QByteArray drawn = QCryptographicHash::hash(from, QCryptographicHash::Sha256);
+    QByteArray name = prefix;
+    for (int i = 0; i < kUniqueLetters; ++i)
+        name += kLetters[quint8(drawn.at(i)) % (sizeof kLetters - 1)];
+    return name;
+}
+
+QByteArray saveWorkName(const QByteArray& name, bool shortForm, const QByteArray& seed, int attempt) {
     QByteArray start = '.' + name + '.' + kMarker;
     if (shortForm || start.size() + kUniqueLetters > NAME_MAX)
         start = QByteArray(".") + kMarker;
-    return uniqueName(start);
-}
-
-bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name) {
-    for (const QByteArray& start : {'.' + name + '.' + kMarker, QByteArray(".") + kMarker}) {
-        if (candidate.size() != start.size() + kUniqueLetters || !candidate.startsWith(start))
-            continue;
-        if (std::all_of(candidate.begin() + start.size(), candidate.end(), isLetterOrDigit))
-            return true;
-    }
-    return false;
+    return seed.isEmpty() ? uniqueName(start) : drawnName(start, "work " + seed + ' ' + QByteArray::number(attempt));
 }
 
 SaveJournalEntry::~SaveJournalEntry() {
@@ -502,13 +480,10 @@ void SaveJournalEntry::remove() {
     if (!entry_.isOpen())
         return;
     ::unlinkat(entry_.get(), kRecord, 0);
-    const bool left = leftBehind();
-    if (left || isDiskOrShareGone(unreachable(place_.get(), ""))) {
-        // The write in place, if any, is over: only what is left to remove stays, or the folder of a disk gone.
+    if (leftBehind()) {
+        // The write in place, if any, is over: only what is left to remove stays.
         for (const char* copy : {kOldCopyFile, kNewCopyFile})
             ::unlinkat(entry_.get(), copy, 0);
-        if (!left)
-            ::unlinkat(entry_.get(), kMadeFile, 0);
         entry_.reset();
         return;
     }

@@ -19,12 +19,17 @@
 namespace qm {
 
 // The name of a save's work folder or file beside the target `name`: ".NAME.quillmere-XXXXXX", or
-// ".quillmere-XXXXXX" where that is too long or `shortForm` asks for it (the file system refuses the name).
-QByteArray saveWorkName(const QByteArray& name, bool shortForm = false);
-// Whether `candidate` is such a name for the target `name` (either form).
-bool isSaveWorkName(const QByteArray& candidate, const QByteArray& name);
-// `prefix` and six random letters or digits.
+// ".quillmere-XXXXXX" where that is too long or `shortForm` asks for it (the file system refuses the name). A save
+// that holds a turn across machines draws the letters from its turn's random number `seed` and its `attempt`, so
+// that a save taking that turn over finds its new file by the turn alone; any other at random.
+QByteArray saveWorkName(const QByteArray& name, bool shortForm = false, const QByteArray& seed = {}, int attempt = 0);
+// How many names a save that draws them tries.
+inline constexpr int kWorkNameAttempts = 3;
+// The name of the new file a save makes in its work folder.
+inline constexpr char kNewFileName[] = "new";
+// `prefix` and six random letters or digits; and six drawn from `from`.
 QByteArray uniqueName(const QByteArray& prefix);
+QByteArray drawnName(const QByteArray& prefix, const QByteArray& from);
 
 class SaveJournalEntry {
 public:
@@ -61,7 +66,7 @@ public:
     bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error);
     QString oldCopyPath() const;
     // The save is over: the entry goes, unless what it made is still there or cannot be looked at (recorded for
-    // the sweep), or the folder's disk or share went (naming the folder, for journalShowsNotMounted).
+    // the sweep).
     void remove();
     // The save failed and its old content could not be put back: the entry stays, for the next run.
     void keep() { kept_ = true; }
@@ -111,8 +116,6 @@ struct About {
 bool isEntryName(const QByteArray& name, std::optional<ProcessIdentity>* maker = nullptr, qint64* made = nullptr);
 // Reads the open entry; nothing when it is damaged (`about` then says what it was about).
 std::optional<EntryContent> readEntry(int entry, About* about);
-// The folders this machine's entries name, each with its device, whatever saves hold them.
-std::vector<std::pair<QString, quint64>> placesOfThisMachine();
 // The journal opened (`path` its path), or not open where it cannot be had.
 FileDescriptor openJournal(QString* path);
 // Takes the entry's lock without waiting: false while a save holds it, and where the file system keeps none.

@@ -174,7 +174,7 @@ bool isSaveTarget(const QString& path, QString* error) {
     const std::optional<SaveLocation> location = locateForSave(path, error, &folderOfFile);
     // A folder beneath a disk or share not mounted now is said so, as the save itself says it.
     if (!location)
-        return folderOfFile.isEmpty() || !journalShowsNotMounted(folderOfFile) ? false : fail(error, notMountedText(folderOfFile));
+        return folderOfFile.isEmpty() || !mountGoneOn(folderOfFile) ? false : fail(error, notMountedText(folderOfFile));
     struct stat status {};
     if (::fstatat(location->folder.get(), location->name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         // Nothing there: the save makes the file.

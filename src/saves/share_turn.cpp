@@ -9,7 +9,6 @@
 #include "saves/save_reasons.h"
 #include "saves/save_target.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -54,7 +53,6 @@ struct TurnHolder {
     bool known = false;    // ... and names a machine, a boot and a process
     ProcessIdentity process;
     QDateTime since; // when the turn was taken (else when the file was last written)
-    QByteArray work; // the new file its save puts in the target's place ("NAME" or "FOLDER/NAME" beside it)
     QByteArray save; // the save's own random number
 };
 
@@ -63,7 +61,7 @@ QByteArray turnFileText() {
     return QByteArray(kTurnHeading) + "\nhost=" + process.host.toUtf8() + "\nmachine=" + process.machine +
            "\nboot=" + process.boot + "\nspace=" + process.space + "\npid=" + QByteArray::number(process.pid) +
            "\nstart=" + process.start + "\ntime=" + QByteArray::number(QDateTime::currentSecsSinceEpoch()) +
-           "\nsave=" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + '\n';
+           "\nsave=" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) + '\n';
 }
 
 TurnHolder readTurnHolder(const QByteArray& bytes) {
@@ -81,7 +79,6 @@ TurnHolder readTurnHolder(const QByteArray& bytes) {
                       fields.value("space"), fields.value("start"), fields.value("pid").toLongLong(&pidRead)};
     if (const qint64 seconds = fields.value("time").toLongLong(&timeRead); timeRead)
         holder.since = QDateTime::fromSecsSinceEpoch(seconds);
-    holder.work = QByteArray::fromHex(fields.value("work"));
     holder.save = fields.value("save");
     holder.known = !holder.process.machine.isEmpty() && !holder.process.boot.isEmpty() && pidRead && holder.process.pid > 0;
     return holder;
@@ -91,17 +88,13 @@ bool ofThisMachine(const TurnHolder& holder) {
     return holder.known && isOfThisMachine(holder.process);
 }
 
-// Where a save taking a stale turn over first moves the new file (or the folder) `outer` the turn names out of
-// its holder's way: a save's name of the same form, its letters drawn from that name and the holder's random
-// number, so that the holder's journal records it beforehand and the holder's next start removes what lies there.
+// Where a save taking a stale turn over first moves the new file (or the folder) `outer` of its holder out of its
+// way: a save's name of the same form, its letters drawn from that name and the holder's random number, so that
+// the holder's journal records it beforehand, the holder sees its turn taken, and its next start removes what lies
+// there.
 QByteArray asideName(const QByteArray& outer, const QByteArray& save) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr qsizetype kLettersDrawn = 6;
-    const QByteArray drawn = QCryptographicHash::hash("aside " + outer + ' ' + save, QCryptographicHash::Sha256);
-    QByteArray aside = outer.left(outer.size() - kLettersDrawn);
-    for (qsizetype i = 0; i < kLettersDrawn; ++i)
-        aside += kLetters[quint8(drawn.at(i)) % (sizeof kLetters - 1)];
-    return aside;
+    return drawnName(outer.left(outer.size() - kLettersDrawn), "aside " + outer + ' ' + save);
 }
 
 // What stands in a turn file's name.
@@ -182,45 +175,42 @@ Stale staleness(const TurnSeen& seen, const ShareProbe& probe) {
     return age > kStaleTurnSeconds || age < -kStaleTurnSeconds ? Stale::Untouched : Stale::No;
 }
 
-// Moves the new file `work` a stale turn names out of its holder's way, so that a holder still at work fails to
-// put it in place: the holder's whole folder where the file lies in one (which takes only the right to write
-// this folder, not to enter the holder's), else the file beside the target. Only what the turn proves its
-// holder's is touched: of a save's name and kind, and of the turn file's owner `holder`. It is recorded in the
-// journal under the name it goes to, by what it is, before the move (so that the sweep finds it after a kill),
-// then removed where it can be. True where nothing of it is left in the way.
-bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const TurnHolder& turn, uid_t holder) {
-    const QByteArray& work = turn.work;
-    const qsizetype slash = work.indexOf('/');
-    const QByteArray outer = slash < 0 ? work : work.left(slash), inner = slash < 0 ? QByteArray() : work.mid(slash + 1);
-    // A name no save of the program makes is no new file of a save's.
-    if (!isSaveWorkName(outer, target) || (slash >= 0 && (!isRecordedName(inner) || inner.contains('/'))))
-        return true;
+// Moves what a stale turn's holder may have made at `outer` (its new file, or the folder its new file lies in) out of
+// its way, so that a holder still at work fails to put it in place: the whole folder (which takes only the right
+// to write this folder, not to enter the holder's), else the file beside the target. Of the turn file's owner
+// `holder` only. It is recorded in the journal under the name it goes to, by what it is, before the move (so that
+// the sweep finds it after a kill), then removed where it can be. True where nothing of it is left in the way.
+bool moveOneAside(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& outer, const QByteArray& save,
+                  uid_t holder) {
     struct stat there {};
     if (!freshStatusAt(folder, outer.constData(), &there))
         return errno == ENOENT;
-    if ((slash < 0 ? !S_ISREG(there.st_mode) : !S_ISDIR(there.st_mode)) || there.st_uid != holder)
+    const bool inFolder = S_ISDIR(there.st_mode);
+    if ((!inFolder && !S_ISREG(there.st_mode)) || there.st_uid != holder)
         return true;
+    const QByteArray inner = inFolder ? QByteArray(kNewFileName) : QByteArray();
+    const QByteArray work = inFolder ? outer + '/' + inner : outer;
     const FileDescriptor node(::openat(folder, outer.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!node.isOpen())
         return errno == ENOENT;
     // The file in the folder, where this user may look into it.
-    const FileDescriptor file(slash < 0 ? -1 : ::openat(folder, work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor file(!inFolder ? -1 : ::openat(folder, work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     // Without a journal it is moved and removed all the same, as a save there makes and removes its files.
     SaveJournalEntry entry;
     const bool journal = entry.open(folder, folderPath);
     for (int attempt = 0; attempt < kAsideAttempts; ++attempt) {
         // First where the holder's journal expects it, else in the form of the holder's own name, which the file
         // system took.
-        const QByteArray aside = attempt == 0 ? asideName(outer, turn.save) : saveWorkName(target, !outer.startsWith('.' + target + '.'));
+        const QByteArray aside = attempt == 0 ? asideName(outer, save) : saveWorkName(target, !outer.startsWith('.' + target + '.'));
         // Recorded where this save may remove it: a holder's folder it may not look into is the holder's journal's.
-        const bool ours = journal && (slash < 0 || file.isOpen() || attempt > 0);
+        const bool ours = journal && (!inFolder || file.isOpen() || attempt > 0);
         if (ours && (!entry.recordMade(aside, node.get()) || (file.isOpen() && !entry.recordMade(aside + '/' + inner, file.get())) ||
                      !entry.sync()))
             return false;
         // Moved where nothing stands: in one step, else a file by a second name and the first removed, else (a
         // file system without links) by a rename once nothing is there.
         bool moved = ::renameat2(folder, outer.constData(), folder, aside.constData(), RENAME_NOREPLACE) == 0;
-        if (!moved && errno != EEXIST && errno != ENOENT && slash < 0) {
+        if (!moved && errno != EEXIST && errno != ENOENT && !inFolder) {
             moved = ::linkat(folder, outer.constData(), folder, aside.constData(), 0) == 0;
             // Recorded as the second name shows it (a share that numbers nodes by name) before the first goes; a
             // first name that stays would still be moved into the target's place.
@@ -248,7 +238,7 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
         FileDescriptor out(::openat(folder, aside.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (!out.isOpen() || (ours && !entry.recordMade(aside, out.get())) || !namesFile(folder, aside.constData(), out.get()))
             return true;
-        if (slash >= 0) {
+        if (inFolder) {
             const FileDescriptor opened(::openat(folder, aside.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             struct stat in {};
             if (opened.isOpen() && sameFile(opened.get(), out.get()) &&
@@ -256,22 +246,45 @@ bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& targ
                 ::unlinkat(opened.get(), inner.constData(), 0);
         }
         out.reset();
-        ::unlinkat(folder, aside.constData(), slash < 0 ? 0 : AT_REMOVEDIR);
+        ::unlinkat(folder, aside.constData(), !inFolder ? 0 : AT_REMOVEDIR);
         return true;
     }
     return false;
+}
+
+// Moves a stale turn's new file out of its holder's way (moveOneAside): found by the names its holder's save drew
+// from the turn's random number, never by what the turn file says of it, which anyone who may write the turn file
+// may have changed; so a turn forged or rewritten moves nothing but what a save of that turn made.
+bool moveWorkAside(int folder, const QString& folderPath, const QByteArray& target, const TurnHolder& turn, uid_t holder) {
+    for (const bool shortForm : {false, true})
+        for (int attempt = 0; attempt < kWorkNameAttempts && !turn.save.isEmpty(); ++attempt)
+            if (!moveOneAside(folder, folderPath, target, saveWorkName(target, shortForm, turn.save, attempt), turn.save, holder))
+                return false;
+    return true;
+}
+
+// Whether this user may remove the file of that status from the open folder: not another user's in a sticky
+// folder, unless this user owns the folder or is an administrator.
+bool mayRemove(int folder, const struct stat& file) {
+    struct stat status {};
+    return ::geteuid() == 0 || file.st_uid == ::geteuid() || ::fstat(folder, &status) != 0 || !(status.st_mode & S_ISVTX) ||
+           status.st_uid == ::geteuid();
 }
 
 // How a stale turn's take-over ended.
 enum class TakenOver {
     Yes, // its turn file removed: the name is free
     No,  // it is another save's still (its lock held here, its new file not out of the way), or it went meanwhile
-    Kept, // all else done, its turn file cannot be removed (another user's in a sticky folder): no turn is to be had
+    Kept, // its turn file cannot be removed (`errnum` 0: another user's in a sticky folder): no turn is to be had
 };
 
 // Takes a stale turn over while its turn file's lock is free (so that two saves here never both take it): the
-// new file it names moved out of its holder's way, then the turn file removed as release() removes one.
-TakenOver takeOver(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& name, TurnSeen& seen, Stale why) {
+// new file of its save moved out of its holder's way, then the turn file removed as release() removes one.
+TakenOver takeOver(int folder, const QString& folderPath, const QByteArray& target, const QByteArray& name, TurnSeen& seen, Stale why,
+                   int* errnum) {
+    *errnum = 0;
+    if (!mayRemove(folder, seen.status))
+        return TakenOver::Kept;
     if (!seen.file.isOpen() || ::flock(seen.file.get(), LOCK_EX | LOCK_NB) != 0 ||
         (why == Stale::Untouched && !moveWorkAside(folder, folderPath, target, seen.holder, seen.status.st_uid)) ||
         !namesFile(folder, name.constData(), seen.file.get()))
@@ -279,7 +292,20 @@ TakenOver takeOver(int folder, const QString& folderPath, const QByteArray& targ
     seen.file.reset();
     if (::unlinkat(folder, name.constData(), 0) == 0)
         return TakenOver::Yes;
+    *errnum = errno;
     return errno == EPERM || errno == EACCES ? TakenOver::Kept : TakenOver::No;
+}
+
+// Why the save does not go on where a turn no save holds any longer stays in the turn's name, this user not allowed
+// to remove it (`errnum` 0: another user's in a sticky folder): saves at once could lose records, and the user is
+// told who may remove it.
+QString unremovableTurnText(const QString& path, const struct stat& status, int errnum) {
+    const QString owner = QStringLiteral("“%1”").arg(userName(status.st_uid));
+    const QString why = errnum == 0 ? QStringLiteral("它属于%1，所在的文件夹设有粘滞位，只有它的所有者可以删除它").arg(owner)
+                                    : systemErrorText(errnum).chopped(1);
+    return QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的文件，留下它的保存已不在进行，但本用户无权删除它（%2）。"
+                          "为免同时保存时丢失记录，本次未保存。请让%3删除“%1”后再试。")
+        .arg(QDir::toNativeSeparators(path), why, errnum == 0 ? owner + QStringLiteral("或管理员") : QStringLiteral("管理员"));
 }
 
 // Why the save does not go on where something else stands in the turn's name (saves at once could lose
@@ -354,9 +380,11 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
         if (file.isOpen()) {
             ::flock(file.get(), LOCK_EX | LOCK_NB);
             struct stat made {};
+            // Written whole, it is known by what it holds too: a share mounted again that numbers its nodes afresh
+            // still shows it as this save's.
             const bool ready = (!entry || entry->recordMade(work, file.get())) &&
                                writeAll(file.get(), text.constData(), size_t(text.size()), 0) &&
-                               (!entry || (entry->recordTurn(name, file.get(), text) && entry->sync()));
+                               (!entry || (entry->settle() && entry->recordTurn(name, file.get(), text) && entry->sync()));
             if (ready && freshStatus(file.get(), &made)) {
                 *probe = {true, made.st_uid, made.st_mtim, {}};
                 probe->since.start();
@@ -426,7 +454,7 @@ FileDescriptor makeTurnFile(int folder, const QByteArray& name, const QByteArray
 
 bool isTurnHeldElsewhere(const QString& reason) {
     return reason.contains(QStringLiteral("正在保存此文件，等了")) || reason.contains(QStringLiteral("正在保存此文件（见“")) ||
-           reason.contains(QStringLiteral("轮流使用的名称，现在那里却是")) ||
+           reason.contains(QStringLiteral("轮流使用的名称，现在那里却是")) || reason.contains(QStringLiteral("轮流使用的文件，留下它的保存已不在进行")) ||
            (reason.startsWith(QStringLiteral("另一台计算机或另一个程序自 ")) && reason.contains(QStringLiteral("起正在保存此文件（见“"))) ||
            reason.contains(QStringLiteral("正在保存此文件，但这个进程运行的不是本程序")) || reason == kTurnTakenOver;
 }
@@ -456,10 +484,11 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
             return fail(error, plantedTurnText(path, seen.status, probe.made ? probe.owner : ::geteuid()));
         if (seen.found == TurnFound::Held) {
             const Stale stale = staleness(seen, probe);
-            const TakenOver taken = stale == Stale::No ? TakenOver::No : takeOver(folder, folderPath, name, turnName, seen, stale);
-            // A stale turn nobody here may remove is no save's: the save goes on without one, as where none can be made.
+            int errnum = 0;
+            const TakenOver taken = stale == Stale::No ? TakenOver::No : takeOver(folder, folderPath, name, turnName, seen, stale, &errnum);
+            // A stale turn this user may not remove leaves no turn to be had: the save does not go on without one.
             if (taken == TakenOver::Kept)
-                return true;
+                return fail(error, unremovableTurnText(path, seen.status, errnum));
             if (taken == TakenOver::Yes)
                 seen.found = TurnFound::Gone;
         }
@@ -478,6 +507,7 @@ bool ShareTurn::take(int folder, const QString& folderPath, const QByteArray& na
                 name_ = turnName;
                 text_ = text;
                 made_ = text;
+                seed_ = readTurnHolder(text).save;
                 file_ = std::move(made);
                 journal_ = std::move(entry);
                 return true;
@@ -524,10 +554,10 @@ bool ShareTurn::nameWork(const QByteArray& work, QString* error) {
     // start removes it there once this save is gone.
     const QByteArray line = "work=" + work.toHex() + '\n';
     const QByteArray text = text_ + line;
+    const qsizetype slash = work.indexOf('/');
+    const QByteArray outer = work.left(slash < 0 ? work.size() : slash);
+    aside_ = asideName(outer, seed_);
     if (journal_ && journal_->recordTurn(name_, file_.get(), text, true)) {
-        const qsizetype slash = work.indexOf('/');
-        const QByteArray outer = work.left(slash < 0 ? work.size() : slash);
-        aside_ = asideName(outer, readTurnHolder(text_).save);
         const FileDescriptor made(::openat(folder_.get(), outer.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         const FileDescriptor inside(slash < 0 ? -1 : ::openat(folder_.get(), work.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (made.isOpen() && journal_->recordMade(aside_, made.get()) && inside.isOpen())
@@ -545,6 +575,11 @@ void ShareTurn::refresh() {
     // where the first write ended (fusefat misplaces a write past the end of a file already written over).
     if (file_.isOpen() && text_ != made_)
         writeAll(file_.get(), text_.constData(), size_t(text_.size()), 0);
+}
+
+bool ShareTurn::movedAside() const {
+    struct stat aside {};
+    return !aside_.isEmpty() && folder_.isOpen() && freshStatusAt(folder_.get(), aside_.constData(), &aside);
 }
 
 ShareTurn::Owned ShareTurn::owned() const {
@@ -568,8 +603,9 @@ ShareTurn::Owned ShareTurn::owned() const {
 bool ShareTurn::takenOver(QString* error) {
     if (!file_.isOpen() || !folder_.isOpen())
         return false;
-    // Where the turn file cannot be looked at, the step that fails says why (its disk or share gone).
-    lost_ = lost_ || owned() == Owned::No;
+    // Where the turn file cannot be looked at, the step that fails says why (its disk or share gone). A save that
+    // stopped as it took the turn over (killed) may have moved the new file aside already: lost all the same.
+    lost_ = lost_ || owned() == Owned::No || movedAside();
     if (lost_)
         fail(error, kTurnTakenOver);
     return lost_;
@@ -578,20 +614,20 @@ bool ShareTurn::takenOver(QString* error) {
 void ShareTurn::release() {
     // The turn file goes while it is still the one made, once closed (a Windows share keeps the name of a file
     // removed while open, refusing it to other machines); then its record in the journal.
-    const bool made = file_.isOpen() && folder_.isOpen() && !lost_ && namesFile(folder_.get(), name_.constData(), file_.get()) &&
+    const bool made = file_.isOpen() && folder_.isOpen() && namesFile(folder_.get(), name_.constData(), file_.get()) &&
                       owned() == Owned::Yes;
     file_.reset();
     if (made)
         ::unlinkat(folder_.get(), name_.constData(), 0);
-    // Where the save that took the turn over moved the new file (or its folder) to the name the journal expects,
-    // the record stays for the next start, also where a share that numbers nodes by name shows another node there.
-    struct stat aside {};
-    if (lost_ && journal_ && !aside_.isEmpty() && ::fstatat(folder_.get(), aside_.constData(), &aside, AT_SYMLINK_NOFOLLOW) == 0)
+    // Where a save taking the turn over moved the new file (or its folder) to the name the journal expects, the
+    // record stays for the next start, also where a share that numbers nodes by name shows another node there.
+    if (journal_ && movedAside())
         journal_->keep();
     folder_.reset();
     name_.clear();
     text_.clear();
     made_.clear();
+    seed_.clear();
     aside_.clear();
     journal_.reset();
     lost_ = false;

@@ -32,10 +32,13 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -677,29 +680,24 @@ TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
     emptyJournal();
 }
 
-// The journal keeps an entry for a folder on a stick pulled since (its path now leading to the empty folder the
-// stick was mounted on). A save into another folder never looks into that one: each entry's path is walked only
-// as far as it runs along the save's own, so that a share that hangs elsewhere never holds a save up. A save
-// into the entry's own folder looks there, and says the stick is not mounted. The folder is watched for being
-// opened as the saves go on.
+// A stick once saved onto, pulled out since (the folder it was mounted on left empty). A save into another folder
+// never looks into that one: each mount remembered is looked at only where the save's own path runs through it, so
+// that a share that hangs elsewhere never holds a save up. A save into a folder on the stick looks there, and says
+// the stick is not mounted. The folder is watched for being opened as the saves go on.
 TEST(DroppedShare, ASaveLooksIntoNoFolderOffItsOwnPath) {
-    emptyJournal();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString stick = dir.filePath(QStringLiteral("U盘")), mine = dir.filePath(QStringLiteral("项目"));
-    ASSERT_TRUE(QDir().mkdir(stick) && QDir().mkdir(mine));
-    const QString gone = stick + QStringLiteral("/资料");
-    {
-        // As a save into the stick's folder left it: named by its path, on the stick's device (another than the
-        // folder beneath shows; /proc's stands for it).
-        const qm::FileDescriptor onTheStick(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        qm::SaveJournalEntry entry;
-        ASSERT_TRUE(entry.open(onTheStick.get(), gone));
-        entry.keep();
-    }
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString mine = share.dir.filePath(QStringLiteral("项目")), gone = share.folder + QStringLiteral("/资料");
+    ASSERT_TRUE(QDir().mkdir(mine) && QDir().mkdir(share.source + QStringLiteral("/资料")));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    QString reason;
+    ASSERT_TRUE(qm::writeFileWhole(gone + QStringLiteral("/报告.txt"), "旧", &reason)) << reason.toStdString();
+    mount.pull();
+    ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not taken away";
     const qm::FileDescriptor watch(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     ASSERT_TRUE(watch.isOpen());
-    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(stick).constData(), IN_OPEN), 0);
+    ASSERT_GE(::inotify_add_watch(watch.get(), QFile::encodeName(share.folder).constData(), IN_OPEN), 0);
     const auto opened = [&] {
         char events[4096];
         bool any = false;
@@ -708,7 +706,6 @@ TEST(DroppedShare, ASaveLooksIntoNoFolderOffItsOwnPath) {
         return any;
     };
 
-    QString reason;
     EXPECT_TRUE(qm::writeFileWhole(mine + QStringLiteral("/报告.txt"), "新", &reason)) << reason.toStdString();
     EXPECT_FALSE(opened()) << "the save into another folder looked into the folder the stick was mounted on";
     EXPECT_FALSE(qm::writeFileWhole(gone + QStringLiteral("/报告.txt"), "新", &reason));
@@ -747,13 +744,26 @@ ino_t nodeOf(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
 }
 
+// A report saved over `name` in the folder `place` killed as it is about to put its file in place: the one name it
+// left there.
+void killedReportLeaves(const QString& place, const QString& name, QString* left) {
+    writeBytes(place + u'/' + name, "old");
+    ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), place + u'/' + name));
+    QStringList names = save_ways::entries(place);
+    names.removeAll(name);
+    names.removeAll(QStringLiteral("work"));
+    ASSERT_EQ(names.size(), 1) << "the killed save left nothing: " << names.join(u' ').toStdString();
+    *left = names.front();
+}
+
 // Mounts the renumbering share again as it was (device and all, as the journal sees it), then makes files until
-// its numbering runs past the node it gave `leftover`, so that the node recorded no longer leads to it.
+// its numbering runs past the node it gave `leftover`, so that the node recorded no longer leads to it. A share
+// dropped tells neither: `device` and `node` are what it showed before.
 void mountAgainNumberedAfresh(fuse_mount::HeldMount& mount, const ShareFolders& share, const QString& leftover,
-                              fuse_mount::HeldRoots* held) {
-    const ino_t before = nodeOf(leftover);
+                              fuse_mount::HeldRoots* held, dev_t device = 0, ino_t node = 0) {
+    const ino_t before = node != 0 ? node : nodeOf(leftover);
     ASSERT_LT(before, 1000u);
-    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, deviceOf(share.folder), false, held));
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device != 0 ? device : deviceOf(share.folder), false, held));
     for (ino_t i = 0; i <= before; ++i)
         writeBytes(share.folder + QStringLiteral("/n%1").arg(i), {});
     ASSERT_NE(nodeOf(leftover), before) << "the share numbered what was left as before";
@@ -781,13 +791,9 @@ TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOn
             ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
             const QString place = inAFolder ? share.folder + QStringLiteral("/work") : share.folder;
             ASSERT_TRUE(QDir().mkpath(place));
-            writeBytes(place + QStringLiteral("/report.txt"), "old");
-            ASSERT_TRUE(save_ways::killAtTheCommit(save_ways::way("report 保存"), place + QStringLiteral("/report.txt")));
-            QStringList left = save_ways::entries(place);
-            left.removeAll(QStringLiteral("report.txt"));
-            left.removeAll(QStringLiteral("work"));
-            ASSERT_EQ(left.size(), 1) << "the killed save left nothing on the share";
-            const QString leftover = place + u'/' + left.front();
+            QString left;
+            ASSERT_NO_FATAL_FAILURE(killedReportLeaves(place, QStringLiteral("report.txt"), &left));
+            const QString leftover = place + u'/' + left;
             fuse_mount::HeldRoots held;
             ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, leftover, &held));
             if (bySave) {
@@ -797,7 +803,7 @@ TEST(DroppedShare, WhatAKilledSaveLeftOnAShareNumberingItsNodesAfreshIsRemovedOn
                 qm::finishUnfinishedSaves();
             }
             EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
-            EXPECT_FALSE(save_ways::entries(place).contains(left.front())) << "what the killed save left stays";
+            EXPECT_FALSE(save_ways::entries(place).contains(left)) << "what the killed save left stays";
             EXPECT_EQ(bytesOf(place + QStringLiteral("/report.txt")), "old");
             EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
         }
@@ -879,4 +885,240 @@ TEST(DroppedShare, TheDataFolderIsNeverMadeBeneathTheMountPointOfItsShareGone) {
     EXPECT_EQ(bytesOf(share.source + QStringLiteral("/.qttest/share/quillmere/RFInt.ini")).count(qm::storm::encodeOverrideRecord(save_ways::kNewFormula)), 2);
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     emptyJournal();
+}
+
+namespace {
+
+// A FAT image of 32 MB made by mkfs.fat at `image`; its mount command on `folder`, as a stick in a folder of the user's own.
+QStringList fatStick(const QString& image, const QString& folder) {
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(32 * 1024 * 1024) || (file.close(), fuse_mount::run({QStringLiteral("mkfs.fat"), image})) != 0)
+        return {};
+    return QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), image, folder} + fuse_mount::inOrder();
+}
+
+} // namespace
+
+// Mounts on folders of the user's own taken away while no save was at work there (the program idle, or closed,
+// as over a laptop's suspend): sshfs at ~/nas, where the data folder lies, and a FAT stick reports go onto. A new
+// run, which knows those mounts only from what the program recorded, finds their folders empty: 保  存 of a storm
+// formula and 输  出 of the energy table say that the data folder's share is not mounted, a report onto the stick
+// that the stick is not mounted (and the report window would ask), and nothing is written beneath either. Once they
+// are back, each save goes through.
+TEST(DroppedShare, AMountGoneWhileNoSaveWasAtWorkIsKnownToTheNextRun) {
+    emptyJournal();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString nas = dir.filePath(QStringLiteral("nas")), served = dir.filePath(QStringLiteral("served")),
+                  stick = dir.filePath(QStringLiteral("U盘"));
+    ASSERT_TRUE(QDir().mkdir(nas) && QDir().mkdir(served) && QDir().mkdir(stick));
+    fuse_mount::HeldMount share(fuse_mount::sshfsCommand(served, nas, dir.path()) + fuse_mount::inOrder(), nas);
+    const QStringList stickCommand = fatStick(dir.filePath(QStringLiteral("stick.img")), stick);
+    ASSERT_FALSE(stickCommand.isEmpty()) << "no FAT image could be made";
+    fuse_mount::HeldMount usb(stickCommand, stick);
+    ASSERT_TRUE(share.mounted() && usb.mounted()) << share.why().toStdString() << usb.why().toStdString();
+    const QString data = nas + QStringLiteral("/quillmere");
+    qm::setUserDataDirForTests(data);
+    const auto unset = qScopeGuard([] { qm::setUserDataDirForTests({}); });
+    const Way& formulas = save_ways::way("RFInt.ini 保  存");
+    const Way& energy = save_ways::way("energy table 输  出");
+    const Way& report = save_ways::way("report 保存");
+    const auto saveAll = [&](const char* when) {
+        QString reason;
+        EXPECT_TRUE(formulas.save(qm::storm::overrideFilePath(), &reason, {})) << when << ": " << reason.toStdString();
+        EXPECT_TRUE(energy.save(qm::userDataFile(qm::solar::kEnergyTableFileName), &reason, {})) << when << ": " << reason.toStdString();
+        EXPECT_TRUE(report.save(stick + QStringLiteral("/report.txt"), &reason, {})) << when << ": " << reason.toStdString();
+    };
+    saveAll("mounted");
+
+    share.pull();
+    usb.pull();
+    ASSERT_FALSE(fuse_mount::isMountPoint(nas) || fuse_mount::isMountPoint(stick)) << "not taken away";
+    qm::forgetLearnedMountsForTests();
+    QString reason;
+    EXPECT_FALSE(formulas.save(qm::storm::overrideFilePath(), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, data, Happened::NotMounted));
+    EXPECT_FALSE(energy.save(qm::userDataFile(qm::solar::kEnergyTableFileName), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, data, Happened::NotMounted));
+    EXPECT_FALSE(report.save(stick + QStringLiteral("/report.txt"), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, stick, Happened::NotMounted));
+    EXPECT_EQ(qm::folderShownNotMounted(stick + QStringLiteral("/report.txt")).toStdString(), stick.toStdString());
+    EXPECT_EQ(save_ways::entries(nas).join(u' ').toStdString(), "") << "written beneath the share";
+    EXPECT_EQ(save_ways::entries(stick).join(u' ').toStdString(), "") << "written beneath the stick";
+
+    share.unmount();
+    usb.unmount();
+    ASSERT_TRUE(share.mount() && usb.mount()) << share.why().toStdString() << usb.why().toStdString();
+    saveAll("mounted again");
+    EXPECT_EQ(qm::storm::readOverride(served + QStringLiteral("/quillmere/RFInt.ini"), save_ways::kNewFormula.name).has_value(), true);
+    emptyJournal();
+}
+
+// A stick mounted on a folder of the user's own, a folder on it that saves go into. A save into that folder dropped at
+// its move (the stick pulled out) leaves its entry in the journal; the stick comes back under a new device number and
+// the user empties the folder: the next save into it goes through, never saying the stick is not mounted, and the
+// report window would ask nothing. The stick then taken away while no save is at work, a save into the empty folder
+// it was mounted on (above the one saved into) says that it is not mounted, and writes nothing there.
+TEST(DroppedShare, ASticksMountPointIsSaidNotMountedOnlyWhileItIsGone) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    const QString folder = share.folder + QStringLiteral("/项目");
+    ASSERT_TRUE(QDir().mkdir(share.source + QStringLiteral("/项目")));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const dev_t device = deviceOf(share.folder);
+    const Way& report = save_ways::way("report 保存");
+    QString reason;
+    {
+        const CommitHooks drop([&] { mount.kill(); });
+        EXPECT_FALSE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {}));
+    }
+    EXPECT_TRUE(saysGone(reason, folder, Happened::Disconnected));
+    ASSERT_FALSE(save_ways::entries(qm::saveJournalFolder()).isEmpty()) << "the dropped save kept no entry";
+
+    fuse_mount::HeldRoots held;
+    ASSERT_NO_FATAL_FAILURE(mountAgain(mount, share, device, true, &held));
+    ASSERT_TRUE(QDir(share.source + QStringLiteral("/项目")).removeRecursively() && QDir().mkdir(share.source + QStringLiteral("/项目")));
+    ASSERT_EQ(save_ways::entries(folder), QStringList{});
+    EXPECT_EQ(qm::folderShownNotMounted(folder + QStringLiteral("/报告.txt")).toStdString(), "");
+    EXPECT_TRUE(report.save(folder + QStringLiteral("/报告.txt"), &reason, {})) << reason.toStdString();
+    EXPECT_TRUE(report.wrote(share.source + QStringLiteral("/项目/报告.txt")));
+    qm::takeSaveNotices();
+
+    mount.pull();
+    ASSERT_FALSE(fuse_mount::isMountPoint(share.folder)) << "the stick was not taken away";
+    EXPECT_FALSE(report.save(share.folder + QStringLiteral("/报告.txt"), &reason, {}));
+    EXPECT_TRUE(saysGone(reason, share.folder, Happened::NotMounted));
+    EXPECT_EQ(save_ways::entries(share.folder).join(u' ').toStdString(), "") << "written beneath the stick";
+    emptyJournal();
+}
+
+// A save killed on a share that numbers its nodes afresh once mounted anew, then the share mounted again under its
+// device: another machine has meanwhile put other bytes in what the save left, of the same size and time of last
+// write. Nothing proves it the save's: the next start leaves it and says where it lies.
+TEST(DroppedShare, ALeftoverOfTheSameSizeAndTimeHoldingOtherBytesIsLeftAndNamed) {
+    for (const Renumbering& kind : {kRenumbering[0], kRenumbering[1]}) {
+        SCOPED_TRACE(kind.what);
+        ShareFolders share;
+        ASSERT_NO_FATAL_FAILURE(begin(share));
+        fuse_mount::HeldMount mount(renumberingCommand(kind, share), share.folder);
+        ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+        QString left;
+        ASSERT_NO_FATAL_FAILURE(killedReportLeaves(share.folder, QStringLiteral("report.txt"), &left));
+        const QString leftover = share.folder + u'/' + left;
+        fuse_mount::HeldRoots held;
+        ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, leftover, &held));
+        // What the save wrote, a file of its own or in a folder of its own, changed in place and dated back.
+        const QString written = QFileInfo(share.source + u'/' + left).isDir() ? share.source + u'/' + left + QStringLiteral("/new")
+                                                                                       : share.source + u'/' + left;
+        const QByteArray bytes = bytesOf(written);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &before), 0);
+        QByteArray other = bytes;
+        other[0] = char(other[0] ^ 1);
+        writeBytes(written, other);
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(written).constData(), times, 0), 0);
+        qm::finishUnfinishedSaves();
+        EXPECT_TRUE(qm::takeSaveNotices().join(u'\n').contains(leftover)) << "not named";
+        EXPECT_TRUE(bytesOf(written) == other) << "what another machine wrote there was removed";
+        emptyJournal();
+    }
+}
+
+namespace {
+
+// Run once as the program looks at an open node whose path ends in `lookedAtName` (statx through its descriptor).
+QByteArray lookedAtName;
+std::function<void()> beforeLookingAt;
+
+} // namespace
+
+extern "C" int statx(int folder, const char* name, int flags, unsigned int mask, struct statx* status) noexcept {
+    if (beforeLookingAt && (flags & AT_EMPTY_PATH) && !*name) {
+        char path[PATH_MAX + 1] = {};
+        const ssize_t got = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(folder)).constData(), path, PATH_MAX);
+        if (got > 0 && QByteArray(path, got).endsWith('/' + lookedAtName))
+            std::exchange(beforeLookingAt, nullptr)();
+    }
+    static const auto call = reinterpret_cast<int (*)(int, const char*, int, unsigned int, struct statx*)>(::dlsym(RTLD_NEXT, "statx"));
+    return call(folder, name, flags, mask, status);
+}
+
+// What a killed save left on a share that keeps nothing in memory, moved away by another machine just as the start's
+// sweep has opened its name and before it looks at it: the look through what was opened answers "no such file", the
+// name is looked at again, nothing is there, and the entry goes, nothing said.
+TEST(DroppedShare, ANameWhoseNodeWentAsItWasOpenedIsLookedAtAgain) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(bindfs(kKinds[0], share.source, share.folder), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    QString left;
+    ASSERT_NO_FATAL_FAILURE(killedReportLeaves(share.folder, QStringLiteral("报告.txt"), &left));
+    lookedAtName = QFile::encodeName(left);
+    beforeLookingAt = [&] {
+        ASSERT_EQ(::rename(QFile::encodeName(share.source + u'/' + left).constData(),
+                           QFile::encodeName(share.source + QStringLiteral("/elsewhere")).constData()),
+                  0);
+    };
+    const auto unhook = qScopeGuard([] { beforeLookingAt = {}; });
+    qm::finishUnfinishedSaves();
+    EXPECT_FALSE(beforeLookingAt) << "the sweep never looked at what the save left";
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "") << "the entry stays";
+    emptyJournal();
+}
+
+namespace {
+
+// Run once as the program links a file (the name `from` of the open folder `fromFolder`) into a name ending in
+// `linkedInto`, before the link reaches the file system.
+QByteArray linkedInto;
+std::function<void(int fromFolder, const char* from)> beforeLinking;
+
+} // namespace
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) noexcept {
+    if (beforeLinking && QByteArray(to).endsWith(linkedInto))
+        std::exchange(beforeLinking, nullptr)(fromFolder, from);
+    static const auto call = reinterpret_cast<int (*)(int, const char*, int, const char*, int)>(::dlsym(RTLD_NEXT, "linkat"));
+    return call(fromFolder, from, toFolder, to, flags);
+}
+
+// A save that takes turns on sshfs, which numbers its nodes afresh once mounted anew, dropped as its turn file,
+// written whole under a name of its own, is about to take the turn's name: the save says the share is gone, and
+// once the share is mounted again under its device, the next start removes that file (known by what it holds),
+// saying nothing.
+TEST(DroppedShare, ATurnFileMadeAsTheShareDroppedIsRemovedOnceItIsBack) {
+    ShareFolders share;
+    ASSERT_NO_FATAL_FAILURE(begin(share));
+    fuse_mount::HeldMount mount(renumberingCommand(kRenumbering[0], share), share.folder);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const Way& energy = save_ways::way("energy table 输  出");
+    const QString target = share.folder + QStringLiteral("/建筑能耗表.xlsx");
+    energy.seed(target);
+    const dev_t device = deviceOf(share.folder);
+    ino_t node = 0;
+    QString reason;
+    {
+        linkedInto = ".建筑能耗表.xlsx.quillmere-turn";
+        beforeLinking = [&](int folder, const char* name) {
+            struct stat status {};
+            node = ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 ? status.st_ino : 0;
+            mount.kill();
+        };
+        const auto unhook = qScopeGuard([] { beforeLinking = {}; });
+        EXPECT_FALSE(energy.save(target, &reason, {}));
+    }
+    EXPECT_TRUE(saysGone(reason, share.folder, Happened::Disconnected));
+    QStringList left = save_ways::entries(share.source);
+    left.removeAll(QStringLiteral("建筑能耗表.xlsx"));
+    ASSERT_EQ(left.size(), 1) << "the dropped save left no turn file";
+    fuse_mount::HeldRoots held;
+    ASSERT_NE(node, 0u);
+    ASSERT_NO_FATAL_FAILURE(mountAgainNumberedAfresh(mount, share, share.folder + u'/' + left.front(), &held, device, node));
+    qm::finishUnfinishedSaves();
+    EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
+    EXPECT_FALSE(save_ways::entries(share.source).contains(left.front())) << "the turn file stays";
+    EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
 }

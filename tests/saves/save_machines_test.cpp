@@ -22,6 +22,7 @@
 #include "saves/machine_identity.h"
 #include "saves/save_journal.h"
 #include "saves/save_notices.h"
+#include "saves/save_target.h"
 #include "support/own_mount_namespace.h"
 #include "support/share_fs.h"
 
@@ -41,6 +42,7 @@
 #include <iostream>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -156,6 +158,15 @@ struct ShareKind {
     bool keptInMemory;  // the system's, a second
 };
 const ShareKind kShareKinds[] = {{"answeringAfresh", 0, true}, {"keepingNothingInMemory", 0, false}, {"keepingWhatItSaw", 20, true}};
+
+// The share kinds that show a file's other names: all but those keeping what they saw, as SFTP tells no link counts.
+std::vector<ShareKind> sharesShowingLinks() {
+    std::vector<ShareKind> kinds;
+    for (const ShareKind& kind : kShareKinds)
+        if (kind.keptSeconds == 0)
+            kinds.push_back(kind);
+    return kinds;
+}
 
 // A share's mount command, bindfs or the tests' own share made to keep none of the share's names and statuses in
 // the system's memory, where FUSE keeps them a second by default: a test whose save stands a fraction of a second
@@ -876,7 +887,11 @@ TEST_P(TwoMachines, OneMachinesStartAndSaveLeaveTheOthersSaveAtWorkAsItIs) {
 // stands part-way through it (its first part written over the old content) when the first machine starts
 // and saves into the same folder: the first machine puts nothing back, says nothing, and leaves the entry
 // (with its copies) as it is; the second machine's save then ends with its content under both names.
-TEST_P(TwoMachines, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
+// Only on the shares that show a file's other names: one that keeps what it saw, as sshfs, shows every file
+// with one name, so that no file is written in place there.
+class TwoMachinesShowingLinks : public TwoMachines {};
+
+TEST_P(TwoMachinesShowingLinks, OneMachinesStartPutsNothingBackOverTheOthersWriteInPlace) {
     const QByteArray old(4000, 'o');
     const QByteArray fresh(8000, 'n');
     const QByteArray partWay = QByteArray(2000, 'n') + QByteArray(2000, 'o');
@@ -1195,8 +1210,9 @@ TEST_F(MachinesWithoutAnId, EachFinishesOnlyItsOwnKilledSaves) {
 // file more than two minutes back) while machine B saves the file: A stands as it makes its new file (so
 // that its turn names none yet; B then stands at its own commit while A goes on), at its commit before its
 // last looks, or after them with its move into place held up on the way (a share that hung). B takes the
-// turn over and says it saved; A goes on and says that its turn was taken over. The file holds every record
-// said saved (the seed's and B's) and nothing else, and nothing is left beside it or in either journal.
+// turn over and says it saved; A goes on and says that its turn was taken over, also where someone who may
+// write A's turn file had it name a decoy as A's new file. The file holds every record said saved (the seed's
+// and B's) and nothing else, and nothing is left beside it (but the decoy) or in either journal.
 // A's new file lies beside the target (a share that forces modes) or in a folder of its own there. A's stand,
 // which lets its turn go stale in two minutes, lasts a fraction of a second here: A's mount keeps nothing in
 // memory, as it would have let go of what it saw of A's folder by then. (Within that memory, its folder's
@@ -1209,6 +1225,7 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
         const char* what;
         size_t adding;
         bool forcedModes;
+        bool decoy = false; // someone who may write A's turn file has it name another file as A's new one
     } cases[] = {
         {Stands::MakingItsFile, "A stands as it makes its new file", 0, false},
         {Stands::MakingItsFile, "A stands as it makes its new file", 1, true},
@@ -1216,6 +1233,7 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
         {Stands::AtItsCommit, "A stands at its commit", 1, false},
         {Stands::InItsMove, "A's move into place is held up", 0, false},
         {Stands::InItsMove, "A's move into place is held up", 1, true},
+        {Stands::InItsMove, "A's move into place is held up, its turn file naming a decoy as its new file", 0, false, true},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -1242,8 +1260,16 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
             },
             at, [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
         ASSERT_TRUE(first.at()) << "A's save did not come to where it stands";
-        ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.") + adding.name + QStringLiteral(".quillmere-turn"),
-                                         QDateTime::currentSecsSinceEpoch(), 130));
+        const QString turn = share + QStringLiteral("/.") + adding.name + QStringLiteral(".quillmere-turn");
+        const QString decoy = share + QStringLiteral("/.") + adding.name + QStringLiteral(".quillmere-Decoy1");
+        if (c.decoy) {
+            const QByteArray text = bytesOf(turn);
+            const qsizetype work = text.indexOf("\nwork=");
+            ASSERT_GE(work, 0) << "A's turn file names no new file: " << text.toStdString();
+            writeBytes(decoy, "someone else's");
+            writeBytes(turn, text.left(work) + "\nwork=" + QFile::encodeName(QFileInfo(decoy).fileName()).toHex() + '\n');
+        }
+        ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch(), 130));
         auto saveOnB = [&](QString* reason) { return adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), reason); };
         if (c.stands == Stands::MakingItsFile) {
             StoppedSave second([&] { become(1); }, &qm::FileReplacement::beforeRename, saveOnB);
@@ -1261,10 +1287,53 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
         const std::optional<std::map<QString, int>> records = adding.records(truth);
         ASSERT_TRUE(records) << "the file does not read as whole records";
         EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}, {QStringLiteral("200"), 1}}));
-        EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
+        EXPECT_EQ(listed(save_ways::entries(share)), listed(c.decoy ? QStringList{QFileInfo(decoy).fileName(), adding.name} : QStringList{adding.name}));
         for (const int machine : {0, 1})
             EXPECT_EQ(on(machine, [] { return save_ways::entries(qm::saveJournalFolder()).join(u' ').toUtf8(); }).toStdString(), "")
                 << "machine " << machine + 1 << "'s journal";
+    }
+}
+
+// Machine A's save stands at its commit longer than its turn keeps; machine B, taking the turn over, is killed
+// just as it has moved A's new file (beside the target, or the folder it lies in) out of A's way, before it
+// removed A's turn file. A then says that its turn was taken over (never that a file does not exist), writes
+// nothing and removes its turn file; the machines' next starts remove what B moved aside. The file holds what
+// it held.
+TEST_P(Machines, AHolderWhoseNewFileATakerKilledMovedAsideSaysItsTurnWasTaken) {
+    for (const bool forcedModes : {false, true}) {
+        SCOPED_TRACE(forcedModes ? "its new file beside the target" : "its new file in a folder of its own");
+        const QString base = dir_.filePath(forcedModes ? QStringLiteral("aside-beside") : QStringLiteral("aside-folder"));
+        const QString share = base + QStringLiteral("/share"), mountA = base + QStringLiteral("/a"), mountB = base + QStringLiteral("/b");
+        ASSERT_TRUE(QDir().mkpath(share) && QDir().mkpath(mountA) && QDir().mkpath(mountB));
+        fuse_mount::Mount a(keepingNothingInMemory(shareCommand(share, mountA, forcedModes)), mountA),
+            b(keepingNothingInMemory(shareCommand(share, mountB, forcedModes)), mountB);
+        ASSERT_TRUE(a.mounted() && b.mounted()) << a.why().toStdString() << b.why().toStdString();
+        const Adding& adding = addings()[0];
+        const QString truth = share + u'/' + adding.name;
+        ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
+        StoppedSave first([&] { become(0); }, &qm::FileReplacement::beforeRename,
+                          [&](QString* reason) { return adding.save(mountA + u'/' + adding.name, QStringLiteral("100"), reason); });
+        ASSERT_TRUE(first.at()) << "A's save did not come to its commit";
+        const QStringList atWork = save_ways::entries(share).filter(QRegularExpression(QStringLiteral("^\\.RFInt\\.ini\\.quillmere-\\w{6}$")));
+        ASSERT_EQ(atWork.size(), 1) << "A's save made no new file of its own: " << listed(save_ways::entries(share));
+        ASSERT_NO_FATAL_FAILURE(dateBack(share + QStringLiteral("/.RFInt.ini.quillmere-turn"), QDateTime::currentSecsSinceEpoch(), 130));
+        on(1, [&] {
+            killedHavingMoved = QFile::encodeName(atWork.front());
+            QString reason;
+            adding.save(mountB + u'/' + adding.name, QStringLiteral("200"), &reason);
+            return reason.toUtf8();
+        });
+        ASSERT_FALSE(QFileInfo::exists(share + u'/' + atWork.front())) << "B was not killed having moved A's new file aside";
+        EXPECT_EQ(first.finish().toStdString(), qm::kTurnTakenOver.toStdString());
+        for (const int machine : {0, 1})
+            on(machine, [] {
+                qm::finishUnfinishedSaves();
+                return qm::takeSaveNotices().join(u'\n').toUtf8();
+            });
+        const std::optional<std::map<QString, int>> records = adding.records(truth);
+        ASSERT_TRUE(records) << "the file does not read as whole records";
+        EXPECT_EQ(*records, (std::map<QString, int>{{adding.seedKey, 1}}));
+        EXPECT_EQ(listed(save_ways::entries(share)), listed({adding.name}));
     }
 }
 
@@ -1274,13 +1343,13 @@ TEST_P(Machines, ASaveWhoseTurnWasTakenOverNeverCommits) {
 // seconds, names that machine, and writes nothing. Nor is one nobody touches that the share dates a minute
 // back, still younger than two minutes as the save gives up. One that the share dates more than two minutes
 // back, or an hour ahead (a colleague's touch, a clock gone wrong), by its own clock is taken over at once, and
-// one it dates 117 s back once it is two minutes old, as the save waits: the new file it names is moved out of
-// the way and removed with it, and the save goes through.
+// one it dates 117 s back as the save first looks at it once it is two minutes old, as the save waits: the new
+// file its save made is moved out of the way and removed with it, and the save goes through.
 TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
+    const QByteArray held = qm::saveWorkName("RFInt.ini", false, "3");
     const QByteArray thirdMachinesTurn = "quillmere turn\nhost=工作站-3\nmachine=" + QByteArray(32, '3') + "\nboot=" + QByteArray(32, 'b') +
                                          "\nspace=4026531836\npid=1\nstart=1\ntime=" +
-                                         QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=3\nwork=" +
-                                         QByteArray(".RFInt.ini.quillmere-Held03").toHex() + '\n';
+                                         QByteArray::number(QDateTime::currentSecsSinceEpoch()) + "\nsave=3\nwork=" + held.toHex() + '\n';
     for (const qint64 offset : {600, -600}) {
         SCOPED_TRACE("the share's clock " + std::to_string(offset) + " s from this machine's");
         const QString base = dir_.filePath(QStringLiteral("clock%1").arg(offset));
@@ -1290,12 +1359,15 @@ TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
         fuse_mount::Mount firstMount(shareCommand(source, first, false, offset), first), thirdMount(shareCommand(source, third, false, offset), third);
         ASSERT_TRUE(firstMount.mounted() && thirdMount.mounted()) << firstMount.why().toStdString() << thirdMount.why().toStdString();
         const QString turn = source + QStringLiteral("/.RFInt.ini.quillmere-turn");
-        const QString work = source + QStringLiteral("/.RFInt.ini.quillmere-Held03");
+        const QString work = source + u'/' + QFile::decodeName(held);
         const Way& way = wayNamed("RFInt.ini 保  存");
         way.seed(source + QStringLiteral("/RFInt.ini"));
         const QByteArray seeded = bytesOf(source + QStringLiteral("/RFInt.ini"));
-        auto saveOnFirst = [&] {
+        // `dated`, where given, runs as the save has first looked at the turn and made its own beside it.
+        auto saveOnFirst = [&](const std::function<void()>& dated = {}) {
             return QString::fromUtf8(on(0, [&] {
+                heldMoveInto = ".RFInt.ini.quillmere-turn";
+                heldMove = dated;
                 QString reason;
                 return way.save(first + QStringLiteral("/RFInt.ini"), &reason, {}) ? QByteArray("+") : reason.toUtf8();
             }));
@@ -1314,13 +1386,15 @@ TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
             SCOPED_TRACE("a turn nobody touches, dated " + std::to_string(age) + " s back by the share's clock");
             writeBytes(turn, thirdMachinesTurn);
             writeBytes(work, "the third machine's new file");
-            ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age));
-            const QString reason = saveOnFirst();
+            // Dated 117 s back as the save first sees it, however long the save took to come there.
+            const auto datedBack = [&, age] { dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age); };
+            ASSERT_NO_FATAL_FAILURE(dateBack(turn, QDateTime::currentSecsSinceEpoch() + offset, age == 117 ? 0 : age));
+            const QString reason = saveOnFirst(age == 117 ? std::function<void()>(datedBack) : std::function<void()>());
             if (age == 60) {
                 EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-3”自 "))) << reason.toStdString();
                 EXPECT_EQ(bytesOf(source + QStringLiteral("/RFInt.ini")), seeded);
-                EXPECT_EQ(listed(save_ways::entries(source)), listed({QStringLiteral(".RFInt.ini.quillmere-Held03"),
-                                                                      QStringLiteral(".RFInt.ini.quillmere-turn"), QStringLiteral("RFInt.ini")}));
+                EXPECT_EQ(listed(save_ways::entries(source)), listed({QFile::decodeName(held), QStringLiteral(".RFInt.ini.quillmere-turn"),
+                                                                      QStringLiteral("RFInt.ini")}));
                 continue;
             }
             EXPECT_EQ(reason.toStdString(), "+");
@@ -1337,7 +1411,7 @@ TEST_P(Machines, ATurnsAgeIsMeasuredByTheSharesClock) {
 TEST_P(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
     const QString turn = share() + QStringLiteral("/.RFInt.ini.quillmere-turn");
     wayNamed("RFInt.ini 保  存").seed(share() + QStringLiteral("/RFInt.ini"));
-    for (const QByteArray& work : {QByteArray(".RFInt.ini.quillmere-Held03"), QByteArray(".RFInt.ini.quillmere-Held04/new")}) {
+    for (const QByteArray& work : {qm::saveWorkName("RFInt.ini", false, "3", 0), qm::saveWorkName("RFInt.ini", false, "3", 1) + "/new"}) {
         SCOPED_TRACE(work.toStdString());
         const QString made = share() + u'/' + QFile::decodeName(work);
         if (work.contains('/')) {
@@ -1368,9 +1442,10 @@ TEST_P(Machines, ATakerKilledHavingMovedTheNewFileAsideLeavesItToItsNextStart) {
 // its own that the saver on machine B may not enter. In a folder the team shares, B moves A's whole folder out of
 // A's way, which takes only the right to write the shared folder, and saves; A then finds its turn taken over
 // and saves nothing, and A's next start removes its folder where it now lies (or, where the share numbers nodes
-// by name and so proves nothing, names it). In a sticky folder, where only
-// its owner may move A's folder, B does not take the turn over: it waits its ten seconds, names A's machine and
-// writes nothing; A then saves. The file holds the seed's record and that of the save that said it saved.
+// by name and so proves nothing, names it). In a sticky folder, where only its owner may move A's folder or
+// remove A's turn file, B does not take the turn over, nor save without one: it writes nothing, naming the turn
+// file and its owner, who (or an administrator) may remove it; A then saves. The file holds the seed's record
+// and that of the save that said it saved.
 TEST_P(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
@@ -1412,7 +1487,12 @@ TEST_P(Machines, ATurnWhoseNewFileLiesInAFolderTheTakerMayNotEnter) {
         }));
         const QString kept = sticky ? QStringLiteral("100") : QStringLiteral("200");
         if (sticky) {
-            EXPECT_TRUE(reason.startsWith(QStringLiteral("计算机“工作站-1”自 "))) << reason.toStdString();
+            EXPECT_EQ(reason.toStdString(),
+                      QStringLiteral("“%1/.RFInt.ini.quillmere-turn”是本程序在几台计算机同时保存此文件时轮流使用的文件，留下它的保存已不在进行，"
+                                     "但本用户无权删除它（它属于“%2”，所在的文件夹设有粘滞位，只有它的所有者可以删除它）。为免同时保存时丢失记录，"
+                                     "本次未保存。请让“%2”或管理员删除“%1/.RFInt.ini.quillmere-turn”后再试。")
+                          .arg(mountB, qm::userName(others::kColleague))
+                          .toStdString());
             EXPECT_EQ(first.finish().toStdString(), "+");
         } else {
             EXPECT_EQ(reason.toStdString(), "+");
@@ -1462,3 +1542,5 @@ TEST_P(Machines, AFileAnotherMachinesProgramChangedMeanwhileIsReadAgain) {
 
 INSTANTIATE_TEST_SUITE_P(OnShares, Machines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });
 INSTANTIATE_TEST_SUITE_P(OnShares, TwoMachines, ::testing::ValuesIn(kShareKinds), [](const auto& kind) { return std::string(kind.param.what); });
+INSTANTIATE_TEST_SUITE_P(OnShares, TwoMachinesShowingLinks, ::testing::ValuesIn(sharesShowingLinks()),
+                         [](const auto& kind) { return std::string(kind.param.what); });

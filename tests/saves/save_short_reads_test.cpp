@@ -167,3 +167,37 @@ TEST(ShareOfItsOwnClock, DatesWhatItWritesByItsClock) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), nullptr, 0), 0);
     expectShareTime("touched");
 }
+
+// sshfs, and the tests' own share keeping what it saw, which stands for it: a file changed through the folder
+// shared (as by another machine) shows as it was to a look, even one asked afresh, and as it is once its name is
+// opened (and asked afresh); a file of two names shows one, as SFTP tells no link counts.
+TEST(ShareKeepingWhatItSaw, KeepsWhatItSawAsSshfsDoes) {
+    for (const bool sshfs : {true, false}) {
+        SCOPED_TRACE(sshfs ? "sshfs" : "the tests' own share keeping what it saw");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString source = dir.filePath(QStringLiteral("source")), share = dir.filePath(QStringLiteral("share"));
+        ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(share));
+        writeBytes(source + QStringLiteral("/file"), "old");
+        ASSERT_EQ(::link(QFile::encodeName(source + QStringLiteral("/file")).constData(),
+                         QFile::encodeName(source + QStringLiteral("/second")).constData()),
+                  0);
+        fuse_mount::Mount mount((sshfs ? fuse_mount::sshfsCommand(source, share, dir.path())
+                                       : shareFsCommand(source, share) + QStringList{QStringLiteral("-o"), QStringLiteral("cache_timeout=20")}) +
+                                    fuse_mount::inOrder(),
+                                share);
+        ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+        const QByteArray path = QFile::encodeName(share + QStringLiteral("/file"));
+        struct stat seen {};
+        ASSERT_EQ(::stat(path.constData(), &seen), 0);
+        EXPECT_EQ(seen.st_nlink, 1u) << "a file of two names";
+        writeBytes(source + QStringLiteral("/file"), "changed elsewhere");
+        struct statx afresh {};
+        ASSERT_EQ(::statx(AT_FDCWD, path.constData(), AT_STATX_FORCE_SYNC, STATX_SIZE, &afresh), 0);
+        EXPECT_EQ(afresh.stx_size, 3u) << "a look asked afresh saw what another machine did";
+        const qm::FileDescriptor opened(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(opened.isOpen());
+        ASSERT_EQ(::statx(opened.get(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &afresh), 0);
+        EXPECT_EQ(afresh.stx_size, 17u) << "the name opened anew shows what it holds, asked afresh";
+    }
+}

@@ -639,10 +639,11 @@ TEST(SaveTurns, ATurnFileHoldsWhatItsSaveWroteWhateverTheHostName) {
 // A colleague who may write the saver's folder forges a turn file of another machine, dated more than two
 // minutes back, so that the saver's save takes it for stale: one naming as its save's new file what the saver's
 // own save made there (a folder of its own with its new file in it, or a file beside the target), or, in a sticky
-// folder where nobody but its owner may remove it, one naming nothing. The saver's save goes through, and leaves
-// the saver's own folder and file as they were: only what the turn file's owner made is a save's of that turn.
-// The forged turn file goes, but for the sticky folder, where it stays as it was and the save goes without a turn.
-TEST(SaveTurns, AForgedTurnNeitherRemovesTheSaversFilesNorBlocksTheirSaves) {
+// folder where nobody but its owner may remove it, one naming nothing. The saver's save takes the turn over and
+// goes through, and leaves the saver's own folder and file as they were. In the sticky folder the forged turn file
+// stays as it was, and the save, which takes no turn without it, writes nothing, naming the turn file and who may
+// remove it.
+TEST(SaveTurns, AForgedTurnNeitherRemovesTheSaversFilesNorLetsASaveGoWithoutATurn) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the test takes on other users, which only an administrator may";
     QTemporaryDir dir;
@@ -690,14 +691,58 @@ TEST(SaveTurns, AForgedTurnNeitherRemovesTheSaversFilesNorBlocksTheirSaves) {
             return reason->isEmpty();
         });
         ASSERT_TRUE(forging.ran && forging.ok) << forging.reason.toStdString();
+        const QByteArray seeded = bytesOf(target);
         const Outcome saved = runAs(kSaver, [&](QString* reason) { return formulas.save(target, reason, {}); });
         ASSERT_TRUE(saved.ran);
-        EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
-        EXPECT_TRUE(formulas.wrote(target));
+        if (c.folderMode == 01777) {
+            EXPECT_EQ(saved.reason.toStdString(),
+                      QStringLiteral("“%1”是本程序在几台计算机同时保存此文件时轮流使用的文件，留下它的保存已不在进行，但本用户无权删除它"
+                                     "（它属于“%2”，所在的文件夹设有粘滞位，只有它的所有者可以删除它）。为免同时保存时丢失记录，本次未保存。"
+                                     "请让“%2”或管理员删除“%1”后再试。")
+                          .arg(turn, qm::userName(kColleague))
+                          .toStdString());
+            EXPECT_EQ(bytesOf(target), seeded);
+        } else {
+            EXPECT_TRUE(saved.ok) << saved.reason.toStdString();
+            EXPECT_TRUE(formulas.wrote(target));
+        }
         if (!mine.isEmpty()) {
             EXPECT_EQ(bytesOf(mine), "the saver's") << "the saver's own file was moved or removed";
         }
         EXPECT_EQ(QFileInfo::exists(turn), c.folderMode == 01777) << "the forged turn file";
+    }
+}
+
+// A share that shows every file as the saver's (bindfs forcing one owner, as a Windows share mounted with uid=):
+// someone who may write the folder forges a turn file dated more than two minutes back, naming as its save's new
+// file one of the saver's own of a save's name form (a file beside the target, in either form, or a folder with a
+// file in it). The saver's save takes the stale turn over and goes through, leaving that file as it was.
+TEST(SaveTurns, AForgedTurnOnAShareOfOneOwnerRemovesNoneOfTheSaversFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("source")), share = dir.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(share));
+    fuse_mount::Mount mount({QStringLiteral("bindfs"), QStringLiteral("--force-user=%1").arg(::geteuid()), QStringLiteral("--perms=0777"), source, share},
+                            share);
+    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+    const save_ways::Way& formulas = save_ways::way("RFInt.ini 保  存");
+    for (const QByteArray& work : {QByteArray(".RFInt.ini.quillmere-Mine01"), QByteArray(".quillmere-Mine02"), QByteArray(".RFInt.ini.quillmere-Mine03/new")}) {
+        SCOPED_TRACE(work.toStdString());
+        const QString mine = source + u'/' + QFile::decodeName(work);
+        if (work.contains('/')) {
+            ASSERT_TRUE(QDir().mkdir(QFileInfo(mine).path()));
+        }
+        writeBytes(mine, "the saver's");
+        const QString turn = source + QStringLiteral("/.RFInt.ini.quillmere-turn");
+        writeBytes(turn, "quillmere turn\nhost=elsewhere\nmachine=" + QByteArray(32, '9') + "\nboot=" + QByteArray(32, 'b') +
+                             "\nspace=4026531836\npid=1\nstart=1\ntime=1\nsave=9\nwork=" + work.toHex() + '\n');
+        const timespec times[2] = {{0, UTIME_OMIT}, {QDateTime::currentSecsSinceEpoch() - 130, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(turn).constData(), times, 0), 0);
+        formulas.seed(share + QStringLiteral("/RFInt.ini"));
+        QString reason;
+        EXPECT_TRUE(formulas.save(share + QStringLiteral("/RFInt.ini"), &reason, {})) << reason.toStdString();
+        EXPECT_EQ(bytesOf(mine), "the saver's") << "the saver's own file was moved or removed";
+        EXPECT_FALSE(QFileInfo::exists(turn)) << "the forged turn was not taken over";
     }
 }
 

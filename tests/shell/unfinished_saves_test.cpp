@@ -4,7 +4,12 @@
 // the program ends as the user quits even while that work waits at a share that hangs. The folder a stick
 // that never came back was mounted on takes a save once the user confirms it.
 #include "common/file_dialog.h"
+#include "common/flex_grid.h"
 #include "common/report_viewer.h"
+#include "rain/detailed_face_window.h"
+#include "rain/hydraulic_table_window.h"
+#include "rain/segment_input_window.h"
+#include "saves/disk_gone.h"
 #include "saves/file_replacement.h"
 #include "saves/fuse_mount.h"
 #include "saves/leftover_sweep.h"
@@ -26,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <thread>
 
@@ -233,60 +239,93 @@ TEST_F(UnfinishedSaves, QuittingNeverWaitsForAShareThatHangs) {
     EXPECT_EQ(entriesOf(journal), QStringList{});
 }
 
-// A stick pulled out while a report was saved onto it, never to come back: the journal keeps that save's entry
-// naming the folder on the stick, whose path now leads to the empty folder the stick was mounted on. The report
-// window's 保存 there asks whether to save into that folder all the same, saying what to do while the stick is
-// still used and that it may be saved there once it is not, 否 the default: 否 writes nothing and says nothing
-// more; 是 saves the report there. A later save into that folder asks nothing.
+// A stick mounted on a folder of the user's own, pulled out between two saves (none at work as it went), and a new
+// run of the program, which knows the stick's mount only from what it recorded. Each window that saves into a
+// folder the user chose (the report window's 保存, the hydraulic table's 保存数据 as a workbook, the segment list's
+// 导出数据 as a workbook) asks, saving there, whether to save into that folder all the same, saying what to do while
+// the stick is still used and that it may be saved there once it is not, 否 the default: 否 writes nothing and says
+// nothing more; 是 saves there. A later save into that folder asks nothing, in that run or the next.
 TEST_F(UnfinishedSaves, TheFolderAStickWasMountedOnTakesASaveTheUserConfirms) {
     QTemporaryDir home, dir;
     ASSERT_TRUE(home.isValid() && dir.isValid());
     const ScopedEnvironment ownHome("HOME", QFile::encodeName(home.path()));
-    const QString source = dir.filePath(QStringLiteral("source")), stick = dir.filePath(QStringLiteral("U盘"));
-    ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(stick));
-    fuse_mount::HeldMount mount({QStringLiteral("bindfs"), source, stick}, stick);
-    ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
-    {
-        qm::FileReplacement::beforeRename = [&] { mount.pull(); };
-        const auto unset = qScopeGuard([] { qm::FileReplacement::beforeRename = {}; });
-        ASSERT_FALSE(qm::writeFileWhole(stick + QStringLiteral("/报告.txt"), "旧"));
-    }
-    ASSERT_FALSE(fuse_mount::isMountPoint(stick)) << "the stick was not taken away";
-    ASSERT_EQ(entriesOf(stick), QStringList{});
-
     startProgram();
-    qm::showReport(QStringLiteral("新的计算书"));
-    QWidget* report = qm::forms().find(QStringLiteral("Form9"));
-    ASSERT_NE(report, nullptr);
-    QString chosen = stick + QStringLiteral("/报告.txt");
-    qm::setFileDialogHook([&](const qm::FileDialogRequest&) { return std::optional<qm::ChosenFile>(chosen); });
+    std::optional<qm::ChosenFile> chosen;
+    qm::setFileDialogHook([&](const qm::FileDialogRequest&) { return chosen; });
     const auto unhook = qScopeGuard([] { qm::setFileDialogHook({}); });
-    const auto save = [&] { report->findChild<QAction*>(QStringLiteral("保存"))->trigger(); };
-    const QString question =
-        QStringLiteral("文件夹“%1”所在的 U 盘或网络共享没有挂载（U 盘可能已拔出，或网络共享已断开），这里只是原来挂载它的空文件夹。\r\n"
-                       "若还要使用那个 U 盘或网络共享，请选“否”，插回 U 盘或重新连接网络共享后再保存；若已不再使用它，可以仍保存到此文件夹。\r\n"
-                       "是否仍要保存到此文件夹？")
-            .arg(stick);
+    Form13d* table = nullptr;
+    const struct {
+        const char* what;
+        QString first, second; // the names saved into the folder
+        int filter;            // the workbook's entry of the dialog's filter list
+        std::function<void()> save;
+    } windows[] = {
+        {"the report window's 保存", QStringLiteral("报告.txt"), QStringLiteral("另一份.txt"), -1,
+         [] {
+             qm::showReport(QStringLiteral("新的计算书"));
+             qm::forms().find(QStringLiteral("Form9"))->findChild<QAction*>(QStringLiteral("保存"))->trigger();
+         }},
+        {"the hydraulic table's 保存数据 as a workbook", QStringLiteral("水力.xlsx"), QStringLiteral("水力2.xlsx"), 1,
+         [&] {
+             if (!table) {
+                 auto* face = static_cast<Form13b*>(open(QStringLiteral("Form13b")));
+                 ASSERT_NE(face, nullptr);
+                 qm::setTextMatrix(form<Form13c>()->Grid1, 1, 1, QStringLiteral("100"));
+                 qm::setTextMatrix(form<Form13c>()->Grid1, 1, 2, QStringLiteral("3801"));
+                 qm::setTextMatrix(form<Form13c>()->Grid1, 1, 3, QStringLiteral("0.9"));
+                 click(face->Command1);
+                 table = qobject_cast<Form13d*>(qm::forms().find(QStringLiteral("Form13d")));
+                 ASSERT_NE(table, nullptr) << lastMessage().toStdString();
+             }
+             table->SaveResultsMenu->trigger();
+         }},
+        {"the segment list's 导出数据 as a workbook", QStringLiteral("管段.xlsx"), QStringLiteral("管段2.xlsx"), 0,
+         [] { form<Form13c>()->findChild<QAction*>(QStringLiteral("导出"))->trigger(); }},
+    };
+    int n = 0;
+    for (const auto& window : windows) {
+        SCOPED_TRACE(window.what);
+        const QString source = dir.filePath(QStringLiteral("source%1").arg(++n)), stick = dir.filePath(QStringLiteral("U盘%1").arg(n));
+        ASSERT_TRUE(QDir().mkdir(source) && QDir().mkdir(stick));
+        fuse_mount::HeldMount mount({QStringLiteral("bindfs"), source, stick}, stick);
+        ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
+        ASSERT_TRUE(qm::writeFileWhole(stick + QStringLiteral("/旧报告.txt"), "旧"));
+        mount.pull();
+        ASSERT_FALSE(fuse_mount::isMountPoint(stick)) << "the stick was not taken away";
+        ASSERT_EQ(entriesOf(stick), QStringList{});
+        qm::forgetLearnedMountsForTests();
+        const QString question =
+            QStringLiteral("文件夹“%1”所在的 U 盘或网络共享没有挂载（U 盘可能已拔出，或网络共享已断开），这里只是原来挂载它的空文件夹。\r\n"
+                           "若还要使用那个 U 盘或网络共享，请选“否”，插回 U 盘或重新连接网络共享后再保存；若已不再使用它，可以仍保存到此文件夹。\r\n"
+                           "是否仍要保存到此文件夹？")
+                .arg(stick);
+        chosen = qm::ChosenFile(stick + u'/' + window.first, window.filter);
 
-    clearMessages();
-    answerNext(QMessageBox::No);
-    save();
-    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
-    EXPECT_EQ(messages()[0].text, question);
-    EXPECT_EQ(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(messages()[0].defaultButton, QMessageBox::No);
-    EXPECT_EQ(entriesOf(stick), QStringList{});
+        clearMessages();
+        answerNext(QMessageBox::No);
+        ASSERT_NO_FATAL_FAILURE(window.save());
+        ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
+        EXPECT_EQ(messages()[0].text, question);
+        EXPECT_EQ(messages()[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(messages()[0].defaultButton, QMessageBox::No);
+        EXPECT_EQ(entriesOf(stick), QStringList{});
 
-    clearMessages();
-    answerNext(QMessageBox::Yes);
-    save();
-    ASSERT_EQ(messages().size(), 1u) << lastMessage().toStdString();
-    EXPECT_EQ(messages()[0].text, question);
-    EXPECT_EQ(bytesOf(chosen), qm::reportFileBytes(QStringLiteral("新的计算书")));
+        clearMessages();
+        answerNext(QMessageBox::Yes);
+        window.save();
+        ASSERT_GE(messages().size(), 1u);
+        EXPECT_EQ(messages()[0].text, question);
+        EXPECT_EQ(entriesOf(stick), QStringList{window.first});
 
-    clearMessages();
-    chosen = stick + QStringLiteral("/另一份.txt");
-    save();
-    EXPECT_EQ(messages().size(), 0u) << lastMessage().toStdString();
-    EXPECT_EQ(entriesOf(stick), (QStringList{QStringLiteral("另一份.txt"), QStringLiteral("报告.txt")}));
+        for (const bool nextRun : {false, true}) {
+            if (nextRun)
+                qm::forgetLearnedMountsForTests();
+            clearMessages();
+            chosen = qm::ChosenFile(stick + u'/' + (nextRun ? QStringLiteral("再") : QString()) + window.second, window.filter);
+            window.save();
+            for (const auto& message : messages())
+                EXPECT_NE(message.text, question) << (nextRun ? "asked again in the next run" : "asked again");
+        }
+        EXPECT_EQ(entriesOf(stick).size(), 3) << entriesOf(stick).join(u' ').toStdString();
+    }
 }

@@ -14,7 +14,9 @@
 //    the kernel passes on as fresh (AT_STATX_FORCE_SYNC), whatever another machine did there since (a file
 //    removed still shows, one replaced or written shows as it was); a name it does not know is looked up at
 //    once. What it does to a name itself, and an open of it, read it again. Its reads then go through the
-//    kernel's page cache, whole, as sshfs's do, so that a file is read to the size last seen.
+//    kernel's page cache, whole, and the kernel keeps names and attributes for FUSE's default second, as
+//    sshfs's do, so that a file is read to the size last seen; and, as SFTP tells no link counts, a file
+//    shows one name whatever it has.
 //
 //   share_fs SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [-o cache_timeout=SECONDS] [FUSE options]
 #define FUSE_USE_VERSION 31
@@ -170,6 +172,8 @@ int sfGetattr(const char* path, struct stat* status, fuse_file_info* fi) {
         if (written.count({status->st_dev, status->st_ino}))
             status->st_ctim.tv_sec += options.clockOffset;
     }
+    if (caching() && S_ISREG(status->st_mode))
+        status->st_nlink = 1;
     return 0;
 }
 
@@ -387,12 +391,14 @@ int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_
 
 void* sfInit(fuse_conn_info*, fuse_config* config) {
     config->use_ino = 0; // nodes numbered by name
-    // Each read answered as this share answers it, not through the page cache; through it where it keeps
-    // what it saw, as sshfs.
+    // Each read answered as this share answers it, and each look passed on to it; where it keeps what it saw, as
+    // sshfs, through the page cache, the kernel keeping names and attributes for FUSE's default second.
     config->direct_io = caching() ? 0 : 1;
-    config->entry_timeout = 0;
-    config->attr_timeout = 0;
-    config->negative_timeout = 0;
+    if (!caching()) {
+        config->entry_timeout = 0;
+        config->attr_timeout = 0;
+        config->negative_timeout = 0;
+    }
     return nullptr;
 }
 
