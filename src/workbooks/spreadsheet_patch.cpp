@@ -88,11 +88,11 @@ public:
 
     // The patched worksheet part; nothing when the part is no well-formed XML or its rows and cells do
     // not stand as the reader takes them (fault() then says why).
-    std::optional<QByteArray> patch(const QByteArray& xml) {
-        const std::optional<QString> text = decodeXml(xml);
+    std::optional<QByteArray> patch(const XmlPart& part) {
+        std::optional<QString> text = xmlString(part);
         if (!text)
             return std::nullopt;
-        text_ = *text;
+        text_ = std::move(*text);
         out_.clear();
         out_.reserve(text_.size() + 1024);
         kept_ = 0;
@@ -107,7 +107,7 @@ public:
             reader_.readNext();
             if (reader_.hasError())
                 break;
-            if (reader_.isStartDocument() && !isUtf8Xml(xml)) {
+            if (reader_.isStartDocument() && part.reencoded && part.declarationEnd > 0) {
                 // The part is written in UTF-8, so its declaration says so.
                 keepUpTo(tagStart());
                 replaceUpTo(reader_.characterOffset(), declaration());
@@ -153,9 +153,8 @@ public:
         if (reader_.hasError() || !sawSheetData)
             return std::nullopt;
         keepUpTo(text_.size());
-        // A byte-order mark of UTF-8 stays (the decoding leaves it out, and the reader counts without it).
-        const QByteArray utf8Mark("\xEF\xBB\xBF");
-        return (xml.startsWith(utf8Mark) ? utf8Mark : QByteArray()) + out_.toUtf8();
+        // A byte-order mark of UTF-8 stays (the reader counts without it).
+        return (part.utf8Mark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out_.toUtf8();
     }
 
     bool removedFormula() const { return removedFormula_; }
@@ -414,10 +413,12 @@ void writeDeclaration(const QXmlStreamReader& reader, QXmlStreamWriter& writer) 
 }
 
 // Copies an XML part token by token, leaving out the elements `drop` names.
-std::optional<QByteArray> withoutElements(const QByteArray& xml,
-                                          const std::function<bool(const QXmlStreamReader&)>& drop) {
+std::optional<QByteArray> withoutElements(const XmlPart& part, const std::function<bool(const QXmlStreamReader&)>& drop) {
+    const std::optional<QString> text = xmlString(part);
+    if (!text)
+        return std::nullopt;
     QByteArray out;
-    QXmlStreamReader reader(xml);
+    QXmlStreamReader reader(*text);
     reader.setNamespaceProcessing(false);
     QXmlStreamWriter writer(&out);
     while (!reader.atEnd()) {
@@ -460,7 +461,7 @@ bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* 
     };
     for (const auto& [part, drop] : edits) {
         const std::optional<QString> stored = package.find(part);
-        const std::optional<QByteArray> xml = stored ? readXmlPart(package, *stored) : std::nullopt;
+        const std::optional<XmlPart> xml = stored ? readXmlPart(package, *stored) : std::nullopt;
         const std::optional<QByteArray> edited = xml ? withoutElements(*xml, drop) : std::nullopt;
         if (!edited)
             return false;
@@ -508,14 +509,14 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         const SheetPart* sheet = chooseWorksheet(*layout, name, SheetLookup::NamedOnly, &missing, detail, {});
         if (!sheet)
             return missing;
-        const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
+        const std::optional<XmlPart> xml = readXmlPart(package, sheet->part, &fault);
         if (!xml && !fault.isEmpty())
             return failWith(SheetError::NotAWorkbook, detail, fault);
         SheetPatcher patcher(*changes, mode);
         const std::optional<QByteArray> patched = xml ? patcher.patch(*xml) : std::nullopt;
         if (!patched)
             return failWith(SheetError::NotAWorkbook, detail,
-                            patcher.fault().isEmpty() ? QStringLiteral("工作表“%1”已损坏。").arg(name)
+                            patcher.fault().isEmpty() ? QStringLiteral("工作表%1已损坏。").arg(quoted(name))
                                                       : damagedWorksheet(name, patcher.fault()));
         entries[sheet->part] = *patched;
         if (patcher.removedFormula() && !dropCalculationChain(package, &entries))

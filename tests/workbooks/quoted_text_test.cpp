@@ -251,8 +251,8 @@ TEST(QuotedText, EveryRefusalQuotesTheWorkbooksTextAsItStands) {
         {"an entry's compressed data past the file", "a.xlsx",
          entries({{.name = "%2", .data = "x", .zip64Marked = true, .zip64 = le64(1) + le64(5000000000)}}), SheetError::NotAWorkbook,
          QStringLiteral("文件的压缩包结构已损坏（条目“%2”的压缩数据为 5000000000 字节，超出文件范围）。")},
-        {"entries sharing their data", "a.xlsx", entries({{.name = "%1a", .data = "x"}, {.name = "%2b", .data = "x", .headerOf = 0}}), SheetError::NotAWorkbook,
-         QStringLiteral("文件的压缩包结构已损坏（条目“%1a”与条目“%2b”的数据重叠）。")},
+        {"an entry under another's local header", "a.xlsx", entries({{.name = "%1a", .data = "x"}, {.name = "%2b", .data = "x", .headerOf = 0}}), SheetError::NotAWorkbook,
+         QStringLiteral("文件的压缩包结构已损坏（条目“%2b”的本地文件头已损坏，或与中央目录中的记录不符）。")},
         // A legacy sheet's name, from its SHEET record or from the file's name.
         {"a legacy sheet of too many cells", "a.xls", legacy({{QStringLiteral("%2%1"), numberRecords(524289)}}),
          SheetError::NotAWorkbook, QStringLiteral("工作表“%2%1”的单元格过多（超过 524288 个）。")},

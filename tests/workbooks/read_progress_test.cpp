@@ -58,8 +58,9 @@ TEST_P(FollowedRead, ToldHowFarItIsReadsWhatAnUnfollowedReadReads) {
     ASSERT_EQ(read(&plain, {}), qm::sheet::SheetError::None);
     EXPECT_EQ(followed.cells.lastRow(), kRows);
     EXPECT_TRUE(followed.cells.all() == plain.cells.all());
-    // Asked every so often (every few hundred records, every 64 kB of XML), the share growing from the
-    // start towards the end.
+    // Asked every so often (every few hundred records, every few kB of XML), the share the worksheet
+    // tells growing from the start towards the end (the other parts tell only that the read goes on: -1).
+    std::erase(shares, -1.0);
     ASSERT_GE(shares.size(), 10u);
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     EXPECT_GE(shares.front(), 0);

@@ -213,9 +213,10 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
                                                              QByteArray(40000, 'y') + "</t></is></c></row>")}};
          },
          "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
-        // Copied once a record, the extra field took 2 GB and 95 s for 32,760 records (and 256 MB for these).
+        // Copied once a record, the extra field took 2 GB and 95 s for 32,760 records (and 256 MB for these);
+        // the second record's local header is the first's, under another name.
         {"4,000 records naming one local header whose extra field is 65,535 bytes", {},
-         "文件的压缩包结构已损坏（条目“x/0000”与条目“x/0001”的数据重叠）。", 50,
+         "文件的压缩包结构已损坏（条目“x/0001”的本地文件头已损坏，或与中央目录中的记录不符）。", 50,
          [] {
              std::vector<Entry> entries{{.name = "x/0000", .data = "x", .localExtra = QByteArray(65535, '\0')}};
              for (int i = 1; i < 4000; ++i)
