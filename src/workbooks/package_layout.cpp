@@ -145,6 +145,7 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     // what it gives worked out once, however many sheets name it (of relationships sharing an id, the
     // first counts).
     struct Resolved {
+        explicit Resolved(const Relationship* r = nullptr) : relationship(r) {}
         const Relationship* relationship;
         bool done = false;
         std::optional<QString> kind; // of a sheet of another kind than a worksheet
@@ -154,7 +155,7 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     QHash<QString, Resolved> byId;
     for (const Relationship& r : *rels) {
         if (!byId.contains(r.id))
-            byId.insert(r.id, Resolved{&r});
+            byId.insert(r.id, Resolved(&r));
         if (typeIs(r, u"sharedStrings"))
             if (const std::optional<QString> strings = package.find(resolveTarget(*stored, r.target)))
                 layout.sharedStrings = *strings;
