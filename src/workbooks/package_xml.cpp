@@ -24,6 +24,12 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The byte `at` of the declaration of `part` as the parser is given it: a blank, its lines kept.
+char asParsed(const XmlPart& part, qsizetype at) {
+    const char c = part.text[at];
+    return c == '\n' || c == '\r' ? c : ' ';
+}
+
 // "工作簿的部件“xl/workbook.xml”过大（…）。": a sentence of what is wrong with a part, after its name.
 QString partSentence(const QString& part, const QString& what) {
     return QStringLiteral("工作簿的部件%1%2。").arg(quoted(part), what);
@@ -45,6 +51,7 @@ QString faultAt(QByteArrayView text, qsizetype at, const QString& part) {
 struct Declaration {
     qsizetype end = 0;
     QByteArray encoding; // as named, empty where it names none
+    qsizetype encodingAt = 0;
     qsizetype faultAt = -1;
 };
 
@@ -103,6 +110,7 @@ Declaration declarationOf(QByteArrayView text) {
             return d;
         }
         d.encoding = named->toByteArray();
+        d.encodingAt = named->data() - text.data();
         spaced = blanks();
     }
     if (spaced && text.sliced(at).startsWith("standalone")) {
@@ -181,6 +189,8 @@ std::optional<XmlPart> xmlPart(const QByteArray& bytes, const QString& name, QSt
     if (declared.faultAt >= 0)
         return refuse(fault, damagedWorkbook(faultAt(part.text, declared.faultAt, name)));
     part.declarationEnd = declared.end;
+    part.encodingAt = declared.encodingAt;
+    part.encodingSize = declared.encoding.size();
     return part;
 }
 
@@ -345,7 +355,16 @@ std::optional<QString> xmlString(const XmlPart& part) {
     QString text = utf8.decode(part.text);
     if (utf8.hasError())
         return std::nullopt;
+    for (qsizetype i = 0; i < part.declarationEnd; ++i)
+        text[i] = QChar(asParsed(part, i));
     return text;
+}
+
+QByteArray declarationInUtf8(const XmlPart& part) {
+    QByteArray declaration = part.text.first(part.declarationEnd);
+    if (part.reencoded && part.encodingSize > 0)
+        declaration.replace(part.encodingAt, part.encodingSize, "UTF-8");
+    return declaration;
 }
 
 FollowedXml::FollowedXml(const XmlPart& part, bool tellsShare) : part_(part), tellsShare_(tellsShare) {
@@ -367,7 +386,7 @@ qint64 FollowedXml::readData(char* data, qint64 maxSize) {
             std::memcpy(data + i, part_.text.constData() + at, size_t(piece - i));
             break;
         }
-        data[i] = at < 0 ? kUtf8Mark[std::size_t(at + 3)] : part_.text[at] == '\n' || part_.text[at] == '\r' ? part_.text[at] : ' ';
+        data[i] = at < 0 ? kUtf8Mark[std::size_t(at + qint64(kUtf8Mark.size()))] : asParsed(part_, at);
     }
     return piece;
 }

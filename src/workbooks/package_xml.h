@@ -21,6 +21,8 @@ struct XmlPart {
     QString name;                 // its stored entry name
     QByteArray text;              // in UTF-8 without a byte-order mark, its XML declaration as written
     qsizetype declarationEnd = 0; // where that declaration ends in `text` (0: it has none)
+    qsizetype encodingAt = 0;     // where it names its encoding (encodingSize 0: it names none)
+    qsizetype encodingSize = 0;
     bool reencoded = false;       // written in another encoding than UTF-8
     bool utf8Mark = false;        // written after UTF-8's byte-order mark
 };
@@ -31,9 +33,12 @@ struct XmlPart {
 // naming the part (it stays empty for a part missing, and for a read stopped by its follower).
 std::optional<XmlPart> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
 
-// The part's text, for a parser given it whole (whose encoding its declaration then does not change);
+// The part's text for a parser given it whole, as FollowedXml hands it over (its declaration as blanks);
 // nothing where it is not sound UTF-8.
 std::optional<QString> xmlString(const XmlPart& part);
+// The part's XML declaration as written, naming UTF-8 where the part was written in another encoding;
+// empty where it has none.
+QByteArray declarationInUtf8(const XmlPart& part);
 
 // A part's XML as the parser takes it, a piece at a time, each piece asking whether the read followed on
 // this thread goes on (telling how far into the part it is, where `tellsShare`): a stopped read ends the

@@ -93,9 +93,11 @@ public:
         if (!text)
             return std::nullopt;
         text_ = std::move(*text);
-        out_.clear();
+        // The declaration stays as written, naming UTF-8 where the part was in another encoding: the
+        // part is written in UTF-8.
+        out_ = QString::fromUtf8(declarationInUtf8(part));
         out_.reserve(text_.size() + 1024);
-        kept_ = 0;
+        kept_ = part.declarationEnd;
         reader_.clear();
         reader_.addData(text_);
         reader_.setNamespaceProcessing(false);
@@ -107,12 +109,6 @@ public:
             reader_.readNext();
             if (reader_.hasError())
                 break;
-            if (reader_.isStartDocument() && part.reencoded && part.declarationEnd > 0) {
-                // The part is written in UTF-8, so its declaration says so.
-                keepUpTo(tagStart());
-                replaceUpTo(reader_.characterOffset(), declaration());
-                continue;
-            }
             if (reader_.isEndElement()) {
                 if (inSheetData && depth == 2) {
                     const QString rows = rowsBefore(INT_MAX);
@@ -179,12 +175,6 @@ private:
     void replaceUpTo(qsizetype at, QStringView with) {
         out_ += with;
         kept_ = at;
-    }
-
-    QString declaration() const {
-        const QString version = reader_.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader_.documentVersion().toString();
-        return QStringLiteral(R"(<?xml version="%1" encoding="UTF-8"%2?>)")
-            .arg(version, reader_.isStandaloneDocument() ? QStringLiteral(R"( standalone="yes")") : QString());
     }
 
     // The <dimension> start tag, its used range grown to take in the changed cells.
@@ -403,16 +393,8 @@ private:
     bool removedFormula_ = false;
 };
 
-// The XML declaration as it was, standalone="yes" included (QXmlStreamWriter's copy drops it).
-void writeDeclaration(const QXmlStreamReader& reader, QXmlStreamWriter& writer) {
-    const QString version = reader.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader.documentVersion().toString();
-    if (reader.isStandaloneDocument())
-        writer.writeStartDocument(version, true);
-    else
-        writer.writeStartDocument(version);
-}
-
-// Copies an XML part token by token, leaving out the elements `drop` names.
+// Copies an XML part token by token, leaving out the elements `drop` names, after its declaration as
+// written (standalone="yes" included, which QXmlStreamWriter's copy drops).
 std::optional<QByteArray> withoutElements(const XmlPart& part, const std::function<bool(const QXmlStreamReader&)>& drop) {
     const std::optional<QString> text = xmlString(part);
     if (!text)
@@ -425,17 +407,15 @@ std::optional<QByteArray> withoutElements(const XmlPart& part, const std::functi
         reader.readNext();
         if (reader.hasError())
             return std::nullopt;
-        if (reader.isStartDocument()) {
-            writeDeclaration(reader, writer);
+        if (reader.isStartDocument())
             continue;
-        }
         if (reader.isStartElement() && drop(reader)) {
             reader.skipCurrentElement();
             continue;
         }
         writer.writeCurrentToken(reader);
     }
-    return out;
+    return declarationInUtf8(part) + out;
 }
 
 // Excel's calculation chain lists the formula cells; once one of them is gone the chain is wrong and

@@ -504,6 +504,7 @@ TEST_F(WorkbookLimits, MarkupBoundsHoldAtTheirEdgeInEveryEncoding) {
 // A part's XML declaration is read whole, as XML 1.0 writes it, wherever it ends: the encoding it names
 // is read (one no decoder here knows is refused naming it, bytes not of it as damage), and a declaration
 // not well formed is refused saying where. A version 1.1 reads as 1.0, as LibreOffice and Gnumeric read it.
+// Cells written into a part read keep its declaration as written, naming UTF-8, in which it is written.
 TEST_F(WorkbookLimits, DeclarationsAreReadWholeAndTheirEncodingsNamed) {
     const QByteArray rest = QByteArray(R"(<worksheet xmlns=")") + hostile::kMainNamespace +
                             R"("><sheetData><row r="1"><c r="B1"><v>7</v></c></row></sheetData></worksheet>)";
@@ -511,10 +512,12 @@ TEST_F(WorkbookLimits, DeclarationsAreReadWholeAndTheirEncodingsNamed) {
     const struct {
         const char* what;
         QByteArray xml;
-        QString refusal; // none: read
+        QString refusal;      // none: read
+        QByteArray written{}; // the declaration of a part read, cells written into it
     } cases[] = {
-        {"an encoding named on the declaration's third line", "<?xml version=\"1.0\"\r\n\n encoding='GBK'?>" + rest, {}},
-        {"XML 1.1", R"(<?xml version="1.1" encoding="UTF-8"?>)" + rest, {}},
+        {"an encoding named on the declaration's third line", "<?xml version=\"1.0\"\r\n\n encoding='GBK'?>" + rest, {},
+         "<?xml version=\"1.0\"\r\n\n encoding='UTF-8'?><worksheet"},
+        {"XML 1.1", R"(<?xml version="1.1" encoding="UTF-8"?>)" + rest, {}, R"(<?xml version="1.1" encoding="UTF-8"?><worksheet)"},
         {"an encoding no decoder knows", R"(<?xml version="1.0" encoding="x-quillmere"?>)" + rest,
          QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”所用的编码“x-quillmere”无法读取，请在电子表格程序中另存为 .xlsx。")},
         {"a byte no character of UTF-7", R"(<?xml version="1.0" encoding="UTF-7"?>)" + rest.chopped(12) + "\x80</worksheet>",
@@ -534,6 +537,14 @@ TEST_F(WorkbookLimits, DeclarationsAreReadWholeAndTheirEncodingsNamed) {
         if (c.refusal.isEmpty()) {
             ASSERT_EQ(error, SheetError::None) << detail.toStdString();
             EXPECT_TRUE(sheet.cells.at(1, 2) == Cell::numberCell(7));
+            Cells changes;
+            changes.set(2, 1, Cell::numberCell(5));
+            ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, &detail), SheetError::None)
+                << detail.toStdString();
+            EXPECT_TRUE(qm::zip::PackageReader(bytesOf(path)).read(hostile::kSheetPart)->startsWith(c.written));
+            ASSERT_EQ(readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail), SheetError::None);
+            EXPECT_TRUE(sheet.cells.at(1, 2) == Cell::numberCell(7));
+            EXPECT_TRUE(sheet.cells.at(2, 1) == Cell::numberCell(5));
         } else {
             EXPECT_EQ(error, SheetError::NotAWorkbook);
             EXPECT_EQ(detail.toStdString(), c.refusal.toStdString());
