@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -527,6 +528,15 @@ TEST_F(WorkbookLimits, DeclarationsAreReadWholeAndTheirEncodingsNamed) {
         {"standalone before the encoding, on its third line", "<?xml version=\"1.0\"\n\n standalone='no' encoding='GBK'?>" + rest,
          damaged.arg(3).arg(18)},
         {"XML 2.0", R"(<?xml version="2.0"?>)" + rest, damaged.arg(1).arg(15)},
+        // 9 MB of Latin-1 letters past ASCII, which pack hardly at all, are 18 MB in UTF-8.
+        {"a part of Latin-1 past 16 MB once in UTF-8", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + rest.chopped(12) + [] {
+             QByteArray letters(9 * 1024 * 1024, '\0');
+             QRandomGenerator random(79);
+             for (char& c : letters)
+                 c = char(0xA0 + random.bounded(0x60));
+             return "<!--" + letters + "-->";
+         }() + "</worksheet>",
+         QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”过大（转为 UTF-8 后超过 16 MB）。")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
