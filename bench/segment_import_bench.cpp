@@ -7,7 +7,9 @@
 //                                         prints the best of `runs` (default 5) runs of each
 //   segment_import_bench --import FILE    one run: opens the segment window, imports FILE, shows it
 //                                         (with QUILLMERE_LAYOUT_SHOTS=DIR, saves a picture of it there)
-//   segment_import_bench --read FILE      one run that only reads FILE as the import does
+//   segment_import_bench --read FILE [MS] one run that only reads FILE as the import does, printing its
+//                                         time and what it refused; with MS, 取消 asked after MS ms, and
+//                                         how long the read went on after it
 //   segment_import_bench --workbooks DIR  only writes the workbooks into DIR, to try by hand
 #include "common/application.h"
 #include "common/file_dialog.h"
@@ -179,13 +181,29 @@ int importOnce(int argc, char** argv, const QString& path) {
     return 0;
 }
 
-// One reading of the file alone, as the import reads it (off the window, into the rows it puts in).
-int readOnce(const QString& path) {
+// One reading of the file alone, as the import reads it (off the window, into the rows it puts in); with
+// `cancelAfterMs`, the read is asked to stop once that time has passed. The message it ends in goes to
+// the standard error, cut to 200 characters.
+int readOnce(const QString& path, qint64 cancelAfterMs = -1) {
     QElapsedTimer timer;
     timer.start();
+    qint64 askedAt = -1;
+    const qm::sheet::ReadProgress stopLate = [&](double) {
+        if (timer.elapsed() < cancelAfterMs)
+            return true;
+        askedAt = askedAt < 0 ? timer.elapsed() : askedAt;
+        return false;
+    };
     qm::rain::SegmentSheetRead read;
-    qm::rain::readSegmentSheet(path, &read);
-    std::printf("%.1f\n", double(timer.nsecsElapsed()) / 1e6);
+    QString detail;
+    const qm::sheet::SheetError error =
+        qm::rain::readSegmentSheet(path, &read, &detail, cancelAfterMs >= 0 ? stopLate : qm::sheet::ReadProgress{});
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%.1f\n", ms);
+    std::fprintf(stderr, "%d rows, error %d (%lld characters): %s\n", int(read.rows.size()), int(error),
+                 qlonglong(detail.size()), qPrintable(detail.left(200)));
+    if (cancelAfterMs >= 0)
+        std::fprintf(stderr, "取消 asked at %lld ms, the read stopped %.0f ms later\n", askedAt, askedAt < 0 ? 0 : ms - askedAt);
     return read.rows.empty() ? 1 : 0;
 }
 
@@ -215,8 +233,8 @@ void report(const char* what, const Run& run, const Run& reading, const Run& bas
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--import") == 0)
         return importOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
-    if (argc == 3 && std::strcmp(argv[1], "--read") == 0)
-        return readOnce(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--read") == 0)
+        return readOnce(QString::fromLocal8Bit(argv[2]), argc == 4 ? std::atoll(argv[3]) : -1);
 
     const bool workbooksOnly = argc == 3 && std::strcmp(argv[1], "--workbooks") == 0;
     const int runs = argc > 1 && !workbooksOnly ? std::max(1, std::atoi(argv[1])) : 5;

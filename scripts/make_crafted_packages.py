@@ -287,3 +287,47 @@ repacked("doubled_slash_second_strings.xlsx",
           ("xl//sharedStrings.xml", strings.replace(b"<t>real</t></si>", b"<t>real</t></si><si><t>second</t></si>"))])
 assert rows(out("doubled_slash_second_strings.xlsx"), "LibreOffice") == [["real", "1", "second"]]
 assert rows(out("doubled_slash_second_strings.xlsx"), "Gnumeric") == [["real", "1"]]
+
+# The worksheet under "xl//worksheets/sheet1.xml": LibreOffice takes an entry's folders up to the first
+# empty one and what follows its last slash, so that it finds "xl/sheet1.xml" there; its relationship to
+# "worksheets/sheet1.xml" finds nothing, and LibreOffice and Gnumeric show Sheet1 empty; a relationship
+# to "sheet1.xml" finds it in LibreOffice (Gnumeric still shows it empty).
+repacked("doubled_slash_folder.xlsx", [("xl/worksheets/sheet1.xml", None), ("xl//worksheets/sheet1.xml", worksheet)])
+for program in ("LibreOffice", "Gnumeric"):
+    assert rows(out("doubled_slash_folder.xlsx"), program) == [], program
+workbook_rels = dict(real_parts)["xl/_rels/workbook.xml.rels"]
+assert workbook_rels.count(b'Target="worksheets/sheet1.xml"') == 1
+repacked("doubled_slash_folder_target.xlsx",
+         [("xl/_rels/workbook.xml.rels", workbook_rels.replace(b'Target="worksheets/sheet1.xml"', b'Target="sheet1.xml"')),
+          ("xl/worksheets/sheet1.xml", None), ("xl//worksheets/sheet1.xml", worksheet)])
+assert rows(out("doubled_slash_folder_target.xlsx"), "LibreOffice") == [[str(v) for v in REAL]]
+assert rows(out("doubled_slash_folder_target.xlsx"), "Gnumeric") == []
+
+# Entries of the folders "xl/" and "xl//", which hold no part: each program reads the worksheet.
+repacked("folder_entries.xlsx", [("xl/", b""), ("xl//", b"")])
+for program in ("LibreOffice", "Gnumeric"):
+    assert rows(out("folder_entries.xlsx"), program) == [[str(v) for v in REAL]], program
+
+# The worksheet's local header naming "xl/worksheets/sheet2.xml", its record "xl/worksheets/sheet1.xml":
+# LibreOffice shows Sheet1 empty, Gnumeric reads it.
+repacked("local_header_other_name.xlsx", [])
+with open(out("local_header_other_name.xlsx"), "rb") as f:
+    data = bytearray(f.read())
+at = data.index(b"xl/worksheets/sheet1.xml")  # in the local header, which comes first
+assert data[at - 30:at - 26] == b"PK\x03\x04"
+data[at:at + 24] = b"xl/worksheets/sheet2.xml"
+with open(out("local_header_other_name.xlsx"), "wb") as f:
+    f.write(data)
+assert rows(out("local_header_other_name.xlsx"), "LibreOffice") == []
+assert rows(out("local_header_other_name.xlsx"), "Gnumeric") == [[str(v) for v in REAL]]
+
+# Thirteen prefixes declared again on each of five nested elements in the worksheet's extensions: 15
+# namespace declarations in scope at the innermost (the worksheet's two and the thirteen), 67 on the
+# elements open there. LibreOffice and Gnumeric read the worksheet.
+prefixes = b"".join(b' xmlns:p%d="urn:quillmere:%d"' % (i, i) for i in range(13))
+assert worksheet.count(b"</worksheet>") == 1 and b"<extLst>" not in worksheet
+repacked("redeclared_prefixes.xlsx", [("xl/worksheets/sheet1.xml", worksheet.replace(
+    b"</worksheet>", b'<extLst><ext uri="{00000000-0000-0000-0000-000000000001}">' + (b"<p0:n" + prefixes + b">") * 5 +
+    b"<p12:e/>" + b"</p0:n>" * 5 + b"</ext></extLst></worksheet>"))])
+for program in ("LibreOffice", "Gnumeric"):
+    assert rows(out("redeclared_prefixes.xlsx"), program) == [[str(v) for v in REAL]], program

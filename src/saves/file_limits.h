@@ -16,6 +16,10 @@ inline constexpr qint64 kMaxLockFileBytes = 4096;
 
 // An .xlsx package part once inflated (a worksheet of a segment list of 65,536 rows takes about 10 MB).
 inline constexpr qint64 kMaxPackagePartBytes = 16 * 1024 * 1024;
+// A part past 4 MB once inflated packs at most 100 to 1 (a segment list packs about 8 to 1): tighter, a
+// file of a few hundred kilobytes would hold parts that take the parser seconds each.
+inline constexpr qint64 kInflationCheckedPast = 4 * 1024 * 1024;
+inline constexpr int kMaxInflation = 100;
 // Elements nested in a part (a worksheet's cells lie 5 deep, rich text and extensions a few more).
 inline constexpr int kMaxXmlDepth = 64;
 // A workbook's worksheets; its shared strings (a segment list of 65,536 rows holds at most 196,608 texts);
@@ -32,10 +36,12 @@ inline constexpr qsizetype kMaxPackageEntries = 32 * 1024;
 // The attributes of one element in a part (a workbook's need a few dozen at most), counted before the part is
 // parsed, as the parser takes minutes over an element of hundreds of thousands.
 inline constexpr int kMaxXmlAttributes = 256;
-// The namespace declarations in scope at an element of a part (a workbook's parts declare a dozen or so),
-// counted before the part is parsed: the parser looks every name up among them all, and takes minutes
-// over millions of elements under thousands of declarations.
+// The namespace declarations in scope at an element of a part (a workbook's parts declare a dozen or so; a
+// prefix declared again on an inner element counts once), and those on the elements open at once, the
+// ones declared again among them, counted before the part is parsed: the parser looks every name up among
+// all those, and takes minutes over millions of elements under thousands of declarations.
 inline constexpr int kMaxXmlNamespaces = 64;
+inline constexpr int kMaxXmlNamespacesOpen = 256;
 
 // Legacy .xls workbooks keep to the same limits; what a file declares beyond (its dimensions, the count of its
 // shared strings) is never allocated.

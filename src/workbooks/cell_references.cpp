@@ -61,7 +61,7 @@ std::optional<int> nextRow(QStringView r, int previous, QString* fault) {
     bool ok = false;
     const int row = r.toInt(&ok);
     if (!ok || row < 1 || row > kMaxSheetRows)
-        return refuse(fault, QStringLiteral("行号“%1”超出工作表的范围").arg(r));
+        return refuse(fault, QStringLiteral("行号%1超出工作表的范围").arg(quoted(r)));
     if (row == previous)
         return refuse(fault, QStringLiteral("第 %1 行出现了两次").arg(row));
     if (row < previous)
@@ -77,13 +77,13 @@ std::optional<std::pair<int, int>> nextCell(QStringView r, int row, int previous
     }
     const std::optional<std::pair<int, int>> at = parseCellReference(r);
     if (!at)
-        return refuse(fault, QStringLiteral("单元格“%1”超出工作表的范围").arg(r));
+        return refuse(fault, QStringLiteral("单元格%1超出工作表的范围").arg(quoted(r)));
     if (at->first != row)
-        return refuse(fault, QStringLiteral("单元格“%1”写在第 %2 行中").arg(r, QString::number(row)));
+        return refuse(fault, QStringLiteral("单元格%1写在第 %2 行中").arg(quoted(r), QString::number(row)));
     if (at->second == previous)
-        return refuse(fault, QStringLiteral("单元格“%1”出现了两次").arg(r));
+        return refuse(fault, QStringLiteral("单元格%1出现了两次").arg(quoted(r)));
     if (at->second < previous)
-        return refuse(fault, QStringLiteral("单元格“%1”出现在单元格“%2”之后").arg(r, cellReference(row, previous)));
+        return refuse(fault, QStringLiteral("单元格%1出现在单元格%2之后").arg(quoted(r), quoted(cellReference(row, previous))));
     return at;
 }
 

@@ -44,10 +44,11 @@ std::optional<std::vector<Relationship>> relationships(const zip::PackageReader&
     const std::optional<QString> stored = package.find(name);
     if (!stored)
         return found;
-    const std::optional<QByteArray> xml = readXmlPart(package, *stored, fault);
+    const std::optional<XmlPart> xml = readXmlPart(package, *stored, fault);
     if (!xml)
         return std::nullopt;
-    QXmlStreamReader reader(*xml);
+    FollowedXml followed(*xml, false);
+    QXmlStreamReader reader(&followed);
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement() || reader.name() != u"Relationship")
@@ -109,7 +110,7 @@ bool isTrue(QStringView value) {
 
 // Why the sheet `name` cannot be read where it is a sheet of another kind (`kind`, "图表").
 QString notAWorksheet(const QString& name, const QString& kind) {
-    return QStringLiteral("工作簿中的“%1”是%2，不是工作表，其中没有可以读取的单元格。").arg(name, kind);
+    return QStringLiteral("工作簿中的%1是%2，不是工作表，其中没有可以读取的单元格。").arg(quoted(name), kind);
 }
 
 } // namespace
@@ -126,12 +127,12 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
     const QString rootPart = relationshipsPart(QString());
     if (workbook.isEmpty())
         return refuse(fault, package.find(rootPart)
-                                 ? QStringLiteral("压缩包中没有工作簿（部件“%1”中没有指向工作簿的关系）。").arg(rootPart)
-                                 : QStringLiteral("压缩包中没有工作簿（没有部件“%1”）。").arg(rootPart));
+                                 ? QStringLiteral("压缩包中没有工作簿（部件%1中没有指向工作簿的关系）。").arg(quoted(rootPart))
+                                 : QStringLiteral("压缩包中没有工作簿（没有部件%1）。").arg(quoted(rootPart)));
     const std::optional<QString> stored = package.find(workbook);
     if (!stored)
-        return refuse(fault, QStringLiteral("压缩包中没有工作簿（部件“%1”不在压缩包中）。").arg(workbook));
-    const std::optional<QByteArray> xml = readXmlPart(package, *stored, &why);
+        return refuse(fault, QStringLiteral("压缩包中没有工作簿（部件%1不在压缩包中）。").arg(quoted(workbook)));
+    const std::optional<XmlPart> xml = readXmlPart(package, *stored, &why);
     if (!xml)
         return refuse(fault, why);
 
@@ -140,17 +141,49 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
         return refuse(fault, why);
     PackageLayout layout;
     layout.workbook = *stored;
-    // Each sheet names its relationship by id: looked up, not searched for, however many there are.
-    QHash<QString, const Relationship*> byId;
+    // Each sheet names its relationship by id: looked up, not searched for, however many there are, and
+    // what it gives worked out once, however many sheets name it (of relationships sharing an id, the
+    // first counts).
+    struct Resolved {
+        explicit Resolved(const Relationship* r = nullptr) : relationship(r) {}
+        const Relationship* relationship;
+        bool done = false;
+        std::optional<QString> kind; // of a sheet of another kind than a worksheet
+        QString part;
+        QString fault;
+    };
+    QHash<QString, Resolved> byId;
     for (const Relationship& r : *rels) {
-        if (!byId.contains(r.id)) // of relationships sharing an id, the first counts
-            byId.insert(r.id, &r);
+        if (!byId.contains(r.id))
+            byId.insert(r.id, Resolved(&r));
         if (typeIs(r, u"sharedStrings"))
             if (const std::optional<QString> strings = package.find(resolveTarget(*stored, r.target)))
                 layout.sharedStrings = *strings;
     }
+    const auto resolved = [&](Resolved& to) -> const Resolved& {
+        if (to.done)
+            return to;
+        to.done = true;
+        const Relationship& r = *to.relationship;
+        to.kind = otherSheetKind(r);
+        if (to.kind)
+            return to;
+        if (!typeIs(r, u"worksheet")) {
+            to.fault = QStringLiteral("其关系%1不是工作表的关系").arg(quoted(r.id));
+            return to;
+        }
+        const QString target = resolveTarget(*stored, r.target);
+        if (const std::optional<QString> part = package.find(target))
+            to.part = *part;
+        else
+            to.fault = QStringLiteral("其部件%1不在压缩包中").arg(quoted(target));
+        return to;
+    };
+    const QString listedIn = quoted(*stored);
+    const QString relationshipsOfWorkbook = quoted(relationshipsPart(*stored));
 
-    QXmlStreamReader reader(*xml);
+    FollowedXml followed(*xml, false);
+    QXmlStreamReader reader(&followed);
     // The workbook's own properties are its children; elements of the same name inside its extensions
     // (the spreadsheet program writes an <x14:workbookPr/> there) are others' and set nothing, and a
     // property not written keeps its value.
@@ -172,23 +205,20 @@ std::optional<PackageLayout> packageLayout(const zip::PackageReader& package, QS
             else if (a.name() == u"id" && !a.namespaceUri().isEmpty())
                 id = a.value().toString();
         }
-        const Relationship* r = byId.value(id);
-        if (const std::optional<QString> kind = r ? otherSheetKind(*r) : std::nullopt) {
-            layout.otherSheets.emplace_back(sheet.name, *kind);
-            return;
+        const auto found = byId.find(id);
+        if (id.isEmpty()) {
+            sheet.fault = QStringLiteral("部件%1没有给出其关系编号").arg(listedIn);
+        } else if (found == byId.end()) {
+            sheet.fault = QStringLiteral("部件%1中没有其关系%2").arg(relationshipsOfWorkbook, quoted(id));
+        } else {
+            const Resolved& r = resolved(*found);
+            if (r.kind) {
+                layout.otherSheets.emplace_back(sheet.name, *r.kind);
+                return;
+            }
+            sheet.part = r.part;
+            sheet.fault = r.fault;
         }
-        const QString target = r ? resolveTarget(*stored, r->target) : QString();
-        const std::optional<QString> part = r ? package.find(target) : std::nullopt;
-        if (id.isEmpty())
-            sheet.fault = QStringLiteral("部件“%1”没有给出其关系编号").arg(*stored);
-        else if (!r)
-            sheet.fault = QStringLiteral("部件“%1”中没有其关系“%2”").arg(relationshipsPart(*stored), id);
-        else if (!typeIs(*r, u"worksheet"))
-            sheet.fault = QStringLiteral("其关系“%1”不是工作表的关系").arg(id);
-        else if (!part)
-            sheet.fault = QStringLiteral("其部件“%1”不在压缩包中").arg(target);
-        else
-            sheet.part = *part;
         layout.worksheets.push_back(std::move(sheet));
     };
     // The workbook's sheets are the <sheet> children of its <sheets> children, markup-compatibility
@@ -241,11 +271,11 @@ const SheetPart* chooseWorksheet(const PackageLayout& layout, const QString& nam
     if (!sheet) {
         constexpr qsizetype kNamed = 10;
         QStringList names;
-        for (const SheetPart& listed : layout.worksheets)
-            names << listed.name;
-        QString list = names.mid(0, kNamed).join(QStringLiteral("、"));
-        if (names.size() > kNamed)
-            list += QStringLiteral("等，共 %1 个").arg(names.size());
+        for (std::size_t i = 0; i < layout.worksheets.size() && i < std::size_t(kNamed); ++i)
+            names << quoted(layout.worksheets[i].name, false);
+        QString list = names.join(QStringLiteral("、"));
+        if (layout.worksheets.size() > std::size_t(kNamed))
+            list += QStringLiteral("等，共 %1 个").arg(layout.worksheets.size());
         return refuseAs(SheetError::NoSuchWorksheet, QStringLiteral("工作簿中的工作表：") + list + QStringLiteral("。"));
     }
     if (!sheet->fault.isEmpty())

@@ -3,26 +3,64 @@
 #include "workbooks/zip_package.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QXmlStreamReader>
 
 #include <optional>
 #include <vector>
 
-// The XML parts of a package: read within bounds, in the encoding the parser reads them in, and the
+// The XML parts of a package: read within bounds, in UTF-8 whatever encoding they were written in, and the
 // escapes their strings carry.
 namespace qm::sheet::detail {
 
-// A part of the package read for its XML: nothing when it is missing, damaged, too large, too deep or holds
-// a document type declaration (whose entities can expand a few bytes to gigabytes); `fault` then says why,
-// naming the part (it stays empty for a part missing).
-std::optional<QByteArray> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
+// A part of the package as its XML is read: its text in UTF-8 whatever encoding it declares, its markup
+// checked within every bound (nesting, attributes, namespace declarations, no document type declaration,
+// its size) before any parser sees it.
+struct XmlPart {
+    QString name;                 // its stored entry name
+    QByteArray text;              // in UTF-8 without a byte-order mark, its XML declaration as written
+    qsizetype declarationEnd = 0; // where that declaration ends in `text` (0: it has none)
+    qsizetype encodingAt = 0;     // where it names its encoding (encodingSize 0: it names none)
+    qsizetype encodingSize = 0;
+    bool reencoded = false;       // written in another encoding than UTF-8
+    bool utf8Mark = false;        // written after UTF-8's byte-order mark
+};
 
-// Whether the parser reads XML as UTF-8 (no mark or pattern of UTF-16 or UTF-32, no other encoding declared).
-bool isUtf8Xml(const QByteArray& xml);
-// XML decoded as the parser decodes it, without a byte-order mark; nothing when its encoding is unknown
-// or its bytes are not of that encoding.
-std::optional<QString> decodeXml(const QByteArray& xml);
+// A part of the package read for its XML: nothing when it is missing, or when it cannot be read within
+// bounds (damaged, too large, in an encoding not read, nesting too deep, holding a document type
+// declaration, whose entities can expand a few bytes to gigabytes...), `fault` then saying why in a sentence
+// naming the part (it stays empty for a part missing, and for a read stopped by its follower).
+std::optional<XmlPart> readXmlPart(const zip::PackageReader& package, const QString& name, QString* fault = nullptr);
+
+// The part's text for a parser given it whole, as FollowedXml hands it over (its declaration as blanks);
+// nothing where it is not sound UTF-8.
+std::optional<QString> xmlString(const XmlPart& part);
+// The part's XML declaration as written, naming UTF-8 where the part was written in another encoding;
+// empty where it has none.
+QByteArray declarationInUtf8(const XmlPart& part);
+
+// A part's XML as the parser takes it, a piece at a time, each piece asking whether the read followed on
+// this thread goes on (telling how far into the part it is, where `tellsShare`): a stopped read ends the
+// XML where it stands, within a cell as between rows, and the parser there. The parser reads the text
+// as the scan checked it: in UTF-8, after UTF-8's byte-order mark, the declaration handed over as blanks
+// (its lines kept), so that nothing it names makes the parser read the text otherwise.
+class FollowedXml : public QIODevice {
+public:
+    FollowedXml(const XmlPart& part, bool tellsShare);
+    qint64 size() const override;
+    // At its end once stopped: the parser, finding the XML cut short there, waits for no more.
+    bool atEnd() const override { return stopped_ || QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const XmlPart& part_;
+    bool tellsShare_;
+    bool stopped_ = false;
+};
 
 // The children of the element a reader stands in, as LibreOffice reads them: a markup-compatibility
 // alternative (mc:AlternateContent) stands for the elements it holds outside its branches and in the

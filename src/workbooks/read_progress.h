@@ -2,9 +2,6 @@
 
 #include "workbooks/spreadsheet.h"
 
-#include <QByteArray>
-#include <QIODevice>
-
 // The follower of the workbook read running on this thread (readWorksheet's `progress`), for the
 // readers' loops to tell how far they are and to learn whether to stop.
 namespace qm::sheet::detail {
@@ -25,31 +22,16 @@ private:
     int calls_ = 0;
     bool stopped_ = false;
 
+    bool ask(qint64 done, qint64 total);
     friend bool readGoesOn(qint64 done, qint64 total);
+    friend bool readGoesOnNow(qint64 done, qint64 total);
 };
 
 // False once the read followed on this thread is to stop, the reader then giving up at once; `done` of
 // `total` tells how far it is. The follower is asked every so many calls: a loop may call it every record.
 bool readGoesOn(qint64 done = -1, qint64 total = -1);
-
-// A part's XML as the parser takes it, a small piece at a time, each piece asking readGoesOn whether the
-// read goes on (telling how far into the part it is, where `tellsShare`): a stopped read ends the XML
-// where it stands, within a cell as between rows, and the parser there.
-class FollowedXml : public QIODevice {
-public:
-    FollowedXml(const QByteArray& xml, bool tellsShare);
-    qint64 size() const override { return xml_.size(); }
-    // At its end once stopped: the parser, finding the XML cut short there, waits for no more.
-    bool atEnd() const override { return stopped_ || QIODevice::atEnd(); }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray xml_;
-    bool tellsShare_;
-    bool stopped_ = false;
-};
+// The same, the follower asked each time: for a step that takes as long as hundreds of records (a piece
+// of XML parsed, a megabyte inflated).
+bool readGoesOnNow(qint64 done = -1, qint64 total = -1);
 
 } // namespace qm::sheet::detail

@@ -18,9 +18,14 @@ SheetError failWith(SheetError error, QString* detail, const QString& why);
 // Gives nothing, with `why` in `fault` where one is asked for: how a reader refuses in one line.
 std::nullopt_t refuse(QString* fault, const QString& why);
 
-// A package that cannot be read: password-protected where an entry is encrypted, else no workbook,
-// `detail` saying why (zip::packageRefusal).
+// A package that cannot be read: no workbook, `detail` saying why (zip::packageRefusal).
 SheetError refusePackage(const zip::PackageReader& package, QString* detail);
+
+// A value of the file (a sheet's, a part's or an entry's name, a relationship's id or target, a cell's
+// reference or value, an encoding's name) as every sentence shows it: whole up to 64 characters, a longer
+// one by its start with its length, so that no value makes a message too long to lay out at once.
+// `marks` sets it in quotation marks (“”), as a sentence quotes it; without, it stands in a list.
+QString quoted(QStringView value, bool marks = true);
 
 // "工作簿已损坏（…）。" and "工作表“Sheet1”已损坏（…）。": the sentences of a damaged workbook and of a damaged
 // worksheet, around a clause naming what is wrong.

@@ -88,14 +88,16 @@ public:
 
     // The patched worksheet part; nothing when the part is no well-formed XML or its rows and cells do
     // not stand as the reader takes them (fault() then says why).
-    std::optional<QByteArray> patch(const QByteArray& xml) {
-        const std::optional<QString> text = decodeXml(xml);
+    std::optional<QByteArray> patch(const XmlPart& part) {
+        std::optional<QString> text = xmlString(part);
         if (!text)
             return std::nullopt;
-        text_ = *text;
-        out_.clear();
+        text_ = std::move(*text);
+        // The declaration stays as written, naming UTF-8 where the part was in another encoding: the
+        // part is written in UTF-8.
+        out_ = QString::fromUtf8(declarationInUtf8(part));
         out_.reserve(text_.size() + 1024);
-        kept_ = 0;
+        kept_ = part.declarationEnd;
         reader_.clear();
         reader_.addData(text_);
         reader_.setNamespaceProcessing(false);
@@ -107,12 +109,6 @@ public:
             reader_.readNext();
             if (reader_.hasError())
                 break;
-            if (reader_.isStartDocument() && !isUtf8Xml(xml)) {
-                // The part is written in UTF-8, so its declaration says so.
-                keepUpTo(tagStart());
-                replaceUpTo(reader_.characterOffset(), declaration());
-                continue;
-            }
             if (reader_.isEndElement()) {
                 if (inSheetData && depth == 2) {
                     const QString rows = rowsBefore(INT_MAX);
@@ -153,9 +149,8 @@ public:
         if (reader_.hasError() || !sawSheetData)
             return std::nullopt;
         keepUpTo(text_.size());
-        // A byte-order mark of UTF-8 stays (the decoding leaves it out, and the reader counts without it).
-        const QByteArray utf8Mark("\xEF\xBB\xBF");
-        return (xml.startsWith(utf8Mark) ? utf8Mark : QByteArray()) + out_.toUtf8();
+        // A byte-order mark of UTF-8 stays (the reader counts without it).
+        return (part.utf8Mark ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + out_.toUtf8();
     }
 
     bool removedFormula() const { return removedFormula_; }
@@ -180,12 +175,6 @@ private:
     void replaceUpTo(qsizetype at, QStringView with) {
         out_ += with;
         kept_ = at;
-    }
-
-    QString declaration() const {
-        const QString version = reader_.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader_.documentVersion().toString();
-        return QStringLiteral(R"(<?xml version="%1" encoding="UTF-8"%2?>)")
-            .arg(version, reader_.isStandaloneDocument() ? QStringLiteral(R"( standalone="yes")") : QString());
     }
 
     // The <dimension> start tag, its used range grown to take in the changed cells.
@@ -404,37 +393,29 @@ private:
     bool removedFormula_ = false;
 };
 
-// The XML declaration as it was, standalone="yes" included (QXmlStreamWriter's copy drops it).
-void writeDeclaration(const QXmlStreamReader& reader, QXmlStreamWriter& writer) {
-    const QString version = reader.documentVersion().isEmpty() ? QStringLiteral("1.0") : reader.documentVersion().toString();
-    if (reader.isStandaloneDocument())
-        writer.writeStartDocument(version, true);
-    else
-        writer.writeStartDocument(version);
-}
-
-// Copies an XML part token by token, leaving out the elements `drop` names.
-std::optional<QByteArray> withoutElements(const QByteArray& xml,
-                                          const std::function<bool(const QXmlStreamReader&)>& drop) {
+// Copies an XML part token by token, leaving out the elements `drop` names, after its declaration as
+// written (standalone="yes" included, which QXmlStreamWriter's copy drops).
+std::optional<QByteArray> withoutElements(const XmlPart& part, const std::function<bool(const QXmlStreamReader&)>& drop) {
+    const std::optional<QString> text = xmlString(part);
+    if (!text)
+        return std::nullopt;
     QByteArray out;
-    QXmlStreamReader reader(xml);
+    QXmlStreamReader reader(*text);
     reader.setNamespaceProcessing(false);
     QXmlStreamWriter writer(&out);
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.hasError())
             return std::nullopt;
-        if (reader.isStartDocument()) {
-            writeDeclaration(reader, writer);
+        if (reader.isStartDocument())
             continue;
-        }
         if (reader.isStartElement() && drop(reader)) {
             reader.skipCurrentElement();
             continue;
         }
         writer.writeCurrentToken(reader);
     }
-    return out;
+    return declarationInUtf8(part) + out;
 }
 
 // Excel's calculation chain lists the formula cells; once one of them is gone the chain is wrong and
@@ -460,7 +441,7 @@ bool dropCalculationChain(const zip::PackageReader& package, zip::EntryChanges* 
     };
     for (const auto& [part, drop] : edits) {
         const std::optional<QString> stored = package.find(part);
-        const std::optional<QByteArray> xml = stored ? readXmlPart(package, *stored) : std::nullopt;
+        const std::optional<XmlPart> xml = stored ? readXmlPart(package, *stored) : std::nullopt;
         const std::optional<QByteArray> edited = xml ? withoutElements(*xml, drop) : std::nullopt;
         if (!edited)
             return false;
@@ -508,14 +489,14 @@ SheetError patchOpenedWorkbook(FileReplacement& file, const QString& path, const
         const SheetPart* sheet = chooseWorksheet(*layout, name, SheetLookup::NamedOnly, &missing, detail, {});
         if (!sheet)
             return missing;
-        const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
+        const std::optional<XmlPart> xml = readXmlPart(package, sheet->part, &fault);
         if (!xml && !fault.isEmpty())
             return failWith(SheetError::NotAWorkbook, detail, fault);
         SheetPatcher patcher(*changes, mode);
         const std::optional<QByteArray> patched = xml ? patcher.patch(*xml) : std::nullopt;
         if (!patched)
             return failWith(SheetError::NotAWorkbook, detail,
-                            patcher.fault().isEmpty() ? QStringLiteral("工作表“%1”已损坏。").arg(name)
+                            patcher.fault().isEmpty() ? QStringLiteral("工作表%1已损坏。").arg(quoted(name))
                                                       : damagedWorksheet(name, patcher.fault()));
         entries[sheet->part] = *patched;
         if (patcher.removedFormula() && !dropCalculationChain(package, &entries))

@@ -83,7 +83,7 @@ bool stringItems(QXmlStreamReader& reader, QStringView beta, std::vector<QString
 
 // The shared strings (of the namespace `beta` gives); nothing, `fault` set, when they cannot be read or are
 // too many. A text longer than a cell holds is refused in the cell that shows it.
-std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const QString& part, QStringView beta, QString* fault) {
+std::optional<std::vector<QString>> sharedStrings(const XmlPart& xml, QStringView beta, QString* fault) {
     std::vector<QString> strings;
     // Decoded as it is read, so that a table cut short at the limit is not decoded whole first.
     FollowedXml followed(xml, false);
@@ -93,7 +93,7 @@ std::optional<std::vector<QString>> sharedStrings(const QByteArray& xml, const Q
     while (!reader.atEnd() && !reader.hasError()) // what follows the table must be well-formed too
         reader.readNext();
     if (reader.hasError())
-        return refuse(fault, QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, part)));
+        return refuse(fault, QStringLiteral("工作簿的共享文字已损坏（%1）。").arg(xmlFault(reader, xml.name)));
     return strings;
 }
 
@@ -104,22 +104,6 @@ struct CellContext {
     bool date1904 = false;
     QStringView betaNamespace;
 };
-
-// A value as a sentence quotes it: whole up to 64 characters; a longer one by its start with its length,
-// cut where it cannot be read as another number (not between two characters of a number).
-QString quoted(const QString& value) {
-    constexpr qsizetype kWhole = 64;
-    constexpr qsizetype kShown = 32;
-    if (value.size() <= kWhole)
-        return QStringLiteral("“%1”").arg(value);
-    const auto inNumber = [](QChar c) { return c.isDigit() || QStringView(u".+-eE").contains(c); };
-    qsizetype cut = kShown;
-    while (cut > 0 && inNumber(value[cut - 1]) && inNumber(value[cut]))
-        --cut;
-    if (cut == 0)
-        cut = kShown; // a number too long to quote whole: its length tells that it goes on
-    return QStringLiteral("“%1…”（共 %2 个字符）").arg(value.left(cut), QString::number(value.size()));
-}
 
 // A number as XML Schema writes one; nothing for a text that is none, or no finite number. One below the
 // smallest double reads as 0; the largest double written to 15 or 16 digits, which rounds past it, as it.
@@ -286,7 +270,7 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
         const qsizetype index = value.trimmed().toLongLong(&ok);
         if (ok && index >= 0 && index < qsizetype(context.strings.size()))
             return Cell::shownText(context.strings[std::size_t(index)]);
-        return refuse(fault, QStringLiteral("单元格“%1”的共享文字%2不存在").arg(at(), quoted(value)));
+        return refuse(fault, QStringLiteral("单元格%1的共享文字%2不存在").arg(quoted(at()), quoted(value)));
     }
     if (type == u"str" || type == u"e")
         return Cell::shownText(decodeEscapes(value));
@@ -302,14 +286,14 @@ std::optional<Cell> cellValue(QXmlStreamReader& reader, const CellContext& conte
     // A number, as XML Schema writes one; "NaN" and "INF" are no value a cell can hold.
     if (const std::optional<double> number = xmlNumber(value))
         return Cell::numberCell(*number);
-    return refuse(fault, QStringLiteral("单元格“%1”应为数值，却是%2").arg(at(), quoted(value)));
+    return refuse(fault, QStringLiteral("单元格%1应为数值，却是%2").arg(quoted(at()), quoted(value)));
 }
 
 // Reads the cells inside `wanted` of a worksheet part (the <c> of the <row> of its <sheetData>), every
 // cell's place checked, those outside `wanted` not read further; nothing when it succeeds, else why not,
 // a sentence naming the worksheet. A read stopped by its follower ends its XML there (FollowedXml).
-std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& context, const QString& name,
-                                    const QString& part, const CellRange& wanted, Worksheet* sheet) {
+std::optional<QString> readSheetXml(const XmlPart& xml, const CellContext& context, const QString& name,
+                                    const CellRange& wanted, Worksheet* sheet) {
     FollowedXml followed(xml, true);
     QXmlStreamReader reader(&followed);
     int depth = 0;     // of the element the reader is in: the worksheet is 1
@@ -369,7 +353,7 @@ std::optional<QString> readSheetXml(const QByteArray& xml, const CellContext& co
         }
     }
     if (reader.hasError())
-        return damaged(xmlFault(reader, part));
+        return damaged(xmlFault(reader, xml.name));
     return std::nullopt;
 }
 
@@ -384,27 +368,25 @@ SheetError readXlsx(const QByteArray& bytes, const QString& name, SheetLookup lo
         return failWith(SheetError::NotAWorkbook, detail, fault);
     SheetError error = SheetError::None;
     const SheetPart* sheet = chooseWorksheet(*layout, name, lookup, &error, detail,
-                                             QStringLiteral("工作簿的部件“%1”中没有列出工作表。").arg(layout->workbook));
+                                             QStringLiteral("工作簿的部件%1中没有列出工作表。").arg(quoted(layout->workbook)));
     if (!sheet)
         return error;
 
     std::vector<QString> strings;
     if (!layout->sharedStrings.isEmpty()) {
-        const std::optional<QByteArray> xml = readXmlPart(package, layout->sharedStrings, &fault);
-        std::optional<std::vector<QString>> read =
-            xml ? sharedStrings(*xml, layout->sharedStrings, layout->betaNamespace, &fault) : std::nullopt;
+        const std::optional<XmlPart> xml = readXmlPart(package, layout->sharedStrings, &fault);
+        std::optional<std::vector<QString>> read = xml ? sharedStrings(*xml, layout->betaNamespace, &fault) : std::nullopt;
         if (!read)
             return failWith(SheetError::NotAWorkbook, detail,
-                            fault.isEmpty() ? QStringLiteral("工作簿的部件“%1”无法读取。").arg(layout->sharedStrings) : fault);
+                            fault.isEmpty() ? QStringLiteral("工作簿的部件%1无法读取。").arg(quoted(layout->sharedStrings)) : fault);
         strings = std::move(*read);
     }
-    const std::optional<QByteArray> xml = readXmlPart(package, sheet->part, &fault);
+    const std::optional<XmlPart> xml = readXmlPart(package, sheet->part, &fault);
     Worksheet result{sheet->name, {}};
     result.recalculateOnOpen = layout->fullCalcOnLoad;
     const std::optional<QString> unread =
-        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904, layout->betaNamespace}, sheet->name, sheet->part,
-                           wanted, &result)
-            : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件“%1”无法读取").arg(sheet->part));
+        xml ? readSheetXml(*xml, CellContext{strings, layout->date1904, layout->betaNamespace}, sheet->name, wanted, &result)
+            : !fault.isEmpty() ? fault : damagedWorksheet(sheet->name, QStringLiteral("其部件%1无法读取").arg(quoted(sheet->part)));
     if (unread)
         return failWith(SheetError::NotAWorkbook, detail, *unread);
     *out = std::move(result);

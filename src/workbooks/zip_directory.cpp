@@ -5,7 +5,6 @@
 #include "workbooks/refusals.h"
 
 #include <QByteArrayView>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <tuple>
@@ -28,7 +27,7 @@ quint64 little64(QByteArrayView bytes, qsizetype at) {
 
 // An entry as the messages name it.
 QString entryName(const QString& name) {
-    return QStringLiteral("条目“%1”").arg(name);
+    return QStringLiteral("条目") + sheet::detail::quoted(name);
 }
 
 // What the end records say of the directory: where it starts, its size and its count of records, and
@@ -171,8 +170,8 @@ std::optional<QString> takeZip64Values(const QByteArray& bytes, DirectoryEntry* 
     return std::nullopt;
 }
 
-// The entry named `name` whose record stands at `at`, its local header checked against it (method, name
-// length, and CRC and sizes where the header gives them; its own zip64 block is not read). Nothing,
+// The entry named `name` whose record stands at `at`, its local header checked against it (method, name,
+// and CRC and sizes where the header gives them; its own zip64 block is not read). Nothing,
 // `fault` set, when its header does not agree, or its data run past the file.
 std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QString name, QString* fault) {
     DirectoryEntry e;
@@ -204,6 +203,9 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
         };
         const bool descriptor = little16(bytes, h + 6) & 0x0008;
         return little32(bytes, h) != 0x04034B50 || little16(bytes, h + 8) != e.method || little16(bytes, h + 26) != nameLength ||
+               size - local - kLocalHeader < quint64(nameLength) ||
+               QByteArrayView(bytes).sliced(h + qsizetype(kLocalHeader), nameLength) !=
+                   QByteArrayView(bytes).sliced(e.storedName.at, nameLength) ||
                (!descriptor && (little32(bytes, h + 14) != e.crc || differs(18, e.compressedSize) || differs(22, e.size)));
     };
     if (disagrees())
@@ -217,31 +219,40 @@ std::optional<DirectoryEntry> entryAt(const QByteArray& bytes, qsizetype at, QSt
     return e;
 }
 
-// Why the package's entries, sound as a zip file, are not read: one encrypted, or compressed otherwise
-// than stored or Deflate (LibreOffice then opens none of it).
-std::optional<std::pair<Refusal, QString>> unreadEntry(const Directory& directory) {
+// Why the package's entries, sound as a zip file, are not read, naming the entry: one encrypted with a
+// password, or compressed otherwise than stored or Deflate (LibreOffice then opens none of it).
+std::optional<QString> unreadEntry(const Directory& directory) {
     for (const DirectoryEntry& e : directory.entries)
         if (e.flags & 0x0001)
-            return std::pair(Refusal::Encrypted, entryName(e.name) + QStringLiteral("经过加密"));
+            return entryName(e.name) + QStringLiteral("经过加密（设有压缩包的密码），无法读取");
     for (const DirectoryEntry& e : directory.entries)
         if (e.method != 0 && e.method != 8)
-            return std::pair(Refusal::Compression,
-                             entryName(e.name) + QStringLiteral("的压缩方式（%1）无法读取（只能读取不压缩或 Deflate 压缩的条目）")
-                                                     .arg(e.method));
+            return entryName(e.name) + QStringLiteral("的压缩方式（%1）无法读取（只能读取不压缩或 Deflate 压缩的条目），"
+                                                      "请在电子表格程序中另存为 .xlsx")
+                                           .arg(e.method);
     return std::nullopt;
 }
 
-// A name as Directory::find compares names.
-QString foldedName(const QString& name) {
-    static const QRegularExpression slashes(QStringLiteral("/{2,}"));
-    return (name.contains(QStringLiteral("//")) ? QString(name).replace(slashes, QStringLiteral("/")) : name).toCaseFolded();
+// A name as Directory::find compares names, as LibreOffice takes it from a package: its folders up to the
+// first empty one (a name "xl//worksheets/sheet1.xml" stands in "xl"), then what follows its last slash,
+// letters in either case. A name ending in a slash is a folder, which holds no part: nothing.
+std::optional<QString> foldedName(QStringView name) {
+    if (name.endsWith(u'/'))
+        return std::nullopt;
+    const qsizetype file = name.lastIndexOf(u'/') + 1;
+    qsizetype folders = 0; // the end of the folders kept, their last slash included
+    while (folders < file && name[folders] != u'/')
+        folders = name.indexOf(u'/', folders) + 1;
+    return (name.first(folders).toString() + name.sliced(file).toString()).toCaseFolded();
 }
 
 } // namespace
 
 const DirectoryEntry* Directory::find(const QString& name) const {
-    const QString folded = foldedName(name);
-    const auto [from, to] = byFoldedName.equal_range(qHash(folded));
+    const std::optional<QString> folded = foldedName(name);
+    if (!folded)
+        return nullptr;
+    const auto [from, to] = byFoldedName.equal_range(qHash(*folded));
     const auto same = std::find_if(from, to, [&](std::size_t i) { return foldedName(entries[i].name) == folded; });
     return same == to ? nullptr : &entries[*same];
 }
@@ -251,28 +262,28 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault, 
     const std::optional<EndRecords> end = endRecords(bytes, fault);
     if (!end)
         return std::nullopt;
+    if (end->count > quint64(kMaxPackageEntries))
+        return refuse(fault, QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries));
     if (const std::optional<QString> why = apartFromEndRecords(bytes, *end))
         return refuse(fault, *why);
     Directory directory;
     directory.comment = end->comment;
     qsizetype at = qsizetype(end->offset);
     for (quint64 i = 0; i < end->count; ++i) {
-        if (qsizetype(i) == kMaxPackageEntries)
-            return refuse(fault, QStringLiteral("条目过多，超过 %1 个").arg(kMaxPackageEntries));
         QString name = QString::fromUtf8(bytes.mid(at + kRecordHeader, little16(bytes, at + 28)));
         if (const DirectoryEntry* same = directory.find(name)) {
             const QString& other = same->name;
             return refuse(fault, other == name ? entryName(name) + QStringLiteral("出现了两次")
                                  : entryName(name) + QStringLiteral("与") + entryName(other) +
-                                       (other.compare(name, Qt::CaseInsensitive) == 0
-                                            ? QStringLiteral("的名称只有字母大小写不同")
-                                            : QStringLiteral("的名称只有连续斜杠的个数或字母大小写不同")));
+                                       (other.compare(name, Qt::CaseInsensitive) == 0 ? QStringLiteral("的名称只有字母大小写不同")
+                                                                                      : QStringLiteral("读作同一个部件")));
         }
-        const std::size_t hash = qHash(foldedName(name));
+        const std::optional<QString> folded = foldedName(name);
         std::optional<DirectoryEntry> e = entryAt(bytes, at, std::move(name), fault);
         if (!e)
             return std::nullopt;
-        directory.byFoldedName.insert(hash, directory.entries.size());
+        if (folded)
+            directory.byFoldedName.insert(qHash(*folded), directory.entries.size());
         directory.entries.push_back(std::move(*e));
         at += kRecordHeader + little16(bytes, at + 28) + little16(bytes, at + 30) + little16(bytes, at + 32);
     }
@@ -287,9 +298,9 @@ std::optional<Directory> readDirectory(const QByteArray& bytes, QString* fault, 
         if (extent(inFile[i]).first < extent(inFile[i - 1]).second)
             return refuse(fault, entryName(inFile[i - 1]->name) + QStringLiteral("与") + entryName(inFile[i]->name) +
                                      QStringLiteral("的数据重叠"));
-    if (const auto unread = unreadEntry(directory)) {
-        *refusal = unread->first;
-        return refuse(fault, unread->second);
+    if (const std::optional<QString> unread = unreadEntry(directory)) {
+        *refusal = Refusal::Unread;
+        return refuse(fault, *unread);
     }
     return directory;
 }

@@ -51,14 +51,16 @@ struct Directory {
     QMultiHash<std::size_t, std::size_t> byFoldedName;
     QByteArray comment; // the package's, from its end record
 
-    // The entry named `name`, letters in either case and a run of slashes one slash (LibreOffice takes
-    // "xl//sharedStrings.xml" for "xl/sharedStrings.xml"); none when there is none.
+    // The entry named `name` as LibreOffice finds it: letters in either case, the folders of an entry's
+    // name up to its first empty one (LibreOffice takes "xl//sharedStrings.xml" for "xl/sharedStrings.xml",
+    // and "xl//worksheets/sheet1.xml" for "xl/sheet1.xml"); none when there is none, nor for a folder's
+    // entry (a name ending in a slash).
     const DirectoryEntry* find(const QString& name) const;
 };
 
-// Why a zip file's entries are not read: its structure is damaged, an entry is encrypted (by a password
-// the program has not), or compressed otherwise than stored or Deflate.
-enum class Refusal { Damaged, Encrypted, Compression };
+// Why a zip file's entries are not read: its structure is damaged, or an entry is encrypted (by a password
+// the program has not) or compressed otherwise than stored or Deflate.
+enum class Refusal { Damaged, Unread };
 
 // The directory of the zip file `bytes`, from its last end record, each record checked against the end
 // records, its local header and the file; a name repeated (as Directory::find compares names) or bytes

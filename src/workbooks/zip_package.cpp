@@ -2,6 +2,7 @@
 
 #include "saves/file_limits.h"
 #include "saves/little_endian.h"
+#include "workbooks/read_progress.h"
 #include "workbooks/refusals.h"
 
 #include <QFile>
@@ -21,26 +22,40 @@ using sheet::detail::refuse;
 constexpr quint16 kUtf8NameFlag = 0x800;
 
 // The compressed data of an entry, inflated as far as `cap` bytes (an entry need not be inflated past
-// its recorded size); nothing when they do not inflate, or end before their stream does or before `cap`.
+// its recorded size), a piece of the data at a time, each asking whether the read goes on; nothing when
+// they do not inflate, end before their stream does or before `cap`, or the read is stopped.
 std::optional<QByteArray> inflated(QByteArrayView data, qsizetype cap) {
+    constexpr qsizetype kPiece = 1024 * 1024;
     z_stream stream{};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return std::nullopt;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
     QByteArray out;
-    int status = Z_OK;
-    while (status == Z_OK && out.size() < cap) {
+    qsizetype fed = 0;
+    bool sound = true;
+    while (sound && out.size() < cap) {
+        if (stream.avail_in == 0 && fed < data.size()) {
+            if (!sheet::detail::readGoesOnNow()) {
+                sound = false;
+                break;
+            }
+            const qsizetype piece = std::min(kPiece, data.size() - fed);
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + fed));
+            stream.avail_in = uInt(piece);
+            fed += piece;
+        }
         // Grown by doubling, never past the cap: a hostile entry must not take memory it does not fill.
         const qsizetype produced = out.size();
         out.resize(std::min(cap, std::max<qsizetype>(64 * 1024, 2 * produced)));
         stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         stream.avail_out = uInt(out.size() - produced);
-        status = inflate(&stream, Z_NO_FLUSH);
+        const int status = inflate(&stream, Z_NO_FLUSH);
         out.resize(out.size() - qsizetype(stream.avail_out));
+        if (status == Z_STREAM_END)
+            break;
+        sound = status == Z_OK; // Z_BUF_ERROR: the data ended before the stream
     }
     inflateEnd(&stream);
-    if (status != Z_OK && status != Z_STREAM_END)
+    if (!sound)
         return std::nullopt;
     return out;
 }
@@ -124,42 +139,44 @@ std::optional<QString> PackageReader::find(const QString& name) const {
     return e ? std::optional(e->name) : std::nullopt;
 }
 
-std::optional<QByteArray> PackageReader::read(const QString& name, QString* damage, bool* tooLarge) const {
+std::optional<QByteArray> PackageReader::read(const QString& name, QString* fault) const {
     const DirectoryEntry* found = entry(name);
     if (!found)
         return std::nullopt;
     const DirectoryEntry& e = *found;
     // Read as far as its recorded size, and a byte past the limit, to tell a part too large.
     const qsizetype cap = qsizetype(std::min<quint64>(e.size, quint64(kMaxPackagePartBytes) + 1));
+    // Deflate takes a few bytes a block beyond what it packs: data far longer than what they are to
+    // inflate to are none a writer makes, and are not inflated for nothing.
+    if (e.compressedSize > 2 * quint64(cap) + 1024)
+        return refuse(fault, e.size > quint64(kMaxPackagePartBytes)
+                                 ? QStringLiteral("过大（解压后超过 %1 MB）").arg(kMaxPackagePartBytes / (1024 * 1024))
+                                 : QStringLiteral("已损坏（压缩数据有 %1 字节，远多于解压后的 %2 字节所需）")
+                                       .arg(QString::number(e.compressedSize), QString::number(e.size)));
     const QByteArrayView stored = QByteArrayView(bytes_).sliced(qsizetype(e.data), qsizetype(e.compressedSize));
     const std::optional<QByteArray> data = e.method == 0 ? std::optional(stored.first(std::min(cap, stored.size())).toByteArray())
                                                          : inflated(stored, cap);
-    if (data && data->size() > kMaxPackagePartBytes) {
-        if (tooLarge)
-            *tooLarge = true;
-        return std::nullopt;
-    }
     if (!data)
-        return refuse(damage, QStringLiteral("压缩数据已损坏，无法解压"));
+        return refuse(fault, QStringLiteral("已损坏（压缩数据已损坏，无法解压）"));
+    if (data->size() > kMaxPackagePartBytes)
+        return refuse(fault, QStringLiteral("过大（解压后超过 %1 MB）").arg(kMaxPackagePartBytes / (1024 * 1024)));
     if (quint64(data->size()) != e.size)
-        return refuse(damage, QStringLiteral("解压后为 %1 字节，与记录的 %2 字节不符").arg(data->size()).arg(e.size));
+        return refuse(fault, QStringLiteral("已损坏（解压后为 %1 字节，与记录的 %2 字节不符）").arg(data->size()).arg(e.size));
     const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data->constData()), uInt(data->size()));
     if (crc != e.crc)
-        return refuse(damage, QStringLiteral("CRC 校验值为 %1，与记录的 %2 不符")
-                           .arg(QString::number(crc, 16).toUpper().rightJustified(8, u'0'),
-                                QString::number(e.crc, 16).toUpper().rightJustified(8, u'0')));
+        return refuse(fault, QStringLiteral("已损坏（CRC 校验值为 %1，与记录的 %2 不符）")
+                                 .arg(QString::number(crc, 16).toUpper().rightJustified(8, u'0'),
+                                      QString::number(e.crc, 16).toUpper().rightJustified(8, u'0')));
+    if (data->size() > kInflationCheckedPast && quint64(data->size()) > quint64(kMaxInflation) * e.compressedSize)
+        return refuse(fault, QStringLiteral("压缩得过紧（解压后为 %1 字节，是其压缩数据的 %2 倍；解压后超过 %3 MB 的部件至多是 %4 倍）")
+                                 .arg(QString::number(data->size()), QString::number(quint64(data->size()) / e.compressedSize),
+                                      QString::number(kInflationCheckedPast / (1024 * 1024)), QString::number(kMaxInflation)));
     return data;
 }
 
 QString packageRefusal(const PackageReader& package) {
-    switch (package.refusal()) {
-    case Refusal::Encrypted:
-        return QStringLiteral("工作簿受密码保护，无法读取。");
-    case Refusal::Compression:
-        return QStringLiteral("工作簿中%1，请在电子表格程序中另存为 .xlsx。").arg(package.fault());
-    case Refusal::Damaged:
-        break;
-    }
+    if (package.refusal() == Refusal::Unread)
+        return QStringLiteral("工作簿中%1。").arg(package.fault());
     return QStringLiteral("文件的压缩包结构已损坏（%1）。").arg(package.fault());
 }
 

@@ -32,9 +32,10 @@ public:
     QStringList entries() const;
     // The stored name of an entry, found as Directory::find finds it (package part names ignore letter case).
     std::optional<QString> find(const QString& name) const;
-    // The uncompressed contents of an entry; nothing when it is missing, damaged (`damage` says how) or
-    // larger than kMaxPackagePartBytes (`tooLarge` set).
-    std::optional<QByteArray> read(const QString& name, QString* damage = nullptr, bool* tooLarge = nullptr) const;
+    // The uncompressed contents of an entry; nothing when it is missing, or damaged, larger than
+    // kMaxPackagePartBytes or packed tighter than kMaxInflation (`fault` then says so, in a clause to
+    // follow the entry's name: "过大（解压后超过 16 MB）"), or when the read followed is stopped.
+    std::optional<QByteArray> read(const QString& name, QString* fault = nullptr) const;
 
 private:
     friend bool copyPackage(const QByteArray&, const QString&, const EntryChanges&, QString*);

@@ -353,23 +353,34 @@ TEST_F(ForeignWorkbooks, SheetsAreThoseOfTheWorkbooksOwnList) {
 
 // Entries of packages crafted as other programs may write them (scripts/make_crafted_packages.py, each
 // checked against LibreOffice and Gnumeric), read and written into alike: an entry encrypted with a
-// password (the document's properties alone: LibreOffice opens none of the workbook) is refused as
-// password-protected, one compressed with bzip2 (LibreOffice opens none) as a compression not read, not as
-// damage; shared strings named "xl//sharedStrings.xml" are found as LibreOffice finds them, and beside an
-// "xl/sharedStrings.xml" (LibreOffice takes the later, Gnumeric the one named exactly) the two are one
-// name twice: the package is damaged. Nothing is written into one refused.
+// password (the document's properties alone: LibreOffice opens none of the workbook) is refused naming
+// it, one compressed with bzip2 (LibreOffice opens none) as a compression not read, not as damage. Names
+// are found as LibreOffice finds them, an entry's folders up to its first empty one: shared strings named
+// "xl//sharedStrings.xml" are found, and beside an "xl/sharedStrings.xml" (LibreOffice takes the later,
+// Gnumeric the one named exactly) the two are one name twice: the package is damaged; a worksheet named
+// "xl//worksheets/sheet1.xml" is no "xl/worksheets/sheet1.xml" (both show Sheet1 empty) but is found as
+// "xl/sheet1.xml"; folders' entries hold no part. A local header naming another entry than its record
+// (LibreOffice shows that part empty) is damage. Namespace prefixes declared again on nested elements
+// count once in scope (both programs read them). Nothing is written into one refused.
 TEST_F(ForeignWorkbooks, EntriesAreReadAsLibreOfficeFindsThemOrRefusedSayingWhy) {
     const struct {
         const char* name;
         SheetError error;
         const char* detail;
     } cases[] = {
-        {"encrypted_entry.xlsx", SheetError::PasswordProtected, ""},
+        {"encrypted_entry.xlsx", SheetError::NotAWorkbook, "工作簿中条目“docProps/core.xml”经过加密（设有压缩包的密码），无法读取。"},
         {"bzip2_worksheet.xlsx", SheetError::NotAWorkbook,
          "工作簿中条目“xl/worksheets/sheet1.xml”的压缩方式（12）无法读取（只能读取不压缩或 Deflate 压缩的条目），请在电子表格程序中另存为 .xlsx。"},
         {"doubled_slash_second_strings.xlsx", SheetError::NotAWorkbook,
-         "文件的压缩包结构已损坏（条目“xl//sharedStrings.xml”与条目“xl/sharedStrings.xml”的名称只有连续斜杠的个数或字母大小写不同）。"},
+         "文件的压缩包结构已损坏（条目“xl//sharedStrings.xml”与条目“xl/sharedStrings.xml”读作同一个部件）。"},
         {"doubled_slash_strings.xlsx", SheetError::None, nullptr},
+        {"doubled_slash_folder.xlsx", SheetError::NotAWorkbook,
+         "工作表“Sheet1”已损坏（其部件“xl/worksheets/sheet1.xml”不在压缩包中）。"},
+        {"doubled_slash_folder_target.xlsx", SheetError::None, nullptr},
+        {"folder_entries.xlsx", SheetError::None, nullptr},
+        {"local_header_other_name.xlsx", SheetError::NotAWorkbook,
+         "文件的压缩包结构已损坏（条目“xl/worksheets/sheet1.xml”的本地文件头已损坏，或与中央目录中的记录不符）。"},
+        {"redeclared_prefixes.xlsx", SheetError::None, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,9 @@
 // Every sentence a workbook is refused with that quotes the workbook's own text (a sheet's name, a part's
-// or an entry's name, a relationship's id, a cell's reference or value) or the file's name: the text
-// stands in it exactly as the file holds it, "%1" and "%2" among it, and the numbers and other names of
-// the sentence stand where they belong.
+// or an entry's name, a relationship's id or target, a cell's reference or value, an encoding's name) or
+// the file's name: the text stands in it exactly as the file holds it, "%1" and "%2" among it, and the
+// numbers and other names of the sentence stand where they belong; a text past 64 characters stands by
+// its first 32 and its length, so that no file makes a message too long to show (a row's number of a
+// million digits took 43 s to lay out).
 #include "biff_records.h"
 #include "support/file_bytes.h"
 #include "workbooks/spreadsheet.h"
@@ -174,6 +176,19 @@ TEST(QuotedText, EveryRefusalQuotesTheWorkbooksTextAsItStands) {
     crcSpoiled.sheetXml = spoiled;
     crcSpoiled.sheetCrcFrom = sound;
 
+    // Values past 64 characters, quoted by their first 32 and their length.
+    const QByteArray longValue100 = "%1" + QByteArray(98, 'x');
+    const QString cut = QStringLiteral("“%1") + QString(30, u'x') + QStringLiteral("…”（共 100 个字符）");
+    Package longId;
+    longId.sheets = sheetElement("%2", longValue100);
+    Package longTarget;
+    longTarget.relationships = relationship("rId1", "worksheet", longValue100);
+    Package elevenLong;
+    elevenLong.sheets.clear();
+    for (int i = 1; i <= 11; ++i)
+        elevenLong.sheets += sheetElement(longValue100.left(99) + QByteArray::number(i % 10));
+    const QString cutInList = QStringLiteral("%1") + QString(30, u'x') + QStringLiteral("…（共 100 个字符）");
+
     const QByteArray excel4 = biff::record(0x0409, biff::u16(0x0400) + biff::u16(0x0010) + biff::u16(0)) + biff::codePage(936) +
                               biff::record(0x0204, biff::cell(0, 0) + biff::u16(32768) + QByteArray(32768, 'y')) + biff::eof();
     // The workbook stream of at least 4096 bytes, as the compound file holds it: the end padded.
@@ -251,8 +266,27 @@ TEST(QuotedText, EveryRefusalQuotesTheWorkbooksTextAsItStands) {
         {"an entry's compressed data past the file", "a.xlsx",
          entries({{.name = "%2", .data = "x", .zip64Marked = true, .zip64 = le64(1) + le64(5000000000)}}), SheetError::NotAWorkbook,
          QStringLiteral("文件的压缩包结构已损坏（条目“%2”的压缩数据为 5000000000 字节，超出文件范围）。")},
-        {"entries sharing their data", "a.xlsx", entries({{.name = "%1a", .data = "x"}, {.name = "%2b", .data = "x", .headerOf = 0}}), SheetError::NotAWorkbook,
-         QStringLiteral("文件的压缩包结构已损坏（条目“%1a”与条目“%2b”的数据重叠）。")},
+        {"an entry under another's local header", "a.xlsx", entries({{.name = "%1a", .data = "x"}, {.name = "%2b", .data = "x", .headerOf = 0}}), SheetError::NotAWorkbook,
+         QStringLiteral("文件的压缩包结构已损坏（条目“%2b”的本地文件头已损坏，或与中央目录中的记录不符）。")},
+        // Values too long to quote whole.
+        {"a long sheet name", "a.xlsx", sheetNamed(longValue100, R"(<row r="0"/>)"), SheetError::NotAWorkbook,
+         QStringLiteral("工作表") + cut + QStringLiteral("已损坏（行号“0”超出工作表的范围）。")},
+        {"a long cell reference", "a.xlsx", sheetNamed("Sheet1", R"(<row r="1"><c r="A)" + QByteArray(99, '1') + R"("/></row>)"),
+         SheetError::NotAWorkbook, QStringLiteral("工作表“Sheet1”已损坏（单元格“A…”（共 100 个字符）超出工作表的范围）。")},
+        {"a long relationship id", "a.xlsx", longId.bytes(), SheetError::NotAWorkbook,
+         QStringLiteral("工作表“%2”已损坏（部件“xl/_rels/workbook.xml.rels”中没有其关系") + cut + QStringLiteral("）。")},
+        {"a long target", "a.xlsx", longTarget.bytes(), SheetError::NotAWorkbook,
+         QStringLiteral("工作表“Sheet1”已损坏（其部件“xl/%1") + QString(27, u'x') + QStringLiteral("…”（共 103 个字符）不在压缩包中）。")},
+        {"long sheet names in a list", "a.xlsx", elevenLong.bytes(), SheetError::NoSuchWorksheet,
+         QStringLiteral("工作簿中的工作表：") + QStringList(10, cutInList).join(QStringLiteral("、")) + QStringLiteral("等，共 11 个。")},
+        {"a long part name", "a.xlsx", sheetPart(longValue100, worksheetXml(deep)), SheetError::NotAWorkbook,
+         QStringLiteral("工作簿的部件“xl/worksheets/%1") + QString(16, u'x') + QStringLiteral("…”（共 114 个字符）中元素嵌套过深（超过 64 层）。")},
+        {"a long entry name", "a.xlsx", entries({{.name = longValue100, .data = "x"}, {.name = longValue100, .data = "y"}}),
+         SheetError::NotAWorkbook, QStringLiteral("文件的压缩包结构已损坏（条目") + cut + QStringLiteral("出现了两次）。")},
+        {"a long encoding name", "a.xlsx",
+         sheetPart("sheet1.xml", R"(<?xml version="1.0" encoding="x)" + QByteArray(99, 'y') + R"("?><worksheet/>)"), SheetError::NotAWorkbook,
+         QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”所用的编码“x") + QString(31, u'y') +
+             QStringLiteral("…”（共 100 个字符）无法读取，请在电子表格程序中另存为 .xlsx。")},
         // A legacy sheet's name, from its SHEET record or from the file's name.
         {"a legacy sheet of too many cells", "a.xls", legacy({{QStringLiteral("%2%1"), numberRecords(524289)}}),
          SheetError::NotAWorkbook, QStringLiteral("工作表“%2%1”的单元格过多（超过 524288 个）。")},

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 // A read that may take a while tells its follower how far it has come, and stops at once when the
@@ -58,8 +59,9 @@ TEST_P(FollowedRead, ToldHowFarItIsReadsWhatAnUnfollowedReadReads) {
     ASSERT_EQ(read(&plain, {}), qm::sheet::SheetError::None);
     EXPECT_EQ(followed.cells.lastRow(), kRows);
     EXPECT_TRUE(followed.cells.all() == plain.cells.all());
-    // Asked every so often (every few hundred records, every 64 kB of XML), the share growing from the
-    // start towards the end.
+    // Asked every so often (every few hundred records, every few kB of XML), the share the worksheet
+    // tells growing from the start towards the end (the other parts tell only that the read goes on: -1).
+    std::erase(shares, -1.0);
     ASSERT_GE(shares.size(), 10u);
     EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
     EXPECT_GE(shares.front(), 0);
@@ -94,6 +96,57 @@ TEST(FollowedXlsxRead, StopsWithinACell) {
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(out.cells.empty());
 }
+
+// Each part of a package is read asking the follower as it goes, not only the worksheet: a part of 3.6 MB
+// of elements (within every limit) asks some hundred times, and a read stopped while in it stops there at
+// once.
+class FollowedPart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FollowedPart, AsksAsItIsReadAndStopsWithinIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray filler = QByteArray("<x/>").repeated(900'000);
+    const QByteArray types = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const QByteArray relationships = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    const QString part = QString::fromLatin1(GetParam());
+    const std::map<QString, QByteArray> parts = {
+        {QStringLiteral("_rels/.rels"),
+         relationships + filler + R"(<Relationship Id="rId1" Type=")" + types + R"(/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {hostile::kWorkbookPart, QByteArray(R"(<workbook xmlns=")") + hostile::kMainNamespace + R"(" xmlns:r=")" + types + R"(">)" +
+                                     filler + R"(<sheets><sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {hostile::kWorkbookRelationships,
+         relationships + filler + R"(<Relationship Id="rId1" Type=")" + types + R"(/worksheet" Target="worksheets/sheet1.xml"/>)" +
+             R"(<Relationship Id="rId2" Type=")" + types + R"(/sharedStrings" Target="sharedStrings.xml"/></Relationships>)"},
+        {hostile::kSharedStringsPart, QByteArray(R"(<sst xmlns=")") + hostile::kMainNamespace + R"(">)" + filler + "<si><t>段</t></si></sst>"},
+    };
+    const QString path = hostile::workbookWith(dir.filePath(QStringLiteral("part.xlsx")), {{part, parts.at(part)}});
+    const auto read = [&](qm::sheet::Worksheet* out, const qm::sheet::ReadProgress& progress) {
+        return qm::sheet::readWorksheet(path, QStringLiteral("Sheet1"), qm::sheet::SheetLookup::NamedOnly, out, nullptr,
+                                        qm::sheet::kWholeWorksheet, progress);
+    };
+    int asked = 0;
+    qm::sheet::Worksheet sheet;
+    ASSERT_EQ(read(&sheet, [&](double) { return ++asked > 0; }), qm::sheet::SheetError::None);
+    EXPECT_TRUE(sheet.cells.at(1, 1) == qm::sheet::Cell::textCell(QStringLiteral("段")));
+    EXPECT_GE(asked, 200);
+    asked = 0;
+    qm::sheet::Worksheet stopped;
+    EXPECT_EQ(read(&stopped, [&](double) { return ++asked < 100; }), qm::sheet::SheetError::Cancelled);
+    EXPECT_EQ(asked, 100);
+    EXPECT_TRUE(stopped.cells.empty());
+}
+
+std::string partTestName(const ::testing::TestParamInfo<const char*>& info) {
+    const std::map<std::string, std::string> names = {{"_rels/.rels", "PackageRelationships"},
+                                                      {"xl/workbook.xml", "Workbook"},
+                                                      {"xl/_rels/workbook.xml.rels", "WorkbookRelationships"},
+                                                      {"xl/sharedStrings.xml", "SharedStrings"}};
+    return names.at(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, FollowedPart,
+                         ::testing::Values("_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml"),
+                         partTestName);
 
 INSTANTIATE_TEST_SUITE_P(Formats, FollowedRead, ::testing::Values(Format::Xlsx, Format::Xls),
                          [](const ::testing::TestParamInfo<Format>& info) {

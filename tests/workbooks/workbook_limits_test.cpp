@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -51,11 +53,18 @@ protected:
 
     // Whether reading the workbook, or writing a cell into its sheet `sheet`, gives the result expected
     // and its reason (said where it is not).
+    // Whether `detail` reads as `reason`, each "#" of it any digits.
+    static bool saysSo(const QString& detail, const QString& reason) {
+        QStringList pieces = reason.split(u'#');
+        for (QString& piece : pieces)
+            piece = QRegularExpression::escape(piece);
+        return reason.isEmpty() || QRegularExpression(u'^' + pieces.join(QStringLiteral("\\d+")) + u'$').match(detail).hasMatch();
+    }
     static bool reads(const QString& path, SheetError expected, const QString& reason) {
         Worksheet sheet;
         QString detail;
         const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOrFirst, &sheet, &detail);
-        if (error == expected && (reason.isEmpty() || detail == reason))
+        if (error == expected && saysSo(detail, reason))
             return true;
         std::cerr << "read gave " << int(error) << ": " << detail.toStdString() << '\n';
         return false;
@@ -65,7 +74,7 @@ protected:
         changes.set(1, 2, Cell::numberCell(1));
         QString detail;
         const SheetError error = replaceCells(path, sheet, changes, ReplaceMode::ChangeCells, &detail);
-        if (error == expected && (reason.isEmpty() || detail == reason))
+        if (error == expected && saysSo(detail, reason))
             return true;
         std::cerr << "patch gave " << int(error) << ": " << detail.toStdString() << '\n';
         return false;
@@ -213,9 +222,10 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
                                                              QByteArray(40000, 'y') + "</t></is></c></row>")}};
          },
          "工作表“Sheet1”中单元格A1的文字过长（超过 32767 个字符）。"},
-        // Copied once a record, the extra field took 2 GB and 95 s for 32,760 records (and 256 MB for these).
+        // Copied once a record, the extra field took 2 GB and 95 s for 32,760 records (and 256 MB for these);
+        // the second record's local header is the first's, under another name.
         {"4,000 records naming one local header whose extra field is 65,535 bytes", {},
-         "文件的压缩包结构已损坏（条目“x/0000”与条目“x/0001”的数据重叠）。", 50,
+         "文件的压缩包结构已损坏（条目“x/0001”的本地文件头已损坏，或与中央目录中的记录不符）。", 50,
          [] {
              std::vector<Entry> entries{{.name = "x/0000", .data = "x", .localExtra = QByteArray(65535, '\0')}};
              for (int i = 1; i < 4000; ++i)
@@ -223,6 +233,48 @@ TEST_F(WorkbookLimits, WorkbooksMadeToTakeGigabytesEndInAMessageAtOnce) {
              return zipOf(entries);
          },
          400},
+        // Five parts of 16 MB of elements of 256 attributes (each part packing 170 to 1) took 37 s to parse.
+        {"five parts of 16 MB of elements of 256 attributes",
+         [&] {
+             QByteArray element = "<x";
+             for (int i = 0; i < 256; ++i)
+                 element += " a" + QByteArray::number(i).rightJustified(3, '0') + "=''";
+             const QByteArray filler = (element + "/>").repeated(16 * 1024 * 1024 / (element.size() + 2) - 1);
+             Parts parts = sheetsSharingAnId(1, 1);
+             const auto filled = [&](QByteArray xml, const QByteArray& before) { return xml.replace(before, filler + before); };
+             return Parts{{QStringLiteral("_rels/.rels"),
+                           R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                               filler + R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+                          {hostile::kWorkbookPart, filled(*parts[hostile::kWorkbookPart], "<sheets>")},
+                          {hostile::kWorkbookRelationships, filled(*parts[hostile::kWorkbookRelationships], "</Relationships>")},
+                          {hostile::kSharedStringsPart, sharedStringsXml(filler + "<si><t>x</t></si>")},
+                          {hostile::kSheetPart, worksheetXml("<row/>").replace("<sheetData>", filler + "<sheetData>")}};
+         },
+         "工作簿的部件“_rels/.rels”压缩得过紧（解压后为 # 字节，是其压缩数据的 # 倍；解压后超过 4 MB 的部件至多是 100 倍）。", 200,
+         {}, 1024},
+        // Deflate data of a million empty blocks (a few bytes each) before the worksheet's own.
+        {"a worksheet behind a million empty Deflate blocks", {}, "工作簿的部件“xl/worksheets/sheet1.xml”已损坏（压缩数据有 # 字节，远多于解压后的 # 字节所需）。", 200,
+         [&] {
+             const QByteArray xml = worksheetXml(R"(<row r="1"><c r="A1"><v>1</v></c></row>)");
+             const QByteArray empty = QByteArray("\x02\x08\x20\x80\x00", 5).repeated(250'000) + deflated(xml);
+             return withSheet({.name = hostile::kSheetPart.toUtf8(), .data = empty, .method = 8, .crcFrom = xml,
+                               .inflated = quint32(xml.size())});
+         },
+         2 * 1024},
+        // Each of 1,024 sheets resolved, looked up and quoted its relationship's target (580 MB for a target
+        // of 200,000 characters), here of 3,900,000 characters.
+        {"1,024 sheets naming one relationship with a target of 3,900,000 characters",
+         [&] {
+             Parts parts = sheetsSharingAnId(1024, 1);
+             parts[hostile::kWorkbookPart]->replace(R"(name="S1024")", R"(name="Sheet1")");
+             parts[hostile::kWorkbookRelationships]->replace("worksheets/sheet1.xml", "worksheets/" + QByteArray(3'900'000, 'a'));
+             return parts;
+         },
+         "工作表“Sheet1”已损坏（其部件“xl/worksheets/aaaaaaaaaaaaaaaaaa…”（共 3900014 个字符）不在压缩包中）。", 50},
+        // The message quoting a row's number of a million digits took 43 s to lay out.
+        {"a row's number of a million digits",
+         [&] { return Parts{{hostile::kSheetPart, worksheetXml(R"(<row r=")" + QByteArray(1'000'000, '7') + R"("/>)")}}; },
+         "工作表“Sheet1”已损坏（行号“77777777777777777777777777777777…”（共 1000000 个字符）超出工作表的范围）。", 50},
         // Under 255 declarations each of 60 elements, 100,000 elements in a cell took 2.2 s, 4 million three minutes.
         {"a cell's elements each declaring 255 namespaces",
          [&] {
@@ -321,5 +373,191 @@ TEST_F(WorkbookLimits, RowsAndCellsPastTheSheetOrOutOfPlaceAreRefused) {
         EXPECT_EQ(patched, SheetError::NotAWorkbook) << c.what;
         EXPECT_EQ(patchDetail.toStdString(), QStringLiteral("工作表“Sheet1”已损坏（%1）。").arg(QString::fromUtf8(c.fault)).toStdString())
             << c.what;
+    }
+}
+
+namespace {
+
+// `text` in UTF-7 as a hostile writer may give it: letters, digits and blanks as they are, every other
+// character (each "<" among them) in a run of base64, so that no byte of the markup reads as markup.
+QByteArray utf7(const QString& text) {
+    QByteArray out;
+    QString run;
+    const auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        QStringEncoder utf16(QStringEncoder::Utf16BE);
+        out += '+' + QByteArray(utf16.encode(run)).toBase64(QByteArray::OmitTrailingEquals) + '-';
+        run.clear();
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 128 && (c.isLetterOrNumber() || c == u' ')) {
+            flush();
+            out += char(c.unicode());
+        } else {
+            run += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+// The ways a part is written: its text after an XML declaration naming the encoding, where `late` after
+// 300 blanks.
+struct Encoding {
+    const char* name;
+    bool late;
+    QByteArray (*encode)(const QString& declaration, const QString& rest);
+};
+
+const Encoding kEncodings[] = {
+    {"UTF-8", false, [](const QString& d, const QString& r) { return (d + r).toUtf8(); }},
+    {"UTF-8", true, [](const QString& d, const QString& r) { return (d + r).toUtf8(); }},
+    {"UTF-16", false,
+     [](const QString& d, const QString& r) {
+         QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+         return QByteArray(utf16.encode(d + r));
+     }},
+    {"UTF-7", true, [](const QString& d, const QString& r) { return d.toLatin1() + utf7(r); }},
+    {"GBK", false,
+     [](const QString& d, const QString& r) {
+         QStringEncoder gbk("GBK");
+         return QByteArray(gbk.encode(d + r));
+     }},
+};
+
+// `count` namespace declarations of the prefixes p`from` on.
+QString declarations(int count, int from = 0) {
+    QString out;
+    for (int i = from; i < from + count; ++i)
+        out += QStringLiteral(R"( xmlns:p%1="urn:%1")").arg(i);
+    return out;
+}
+
+// `levels` nested elements of the extension, each with `attributes`.
+QString nested(int levels, const QString& attributes = {}) {
+    return (QStringLiteral("<n") + attributes + u'>').repeated(levels) + QStringLiteral("</n>").repeated(levels);
+}
+
+} // namespace
+
+// A part's markup is bounded at the same edges whatever encoding it declares and wherever its declaration
+// ends (a declaration of UTF-7 after its 256th byte let every bound through; GBK was bounded only after a
+// parse of minutes): elements nested 64 deep, 256 attributes to an element, 64 namespace declarations in
+// scope (a prefix declared again on an inner element counting once, declarations spread over nested
+// elements counting together) and 256 on the elements open at once are read; one more of any is refused,
+// as is a document type declaration. What is read reads as written.
+TEST_F(WorkbookLimits, MarkupBoundsHoldAtTheirEdgeInEveryEncoding) {
+    const QString part = QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”");
+    QString attributes256;
+    for (int i = 0; i < 256; ++i)
+        attributes256 += QStringLiteral(R"( a%1="")").arg(i);
+    const struct {
+        const char* what;
+        QString extension; // in the worksheet's extension, at depth 4 (the worksheet's own element declaring one)
+        QString refusal;   // none: read
+    } cases[] = {
+        {"elements nested 64 deep", nested(61), {}},
+        {"elements nested 65 deep", nested(62), part + QStringLiteral("中元素嵌套过深（超过 64 层）。")},
+        {"an element of 256 attributes", QStringLiteral("<n") + attributes256 + QStringLiteral("/>"), {}},
+        {"an element of 257 attributes", QStringLiteral("<n") + attributes256 + QStringLiteral(R"( b="")") + QStringLiteral("/>"),
+         part + QStringLiteral("中元素的属性过多（超过 256 个）。")},
+        {"64 namespace declarations in scope", nested(1, declarations(63)), {}},
+        {"65 namespace declarations in scope", nested(1, declarations(64)),
+         part + QStringLiteral("中同时有效的命名空间声明过多（超过 64 个）。")},
+        {"64 in scope, declared by nested elements",
+         QStringLiteral("<n%1><n%2><n%3><n%4><n%5/></n></n></n></n>")
+             .arg(declarations(13, 0), declarations(13, 13), declarations(13, 26), declarations(13, 39), declarations(11, 52)),
+         {}},
+        {"65 in scope, declared by nested elements",
+         QStringLiteral("<n%1><n%2><n%3><n%4><n%5/></n></n></n></n>")
+             .arg(declarations(13, 0), declarations(13, 13), declarations(13, 26), declarations(13, 39), declarations(12, 52)),
+         part + QStringLiteral("中同时有效的命名空间声明过多（超过 64 个）。")},
+        {"13 prefixes declared again on 5 nested elements: 14 in scope", nested(5, declarations(13)), {}},
+        {"256 declarations on the open elements, 18 prefixes in scope", nested(15, declarations(17)), {}},
+        {"257 declarations on the open elements", nested(16, declarations(16)),
+         part + QStringLiteral("中层层嵌套的元素所作的命名空间声明过多（连同重新声明的前缀，超过 256 个）。")},
+    };
+    for (const Encoding& encoding : kEncodings) {
+        const QString declaration = QStringLiteral(R"(<?xml version="1.0"%1 encoding="%2"?>)")
+                                        .arg(QString(encoding.late ? 300 : 0, u' '), QString::fromLatin1(encoding.name));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(encoding.name) + (encoding.late ? " declared late: " : ": ") + c.what);
+            const QString rest = QStringLiteral(R"(<worksheet xmlns="%1"><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>管段</t></is></c>)"
+                                                R"(<c r="B1"><v>7</v></c></row></sheetData><extLst><ext uri="x">%2</ext></extLst></worksheet>)")
+                                     .arg(QString::fromLatin1(hostile::kMainNamespace), c.extension);
+            const QString path = hostile::workbookWith(file("edge.xlsx"), {{hostile::kSheetPart, encoding.encode(declaration, rest)}});
+            Worksheet sheet;
+            QString detail;
+            const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail);
+            if (c.refusal.isEmpty()) {
+                ASSERT_EQ(error, SheetError::None) << detail.toStdString();
+                EXPECT_TRUE(sheet.cells.at(1, 1) == Cell::textCell(QStringLiteral("管段")));
+                EXPECT_TRUE(sheet.cells.at(1, 2) == Cell::numberCell(7));
+            } else {
+                EXPECT_EQ(error, SheetError::NotAWorkbook);
+                EXPECT_EQ(detail.toStdString(), c.refusal.toStdString());
+            }
+        }
+    }
+}
+
+// A part's XML declaration is read whole, as XML 1.0 writes it, wherever it ends: the encoding it names
+// is read (one no decoder here knows is refused naming it, bytes not of it as damage), and a declaration
+// not well formed is refused saying where. A version 1.1 reads as 1.0, as LibreOffice and Gnumeric read it.
+// Cells written into a part read keep its declaration as written, naming UTF-8, in which it is written.
+TEST_F(WorkbookLimits, DeclarationsAreReadWholeAndTheirEncodingsNamed) {
+    const QByteArray rest = QByteArray(R"(<worksheet xmlns=")") + hostile::kMainNamespace +
+                            R"("><sheetData><row r="1"><c r="B1"><v>7</v></c></row></sheetData></worksheet>)";
+    const QString damaged = QStringLiteral("工作簿已损坏（部件“xl/worksheets/sheet1.xml”的 XML 在第 %1 行第 %2 列格式不对）。");
+    const struct {
+        const char* what;
+        QByteArray xml;
+        QString refusal;      // none: read
+        QByteArray written{}; // the declaration of a part read, cells written into it
+    } cases[] = {
+        {"an encoding named on the declaration's third line", "<?xml version=\"1.0\"\r\n\n encoding='GBK'?>" + rest, {},
+         "<?xml version=\"1.0\"\r\n\n encoding='UTF-8'?><worksheet"},
+        {"XML 1.1", R"(<?xml version="1.1" encoding="UTF-8"?>)" + rest, {}, R"(<?xml version="1.1" encoding="UTF-8"?><worksheet)"},
+        {"an encoding no decoder knows", R"(<?xml version="1.0" encoding="x-quillmere"?>)" + rest,
+         QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”所用的编码“x-quillmere”无法读取，请在电子表格程序中另存为 .xlsx。")},
+        {"a byte no character of UTF-7", R"(<?xml version="1.0" encoding="UTF-7"?>)" + rest.chopped(12) + "\x80</worksheet>",
+         QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”已损坏（其中有不合其编码“UTF-7”的字节）。")},
+        {"no blank before standalone", R"(<?xml version="1.0" encoding="UTF-8"standalone="yes"?>)" + rest, damaged.arg(1).arg(37)},
+        {"an encoding named by no name", R"(<?xml version="1.0" encoding="8bit"?>)" + rest, damaged.arg(1).arg(30)},
+        {"standalone before the encoding, on its third line", "<?xml version=\"1.0\"\n\n standalone='no' encoding='GBK'?>" + rest,
+         damaged.arg(3).arg(18)},
+        {"XML 2.0", R"(<?xml version="2.0"?>)" + rest, damaged.arg(1).arg(15)},
+        // 9 MB of Latin-1 letters past ASCII, which pack hardly at all, are 18 MB in UTF-8.
+        {"a part of Latin-1 past 16 MB once in UTF-8", R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + rest.chopped(12) + [] {
+             QByteArray letters(9 * 1024 * 1024, '\0');
+             QRandomGenerator random(79);
+             for (char& c : letters)
+                 c = char(0xA0 + random.bounded(0x60));
+             return "<!--" + letters + "-->";
+         }() + "</worksheet>",
+         QStringLiteral("工作簿的部件“xl/worksheets/sheet1.xml”过大（转为 UTF-8 后超过 16 MB）。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = hostile::workbookWith(file("declared.xlsx"), {{hostile::kSheetPart, c.xml}});
+        Worksheet sheet;
+        QString detail;
+        const SheetError error = readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail);
+        if (c.refusal.isEmpty()) {
+            ASSERT_EQ(error, SheetError::None) << detail.toStdString();
+            EXPECT_TRUE(sheet.cells.at(1, 2) == Cell::numberCell(7));
+            Cells changes;
+            changes.set(2, 1, Cell::numberCell(5));
+            ASSERT_EQ(replaceCells(path, QStringLiteral("Sheet1"), changes, ReplaceMode::ChangeCells, &detail), SheetError::None)
+                << detail.toStdString();
+            EXPECT_TRUE(qm::zip::PackageReader(bytesOf(path)).read(hostile::kSheetPart)->startsWith(c.written));
+            ASSERT_EQ(readWorksheet(path, QStringLiteral("Sheet1"), SheetLookup::NamedOnly, &sheet, &detail), SheetError::None);
+            EXPECT_TRUE(sheet.cells.at(1, 2) == Cell::numberCell(7));
+            EXPECT_TRUE(sheet.cells.at(2, 1) == Cell::numberCell(5));
+        } else {
+            EXPECT_EQ(error, SheetError::NotAWorkbook);
+            EXPECT_EQ(detail.toStdString(), c.refusal.toStdString());
+        }
     }
 }
