@@ -117,8 +117,8 @@ refuse_removals() {
         echo "  programs too (it provides fuse and its fusermount). To move to it, run:  sudo apt-get install fuse3" >&2
         echo "  (apt lists what it would remove before it asks), then run this command again." >&2 ;;
       luit)
-        echo "  luit (xterm's converter for legacy encodings) cannot stay beside Debian 12's x11-utils, which the" >&2
-        echo "  window tests need (xprop). xterm works without it in UTF-8 locales: remove it with" >&2
+        echo "  luit (xterm's converter for legacy encodings) cannot stay beside this release's x11-utils, which" >&2
+        echo "  the window tests need (xprop). xterm works without it in UTF-8 locales: remove it with" >&2
         echo "  sudo apt-get remove luit  and run this command again, or run the tests on another machine." >&2 ;;
       fcitx|fcitx-*) fcitx4=1 ;;
     esac

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that are missing, for building and running Quillmere (program) or for
+# Installs the Debian packages that are missing, for building and running Quillmere (program) or for
 # that and every test (tests). Nothing is ever removed, replaced or downgraded (scripts/apt_install.sh).
 #
 #   scripts/deps.sh program|tests
@@ -33,7 +33,7 @@ test_packages=(
   # The save tests: file systems that keep no owner and mode of their own, mounted through FUSE (bindfs
   # forcing them, a FAT image made by mkfs.fat and mounted by fusefat, an exFAT image made by mkfs.exfat
   # and mounted by exFAT's FUSE driver on a loop device), and folders with a default access control list
-  # (setfacl, getfacl). The FUSE tools mount through fuse3, which a Debian 12 desktop has, and which
+  # (setfacl, getfacl). The FUSE tools mount through fuse3, which a Debian desktop has, and which
   # provides FUSE 2's `fuse` (naming `fuse` itself would have apt remove fuse3 and what depends on it).
   fuse3 bindfs fusefat dosfstools exfat-fuse exfatprogs acl
   libfuse3-dev # the tests' own FUSE share (tests/support/share_fs.cpp) is built against it

@@ -62,6 +62,8 @@ int keyCodeOf(QChar key) {
 // composition from an input method, full-width keys as their ASCII keys, and pasted or dropped text
 // as typed, through the box's key filter.
 class NumberEntryFilter : public QObject {
+    Q_OBJECT
+
 public:
     explicit NumberEntryFilter(QWidget* input) : QObject(input), input_(input) {
         setObjectName(QLatin1String(kNumberEntry));
@@ -354,3 +356,6 @@ void takesText(QWidget* input) {
 }
 
 } // namespace qm
+
+// The meta-object of the classes above, which QObject::findChild needs.
+#include "box_behaviours.moc"

@@ -232,6 +232,8 @@ bool onFreeArea(const Frame& frame) {
 // frame goes: a window manager may take the frame away on hiding, and with it the toolkit's knowledge of
 // where the frame was.
 class FrameKeeper : public QObject {
+    Q_OBJECT
+
 public:
     explicit FrameKeeper(QWidget* window) : QObject(window), window_(window) {
         setObjectName(QLatin1String(kFrameKeeper));
@@ -516,3 +518,6 @@ void keepFrameInCorner(QWidget* window, Qt::Corner corner) {
 }
 
 } // namespace qm
+
+// The meta-object of the classes above, which QObject::findChild needs.
+#include "window_frame.moc"

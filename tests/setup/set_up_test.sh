@@ -13,12 +13,13 @@
 #                            made-up machine on an empty machine as it does on the whole lists; what each
 #                            list brings to an empty machine; the made-up machines.
 # desktop-keeps-everything program|tests
-#                            On a Debian 12 desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal,
+#                            On a desktop's packages (fuse3, ntfs-3g, xdg-desktop-portal,
 #                            im-config, an Xfce panel, OpenSSH's client and what they depend on), the
 #                            command's install would remove no package, by its own plan and by apt's.
-# conflict-refused           Asked for packages that would make apt remove installed ones (FUSE 2's fuse,
-#                            fcitx 4's Rime, luit), the install stops, naming each pair, with advice that
-#                            fits each, and says nothing was changed.
+# conflict-refused           Asked for packages that would make apt remove installed ones (fcitx 4's Rime;
+#                            on Debian 12 FUSE 2's fuse and luit too), the install stops, naming each pair
+#                            apt's plan removes, with advice that fits each and none for a package it
+#                            keeps, and says nothing was changed.
 # provided-counts-present    A package an installed one provides (fuse by the desktop's fuse3) is not
 #                            installed again.
 # program-list-apart BUILD   The program's list is part of the tests', and each of its packages holds a
@@ -64,9 +65,9 @@ trap 'rm -rf -- "$work"' EXIT
 # what the cut lists were made from.
 cut_root=${work%/setup-work/*}/setup-lists
 
-# The made-up machines: a Debian 12 desktop, and one holding a package each that the test list's fuse3,
-# fcitx5-rime and x11-utils cannot stay beside (FUSE 2's fuse, which fuse3 breaks; fcitx 4's Rime, which
-# fcitx5-rime conflicts with; luit, which breaks the x11-utils of Debian 12).
+# The made-up machines, of the release whose lists apt has: a desktop, and one holding a package each that
+# the test list's fuse3, fcitx5-rime and x11-utils may not stay beside (fcitx 4's Rime, which fcitx5-rime
+# conflicts with; on Debian 12, FUSE 2's fuse, which fuse3 breaks, and luit, which breaks x11-utils).
 desktop_packages=(fuse3 ntfs-3g xdg-desktop-portal xdg-desktop-portal-gtk im-config xfce4-panel openssh-client)
 conflicting_packages=(fuse fcitx-rime luit)
 conflicting_with=(fuse3 fcitx5-rime x11-utils)
@@ -199,7 +200,8 @@ program_faces() {
 # one), the OpenGL header its configuration found, and the files it loads when it runs: Qt's Chinese
 # texts and the faces it asks for, as its list brings them (program_faces; the cut lists in use). The
 # packages are the file's owners by dpkg, found for all files in one pass, by the file's path without
-# "..", and where usr is merged, by its other name too.
+# "..", and where usr is merged, by its other name too (the loader is /lib64's on one release, /usr/lib64's
+# on the next).
 used_files() {
   local build=$1 source_dir build_dir used lib path list tool
   [ -f "$build/build.ninja" ] || fail "no Ninja build folder given (got '$build')"
@@ -266,7 +268,7 @@ used_files() {
   # One realpath over every path, one dpkg-query over every name, joined in one pass.
   local resolved owners
   resolved=$(awk '{ print $2 }' <<<"$used" | xargs -d '\n' realpath -sm --)
-  owners=$(awk '{ print } /^\/usr\/(lib|bin|sbin)\// { print substr($0, 5) } /^\/(lib|bin|sbin)\// { print "/usr" $0 }' <<<"$resolved" |
+  owners=$(awk '{ print } /^\/usr\/(lib|lib64|bin|sbin)\// { print substr($0, 5) } /^\/(lib|lib64|bin|sbin)\// { print "/usr" $0 }' <<<"$resolved" |
     sort -u | xargs -d '\n' dpkg-query -S 2>/dev/null || true)
   awk -v OFS=' ' '
     FILENAME == ARGV[1] { if ($0 ~ /^diversion/) next
@@ -475,16 +477,28 @@ case "${1:-}" in
     ;;
   conflict-refused)
     use_cut_lists
+    # Which of the pairs conflict is apt's answer for the release at hand (Debian 12's x11-utils breaks
+    # luit and its fuse3 breaks fuse; Debian 13's do neither): its own plan for the machine.
+    plan=$(apt-get -s -q -o Dir::State::status="$cut/conflicting/status" install --no-install-recommends \
+      "${conflicting_with[@]}" 2>&1) || fail "apt cannot plan ${conflicting_with[*]} on the conflicting machine: $plan"
+    removed=$(awk '/^Remv /{ print $2 }' <<<"$plan")
+    grep -qx fcitx-rime <<<"$removed" || fail "apt's plan keeps fcitx 4's Rime beside fcitx5-rime: $plan"
     if out=$("$scripts/apt_install.sh" --admindir "$cut/conflicting" "${conflicting_with[@]}" 2>&1); then
       fail "installing ${conflicting_with[*]} over ${conflicting_packages[*]} was not refused: $out"
     fi
-    while IFS='|' read -r pair advice; do
-      grep -q "$pair" <<<"$out" || fail "the refusal does not say: $pair; it says: $out"
-      grep -q "$advice" <<<"$out" || fail "the refusal does not advise: $advice; it says: $out"
+    while IFS='|' read -r package with advice; do
+      if grep -qx "$package" <<<"$removed"; then
+        grep -q "$package would be removed: it conflicts with $with\$" <<<"$out" ||
+          fail "the refusal does not say that $package conflicts with $with; it says: $out"
+        grep -q "$advice" <<<"$out" || fail "the refusal does not advise: $advice; it says: $out"
+      else
+        ! grep -q -e "^  $package would be removed" -e "$advice" <<<"$out" ||
+          fail "the refusal speaks of $package, which apt keeps beside $with: $out"
+      fi
     done <<'EOF'
-fuse would be removed: it conflicts with fuse3$|sudo apt-get install fuse3
-fcitx-rime would be removed: it conflicts with fcitx5-rime$|the test set-up does not serve it
-luit would be removed: it conflicts with x11-utils$|sudo apt-get remove luit
+fuse|fuse3|sudo apt-get install fuse3
+fcitx-rime|fcitx5-rime|the test set-up does not serve it
+luit|x11-utils|sudo apt-get remove luit
 EOF
     grep -q 'Nothing was changed' <<<"$out" || fail "the refusal does not say nothing was changed: $out"
     ;;
