@@ -62,18 +62,21 @@ finish() {
 trap finish EXIT
 
 # What is checked is what is committed: the clone comes from a bundle of this checkout's last commit.
-git -C "$source_dir" bundle create "$work/quillmere.bundle" HEAD 2>"$log/bundle" ||
+# The branch checked out goes with it, so that the clones are on it as a clone from a server would be.
+branch=$(git -C "$source_dir" symbolic-ref -q HEAD || true)
+git -C "$source_dir" bundle create "$work/quillmere.bundle" HEAD ${branch:+"$branch"} 2>"$log/bundle" ||
   { cat "$log/bundle" >&2; exit 1; }
 echo "Checking $(git -C "$source_dir" log -1 --format='%h %s') on Debian $release from $mirror"
 
 # A machine as the installer leaves it without a desktop task: the important packages, sudo, git (the
-# README's prerequisite), its package lists, a Chinese locale, a user in the sudo group and a host name
-# of its own.
+# README's prerequisite), its package lists, a Chinese locale, a user who may run anything through sudo
+# (without a password, which nobody is there to type: their only rule, so that sudo -v asks for none
+# either) and a host name of its own.
 start=$SECONDS
 mmdebstrap --variant=important --include=sudo,git,locales --skip=cleanup/apt/lists \
   --customize-hook='echo "zh_CN.UTF-8 UTF-8" >>"$1/etc/locale.gen"; echo "en_US.UTF-8 UTF-8" >>"$1/etc/locale.gen"' \
   --customize-hook='chroot "$1" locale-gen >/dev/null' \
-  --customize-hook='chroot "$1" useradd -m -s /bin/bash -G sudo designer' \
+  --customize-hook='chroot "$1" useradd -m -s /bin/bash designer' \
   --customize-hook='echo "designer ALL=(ALL:ALL) NOPASSWD: ALL" >"$1/etc/sudoers.d/designer"; chmod 440 "$1/etc/sudoers.d/designer"' \
   --customize-hook='echo atelier-7 >"$1/etc/hostname"; printf "127.0.0.1 localhost\n127.0.1.1 atelier-7\n" >"$1/etc/hosts"' \
   "$release" "$root" "${sources[@]}" >"$log/mmdebstrap" 2>&1 ||
@@ -111,20 +114,26 @@ chroot "$root" chown designer:designer /run/user/1000
 chmod 700 "$root/run/user/1000"
 mount -t tmpfs -o mode=1777,size=50% tmpfs "$root/tmp"
 
-# The desktop's display :0, its cookie in the user's home.
+# The desktop's display, its cookie in the user's home: Xvfb takes the first display free on this machine
+# (its abstract sockets are the host's), whose number it writes out.
 mount --bind "$root/tmp" /tmp
 cookie=$root/home/designer/.Xauthority
-xauth -q -f "$cookie" add :0 . "$(mcookie)"
-chroot "$root" chown designer:designer /home/designer/.Xauthority
-Xvfb :0 -nolisten tcp -auth "$cookie" -screen 0 1920x1080x24 >"$log/xvfb" 2>&1 &
+secret=$(mcookie)
+xauth -q -f "$cookie" add :0 . "$secret"
+exec 4>"$log/display"
+Xvfb -displayfd 4 -nolisten tcp -auth "$cookie" -screen 0 1920x1080x24 >"$log/xvfb" 2>&1 &
 xvfb=$!
+exec 4>&-
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do [ -S /tmp/.X11-unix/X0 ] && break; sleep 0.1; done
-[ -S /tmp/.X11-unix/X0 ] || { echo "the desktop's X server did not start: $(cat "$log/xvfb")" >&2; exit 1; }
+for _ in $(seq 100); do [ -s "$log/display" ] && break; sleep 0.1; done
+display=$(tr -dc 0-9 <"$log/display")
+[ -n "$display" ] || { echo "the desktop's X server did not start: $(cat "$log/xvfb")" >&2; exit 1; }
+xauth -q -f "$cookie" add ":$display" . "$secret"
+chroot "$root" chown designer:designer /home/designer/.Xauthority
 
 # A command as the user, typed in the desktop's terminal: a login shell, with the session's variables.
 as_user() {
-  chroot "$root" runuser -l designer -c "export DISPLAY=:0 XAUTHORITY=\$HOME/.Xauthority XDG_RUNTIME_DIR=/run/user/1000 \
+  chroot "$root" runuser -l designer -c "export DISPLAY=:$display XAUTHORITY=\$HOME/.Xauthority XDG_RUNTIME_DIR=/run/user/1000 \
 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=XFCE XDG_SESSION_DESKTOP=xfce DESKTOP_SESSION=xfce LANG=zh_CN.UTF-8; $1"
 }
 results=()
@@ -149,14 +158,18 @@ shown() {
   as_user 'cd ~/quillmere && ./run.sh' &
   local program=$!
   local found=0
-  if timeout 300 xdotool search --sync --onlyvisible --name '^Quillmere$' >/dev/null; then found=1; fi
-  DISPLAY=:0 XAUTHORITY=$cookie xdotool search --name '^Quillmere$' windowclose 2>/dev/null || true
+  # Looked for each second while ./run.sh goes on (it builds first), for five minutes at most.
+  for _ in $(seq 300); do
+    if xdotool search --onlyvisible --name '^Quillmere$' >/dev/null 2>&1; then found=1; break; fi
+    kill -0 "$program" 2>/dev/null || break
+    sleep 1
+  done
   kill "$program" 2>/dev/null || true
   chroot "$root" pkill -u designer -x quillmere 2>/dev/null || true
   wait "$program" 2>/dev/null || true
   ((found)) && echo "the main window Quillmere was shown"
 }
-export DISPLAY=:0 XAUTHORITY=$cookie
+export DISPLAY=:$display XAUTHORITY=$cookie
 step "./run.sh as the user on the desktop" run-desktop shown || results+=("  FAILED: the main window was not shown")
 unset DISPLAY XAUTHORITY
 step "./test.sh as the user" test-user as_user 'cd ~/quillmere && ./test.sh' || results+=("  FAILED: ./test.sh as the user")
