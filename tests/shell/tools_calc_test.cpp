@@ -10,6 +10,7 @@
 
 using qm::ExactDecimal;
 using namespace qm::tools;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -60,50 +61,50 @@ TEST(ExactDecimal, ParsesOnlyPlainDecimalText) {
 }
 
 TEST(CoordinateList, DifferencesFromTheBasePointInBothOrders) {
-    const auto d = coordinateDifference(u"100"_qs, u"200"_qs, u"103.5"_qs, u"198"_qs);
+    const auto d = coordinateDifference(u"100"_s, u"200"_s, u"103.5"_s, u"198"_s);
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->dx, u"3.500"_qs);
-    EXPECT_EQ(d->dy, u"-2.000"_qs);
-    EXPECT_EQ(differencePair(d->dx, d->dy, false), u"3.500,-2.000"_qs);
-    EXPECT_EQ(differencePair(d->dx, d->dy, true), u"-2.000,3.500"_qs);
-    EXPECT_FALSE(coordinateDifference(u"100"_qs, u"."_qs, u"1"_qs, u"2"_qs));
+    EXPECT_EQ(d->dx, u"3.500"_s);
+    EXPECT_EQ(d->dy, u"-2.000"_s);
+    EXPECT_EQ(differencePair(d->dx, d->dy, false), u"3.500,-2.000"_s);
+    EXPECT_EQ(differencePair(d->dx, d->dy, true), u"-2.000,3.500"_s);
+    EXPECT_FALSE(coordinateDifference(u"100"_s, u"."_s, u"1"_s, u"2"_s));
 }
 
 TEST(CoordinateList, ExportTextHasHeaderAndThreeLinesPerPoint) {
-    EXPECT_EQ(coordinateListText(u"100"_qs, u"200"_qs, {}), u"基准坐标: X=100,Y=200\r\n\r\n"_qs);
-    const std::vector<CoordinatePoint> points = {{u"X=103.5"_qs, u"Y=198"_qs, u"3.500"_qs, u"-2.000"_qs}};
-    EXPECT_EQ(coordinateListText(u"100"_qs, u"200"_qs, points),
-              u"基准坐标: X=100,Y=200\r\n\r\n坐标点: X=103.5,Y=198\r\n坐标距离: X=3.500,Y=-2.000\r\n\r\n"_qs);
+    EXPECT_EQ(coordinateListText(u"100"_s, u"200"_s, {}), u"基准坐标: X=100,Y=200\r\n\r\n"_s);
+    const std::vector<CoordinatePoint> points = {{u"X=103.5"_s, u"Y=198"_s, u"3.500"_s, u"-2.000"_s}};
+    EXPECT_EQ(coordinateListText(u"100"_s, u"200"_s, points),
+              u"基准坐标: X=100,Y=200\r\n\r\n坐标点: X=103.5,Y=198\r\n坐标距离: X=3.500,Y=-2.000\r\n\r\n"_s);
 }
 
 TEST(WeightedMean, WeighsCoefficientsByQuantity) {
     // (0.9 × 100 + 0.3 × 300) / (100 + 300) = 180 / 400.
-    const WeightedMean r = weightedMean({{u"0.9"_qs, u"100"_qs}, {u"0.3"_qs, u"300"_qs}});
+    const WeightedMean r = weightedMean({{u"0.9"_s, u"100"_s}, {u"0.3"_s, u"300"_s}});
     EXPECT_EQ(r.status, WeightedMean::Status::Ok);
-    EXPECT_EQ(r.sumProducts, u"180"_qs);
-    EXPECT_EQ(r.sumQuantities, u"400"_qs);
-    EXPECT_EQ(r.mean, u"0.45"_qs);
+    EXPECT_EQ(r.sumProducts, u"180"_s);
+    EXPECT_EQ(r.sumQuantities, u"400"_s);
+    EXPECT_EQ(r.mean, u"0.45"_s);
 }
 
 TEST(WeightedMean, StopsAtTheFirstPairWithoutQuantity) {
     const WeightedMean r =
-        weightedMean({{u"0.9"_qs, u"100"_qs}, {u"0.3"_qs, u"300"_qs}, {u"0.5"_qs, u""_qs}, {u"1"_qs, u"1000"_qs}});
-    EXPECT_EQ(r.mean, u"0.45"_qs);
+        weightedMean({{u"0.9"_s, u"100"_s}, {u"0.3"_s, u"300"_s}, {u"0.5"_s, u""_s}, {u"1"_s, u"1000"_s}});
+    EXPECT_EQ(r.mean, u"0.45"_s);
 }
 
 TEST(WeightedMean, ReportsWhatCannotBeComputed) {
     EXPECT_EQ(weightedMean({}).status, WeightedMean::Status::NoPairs);
-    EXPECT_EQ(weightedMean({{u"0.9"_qs, u""_qs}, {u"0.3"_qs, u"300"_qs}}).status, WeightedMean::Status::NoPairs);
-    EXPECT_EQ(weightedMean({{u"0.9"_qs, u"0"_qs}}).status, WeightedMean::Status::ZeroQuantity);
-    const WeightedMean bad = weightedMean({{u"0.9"_qs, u"100"_qs}, {u""_qs, u"50"_qs}});
+    EXPECT_EQ(weightedMean({{u"0.9"_s, u""_s}, {u"0.3"_s, u"300"_s}}).status, WeightedMean::Status::NoPairs);
+    EXPECT_EQ(weightedMean({{u"0.9"_s, u"0"_s}}).status, WeightedMean::Status::ZeroQuantity);
+    const WeightedMean bad = weightedMean({{u"0.9"_s, u"100"_s}, {u""_s, u"50"_s}});
     EXPECT_EQ(bad.status, WeightedMean::Status::NotANumber);
     EXPECT_EQ(bad.badPair, 1);
-    EXPECT_EQ(weightedMean({{u"0.9"_qs, u"1.2.3"_qs}}).status, WeightedMean::Status::NotANumber);
+    EXPECT_EQ(weightedMean({{u"0.9"_s, u"1.2.3"_s}}).status, WeightedMean::Status::NotANumber);
     // 1e308 × 10 overflows: the pair is reported, not summed as 0.
-    const WeightedMean huge = weightedMean({{u"1"_qs, u"10"_qs}, {u"1e308"_qs, u"10"_qs}, {u"1"_qs, u"10"_qs}});
+    const WeightedMean huge = weightedMean({{u"1"_s, u"10"_s}, {u"1e308"_s, u"10"_s}, {u"1"_s, u"10"_s}});
     EXPECT_EQ(huge.status, WeightedMean::Status::NotANumber);
     EXPECT_EQ(huge.badPair, 1);
-    EXPECT_EQ(weightedMean({{u"1"_qs, u"1e308"_qs}, {u"1"_qs, u"1e308"_qs}}).status, WeightedMean::Status::NotANumber);
+    EXPECT_EQ(weightedMean({{u"1"_s, u"1e308"_s}, {u"1"_s, u"1e308"_s}}).status, WeightedMean::Status::NotANumber);
 }
 
 TEST(Elevation, SegmentFallsOrRisesByLengthTimesSlope) {
@@ -115,15 +116,15 @@ TEST(Elevation, SegmentFallsOrRisesByLengthTimesSlope) {
 
 TEST(ReportFile, WritesUtf8WithCrLfAndOneMoreAtTheEnd) {
     EXPECT_EQ(qm::reportFileBytes(QString()), QByteArray("\r\n"));
-    EXPECT_EQ(qm::reportFileBytes(u"one"_qs), QByteArray("one\r\n"));
-    EXPECT_EQ(qm::reportFileBytes(u"a\nb"_qs), QByteArray("a\r\nb\r\n"));
-    EXPECT_EQ(qm::reportFileBytes(u"a\r\nb\r\n"_qs), QByteArray("a\r\nb\r\n\r\n"));
+    EXPECT_EQ(qm::reportFileBytes(u"one"_s), QByteArray("one\r\n"));
+    EXPECT_EQ(qm::reportFileBytes(u"a\nb"_s), QByteArray("a\r\nb\r\n"));
+    EXPECT_EQ(qm::reportFileBytes(u"a\r\nb\r\n"_s), QByteArray("a\r\nb\r\n\r\n"));
     // UTF-8 without a byte-order mark: 高 is E9 AB 98.
-    EXPECT_EQ(qm::reportFileBytes(u"高"_qs), QByteArray("\xE9\xAB\x98\r\n"));
+    EXPECT_EQ(qm::reportFileBytes(u"高"_s), QByteArray("\xE9\xAB\x98\r\n"));
 }
 
 TEST(FileDialog, FilterListBecomesNameFilters) {
-    EXPECT_EQ(qm::nameFilters(u"(*.txt)|*.txt|(*.dat)|*.dat"_qs), (QStringList{u"(*.txt)"_qs, u"(*.dat)"_qs}));
-    EXPECT_EQ(qm::nameFilters(u"(*.txt)|*.txt|"_qs), QStringList{u"(*.txt)"_qs});
-    EXPECT_EQ(qm::nameFilters(u"文本文件|*.txt"_qs), QStringList{u"文本文件 (*.txt)"_qs});
+    EXPECT_EQ(qm::nameFilters(u"(*.txt)|*.txt|(*.dat)|*.dat"_s), (QStringList{u"(*.txt)"_s, u"(*.dat)"_s}));
+    EXPECT_EQ(qm::nameFilters(u"(*.txt)|*.txt|"_s), QStringList{u"(*.txt)"_s});
+    EXPECT_EQ(qm::nameFilters(u"文本文件|*.txt"_s), QStringList{u"文本文件 (*.txt)"_s});
 }

@@ -118,7 +118,12 @@ class EndTheRunAfterThisTest : public ::testing::EmptyTestEventListener {
                                                     << kStateWaitMs / 1000 << " s (visible: " << window->isVisible()
                                                     << ", minimised: " << window->isMinimized() << ")");
     window->activateWindow();
+    // The offscreen platform of Qt 6.4 does not make a window active on its request alone; the call that
+    // does is deprecated from Qt 6.5 on, where it does the same.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(window);
+    QT_WARNING_POP
     if (!QTest::qWaitForWindowActive(window, kStateWaitMs))
         return waited(::testing::AssertionFailure() << nameOf(window) << " did not become the active window within "
                                                     << kStateWaitMs / 1000 << " s: the active window is "
