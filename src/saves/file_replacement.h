@@ -87,8 +87,9 @@ private:
     bool stillAsRead(QString* error, bool* unknown = nullptr) const;
     // Writes the new content over a target that has other names, `old` being its status.
     bool commitInPlace(const struct stat& old, QString* error);
-    // Moves the new file into the target's name, `old` being the status of the file it replaces.
-    bool moveIntoPlace(const struct stat& old, QString* error);
+    // Moves the new file into the target's name, `old` being the status of the file it replaces; where the file
+    // system replaces no name in use, writes it over that file instead, and says so in `inPlace`.
+    bool moveIntoPlace(const struct stat& old, QString* error, bool* inPlace);
 
     QString target_;              // as the user named it
     LockFileQuestion ask_;

@@ -172,16 +172,18 @@ bool FileReplacement::putInPlace(QString* error) {
     // The last looks before the move: the target still the file read, the turn still this save's.
     if (readsBack_ && (!stillAsRead(error) || shareTurn_.takenOver(error)))
         return false;
-    if (!moveIntoPlace(old, error))
+    bool inPlace = false;
+    if (!moveIntoPlace(old, error, &inPlace))
         return false;
-    besideName_.clear(); // moved: its name is the target's now
+    if (!inPlace)
+        besideName_.clear(); // moved: its name is the target's now
     syncFolder(location_.folder.get());
     // A disk unmounted beneath the save meanwhile took the new file along.
     const QString gone = goneReason(location_.folder.get(), location_.folderPath, {});
     return gone.isEmpty() || fail(error, gone);
 }
 
-bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
+bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error, bool* inPlace) {
     const int from = newFileFolder();
     const char* fromName = newFileName();
     const int to = location_.folder.get();
@@ -243,9 +245,14 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error) {
             return fail(error, kReplaced);
         if (!renameNotKnown(errno))
             return refused(errno);
-        // A file system that cannot exchange has the name replaced in one step.
-        if (::renameat(from, fromName, to, name) != 0)
-            return refused(errno);
+        // A file system that cannot exchange has the name replaced in one step; one that replaces no name in
+        // use (FUSE's FAT driver from version 0.3) has the new content written over the old file instead.
+        if (::renameat(from, fromName, to, name) != 0) {
+            if (errno != EEXIST)
+                return refused(errno);
+            *inPlace = true;
+            return commitInPlace(old, error);
+        }
         moved();
         return placed() || takeBack();
     }
@@ -292,17 +299,23 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         return fail(error, kReplaced);
     if (::fsync(fileFd_.get()) != 0)
         return fail(error, systemErrorText(errno));
+    // Why the file is written where it is: its other names, or a file system that replaces no file.
+    const QString onlyInPlace = old.st_nlink > 1 ? QStringLiteral("此文件有多个名称（硬链接），只能在原处写入")
+                                                 : QStringLiteral("此文件所在的文件系统不能替换已有的文件，只能在原处写入");
     if (opened.st_size > kMaxWriteInPlaceBytes)
-        return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入；写入前要先把原来的内容复制一份备用，"
-                                          "而此文件超过 %1 MB，未写入。")
+        return fail(error, QStringLiteral("%1；写入前要先把原来的内容复制一份备用，而此文件超过 %2 MB，未写入。")
+                               .arg(onlyInPlace)
                                .arg(kMaxWriteInPlaceBytes / (1024 * 1024)));
 
     // Copies of the old and new content go into the journal first: a save killed midway is put back.
     if (!journal_.isOpen())
-        return fail(error, QStringLiteral("此文件有多个名称（硬链接），只能在原处写入，但找不到只属于本用户的数据文件夹来保存原来内容的副本，"
-                                          "为免写到一半时中断而损坏文件，未写入。"));
-    if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), error))
-        return false;
+        return fail(error, QStringLiteral("%1，但找不到只属于本用户的数据文件夹来保存原来内容的副本，为免写到一半时中断而损坏文件，未写入。")
+                               .arg(onlyInPlace));
+    if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), error)) {
+        // The old content unreadable as its disk went is said of that disk, not of the copy.
+        const QString gone = goneReason(location_.folder.get(), location_.folderPath, {fileFd_.get(), target.get()});
+        return gone.isEmpty() ? false : fail(error, gone);
+    }
     if (beforeWriteInPlace && !writingOwnRecord)
         beforeWriteInPlace();
     if (readsBack_ && (!stillAsRead(error) || shareTurn_.takenOver(error)))

@@ -68,8 +68,11 @@ bool writeWhole(int folder, const char* name, const QByteArray& bytes, bool sync
     const QByteArray part = QByteArray(name) + kPart;
     ::unlinkat(folder, part.constData(), 0);
     const FileDescriptor file(::openat(folder, part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.isOpen() || !writeAll(file.get(), bytes.constData(), size_t(bytes.size()), 0) || (sync && ::fsync(file.get()) != 0) ||
-        ::renameat(folder, part.constData(), folder, name) != 0)
+    if (!file.isOpen() || !writeAll(file.get(), bytes.constData(), size_t(bytes.size()), 0) || (sync && ::fsync(file.get()) != 0))
+        return false;
+    // A file system that replaces no name in use (FUSE's FAT driver from version 0.3) has the old file go first.
+    if (::renameat(folder, part.constData(), folder, name) != 0 &&
+        (errno != EEXIST || ::unlinkat(folder, name, 0) != 0 || ::renameat(folder, part.constData(), folder, name) != 0))
         return false;
     return !sync || syncFolder(folder);
 }

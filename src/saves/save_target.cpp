@@ -180,6 +180,9 @@ bool isSaveTarget(const QString& path, QString* error) {
         // Nothing there: the save makes the file.
         if (errno == ENOENT)
             return true;
+        // A name the file system refuses already when it is looked up is said as the save says it.
+        if (errno == EINVAL || errno == EILSEQ)
+            return fail(error, nameRefusal(location->name, location->folderPath));
         return fail(error, isDiskOrShareGone(errno) ? goneText(location->folderPath, errno) : systemErrorText(errno));
     }
     if (S_ISLNK(status.st_mode))

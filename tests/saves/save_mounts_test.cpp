@@ -221,8 +221,8 @@ private:
 
 } // namespace
 
-// A name the file system does not take: Chinese on FAT through fusefat (which takes only a few
-// characters), ":" "?" "*" on exFAT, also where the name holds one of them several times. Every way of
+// A name the file system does not take: "?" "*" on FAT through fusefat, ":" "?" "*" on exFAT, also where
+// the name holds one of them several times. Every way of
 // saving says so, naming the folder, the name and (where it has them) the characters, each once; nothing
 // is left beside. Run as a user, on FAT alone, and the test then skips saying that exFAT was left out.
 TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
@@ -239,8 +239,9 @@ TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
         QString name;
         QString refused; // the characters of the name the file system does not take
     };
-    std::vector<Case> cases{{fat, QStringLiteral("建筑能耗表.xlsx"), {}}};
-    // What exFAT keeps out of names, as its documentation gives it; fusefat takes no Chinese at all.
+    // FAT keeps "?" and "*" out of names, through either version of fusefat (before 0.3 it takes no Chinese either).
+    std::vector<Case> cases{{fat, QStringLiteral("a?b*c.xlsx"), QStringLiteral("?*")}};
+    // What exFAT keeps out of names, as its documentation gives it.
     const QString exfatRefuses = QStringLiteral("\"*:<>?\\|");
     const ExfatDevice device(dir.filePath(QStringLiteral("exfat.img")));
     ASSERT_TRUE(!device.device().isEmpty() || device.refusedToUser()) << device.why().toStdString();
@@ -272,8 +273,8 @@ TEST(SaveOnFileSystemsWithoutOwners, ANameTheFileSystemDoesNotTakeIsTheReason) {
         GTEST_SKIP() << "checked on FAT only, not on exFAT: " << device.why().toStdString();
 }
 
-// The user's data folder, and so the journal, on a FAT stick (through fusefat, which shows it as the
-// user's own): a save of a workbook killed as it was about to put its file in place leaves its file
+// The user's data folder, and so the journal, on a FAT stick mounted for the user alone, as a desktop
+// mounts one (through fusefat, which shows it as the user's own, its folders 0700): a save of a workbook killed as it was about to put its file in place leaves its file
 // beside the target and its folder for the library; the next start removes both, and the journal entry.
 TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAKilledSaveLeft) {
     QTemporaryDir dir, runtime;
@@ -283,7 +284,7 @@ TEST(SaveOnFileSystemsWithoutOwners, WithTheDataFolderOnFatTheStartRemovesWhatAK
     ASSERT_TRUE(QDir().mkdir(home) && QDir().mkdir(work));
     QString output;
     ASSERT_TRUE(makeFatImage(dir.filePath(QStringLiteral("home.img")), &output)) << output.toStdString();
-    fuse_mount::Mount mount(QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+"), dir.filePath(QStringLiteral("home.img")), home} +
+    fuse_mount::Mount mount(QStringList{QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,umask=077"), dir.filePath(QStringLiteral("home.img")), home} +
                                 fuse_mount::inOrder(),
                             home);
     ASSERT_TRUE(mount.mounted()) << mount.why().toStdString();
