@@ -116,12 +116,12 @@ mount -t tmpfs -o mode=1777,size=50% tmpfs "$root/tmp"
 
 # The desktop's display, its cookie in the user's home: Xvfb takes the first display free on this machine
 # (its abstract sockets are the host's), whose number it writes out.
-mount --bind "$root/tmp" /tmp
 cookie=$root/home/designer/.Xauthority
 secret=$(mcookie)
 xauth -q -f "$cookie" add :0 . "$secret"
 exec 4>"$log/display"
-Xvfb -displayfd 4 -nolisten tcp -auth "$cookie" -screen 0 1920x1080x24 >"$log/xvfb" 2>&1 &
+unshare --mount --propagation private -- sh -c 'mount --bind "$1/tmp" /tmp && shift && exec "$@"' _ "$root" \
+  Xvfb -displayfd 4 -nolisten tcp -auth "$cookie" -screen 0 1920x1080x24 >"$log/xvfb" 2>&1 &
 xvfb=$!
 exec 4>&-
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
@@ -129,11 +129,19 @@ for _ in $(seq 100); do [ -s "$log/display" ] && break; sleep 0.1; done
 display=$(tr -dc 0-9 <"$log/display")
 [ -n "$display" ] || { echo "the desktop's X server did not start: $(cat "$log/xvfb")" >&2; exit 1; }
 xauth -q -f "$cookie" add ":$display" . "$secret"
-chroot "$root" chown designer:designer /home/designer/.Xauthority
+
+# A command in the machine: its root made the root of a mount namespace of its own (pivot_root), not a
+# chroot, in which the kernel lets no user namespace be made, as the tests make as a user.
+in_machine() {
+  unshare --mount --propagation private -- bash -c '
+    cd "$1" && shift && mkdir -p .old-root && pivot_root . .old-root && cd / && umount -l /.old-root && rmdir /.old-root &&
+      exec "$@"' _ "$root" "$@"
+}
+in_machine chown designer:designer /home/designer/.Xauthority
 
 # A command as the user, typed in the desktop's terminal: a login shell, with the session's variables.
 as_user() {
-  chroot "$root" runuser -l designer -c "export DISPLAY=:$display XAUTHORITY=\$HOME/.Xauthority XDG_RUNTIME_DIR=/run/user/1000 \
+  in_machine runuser -l designer -c "export DISPLAY=:$display XAUTHORITY=\$HOME/.Xauthority XDG_RUNTIME_DIR=/run/user/1000 \
 XDG_SESSION_TYPE=x11 XDG_CURRENT_DESKTOP=XFCE XDG_SESSION_DESKTOP=xfce DESKTOP_SESSION=xfce LANG=zh_CN.UTF-8; $1"
 }
 results=()
@@ -160,21 +168,21 @@ shown() {
   local found=0
   # Looked for each second while ./run.sh goes on (it builds first), for five minutes at most.
   for _ in $(seq 300); do
-    if xdotool search --onlyvisible --name '^Quillmere$' >/dev/null 2>&1; then found=1; break; fi
+    if xdotool search --onlyvisible --name '^Quillmere' >/dev/null 2>&1; then found=1; break; fi
     kill -0 "$program" 2>/dev/null || break
     sleep 1
   done
   kill "$program" 2>/dev/null || true
-  chroot "$root" pkill -u designer -x quillmere 2>/dev/null || true
+  in_machine pkill -u designer -x quillmere 2>/dev/null || true
   wait "$program" 2>/dev/null || true
-  ((found)) && echo "the main window Quillmere was shown"
+  ((found)) && echo "the main window Quillmere… was shown"
 }
 export DISPLAY=:$display XAUTHORITY=$cookie
 step "./run.sh as the user on the desktop" run-desktop shown || results+=("  FAILED: the main window was not shown")
 unset DISPLAY XAUTHORITY
 step "./test.sh as the user" test-user as_user 'cd ~/quillmere && ./test.sh' || results+=("  FAILED: ./test.sh as the user")
-step "clone as root under /tmp" clone-root chroot "$root" git clone -q /var/tmp/quillmere.bundle /tmp/quillmere || true
-step "./test.sh as root under /tmp" test-root chroot "$root" env -i HOME=/root TERM=dumb \
+step "clone as root under /tmp" clone-root in_machine git clone -q /var/tmp/quillmere.bundle /tmp/quillmere || true
+step "./test.sh as root under /tmp" test-root in_machine env -i HOME=/root TERM=dumb \
   PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash -lc 'cd /tmp/quillmere && ./test.sh' ||
   results+=("  FAILED: ./test.sh as root")
 echo
