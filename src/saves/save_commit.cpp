@@ -251,7 +251,10 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error, bool
             if (errno != EEXIST)
                 return refused(errno);
             *inPlace = true;
-            return commitInPlace(old, error);
+            if (!commitInPlace(old, error))
+                return false;
+            moved();
+            return true;
         }
         moved();
         return placed() || takeBack();

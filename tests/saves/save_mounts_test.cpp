@@ -77,7 +77,11 @@ bool makeFatImage(const QString& path, QString* output) {
 class MadeBeside {
 public:
     MadeBeside(const QString& folder, const QStringList& before) {
+        // Looked at once: a save that goes in place where the file system replaces no name in use passes both.
         const auto look = [folder, before, this] {
+            if (looked_)
+                return;
+            looked_ = true;
             for (const QString& name : save_ways::entries(folder))
                 if (!before.contains(name))
                     made_ << name + (QFileInfo(folder + u'/' + name).isDir() ? QStringLiteral("/") : QString());
@@ -101,6 +105,7 @@ public:
 
 private:
     QStringList made_;
+    bool looked_ = false;
 };
 
 } // namespace
