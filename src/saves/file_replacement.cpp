@@ -119,9 +119,6 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     }
     struct stat found {};
     if (!freshStatusAt(folder, name, &found)) {
-        // A file system may refuse a name it does not take already when it is looked up (fusefat from 0.3).
-        if (errno == EINVAL || errno == EILSEQ)
-            return fail(error, nameRefusal(location_.name, location_.folderPath));
         if (errno != ENOENT)
             return fail(error, systemErrorText(errno));
         exists_ = false;

@@ -116,8 +116,12 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
                 return refuseFor(errno);
         }
         FileDescriptor node(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        if (!node.isOpen() && !(last && errno == ENOENT))
+        if (!node.isOpen() && !(last && errno == ENOENT)) {
+            // A name the file system refuses already when it is looked up (fusefat from 0.3) is said as such.
+            if (last && (errno == EINVAL || errno == EILSEQ))
+                return refuse(nameRefusal(name, joined(at)));
             return refuseFor(errno);
+        }
         struct stat status {};
         if (node.isOpen() && ::fstat(node.get(), &status) != 0)
             return refuseFor(errno);
@@ -180,9 +184,6 @@ bool isSaveTarget(const QString& path, QString* error) {
         // Nothing there: the save makes the file.
         if (errno == ENOENT)
             return true;
-        // A name the file system refuses already when it is looked up is said as the save says it.
-        if (errno == EINVAL || errno == EILSEQ)
-            return fail(error, nameRefusal(location->name, location->folderPath));
         return fail(error, isDiskOrShareGone(errno) ? goneText(location->folderPath, errno) : systemErrorText(errno));
     }
     if (S_ISLNK(status.st_mode))
