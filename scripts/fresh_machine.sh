@@ -84,9 +84,10 @@ mmdebstrap --variant=important --include=sudo,git,locales --skip=cleanup/apt/lis
 echo "Made the machine in $((SECONDS - start)) s"
 cp -- "$work/quillmere.bundle" "$root/var/tmp/"
 
-# Inside a mount and host-name namespace of its own: the machine's root as a mount point, its /proc, /sys,
-# a /dev as udev makes it (FUSE open to every user, the loop devices), /run, and /tmp as a tmpfs (as
-# Debian 13 has it); the desktop's X server, on the machine's /tmp; then the runs.
+# Inside a mount and host-name namespace of its own: the machine's root as a mount point, its /proc, /sys
+# (with FUSE's control file system), a /dev as udev makes it (FUSE open to every user, the loop devices),
+# /run, and /tmp as a tmpfs (as Debian 13 has it); the desktop's X server, on the machine's /tmp; then the
+# runs.
 unshare --mount --uts --propagation private -- bash -s -- "$root" "$log" <<'INSIDE'
 set -euo pipefail
 root=$1 log=$2
@@ -94,6 +95,8 @@ hostname atelier-7
 mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
+# FUSE's control file system, which systemd mounts at boot.
+if ! mountpoint -q "$root/sys/fs/fuse/connections"; then mount -t fusectl fusectl "$root/sys/fs/fuse/connections"; fi
 mount -t tmpfs -o mode=755 tmpfs "$root/dev"
 node() { mknod -m "$1" "$root/dev/$2" "$3" "$4" "$5"; }
 node 666 null c 1 3; node 666 zero c 1 5; node 666 full c 1 7; node 666 random c 1 8; node 666 urandom c 1 9
