@@ -233,6 +233,10 @@ QString goneText(const QString& folder, int errnum) {
            QString::fromUtf16(reason && reason->gone ? reason->text : reasonOf(ENOTCONN)->text);
 }
 
+QString errorTextIn(const QString& folder, int errnum) {
+    return isDiskOrShareGone(errnum) && !folder.isEmpty() ? goneText(folder, errnum) : systemErrorText(errnum);
+}
+
 bool isDiskOrShareGone(int errnum) {
     const Reason* reason = reasonOf(errnum);
     return reason && reason->gone;

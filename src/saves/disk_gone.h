@@ -24,6 +24,9 @@ QString goneReason(int folder, const QString& folderPath, std::initializer_list<
 bool failedStep(QString* error, int folder, const QString& folderPath, std::initializer_list<int> held);
 // The folder's disk or share gone as `errnum` (one of isDiskOrShareGone) tells it, naming the folder.
 QString goneText(const QString& folder, int errnum);
+// Why a step on a file in `folder` failed: a disk or share gone or failing said of the folder's (goneText), any
+// other error, or where no folder is known, as systemErrorText.
+QString errorTextIn(const QString& folder, int errnum);
 
 // Remembers the mounts on the way to a folder the program saves into or keeps its files in (the path after the
 // links): each folder on it whose device is not its parent's, by its path, in this run and in a small record in the

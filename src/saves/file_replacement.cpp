@@ -120,7 +120,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     struct stat found {};
     if (!freshStatusAt(folder, name, &found)) {
         if (errno != ENOENT)
-            return fail(error, systemErrorText(errno));
+            return fail(error, errorTextIn(location_.folderPath, errno));
         exists_ = false;
         targetErrno_ = ENOENT;
         return true;
@@ -135,7 +135,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
             return replaced();
         // A file this user may write but not read is replaced all the same, without a lock.
         if (errno != EACCES && errno != EPERM)
-            return fail(error, systemErrorText(errno));
+            return fail(error, errorTextIn(location_.folderPath, errno));
         targetErrno_ = errno;
         exists_ = true;
         old_ = found;
@@ -143,7 +143,7 @@ bool FileReplacement::lockTarget(LockWait wait, bool* again, QString* error) {
     }
     struct stat opened {};
     if (!freshStatus(file.get(), &opened))
-        return fail(error, systemErrorText(errno));
+        return fail(error, errorTextIn(location_.folderPath, errno));
     if (!qm::sameFile(opened, found))
         return replaced();
     // NFS locks a file only through a descriptor open for writing.
@@ -228,11 +228,11 @@ bool FileReplacement::makeNewFile(QString* error) {
                 continue;
             const int cause = errno;
             ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-            return fail(error, systemErrorText(cause));
+            return fail(error, errorTextIn(location_.folderPath, cause));
         }
         struct stat status {};
         if (::fstat(made.get(), &status) != 0)
-            return fail(error, systemErrorText(errno));
+            return fail(error, errorTextIn(location_.folderPath, errno));
         if (!isOwnPrivate(status)) {
             // Another owner or mode than it was made with: a file system that keeps none per file (or another
             // user's folder in its place), where a folder protects nothing.
@@ -248,7 +248,7 @@ bool FileReplacement::makeNewFile(QString* error) {
         if (!fileFd_.isOpen()) {
             const int cause = errno;
             ::unlinkat(folder, name.constData(), AT_REMOVEDIR);
-            return fail(error, systemErrorText(cause));
+            return fail(error, errorTextIn(location_.folderPath, cause));
         }
         journal_.recordMade(name + '/' + kNewFileName, fileFd_.get());
         journal_.sync();
@@ -337,7 +337,7 @@ bool FileReplacement::write(const QByteArray& bytes, QString* error) {
     if (!fileFd_.isOpen())
         return fail(error, QStringLiteral("文件未能创建。"));
     if (!writeAll(fileFd_.get(), bytes.constData(), size_t(bytes.size()), 0) || !cutAt(fileFd_.get(), off_t(bytes.size()))) {
-        fail(error, systemErrorText(errno));
+        fail(error, errorTextIn(location_.folderPath, errno));
         return failedStep(error, location_.folder.get(), location_.folderPath, {fileFd_.get(), targetFd_.get()});
     }
     return true;

@@ -19,12 +19,15 @@ namespace {
 // How much of a file a copy holds at once.
 constexpr off_t kChunkBytes = 1024 * 1024;
 
-// Copies `from` over `to` from `begin` to `end` or the end of `from`: the offset reached, or -1 (errno set).
-off_t copyBytes(int from, int to, off_t begin, off_t end) {
+// Copies `from` over `to` from `begin` to `end` or the end of `from`: the offset reached, or -1 (errno set,
+// `readFailed` where a read of `from` failed).
+off_t copyBytes(int from, int to, off_t begin, off_t end, bool* readFailed = nullptr) {
     std::vector<char> buffer(kChunkBytes);
     for (off_t at = begin; at < end;) {
         const size_t asked = size_t(std::min(kChunkBytes, end - at));
         const ssize_t got = readFully(from, buffer.data(), asked, at);
+        if (got < 0 && readFailed)
+            *readFailed = true;
         if (got < 0 || !writeAll(to, buffer.data(), size_t(got), at))
             return -1;
         at += got;
@@ -59,10 +62,13 @@ bool cutAt(int fd, off_t size) {
     return ::ftruncate(fd, size) == 0;
 }
 
-bool copyRange(int from, int to, off_t begin, off_t end) {
-    const off_t reached = copyBytes(from, to, begin, end);
-    if (reached >= 0 && reached < end)
+bool copyRange(int from, int to, off_t begin, off_t end, bool* readFailed) {
+    const off_t reached = copyBytes(from, to, begin, end, readFailed);
+    if (reached >= 0 && reached < end) {
         errno = EIO;
+        if (readFailed)
+            *readFailed = true;
+    }
     return reached >= end;
 }
 
@@ -71,15 +77,18 @@ bool copyFileContent(int from, int to) {
     return reached >= 0 && cutAt(to, reached) && ::fsync(to) == 0;
 }
 
-bool copyIntoNewFile(int from, int to) {
+bool copyIntoNewFile(int from, int to, bool* readFailed) {
     struct stat status {};
-    if (::fstat(from, &status) != 0)
+    if (::fstat(from, &status) != 0) {
+        if (readFailed)
+            *readFailed = true;
         return false;
+    }
     for (qint64 at = 0; at < status.st_size;) {
         at = std::min<qint64>(dataFrom(from, at), status.st_size);
         const off_t hole = ::lseek(from, off_t(at), SEEK_HOLE);
         const qint64 end = std::min<qint64>(hole > at ? hole : status.st_size, status.st_size);
-        if (!copyRange(from, to, off_t(at), off_t(end)))
+        if (!copyRange(from, to, off_t(at), off_t(end), readFailed))
             return false;
         at = end;
     }

@@ -82,7 +82,7 @@ bool FileReplacement::stillLeadsToTarget(QString* error) const {
         return fail(error, kReplaced);
     struct stat status {};
     if (!freshStatusAt(location_.folder.get(), location_.name.constData(), &status))
-        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : systemErrorText(errno));
+        return errno == ENOENT && !exists_ ? true : fail(error, errno == ENOENT ? kReplaced : errorTextIn(location_.folderPath, errno));
     return (exists_ && S_ISREG(status.st_mode) && qm::sameFile(status, old_)) || fail(error, kReplaced);
 }
 
@@ -99,7 +99,7 @@ bool FileReplacement::stillAsRead(QString* error, bool* unknown) const {
             return !exists_ || fail(error, kReplaced);
         if (unknown)
             *unknown = true;
-        return fail(error, systemErrorText(errno));
+        return fail(error, errorTextIn(location_.folderPath, errno));
     }
     const bool same = exists_ && S_ISREG(now.stx_mode) && makedev(now.stx_dev_major, now.stx_dev_minor) == old_.st_dev &&
                       now.stx_ino == old_.st_ino && qint64(now.stx_size) == qint64(old_.st_size) &&
@@ -142,7 +142,7 @@ bool FileReplacement::putInPlace(QString* error) {
     // The status of the file opened and locked at the start, never of whatever the name leads to now.
     struct stat old = old_;
     if (targetFd_.isOpen() && !freshStatus(targetFd_.get(), &old))
-        return fail(error, systemErrorText(errno));
+        return fail(error, errorTextIn(location_.folderPath, errno));
     if (exists_ && old.st_nlink > 1)
         return commitInPlace(old, error);
 
@@ -154,12 +154,12 @@ bool FileReplacement::putInPlace(QString* error) {
         // The permissions after the owner, whose change clears some, the access control list after them; a
         // file system that keeps none per file (FAT) refuses them.
         if (::fchmod(file, old.st_mode & 0777) != 0 && errno != EPERM && !renameNotKnown(errno))
-            return fail(error, systemErrorText(errno));
+            return fail(error, errorTextIn(location_.folderPath, errno));
         if (targetFd_.isOpen())
             copyAttributes(targetFd_.get(), file);
     }
     if (::fsync(file) != 0)
-        return fail(error, systemErrorText(errno));
+        return fail(error, errorTextIn(location_.folderPath, errno));
     // What is moved into place is the file written.
     if (!namesFile(newFileFolder(), newFileName(), file))
         return fail(error, kReplaced);
@@ -194,7 +194,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error, bool
         if (!exists_ && nameMayBeRefused(errnum) && namesFile(from, fromName, file))
             return fail(error, nameRefusal(location_.name, location_.folderPath));
         return fail(error, errnum == EACCES || errnum == EPERM ? folderRefusal(errnum, location_.folderPath)
-                                                               : systemErrorText(errnum));
+                                                               : errorTextIn(location_.folderPath, errnum));
     };
     // Whether the target's name now leads to the file written; `lost` says why where it cannot be looked at.
     int lost = 0;
@@ -212,7 +212,7 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error, bool
     // again; a regular file there is another machine's save's.
     auto takeBack = [&] {
         if (lost != 0)
-            return fail(error, systemErrorText(lost));
+            return fail(error, errorTextIn(location_.folderPath, lost));
         struct stat there {};
         if (::fstatat(to, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
             ::unlinkat(to, name, 0);
@@ -231,13 +231,13 @@ bool FileReplacement::moveIntoPlace(const struct stat& old, QString* error, bool
             struct stat out {};
             const bool outLooked = ::fstatat(from, fromName, &out, AT_SYMLINK_NOFOLLOW) == 0;
             if (!outLooked && errno != ENOENT)
-                return fail(error, systemErrorText(errno));
+                return fail(error, errorTextIn(location_.folderPath, errno));
             if (outLooked && qm::sameFile(out, old) && placed()) {
                 ::unlinkat(from, fromName, 0);
                 return true;
             }
             if (lost != 0)
-                return fail(error, systemErrorText(lost));
+                return fail(error, errorTextIn(location_.folderPath, lost));
             ::renameat2(from, fromName, to, name, RENAME_EXCHANGE);
             return fail(error, kReplaced);
         }
@@ -294,14 +294,14 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
     FileDescriptor target(::openat(location_.folder.get(), location_.name.constData(),
                                    O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!target.isOpen())
-        return fail(error, errno == ELOOP || errno == ENOENT ? kReplaced : systemErrorText(errno));
+        return fail(error, errno == ELOOP || errno == ENOENT ? kReplaced : errorTextIn(location_.folderPath, errno));
     struct stat opened {};
     if (::fstat(target.get(), &opened) != 0)
-        return fail(error, systemErrorText(errno));
+        return fail(error, errorTextIn(location_.folderPath, errno));
     if (!S_ISREG(opened.st_mode) || !qm::sameFile(opened, old) || (targetFd_.isOpen() && !sameFile(target.get(), targetFd_.get())))
         return fail(error, kReplaced);
     if (::fsync(fileFd_.get()) != 0)
-        return fail(error, systemErrorText(errno));
+        return fail(error, errorTextIn(location_.folderPath, errno));
     // Why the file is written where it is: its other names, or a file system that replaces no file.
     const QString onlyInPlace = old.st_nlink > 1 ? QStringLiteral("此文件有多个名称（硬链接），只能在原处写入")
                                                  : QStringLiteral("此文件所在的文件系统不能替换已有的文件，只能在原处写入");
@@ -314,7 +314,7 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
     if (!journal_.isOpen())
         return fail(error, QStringLiteral("%1，但找不到只属于本用户的数据文件夹来保存原来内容的副本，为免写到一半时中断而损坏文件，未写入。")
                                .arg(onlyInPlace));
-    if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), error)) {
+    if (!journal_.keepForWriteInPlace(location_.name, target.get(), fileFd_.get(), location_.folderPath, error)) {
         // The old content unreadable as its disk went is said of that disk, not of the copy.
         const QString gone = goneReason(location_.folder.get(), location_.folderPath, {fileFd_.get(), target.get()});
         return gone.isEmpty() ? false : fail(error, gone);
@@ -330,10 +330,10 @@ bool FileReplacement::commitInPlace(const struct stat& old, QString* error) {
         if (!copy.isOpen() || !copyFileContent(copy.get(), target.get())) {
             journal_.keep();
             const QString gone = goneReason(location_.folder.get(), location_.folderPath, {fileFd_.get(), target.get()});
-            return fail(error, (gone.isEmpty() ? systemErrorText(cause) : gone) +
+            return fail(error, (gone.isEmpty() ? errorTextIn(location_.folderPath, cause) : gone) +
                                    QStringLiteral("原来的内容未能恢复，保存在“%1”中。").arg(QDir::toNativeSeparators(journal_.oldCopyPath())));
         }
-        return fail(error, systemErrorText(cause));
+        return fail(error, errorTextIn(location_.folderPath, cause));
     }
     return true; // the destructor removes the written file, the private folder and the journal's copies
 }

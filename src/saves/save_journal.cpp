@@ -452,18 +452,27 @@ bool SaveJournalEntry::sync() {
     return syncFolder(entry_.get());
 }
 
-bool SaveJournalEntry::keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error) {
+bool SaveJournalEntry::keepForWriteInPlace(const QByteArray& name, int target, int newFile, const QString& folderPath, QString* error) {
     auto notKept = [&](int errnum) {
         return fail(error, QStringLiteral("保存前的内容的副本未能存入“%1”：%2").arg(QDir::toNativeSeparators(path_), systemErrorText(errnum)));
     };
+    // What cannot be read of the file or of the new one beside it is said of their folder's disk, not of the copy.
+    auto unreadable = [&](int errnum) {
+        return fail(error, errorTextIn(folderPath, errnum));
+    };
+    if (!entry_.isOpen())
+        return notKept(ENOENT);
     struct stat status {}, fresh {};
-    if (!entry_.isOpen() || ::fstat(target, &status) != 0 || ::fstat(newFile, &fresh) != 0)
-        return notKept(entry_.isOpen() ? errno : ENOENT);
+    if (::fstat(target, &status) != 0 || ::fstat(newFile, &fresh) != 0)
+        return unreadable(errno);
     for (const auto& [copy, from] : {std::pair{kOldCopyFile, target}, std::pair{kNewCopyFile, newFile}}) {
         ::unlinkat(entry_.get(), copy, 0);
         const FileDescriptor file(::openat(entry_.get(), copy, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!file.isOpen() || !copyIntoNewFile(from, file.get()))
+        if (!file.isOpen())
             return notKept(errno);
+        bool readFailed = false;
+        if (!copyIntoNewFile(from, file.get(), &readFailed))
+            return readFailed ? unreadable(errno) : notKept(errno);
     }
     if (!writeWhole(entry_.get(), kRecord,
                     fieldsText({{"name", name.toHex()},

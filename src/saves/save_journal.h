@@ -61,9 +61,9 @@ public:
     // The save's work is complete: records what each folder and file it made holds now, so that a share mounted
     // again that numbers its nodes afresh still shows them as the save's.
     bool settle();
-    // Before the file `name` (opened as `target`) is written in place: copies of its old content and of
-    // `newFile`, then the record of the file they belong to, all on the disk.
-    bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, QString* error);
+    // Before the file `name` (opened as `target`) in `folderPath` is written in place: copies of its old content and
+    // of `newFile`, then the record of the file they belong to, all on the disk.
+    bool keepForWriteInPlace(const QByteArray& name, int target, int newFile, const QString& folderPath, QString* error);
     QString oldCopyPath() const;
     // The save is over: the entry goes, unless what it made is still there or cannot be looked at (recorded for
     // the sweep).

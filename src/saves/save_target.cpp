@@ -75,8 +75,7 @@ std::optional<SaveLocation> locateForSave(const QString& path, QString* error, Q
     };
     // A disk or share gone on the way is said of the folder the file would lie in.
     auto refuseFor = [&](int errnum) {
-        const QString folder = folderReached();
-        return refuse(isDiskOrShareGone(errnum) && !folder.isEmpty() ? goneText(folder, errnum) : systemErrorText(errnum));
+        return refuse(errorTextIn(folderReached(), errnum));
     };
     if (encoded.isEmpty())
         return refuseFor(ENOENT);
@@ -184,7 +183,7 @@ bool isSaveTarget(const QString& path, QString* error) {
         // Nothing there: the save makes the file.
         if (errno == ENOENT)
             return true;
-        return fail(error, isDiskOrShareGone(errno) ? goneText(location->folderPath, errno) : systemErrorText(errno));
+        return fail(error, errorTextIn(location->folderPath, errno));
     }
     if (S_ISLNK(status.st_mode))
         return fail(error, kReplaced);

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -223,6 +225,15 @@ public:
     // The stick pulled out as a desktop does it: the mount taken away lazily, so that its folder's path
     // leads to the folder beneath at once, while what is open in it still works until it is let go.
     void pull() { run({QStringLiteral("fusermount"), QStringLiteral("-u"), QStringLiteral("-z"), folder_}); }
+    // The stick pulled out from under a driver that goes on (the tests' own share, SIGUSR1): it answers from
+    // what it saw, and fails every other request with a read or write error. Whether it does so now.
+    bool cutOffBeneath() {
+        signal(SIGUSR1);
+        return waitUntil([&] {
+            struct statvfs status {};
+            return ::statvfs(QFile::encodeName(folder_).constData(), &status) != 0 && errno == EIO;
+        });
+    }
     // The share's server hangs, and goes on.
     void stop() { signal(SIGSTOP); }
     void resume() { signal(SIGCONT); }

@@ -634,26 +634,16 @@ TEST(DroppedShare, ATurnFileThatCannotBeReadOnAShareStillGoneStaysRecorded) {
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()).join(u' ').toStdString(), "");
 }
 
-// A stick pulled out from under its running driver: a FAT image on a store (a bindfs mount) mounted through
-// fusefat, which keeps names and their statuses in memory; the store killed as a save is about to put its
-// file in place, so that the driver meets read and write errors from then on. What the save left stays
-// recorded: a save into the folder (getting as far as clearing it, through the names still known), and a
-// start, leave the journal's entry as it is and say nothing.
+// A stick pulled out from under its running driver, which keeps the names and statuses it saw in memory (as
+// fusefat does): the tests' own share keeping what it saw, cut off from its folder as a save is about to put its
+// file in place, so that it answers from memory and fails everything else with a read or write error, and
+// answers a sync as done (as fusefat, which has none). The save, and a second save into the folder (which still
+// finds the file by its name), each say that the folder's disk fails to read or write; what the first left
+// stays recorded: neither the second save nor a start lets go of the journal's entry, or says anything.
 TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
     ShareFolders share;
     ASSERT_NO_FATAL_FAILURE(begin(share));
-    const QString store = share.dir.filePath(QStringLiteral("store"));
-    ASSERT_TRUE(QDir().mkdir(store));
-    fuse_mount::HeldMount storeMount({QStringLiteral("bindfs"), share.source, store}, store);
-    ASSERT_TRUE(storeMount.mounted()) << storeMount.why().toStdString();
-    const QString image = store + QStringLiteral("/stick.img");
-    {
-        QFile file(image);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(32 * 1024 * 1024));
-    }
-    ASSERT_EQ(fuse_mount::run({QStringLiteral("mkfs.fat"), image}), 0);
-    fuse_mount::HeldMount stick({QStringLiteral("fusefat"), QStringLiteral("-o"), QStringLiteral("rw+,entry_timeout=3600,attr_timeout=3600"), image,
-                                 share.folder},
+    fuse_mount::HeldMount stick(shareFsCommand(share.source, share.folder) << QStringLiteral("-o") << QStringLiteral("cache_timeout=3600"),
                                 share.folder);
     ASSERT_TRUE(stick.mounted()) << stick.why().toStdString();
     const QString target = share.folder + QStringLiteral("/report.txt");
@@ -661,18 +651,14 @@ TEST(DroppedShare, WhatASaveLeftOnAStickPulledFromUnderItsDriverStaysRecorded) {
     const Way& report = save_ways::way("report 保存");
     QString reason;
     {
-        const CommitHooks pull([&] { storeMount.kill(); });
+        const CommitHooks pull([&] { ASSERT_TRUE(stick.cutOffBeneath()) << "the share answers as before"; });
         EXPECT_FALSE(report.save(target, &reason, {}));
     }
-    // The driver answers the move asked of the stick gone from under it with "permission denied", and what
-    // is looked at from its memory: the save names the folder that refused it, nothing more.
-    EXPECT_TRUE(gone_reasons::misleadsNot(reason, share.folder));
+    EXPECT_TRUE(saysGone(reason, share.folder, Happened::ReadFailing));
     const QStringList journal = save_ways::entries(qm::saveJournalFolder());
     ASSERT_EQ(journal.size(), 1) << "the journal let go of what the save left: " << reason.toStdString();
     EXPECT_FALSE(report.save(target, &reason, {}));
-    // The driver now shows the file's status from its memory, yet answers its opening with "no such file",
-    // each time it is looked at: the save can say no more than that the file changed as it was opened.
-    EXPECT_EQ(reason, qm::kReplaced);
+    EXPECT_TRUE(saysGone(reason, share.folder, Happened::ReadFailing));
     qm::finishUnfinishedSaves();
     EXPECT_EQ(qm::takeSaveNotices().join(u'\n').toStdString(), "");
     EXPECT_EQ(save_ways::entries(qm::saveJournalFolder()), journal) << "the journal let go of what the save left";

@@ -423,7 +423,7 @@ TEST(JournalSize, CopiesLargerThanMemoryAllowsAreComparedAndPutBackAPartAtATime)
         const qm::FileDescriptor targetFile(::open(encoded(target).constData(), O_RDWR));
         const qm::FileDescriptor newFile(::open(encoded(fresh).constData(), O_RDONLY));
         qm::SaveJournalEntry entry;
-        if (!entry.open(folder.get(), dir.path()) || !entry.keepForWriteInPlace("大.dat", targetFile.get(), newFile.get(), nullptr))
+        if (!entry.open(folder.get(), dir.path()) || !entry.keepForWriteInPlace("大.dat", targetFile.get(), newFile.get(), dir.path(), nullptr))
             return false;
         entry.keep();
         return ::pwrite(targetFile.get(), "NEWNEW", 6, 0) == 6;

@@ -16,7 +16,11 @@
 //    once. What it does to a name itself, and an open of it, read it again. Its reads then go through the
 //    kernel's page cache, whole, and the kernel keeps names and attributes for FUSE's default second, as
 //    sshfs's do, so that a file is read to the size last seen; and, as SFTP tells no link counts, a file
-//    shows one name whatever it has.
+//    shows one name whatever it has;
+//  - sent SIGUSR1, it is cut off from the folder it passes through, as a driver that goes on over a stick
+//    pulled out: what it saw of names and listings is its answer from then on, however long ago (a name
+//    it never saw, and every other request, fail with a read or write error); a file let go is let go,
+//    and a sync is answered as done, as by a driver that has no sync of its own (fusefat).
 //
 //   share_fs SOURCE MOUNTPOINT [-o clock_offset=SECONDS] [-o cache_timeout=SECONDS] [FUSE options]
 #define FUSE_USE_VERSION 31
@@ -35,6 +39,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <csignal>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -56,6 +62,13 @@ int base = -1; // the folder passed through
 // The files this share wrote, by their node in the folder passed through.
 std::mutex writtenMutex;
 std::set<std::pair<dev_t, ino_t>> written;
+
+// Cut off from the folder passed through (SIGUSR1).
+volatile std::sig_atomic_t cutOff = 0;
+
+void cutOffNow(int) {
+    cutOff = 1;
+}
 
 // What the share last saw of each name, and of each folder's names, and until when it answers with that.
 struct Seen {
@@ -93,7 +106,7 @@ std::string folderOf(const char* path) {
 bool kept(const char* path, struct stat* status) {
     const std::lock_guard<std::mutex> lock(cacheMutex);
     const auto found = seenNames.find(path);
-    if (!caching() || found == seenNames.end() || !stillKept(found->second.until))
+    if (!caching() || found == seenNames.end() || (!cutOff && !stillKept(found->second.until)))
         return false;
     *status = found->second.status;
     return true;
@@ -162,6 +175,8 @@ void ownedByCaller(const char* path) {
 
 int sfGetattr(const char* path, struct stat* status, fuse_file_info* fi) {
     if (!kept(path, status)) {
+        if (cutOff)
+            return -EIO;
         const int got = fi ? ::fstat(int(fi->fh), status) : ::fstatat(base, inBase(path), status, AT_SYMLINK_NOFOLLOW);
         if (got != 0)
             return -errno;
@@ -178,6 +193,8 @@ int sfGetattr(const char* path, struct stat* status, fuse_file_info* fi) {
 }
 
 int sfReadlink(const char* path, char* buffer, size_t size) {
+    if (cutOff)
+        return -EIO;
     const ssize_t got = ::readlinkat(base, inBase(path), buffer, size - 1);
     if (got < 0)
         return -errno;
@@ -186,6 +203,8 @@ int sfReadlink(const char* path, char* buffer, size_t size) {
 }
 
 int sfMknod(const char* path, mode_t mode, dev_t device) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     const int made = ::mknodat(base, inBase(path), mode, device);
     if (made == 0)
@@ -194,6 +213,8 @@ int sfMknod(const char* path, mode_t mode, dev_t device) {
 }
 
 int sfMkdir(const char* path, mode_t mode) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     const int made = ::mkdirat(base, inBase(path), mode);
     if (made == 0)
@@ -202,16 +223,22 @@ int sfMkdir(const char* path, mode_t mode) {
 }
 
 int sfUnlink(const char* path) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     return result(::unlinkat(base, inBase(path), 0));
 }
 
 int sfRmdir(const char* path) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     return result(::unlinkat(base, inBase(path), AT_REMOVEDIR));
 }
 
 int sfSymlink(const char* target, const char* path) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     const int made = ::symlinkat(target, base, inBase(path));
     if (made == 0)
@@ -222,28 +249,38 @@ int sfSymlink(const char* target, const char* path) {
 int sfRename(const char* from, const char* to, unsigned int flags) {
     if (flags != 0)
         return -EINVAL;
+    if (cutOff)
+        return -EIO;
     forget(from);
     forget(to);
     return result(::renameat(base, inBase(from), base, inBase(to)));
 }
 
 int sfLink(const char* from, const char* to) {
+    if (cutOff)
+        return -EIO;
     forget(from);
     forget(to);
     return result(::linkat(base, inBase(from), base, inBase(to), 0));
 }
 
 int sfChmod(const char* path, mode_t mode, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     return result(fi ? ::fchmod(int(fi->fh), mode) : ::fchmodat(base, inBase(path), mode, 0));
 }
 
 int sfChown(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     return result(fi ? ::fchown(int(fi->fh), uid, gid) : ::fchownat(base, inBase(path), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     if (fi) {
         if (::ftruncate(int(fi->fh), size) != 0)
@@ -262,6 +299,8 @@ int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
 }
 
 int sfUtimens(const char* path, const timespec times[2], fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     timespec asked[2] = {times[0], times[1]};
     for (timespec& time : asked)
@@ -287,6 +326,8 @@ void seenAfresh(const char* path, int fd) {
 }
 
 int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     const int fd = ::openat(base, inBase(path), fi->flags | O_CREAT | O_CLOEXEC, mode);
     if (fd < 0)
         return -errno;
@@ -298,6 +339,8 @@ int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
 }
 
 int sfOpen(const char* path, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     const int fd = ::openat(base, inBase(path), fi->flags | O_CLOEXEC);
     if (fd < 0) {
         const int cause = errno;
@@ -315,6 +358,8 @@ int sfOpen(const char* path, fuse_file_info* fi) {
 std::atomic<unsigned> reads{0};
 
 int sfRead(const char*, char* buffer, size_t size, off_t at, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     const ssize_t got = ::pread(int(fi->fh), buffer, size, at);
     if (got < 0)
         return -errno;
@@ -325,6 +370,8 @@ int sfRead(const char*, char* buffer, size_t size, off_t at, fuse_file_info* fi)
 }
 
 int sfWrite(const char* path, const char* bytes, size_t size, off_t at, fuse_file_info* fi) {
+    if (cutOff)
+        return -EIO;
     forget(path);
     const ssize_t put = ::pwrite(int(fi->fh), bytes, size, at);
     if (put < 0)
@@ -334,6 +381,8 @@ int sfWrite(const char* path, const char* bytes, size_t size, off_t at, fuse_fil
 }
 
 int sfStatfs(const char*, struct statvfs* status) {
+    if (cutOff)
+        return -EIO;
     return result(::fstatvfs(base, status));
 }
 
@@ -343,6 +392,8 @@ int sfRelease(const char*, fuse_file_info* fi) {
 }
 
 int sfFsync(const char*, int dataOnly, fuse_file_info* fi) {
+    if (cutOff)
+        return 0;
     return result(dataOnly ? ::fdatasync(int(fi->fh)) : ::fsync(int(fi->fh)));
 }
 
@@ -352,7 +403,7 @@ int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_
         {
             const std::lock_guard<std::mutex> lock(cacheMutex);
             const auto found = seenListings.find(path);
-            if (found != seenListings.end() && stillKept(found->second.second))
+            if (found != seenListings.end() && (cutOff || stillKept(found->second.second)))
                 names = found->second.first;
         }
         if (!names.empty()) {
@@ -362,6 +413,8 @@ int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_
             return 0;
         }
     }
+    if (cutOff)
+        return -EIO;
     std::vector<std::string> listed;
     const int fd = ::openat(base, inBase(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = fd >= 0 ? ::fdopendir(fd) : nullptr;
@@ -450,6 +503,10 @@ int main(int argc, char* argv[]) {
     operations.init = sfInit;
     operations.create = sfCreate;
     operations.utimens = sfUtimens;
+    struct sigaction cut {};
+    cut.sa_handler = cutOffNow;
+    cut.sa_flags = SA_RESTART;
+    ::sigaction(SIGUSR1, &cut, nullptr);
     const int ended = fuse_main(arguments.argc, arguments.argv, &operations, nullptr);
     fuse_opt_free_args(&arguments);
     return ended;
