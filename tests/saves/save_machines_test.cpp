@@ -443,6 +443,7 @@ TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
                 ASSERT_TRUE(adding.save(truth, adding.seedKey, nullptr));
             }
             std::atomic<int> missing{0};
+            std::string whenMissing; // why it was missing the first time, and what the folder held then
             const std::vector<QByteArray> out = onMachinesAtOnce(
                 machines,
                 [&](int machine) {
@@ -460,8 +461,8 @@ TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
                 },
                 [&] {
                     struct stat status {};
-                    if (seeded && ::lstat(QFile::encodeName(truth).constData(), &status) != 0)
-                        ++missing;
+                    if (seeded && ::lstat(QFile::encodeName(truth).constData(), &status) != 0 && missing++ == 0)
+                        whenMissing = std::strerror(errno) + (": " + save_ways::entries(share()).join(u' ').toStdString());
                 });
             ASSERT_EQ(out.size(), size_t(machines));
             const std::optional<std::map<QString, int>> records = adding.records(truth);
@@ -504,7 +505,7 @@ TEST_P(Machines, AddingRecordsAtOnceKeepsEveryRecordSaidSavedOnce) {
             }
             std::cout << machines << " machines, " << adding.what << ": " << successes << " saved of " << machines * kSaves
                       << ", " << recordsKept << " records\n";
-            EXPECT_EQ(missing.load(), 0) << "the file was missing for a moment";
+            EXPECT_EQ(missing.load(), 0) << "the file was missing for a moment (" << whenMissing << ")";
             EXPECT_EQ(save_ways::entries(share()), QStringList{adding.name}) << save_ways::entries(share()).join(u' ').toStdString();
         }
     }
