@@ -193,8 +193,6 @@ int sfGetattr(const char* path, struct stat* status, fuse_file_info* fi) {
 }
 
 int sfReadlink(const char* path, char* buffer, size_t size) {
-    if (cutOff)
-        return -EIO;
     const ssize_t got = ::readlinkat(base, inBase(path), buffer, size - 1);
     if (got < 0)
         return -errno;
@@ -203,8 +201,6 @@ int sfReadlink(const char* path, char* buffer, size_t size) {
 }
 
 int sfMknod(const char* path, mode_t mode, dev_t device) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     const int made = ::mknodat(base, inBase(path), mode, device);
     if (made == 0)
@@ -213,8 +209,6 @@ int sfMknod(const char* path, mode_t mode, dev_t device) {
 }
 
 int sfMkdir(const char* path, mode_t mode) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     const int made = ::mkdirat(base, inBase(path), mode);
     if (made == 0)
@@ -223,22 +217,16 @@ int sfMkdir(const char* path, mode_t mode) {
 }
 
 int sfUnlink(const char* path) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     return result(::unlinkat(base, inBase(path), 0));
 }
 
 int sfRmdir(const char* path) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     return result(::unlinkat(base, inBase(path), AT_REMOVEDIR));
 }
 
 int sfSymlink(const char* target, const char* path) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     const int made = ::symlinkat(target, base, inBase(path));
     if (made == 0)
@@ -247,6 +235,7 @@ int sfSymlink(const char* target, const char* path) {
 }
 
 int sfRename(const char* from, const char* to, unsigned int flags) {
+    // Flags it does not know are refused before the folder is asked.
     if (flags != 0)
         return -EINVAL;
     if (cutOff)
@@ -257,30 +246,22 @@ int sfRename(const char* from, const char* to, unsigned int flags) {
 }
 
 int sfLink(const char* from, const char* to) {
-    if (cutOff)
-        return -EIO;
     forget(from);
     forget(to);
     return result(::linkat(base, inBase(from), base, inBase(to), 0));
 }
 
 int sfChmod(const char* path, mode_t mode, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     return result(fi ? ::fchmod(int(fi->fh), mode) : ::fchmodat(base, inBase(path), mode, 0));
 }
 
 int sfChown(const char* path, uid_t uid, gid_t gid, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     return result(fi ? ::fchown(int(fi->fh), uid, gid) : ::fchownat(base, inBase(path), uid, gid, AT_SYMLINK_NOFOLLOW));
 }
 
 int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     if (fi) {
         if (::ftruncate(int(fi->fh), size) != 0)
@@ -299,8 +280,6 @@ int sfTruncate(const char* path, off_t size, fuse_file_info* fi) {
 }
 
 int sfUtimens(const char* path, const timespec times[2], fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     timespec asked[2] = {times[0], times[1]};
     for (timespec& time : asked)
@@ -326,8 +305,6 @@ void seenAfresh(const char* path, int fd) {
 }
 
 int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     const int fd = ::openat(base, inBase(path), fi->flags | O_CREAT | O_CLOEXEC, mode);
     if (fd < 0)
         return -errno;
@@ -339,8 +316,6 @@ int sfCreate(const char* path, mode_t mode, fuse_file_info* fi) {
 }
 
 int sfOpen(const char* path, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     const int fd = ::openat(base, inBase(path), fi->flags | O_CLOEXEC);
     if (fd < 0) {
         const int cause = errno;
@@ -358,8 +333,6 @@ int sfOpen(const char* path, fuse_file_info* fi) {
 std::atomic<unsigned> reads{0};
 
 int sfRead(const char*, char* buffer, size_t size, off_t at, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     const ssize_t got = ::pread(int(fi->fh), buffer, size, at);
     if (got < 0)
         return -errno;
@@ -370,8 +343,6 @@ int sfRead(const char*, char* buffer, size_t size, off_t at, fuse_file_info* fi)
 }
 
 int sfWrite(const char* path, const char* bytes, size_t size, off_t at, fuse_file_info* fi) {
-    if (cutOff)
-        return -EIO;
     forget(path);
     const ssize_t put = ::pwrite(int(fi->fh), bytes, size, at);
     if (put < 0)
@@ -381,8 +352,6 @@ int sfWrite(const char* path, const char* bytes, size_t size, off_t at, fuse_fil
 }
 
 int sfStatfs(const char*, struct statvfs* status) {
-    if (cutOff)
-        return -EIO;
     return result(::fstatvfs(base, status));
 }
 
@@ -442,6 +411,14 @@ int sfReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_
     return 0;
 }
 
+// A request the share answers only from the folder passed through: a read or write error once cut off.
+template <auto Operation>
+struct Reachable;
+template <typename... Arguments, int (*Operation)(Arguments...)>
+struct Reachable<Operation> {
+    static int call(Arguments... arguments) { return cutOff ? -EIO : Operation(arguments...); }
+};
+
 void* sfInit(fuse_conn_info*, fuse_config* config) {
     config->use_ino = 0; // nodes numbered by name
     // Each read answered as this share answers it, and each look passed on to it; where it keeps what it saw, as
@@ -482,27 +459,27 @@ int main(int argc, char* argv[]) {
     }
     fuse_operations operations {};
     operations.getattr = sfGetattr;
-    operations.readlink = sfReadlink;
-    operations.mknod = sfMknod;
-    operations.mkdir = sfMkdir;
-    operations.unlink = sfUnlink;
-    operations.rmdir = sfRmdir;
-    operations.symlink = sfSymlink;
+    operations.readlink = Reachable<sfReadlink>::call;
+    operations.mknod = Reachable<sfMknod>::call;
+    operations.mkdir = Reachable<sfMkdir>::call;
+    operations.unlink = Reachable<sfUnlink>::call;
+    operations.rmdir = Reachable<sfRmdir>::call;
+    operations.symlink = Reachable<sfSymlink>::call;
     operations.rename = sfRename;
-    operations.link = sfLink;
-    operations.chmod = sfChmod;
-    operations.chown = sfChown;
-    operations.truncate = sfTruncate;
-    operations.open = sfOpen;
-    operations.read = sfRead;
-    operations.write = sfWrite;
-    operations.statfs = sfStatfs;
+    operations.link = Reachable<sfLink>::call;
+    operations.chmod = Reachable<sfChmod>::call;
+    operations.chown = Reachable<sfChown>::call;
+    operations.truncate = Reachable<sfTruncate>::call;
+    operations.open = Reachable<sfOpen>::call;
+    operations.read = Reachable<sfRead>::call;
+    operations.write = Reachable<sfWrite>::call;
+    operations.statfs = Reachable<sfStatfs>::call;
     operations.release = sfRelease;
     operations.fsync = sfFsync;
     operations.readdir = sfReaddir;
     operations.init = sfInit;
-    operations.create = sfCreate;
-    operations.utimens = sfUtimens;
+    operations.create = Reachable<sfCreate>::call;
+    operations.utimens = Reachable<sfUtimens>::call;
     struct sigaction cut {};
     cut.sa_handler = cutOffNow;
     cut.sa_flags = SA_RESTART;
